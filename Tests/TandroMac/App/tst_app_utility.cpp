@@ -205,7 +205,7 @@ private slots:
             setDark(dark);
             QmlWarnings::install();
             if (entry.isEmpty()) {
-                QVERIFY(ShMenuGate::shared().property("can").toMap().value(QStringLiteral("feedback")).toBool());
+                QVERIFY(ShMenuGate::shared().can(QStringLiteral("feedback")));
                 ShCardState::shared().show(ShCardState::About);
             } else {
                 QObject *action = menuAction(m_main.get(), entry);

@@ -3,6 +3,8 @@
 // initial, avatar address, tooltips and spoken labels, the cards' explanations, and their
 // colours and sizes by the shell's dark flag and the pointer.
 
+#include "TdxField.h"
+
 #include "ShSavedAccount.h"
 #include "TdxRoles.h"
 
@@ -17,44 +19,24 @@ struct ShAccountRowSizes
 {
     Q_GADGET
     QML_VALUE_TYPE(shAccountRowSizes)
-    Q_PROPERTY(qreal height MEMBER height)
-    Q_PROPERTY(qreal padLeading MEMBER padLeading)
-    Q_PROPERTY(qreal padTrailing MEMBER padTrailing)
-    Q_PROPERTY(qreal avatar MEMBER avatar)
-    Q_PROPERTY(qreal avatarRadius MEMBER avatarRadius)
-    Q_PROPERTY(qreal initialSize MEMBER initialSize)
-    Q_PROPERTY(qreal textLeading MEMBER textLeading)
-    Q_PROPERTY(qreal textTrailing MEMBER textTrailing)
-    Q_PROPERTY(qreal trailingBox MEMBER trailingBox)
-    Q_PROPERTY(qreal trailingInset MEMBER trailingInset)
-    Q_PROPERTY(qreal nameSize MEMBER nameSize)
-    Q_PROPERTY(qreal emailSize MEMBER emailSize)
-    Q_PROPERTY(qreal checkSize MEMBER checkSize)
-    Q_PROPERTY(qreal removeSize MEMBER removeSize)
-    Q_PROPERTY(qreal removeRadius MEMBER removeRadius)
-    Q_PROPERTY(qreal removeHover MEMBER removeHover)
-    Q_PROPERTY(qreal removePress MEMBER removePress)
-    Q_PROPERTY(qreal disabledOpacity MEMBER disabledOpacity)
-
-public:
-    qreal height = 48;
-    qreal padLeading = 16;
-    qreal padTrailing = 10;
-    qreal avatar = 28;
-    qreal avatarRadius = 6;
-    qreal initialSize = 13;
-    qreal textLeading = 12;
-    qreal textTrailing = 8;
-    qreal trailingBox = 24;
-    qreal trailingInset = 10;
-    qreal nameSize = 14;
-    qreal emailSize = 13;
-    qreal checkSize = 16;
-    qreal removeSize = 10;
-    qreal removeRadius = 4;
-    qreal removeHover = 0.25;
-    qreal removePress = 0.35;
-    qreal disabledOpacity = 0.4;
+    TDX_FIELD(qreal, height, 48)
+    TDX_FIELD(qreal, padLeading, 16)
+    TDX_FIELD(qreal, padTrailing, 10)
+    TDX_FIELD(qreal, avatar, 28)
+    TDX_FIELD(qreal, avatarRadius, 6)
+    TDX_FIELD(qreal, initialSize, 13)
+    TDX_FIELD(qreal, textLeading, 12)
+    TDX_FIELD(qreal, textTrailing, 8)
+    TDX_FIELD(qreal, trailingBox, 24)
+    TDX_FIELD(qreal, trailingInset, 10)
+    TDX_FIELD(qreal, nameSize, 14)
+    TDX_FIELD(qreal, emailSize, 13)
+    TDX_FIELD(qreal, checkSize, 16)
+    TDX_FIELD(qreal, removeSize, 10)
+    TDX_FIELD(qreal, removeRadius, 4)
+    TDX_FIELD(qreal, removeHover, 0.25)
+    TDX_FIELD(qreal, removePress, 0.35)
+    TDX_FIELD(qreal, disabledOpacity, 0.4)
 };
 
 // The confirmation card, in points; hover, press and disabled are opacities.
@@ -62,34 +44,19 @@ struct ShConfirmCardSizes
 {
     Q_GADGET
     QML_VALUE_TYPE(shConfirmCardSizes)
-    Q_PROPERTY(qreal spacing MEMBER spacing)
-    Q_PROPERTY(qreal titleSize MEMBER titleSize)
-    Q_PROPERTY(qreal wordsSize MEMBER wordsSize)
-    Q_PROPERTY(qreal buttonSpacing MEMBER buttonSpacing)
-    Q_PROPERTY(qreal buttonText MEMBER buttonText)
-    Q_PROPERTY(qreal padH MEMBER padH)
-    Q_PROPERTY(qreal padV MEMBER padV)
-    Q_PROPERTY(qreal edgeWidth MEMBER edgeWidth)
-    Q_PROPERTY(qreal hover MEMBER hover)
-    Q_PROPERTY(qreal press MEMBER press)
-    Q_PROPERTY(qreal disabledOpacity MEMBER disabledOpacity)
-    Q_PROPERTY(qreal signOutWidth MEMBER signOutWidth)
-    Q_PROPERTY(qreal removeWidth MEMBER removeWidth)
-
-public:
-    qreal spacing = 10;
-    qreal titleSize = 15;
-    qreal wordsSize = 13;
-    qreal buttonSpacing = 8;
-    qreal buttonText = 14;
-    qreal padH = 14;
-    qreal padV = 4;
-    qreal edgeWidth = 1;
-    qreal hover = 0.07;
-    qreal press = 0.14;
-    qreal disabledOpacity = 0.4;
-    qreal signOutWidth = 270;
-    qreal removeWidth = 280;
+    TDX_FIELD(qreal, spacing, 10)
+    TDX_FIELD(qreal, titleSize, 15)
+    TDX_FIELD(qreal, wordsSize, 13)
+    TDX_FIELD(qreal, buttonSpacing, 8)
+    TDX_FIELD(qreal, buttonText, 14)
+    TDX_FIELD(qreal, padH, 14)
+    TDX_FIELD(qreal, padV, 4)
+    TDX_FIELD(qreal, edgeWidth, 1)
+    TDX_FIELD(qreal, hover, 0.07)
+    TDX_FIELD(qreal, press, 0.14)
+    TDX_FIELD(qreal, disabledOpacity, 0.4)
+    TDX_FIELD(qreal, signOutWidth, 270)
+    TDX_FIELD(qreal, removeWidth, 280)
 };
 
 class ShAccountLook : public QObject

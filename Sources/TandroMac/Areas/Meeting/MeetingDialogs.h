@@ -3,6 +3,8 @@
 // menus, and the one dialog shown with the action its note's button runs. Features open
 // dialogs here; the views bind to it.
 
+#include "TdxField.h"
+
 #include "MtDialog.h"
 #include "MtMenu.h"
 
@@ -19,26 +21,15 @@ struct MtDialogView
 {
     Q_GADGET
     QML_VALUE_TYPE(mtDialogView)
-    Q_PROPERTY(int id MEMBER id)
-    Q_PROPERTY(QString kind MEMBER kind)
-    Q_PROPERTY(QString title MEMBER title)
-    Q_PROPERTY(QString message MEMBER message)
-    Q_PROPERTY(QString primary MEMBER primary)
-    Q_PROPERTY(QString close MEMBER close)
-    Q_PROPERTY(QString checkLabel MEMBER checkLabel)
-    Q_PROPERTY(bool checkOn MEMBER checkOn)
-    Q_PROPERTY(QString text MEMBER text)
-
-public:
-    int id = 0;
-    QString kind = QStringLiteral("note");
-    QString title;
-    QString message;
-    QString primary;
-    QString close = QStringLiteral("OK");
-    QString checkLabel;
-    bool checkOn = false;
-    QString text;
+    TDX_FIELD(int, id, 0)
+    TDX_FIELD(QString, kind, QStringLiteral("note"))
+    TDX_FIELD(QString, title, {})
+    TDX_FIELD(QString, message, {})
+    TDX_FIELD(QString, primary, {})
+    TDX_FIELD(QString, close, QStringLiteral("OK"))
+    TDX_FIELD(QString, checkLabel, {})
+    TDX_FIELD(bool, checkOn, false)
+    TDX_FIELD(QString, text, {})
 };
 
 class MeetingDialogs : public QObject

@@ -3,6 +3,8 @@
 // delayed save of the selected one, the booking pages and the booked events, the tab, the
 // set-up checklist's flags (kept per user in scheduler.json) and the page's one-line notice.
 
+#include "TdxField.h"
+
 #include "PgSchedK.h"
 #include "MeetingJoin.h"
 #include "PgSchedTimer.h"
@@ -31,17 +33,11 @@ struct PgSchedRangeView
     Q_GADGET
     QML_VALUE_TYPE(pgSchedRange)
     // Minutes after midnight.
-    Q_PROPERTY(int from MEMBER from)
-    Q_PROPERTY(int to MEMBER to)
     // The same as the clock shows them.
-    Q_PROPERTY(QString fromText MEMBER fromText)
-    Q_PROPERTY(QString toText MEMBER toText)
-
-public:
-    int from = 0;
-    int to = 0;
-    QString fromText;
-    QString toText;
+    TDX_FIELD(int, from, 0)
+    TDX_FIELD(int, to, 0)
+    TDX_FIELD(QString, fromText, {})
+    TDX_FIELD(QString, toText, {})
 
     bool operator==(const PgSchedRangeView &) const = default;
 };
@@ -50,14 +46,9 @@ struct PgSchedDayView
 {
     Q_GADGET
     QML_VALUE_TYPE(pgSchedDay)
-    Q_PROPERTY(QString name MEMBER name)
-    Q_PROPERTY(QList<PgSchedRangeView> ranges MEMBER ranges)
-    Q_PROPERTY(QString error MEMBER error)
-
-public:
-    QString name;
-    QList<PgSchedRangeView> ranges;
-    QString error;
+    TDX_FIELD(QString, name, {})
+    TDX_FIELD(QList<PgSchedRangeView>, ranges, {})
+    TDX_FIELD(QString, error, {})
 
     bool operator==(const PgSchedDayView &) const = default;
 };
@@ -66,18 +57,11 @@ struct PgSchedOverrideView
 {
     Q_GADGET
     QML_VALUE_TYPE(pgSchedOverride)
-    Q_PROPERTY(QString date MEMBER date)
-    Q_PROPERTY(QString label MEMBER label)
-    Q_PROPERTY(QList<PgSchedRangeView> ranges MEMBER ranges)
-    Q_PROPERTY(bool unavailable MEMBER unavailable)
-    Q_PROPERTY(QString error MEMBER error)
-
-public:
-    QString date;
-    QString label;
-    QList<PgSchedRangeView> ranges;
-    bool unavailable = false;
-    QString error;
+    TDX_FIELD(QString, date, {})
+    TDX_FIELD(QString, label, {})
+    TDX_FIELD(QList<PgSchedRangeView>, ranges, {})
+    TDX_FIELD(bool, unavailable, false)
+    TDX_FIELD(QString, error, {})
 
     bool operator==(const PgSchedOverrideView &) const = default;
 };
@@ -87,18 +71,11 @@ struct PgSchedStep
 {
     Q_GADGET
     QML_VALUE_TYPE(pgSchedStep)
-    Q_PROPERTY(bool done MEMBER done)
-    Q_PROPERTY(QString title MEMBER title)
-    Q_PROPERTY(QString subtitle MEMBER subtitle)
-    Q_PROPERTY(QString label MEMBER label)
-    Q_PROPERTY(QString action MEMBER action)
-
-public:
-    bool done = false;
-    QString title;
-    QString subtitle;
-    QString label;
-    QString action;
+    TDX_FIELD(bool, done, false)
+    TDX_FIELD(QString, title, {})
+    TDX_FIELD(QString, subtitle, {})
+    TDX_FIELD(QString, label, {})
+    TDX_FIELD(QString, action, {})
 
     bool operator==(const PgSchedStep &) const = default;
 };
@@ -108,14 +85,9 @@ struct PgSchedChoice
 {
     Q_GADGET
     QML_VALUE_TYPE(pgSchedChoice)
-    Q_PROPERTY(QString id MEMBER id)
-    Q_PROPERTY(QString title MEMBER title)
-    Q_PROPERTY(bool on MEMBER on)
-
-public:
-    QString id;
-    QString title;
-    bool on = false;
+    TDX_FIELD(QString, id, {})
+    TDX_FIELD(QString, title, {})
+    TDX_FIELD(bool, on, false)
 
     bool operator==(const PgSchedChoice &) const = default;
 };
@@ -125,32 +97,18 @@ struct PgSchedView
     Q_GADGET
     QML_VALUE_TYPE(pgSchedView)
     // False for the empty view of no schedule.
-    Q_PROPERTY(bool valid MEMBER valid)
-    Q_PROPERTY(QString id MEMBER id)
-    Q_PROPERTY(QString name MEMBER name)
-    Q_PROPERTY(QString timezone MEMBER timezone)
-    Q_PROPERTY(QStringList pageIds MEMBER pageIds)
-    Q_PROPERTY(QStringList zoneList MEMBER zoneList)
-    Q_PROPERTY(int zoneIndex MEMBER zoneIndex)
-    Q_PROPERTY(bool isDefault MEMBER isDefault)
-    Q_PROPERTY(int activeOn MEMBER activeOn)
-    Q_PROPERTY(QString activeLabel MEMBER activeLabel)
-    Q_PROPERTY(QList<PgSchedDayView> days MEMBER days)
-    Q_PROPERTY(QList<PgSchedOverrideView> overrides MEMBER overrides)
-
-public:
-    bool valid = false;
-    QString id;
-    QString name;
-    QString timezone;
-    QStringList pageIds;
-    QStringList zoneList;
-    int zoneIndex = -1;
-    bool isDefault = false;
-    int activeOn = 0;
-    QString activeLabel;
-    QList<PgSchedDayView> days;
-    QList<PgSchedOverrideView> overrides;
+    TDX_FIELD(bool, valid, false)
+    TDX_FIELD(QString, id, {})
+    TDX_FIELD(QString, name, {})
+    TDX_FIELD(QString, timezone, {})
+    TDX_FIELD(QStringList, pageIds, {})
+    TDX_FIELD(QStringList, zoneList, {})
+    TDX_FIELD(int, zoneIndex, -1)
+    TDX_FIELD(bool, isDefault, false)
+    TDX_FIELD(int, activeOn, 0)
+    TDX_FIELD(QString, activeLabel, {})
+    TDX_FIELD(QList<PgSchedDayView>, days, {})
+    TDX_FIELD(QList<PgSchedOverrideView>, overrides, {})
 
     bool operator==(const PgSchedView &) const = default;
 };

@@ -2,6 +2,8 @@
 // The in-meeting tasks panel's rules: who in the room can be given a task, which tasks of the
 // meeting the user sees and in what order, who may tick one, and the rows' texts. Pure.
 
+#include "TdxField.h"
+
 #include "PgTask.h"
 
 #include <QList>
@@ -13,15 +15,10 @@ struct PgTaskMeetingSeat
 {
     Q_GADGET
     QML_VALUE_TYPE(pgTaskSeat)
-    Q_PROPERTY(QString identity MEMBER identity)
-    Q_PROPERTY(QString name MEMBER name)
-    Q_PROPERTY(QString userId MEMBER userId)
-
-public:
-    QString identity;
-    QString name;
+    TDX_FIELD(QString, identity, {})
+    TDX_FIELD(QString, name, {})
     // The account the meeting knows behind a seat whose identity carries none; may be empty.
-    QString userId;
+    TDX_FIELD(QString, userId, {})
 
     // For the panel's change signals, which compare what they publish.
     bool operator==(const PgTaskMeetingSeat &) const = default;

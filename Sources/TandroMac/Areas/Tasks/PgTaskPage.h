@@ -3,6 +3,8 @@
 // selected view, the home overview's counts and sections, the open task's fields, the people
 // to pick. Main thread; the section rules and texts are pure.
 
+#include "TdxField.h"
+
 #include "PgPal.h"
 #include "PgTask.h"
 #include "PgTaskEmpty.h"
@@ -26,17 +28,11 @@ struct PgTaskPersonView
 {
     Q_GADGET
     QML_VALUE_TYPE(pgTaskPerson)
-    Q_PROPERTY(QString id MEMBER id)
     // The name, else the address.
-    Q_PROPERTY(QString name MEMBER name)
-    Q_PROPERTY(QString realName MEMBER realName)
-    Q_PROPERTY(QString email MEMBER email)
-
-public:
-    QString id;
-    QString name;
-    QString realName;
-    QString email;
+    TDX_FIELD(QString, id, {})
+    TDX_FIELD(QString, name, {})
+    TDX_FIELD(QString, realName, {})
+    TDX_FIELD(QString, email, {})
 
     bool operator==(const PgTaskPersonView &) const = default;
 };
@@ -61,87 +57,48 @@ struct PgTaskCurrent
 {
     Q_GADGET
     QML_VALUE_TYPE(pgTaskCurrent)
-    Q_PROPERTY(bool valid MEMBER valid)
-    Q_PROPERTY(QString id MEMBER id)
-    Q_PROPERTY(bool owner MEMBER owner)
-    Q_PROPERTY(bool meeting MEMBER meeting)
-    Q_PROPERTY(QString meetingTip MEMBER meetingTip)
-    Q_PROPERTY(QString checksTip MEMBER checksTip)
-    Q_PROPERTY(int dueKind MEMBER dueKind)
-    Q_PROPERTY(QString dueTip MEMBER dueTip)
-    Q_PROPERTY(QStringList letters MEMBER letters)
-    Q_PROPERTY(int moreCount MEMBER moreCount)
-    Q_PROPERTY(QString assignedTip MEMBER assignedTip)
-    Q_PROPERTY(QString title MEMBER title)
-    Q_PROPERTY(bool done MEMBER done)
-    Q_PROPERTY(bool starred MEMBER starred)
-    Q_PROPERTY(bool trashed MEMBER trashed)
-    Q_PROPERTY(int priority MEMBER priority)
-    Q_PROPERTY(QString due MEMBER due)
-    Q_PROPERTY(bool overdue MEMBER overdue)
-    Q_PROPERTY(QString assignees MEMBER assignees)
-    Q_PROPERTY(QString checks MEMBER checks)
-    Q_PROPERTY(bool canCheck MEMBER canCheck)
-    Q_PROPERTY(bool isNew MEMBER isNew)
-    Q_PROPERTY(int status MEMBER status)
-    Q_PROPERTY(QString dueText MEMBER dueText)
-    Q_PROPERTY(QString dueRaw MEMBER dueRaw)
-    Q_PROPERTY(QString dueRow MEMBER dueRow)
-    Q_PROPERTY(QString meetingId MEMBER meetingId)
-    Q_PROPERTY(bool full MEMBER full)
-    Q_PROPERTY(QList<PgTaskPersonView> people MEMBER people)
-    Q_PROPERTY(QList<PgTaskCheckView> checklist MEMBER checklist)
-    Q_PROPERTY(QString meetingTopic MEMBER meetingTopic)
-    Q_PROPERTY(QString ownerName MEMBER ownerName)
-    Q_PROPERTY(bool editAll MEMBER editAll)
-    Q_PROPERTY(bool editStatus MEMBER editStatus)
-    Q_PROPERTY(bool viewOnly MEMBER viewOnly)
-    Q_PROPERTY(bool assignee MEMBER assignee)
-    Q_PROPERTY(QString footer MEMBER footer)
-
-public:
-    bool valid = false;
-    QString id;
-    bool owner = false;
-    bool meeting = false;
-    QString meetingTip;
-    QString checksTip;
-    int dueKind = 0;
-    QString dueTip;
-    QStringList letters;
-    int moreCount = 0;
-    QString assignedTip;
-    QString title;
-    bool done = false;
-    bool starred = false;
-    bool trashed = false;
-    int priority = 0;
-    QString due;
-    bool overdue = false;
-    QString assignees;
-    QString checks;
-    bool canCheck = false;
+    TDX_FIELD(bool, valid, false)
+    TDX_FIELD(QString, id, {})
+    TDX_FIELD(bool, owner, false)
+    TDX_FIELD(bool, meeting, false)
+    TDX_FIELD(QString, meetingTip, {})
+    TDX_FIELD(QString, checksTip, {})
+    TDX_FIELD(int, dueKind, 0)
+    TDX_FIELD(QString, dueTip, {})
+    TDX_FIELD(QStringList, letters, {})
+    TDX_FIELD(int, moreCount, 0)
+    TDX_FIELD(QString, assignedTip, {})
+    TDX_FIELD(QString, title, {})
+    TDX_FIELD(bool, done, false)
+    TDX_FIELD(bool, starred, false)
+    TDX_FIELD(bool, trashed, false)
+    TDX_FIELD(int, priority, 0)
+    TDX_FIELD(QString, due, {})
+    TDX_FIELD(bool, overdue, false)
+    TDX_FIELD(QString, assignees, {})
+    TDX_FIELD(QString, checks, {})
+    TDX_FIELD(bool, canCheck, false)
 
     // The panel's own: the draft flag, the status and the due day's texts and raw day.
-    bool isNew = false;
-    int status = 0;
-    QString dueText;
-    QString dueRaw;
-    QString dueRow;
+    TDX_FIELD(bool, isNew, false)
+    TDX_FIELD(int, status, 0)
+    TDX_FIELD(QString, dueText, {})
+    TDX_FIELD(QString, dueRaw, {})
+    TDX_FIELD(QString, dueRow, {})
     // The meeting it came from; the assignees (`full` at the cap) and the checklist.
-    QString meetingId;
-    QString meetingTopic;
-    bool full = false;
-    QList<PgTaskPersonView> people;
-    QList<PgTaskCheckView> checklist;
+    TDX_FIELD(QString, meetingId, {})
+    TDX_FIELD(QString, meetingTopic, {})
+    TDX_FIELD(bool, full, false)
+    TDX_FIELD(QList<PgTaskPersonView>, people, {})
+    TDX_FIELD(QList<PgTaskCheckView>, checklist, {})
     // Who made it, and what the user may change.
-    QString ownerName;
-    bool editAll = false;
-    bool editStatus = false;
-    bool viewOnly = false;
-    bool assignee = false;
+    TDX_FIELD(QString, ownerName, {})
+    TDX_FIELD(bool, editAll, false)
+    TDX_FIELD(bool, editStatus, false)
+    TDX_FIELD(bool, viewOnly, false)
+    TDX_FIELD(bool, assignee, false)
     // The line on who made it and when.
-    QString footer;
+    TDX_FIELD(QString, footer, {})
 
     bool operator==(const PgTaskCurrent &) const = default;
 };

@@ -3,6 +3,8 @@
 // owner, search, grid or list), the shown boards as a list model, the templates, the page's
 // messages, and the actions its cards and menus start. Main thread only.
 
+#include "TdxField.h"
+
 #include <QAbstractListModel>
 #include <QPointer>
 #include <qqmlintegration.h>
@@ -19,14 +21,9 @@ struct PgWbEmpty
 {
     Q_GADGET
     QML_VALUE_TYPE(pgWbEmpty)
-    Q_PROPERTY(QString title MEMBER title)
-    Q_PROPERTY(QString body MEMBER body)
-    Q_PROPERTY(bool button MEMBER button)
-
-public:
-    QString title;
-    QString body;
-    bool button = false;
+    TDX_FIELD(QString, title, {})
+    TDX_FIELD(QString, body, {})
+    TDX_FIELD(bool, button, false)
     bool operator==(const PgWbEmpty &) const = default;
 };
 

@@ -2,6 +2,8 @@
 // The colours, symbols and texts of the shell's message bars, alert, warning card, check box
 // and menu row, chosen by the shell's dark flag when a view is built.
 
+#include "TdxField.h"
+
 #include "ShSeverity.h"
 
 #include <QColor>
@@ -14,28 +16,16 @@ struct ShInfoBarSizes
 {
     Q_GADGET
     QML_VALUE_TYPE(shInfoBarSizes)
-    Q_PROPERTY(qreal spacing MEMBER spacing)
-    Q_PROPERTY(qreal iconSize MEMBER iconSize)
-    Q_PROPERTY(qreal textSize MEMBER textSize)
-    Q_PROPERTY(qreal closeGlyphSize MEMBER closeGlyphSize)
-    Q_PROPERTY(qreal closeSize MEMBER closeSize)
-    Q_PROPERTY(qreal closeRadius MEMBER closeRadius)
-    Q_PROPERTY(qreal padLeading MEMBER padLeading)
-    Q_PROPERTY(qreal minHeight MEMBER minHeight)
-    Q_PROPERTY(qreal radius MEMBER radius)
-    Q_PROPERTY(qreal border MEMBER border)
-
-public:
-    qreal spacing = 12;
-    qreal iconSize = 15;
-    qreal textSize = 14;
-    qreal closeGlyphSize = 10;
-    qreal closeSize = 30;
-    qreal closeRadius = 4;
-    qreal padLeading = 14;
-    qreal minHeight = 48;
-    qreal radius = 4;
-    qreal border = 1;
+    TDX_FIELD(qreal, spacing, 12)
+    TDX_FIELD(qreal, iconSize, 15)
+    TDX_FIELD(qreal, textSize, 14)
+    TDX_FIELD(qreal, closeGlyphSize, 10)
+    TDX_FIELD(qreal, closeSize, 30)
+    TDX_FIELD(qreal, closeRadius, 4)
+    TDX_FIELD(qreal, padLeading, 14)
+    TDX_FIELD(qreal, minHeight, 48)
+    TDX_FIELD(qreal, radius, 4)
+    TDX_FIELD(qreal, border, 1)
 };
 
 // The warning card, in points.
@@ -43,26 +33,15 @@ struct ShWarnCardSizes
 {
     Q_GADGET
     QML_VALUE_TYPE(shWarnCardSizes)
-    Q_PROPERTY(qreal spacing MEMBER spacing)
-    Q_PROPERTY(qreal iconSize MEMBER iconSize)
-    Q_PROPERTY(qreal textSize MEMBER textSize)
-    Q_PROPERTY(qreal padTop MEMBER padTop)
-    Q_PROPERTY(qreal padLeading MEMBER padLeading)
-    Q_PROPERTY(qreal padBottom MEMBER padBottom)
-    Q_PROPERTY(qreal padTrailing MEMBER padTrailing)
-    Q_PROPERTY(qreal radius MEMBER radius)
-    Q_PROPERTY(qreal border MEMBER border)
-
-public:
-    qreal spacing = 9;
-    qreal iconSize = 14;
-    qreal textSize = 12.5;
-    qreal padTop = 8;
-    qreal padLeading = 10;
-    qreal padBottom = 8;
-    qreal padTrailing = 12;
-    qreal radius = 12;
-    qreal border = 1;
+    TDX_FIELD(qreal, spacing, 9)
+    TDX_FIELD(qreal, iconSize, 14)
+    TDX_FIELD(qreal, textSize, 12.5)
+    TDX_FIELD(qreal, padTop, 8)
+    TDX_FIELD(qreal, padLeading, 10)
+    TDX_FIELD(qreal, padBottom, 8)
+    TDX_FIELD(qreal, padTrailing, 12)
+    TDX_FIELD(qreal, radius, 12)
+    TDX_FIELD(qreal, border, 1)
 };
 
 // The check box, in points.
@@ -70,18 +49,11 @@ struct ShCheckBoxSizes
 {
     Q_GADGET
     QML_VALUE_TYPE(shCheckBoxSizes)
-    Q_PROPERTY(qreal spacing MEMBER spacing)
-    Q_PROPERTY(qreal box MEMBER box)
-    Q_PROPERTY(qreal radius MEMBER radius)
-    Q_PROPERTY(qreal border MEMBER border)
-    Q_PROPERTY(qreal checkSize MEMBER checkSize)
-
-public:
-    qreal spacing = 8;
-    qreal box = 20;
-    qreal radius = 4;
-    qreal border = 1;
-    qreal checkSize = 11;
+    TDX_FIELD(qreal, spacing, 8)
+    TDX_FIELD(qreal, box, 20)
+    TDX_FIELD(qreal, radius, 4)
+    TDX_FIELD(qreal, border, 1)
+    TDX_FIELD(qreal, checkSize, 11)
 };
 
 // A menu row, in points.
@@ -89,26 +61,15 @@ struct ShMenuRowSizes
 {
     Q_GADGET
     QML_VALUE_TYPE(shMenuRowSizes)
-    Q_PROPERTY(qreal spacing MEMBER spacing)
-    Q_PROPERTY(qreal dot MEMBER dot)
-    Q_PROPERTY(qreal textSize MEMBER textSize)
-    Q_PROPERTY(qreal minGap MEMBER minGap)
-    Q_PROPERTY(qreal glyphSize MEMBER glyphSize)
-    Q_PROPERTY(qreal padLeading MEMBER padLeading)
-    Q_PROPERTY(qreal padTrailing MEMBER padTrailing)
-    Q_PROPERTY(qreal height MEMBER height)
-    Q_PROPERTY(qreal focusRadius MEMBER focusRadius)
-
-public:
-    qreal spacing = 8;
-    qreal dot = 8;
-    qreal textSize = 13;
-    qreal minGap = 8;
-    qreal glyphSize = 11;
-    qreal padLeading = 16;
-    qreal padTrailing = 14;
-    qreal height = 32;
-    qreal focusRadius = 4;
+    TDX_FIELD(qreal, spacing, 8)
+    TDX_FIELD(qreal, dot, 8)
+    TDX_FIELD(qreal, textSize, 13)
+    TDX_FIELD(qreal, minGap, 8)
+    TDX_FIELD(qreal, glyphSize, 11)
+    TDX_FIELD(qreal, padLeading, 16)
+    TDX_FIELD(qreal, padTrailing, 14)
+    TDX_FIELD(qreal, height, 32)
+    TDX_FIELD(qreal, focusRadius, 4)
 };
 
 class ShControlLook : public QObject

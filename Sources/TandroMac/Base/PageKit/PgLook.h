@@ -2,6 +2,8 @@
 // The colours, sizes and rules of the page kit's controls: text weights, the switch, the
 // flat and primary button styles, the menu list and the focus ring. Colours go through PgPal.
 
+#include "TdxField.h"
+
 #include "PgMenuEntry.h"
 
 #include <QColor>
@@ -18,16 +20,10 @@ struct PgSwitchSizes
 {
     Q_GADGET
     QML_VALUE_TYPE(pgSwitchSizes)
-    Q_PROPERTY(qreal width MEMBER width)
-    Q_PROPERTY(qreal height MEMBER height)
-    Q_PROPERTY(qreal knob MEMBER knob)
-    Q_PROPERTY(qreal inset MEMBER inset)
-
-public:
-    qreal width = 40;
-    qreal height = 20;
-    qreal knob = 14;
-    qreal inset = 3;
+    TDX_FIELD(qreal, width, 40)
+    TDX_FIELD(qreal, height, 20)
+    TDX_FIELD(qreal, knob, 14)
+    TDX_FIELD(qreal, inset, 3)
 };
 
 // The primary button: its text, padding and corners.
@@ -35,18 +31,11 @@ struct PgPrimarySizes
 {
     Q_GADGET
     QML_VALUE_TYPE(pgPrimarySizes)
-    Q_PROPERTY(qreal textSize MEMBER textSize)
-    Q_PROPERTY(int weight MEMBER weight)
-    Q_PROPERTY(qreal padH MEMBER padH)
-    Q_PROPERTY(qreal minHeight MEMBER minHeight)
-    Q_PROPERTY(qreal radius MEMBER radius)
-
-public:
-    qreal textSize = 14;
-    int weight = 600;
-    qreal padH = 16;
-    qreal minHeight = 32;
-    qreal radius = 8;
+    TDX_FIELD(qreal, textSize, 14)
+    TDX_FIELD(int, weight, 600)
+    TDX_FIELD(qreal, padH, 16)
+    TDX_FIELD(qreal, minHeight, 32)
+    TDX_FIELD(qreal, radius, 8)
 };
 
 // The menu list: its rows, separators, check and icon columns.
@@ -54,30 +43,17 @@ struct PgMenuSizes
 {
     Q_GADGET
     QML_VALUE_TYPE(pgMenuSizes)
-    Q_PROPERTY(qreal padding MEMBER padding)
-    Q_PROPERTY(qreal separatorHeight MEMBER separatorHeight)
-    Q_PROPERTY(qreal separatorPad MEMBER separatorPad)
-    Q_PROPERTY(qreal rowHeight MEMBER rowHeight)
-    Q_PROPERTY(qreal rowPadH MEMBER rowPadH)
-    Q_PROPERTY(qreal spacing MEMBER spacing)
-    Q_PROPERTY(qreal radius MEMBER radius)
-    Q_PROPERTY(qreal checkSize MEMBER checkSize)
-    Q_PROPERTY(qreal iconCell MEMBER iconCell)
-    Q_PROPERTY(qreal iconSize MEMBER iconSize)
-    Q_PROPERTY(qreal titleSize MEMBER titleSize)
-
-public:
-    qreal padding = 4;
-    qreal separatorHeight = 1;
-    qreal separatorPad = 4;
-    qreal rowHeight = 32;
-    qreal rowPadH = 10;
-    qreal spacing = 8;
-    qreal radius = 4;
-    qreal checkSize = 12;
-    qreal iconCell = 16;
-    qreal iconSize = 13;
-    qreal titleSize = 14;
+    TDX_FIELD(qreal, padding, 4)
+    TDX_FIELD(qreal, separatorHeight, 1)
+    TDX_FIELD(qreal, separatorPad, 4)
+    TDX_FIELD(qreal, rowHeight, 32)
+    TDX_FIELD(qreal, rowPadH, 10)
+    TDX_FIELD(qreal, spacing, 8)
+    TDX_FIELD(qreal, radius, 4)
+    TDX_FIELD(qreal, checkSize, 12)
+    TDX_FIELD(qreal, iconCell, 16)
+    TDX_FIELD(qreal, iconSize, 13)
+    TDX_FIELD(qreal, titleSize, 14)
 };
 
 class PgLook : public QObject

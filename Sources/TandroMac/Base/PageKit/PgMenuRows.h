@@ -17,13 +17,13 @@ class PgLook;
 class PgMenuRows : public QObject
 {
     Q_OBJECT
+    // The rows as drawn, made from the entries in the look; none until the look is set.
+    Q_PROPERTY(ShListModel *rows READ rows CONSTANT)
     QML_ELEMENT
     // Plain objects: {id, title, checked, separator, danger, action, glyph, tint}.
     Q_PROPERTY(QJSValue entries READ entries WRITE setEntries NOTIFY entriesChanged)
     Q_PROPERTY(bool icons READ icons WRITE setIcons NOTIFY iconsChanged)
-    // The look the rows are drawn in; no rows until it is set.
     Q_PROPERTY(PgLook *look READ look WRITE setLook NOTIFY lookChanged)
-    Q_PROPERTY(ShListModel *rows READ rows CONSTANT)
 
 public:
     explicit PgMenuRows(QObject *parent = nullptr);

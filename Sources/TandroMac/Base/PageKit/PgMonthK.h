@@ -2,6 +2,8 @@
 // Calendar arithmetic and the day cells of the mini month calendar: a fixed grid of six weeks
 // starting on Sunday, in the Gregorian calendar and the computer's time zone.
 
+#include "TdxField.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QObject>
@@ -15,46 +17,25 @@ struct PgMonthSizes
 {
     Q_GADGET
     QML_VALUE_TYPE(pgMonthSizes)
-    Q_PROPERTY(qreal width MEMBER width)
-    Q_PROPERTY(qreal headerHeight MEMBER headerHeight)
-    Q_PROPERTY(qreal button MEMBER button)
-    Q_PROPERTY(qreal buttonRadius MEMBER buttonRadius)
-    Q_PROPERTY(qreal arrowSize MEMBER arrowSize)
-    Q_PROPERTY(qreal arrowTop MEMBER arrowTop)
-    Q_PROPERTY(qreal chevronSize MEMBER chevronSize)
-    Q_PROPERTY(qreal titleSize MEMBER titleSize)
-    Q_PROPERTY(int titleWeight MEMBER titleWeight)
-    Q_PROPERTY(qreal weekdayGap MEMBER weekdayGap)
-    Q_PROPERTY(qreal cellWidth MEMBER cellWidth)
-    Q_PROPERTY(qreal weekdayHeight MEMBER weekdayHeight)
-    Q_PROPERTY(qreal weekdaySize MEMBER weekdaySize)
-    Q_PROPERTY(qreal cellHeight MEMBER cellHeight)
-    Q_PROPERTY(qreal todayCircle MEMBER todayCircle)
-    Q_PROPERTY(qreal selectedSquare MEMBER selectedSquare)
-    Q_PROPERTY(qreal selectedRadius MEMBER selectedRadius)
-    Q_PROPERTY(qreal selectedLine MEMBER selectedLine)
-    Q_PROPERTY(qreal dayTextSize MEMBER dayTextSize)
-
-public:
-    qreal width = 252;
-    qreal headerHeight = 40;
-    qreal button = 30;
-    qreal buttonRadius = 4;
-    qreal arrowSize = 17;
-    qreal arrowTop = -3;
-    qreal chevronSize = 11;
-    qreal titleSize = 15;
-    int titleWeight = 600;
-    qreal weekdayGap = 4;
-    qreal cellWidth = 36;
-    qreal weekdayHeight = 28;
-    qreal weekdaySize = 13.5;
-    qreal cellHeight = 39;
-    qreal todayCircle = 30;
-    qreal selectedSquare = 35;
-    qreal selectedRadius = 3;
-    qreal selectedLine = 1.5;
-    qreal dayTextSize = 14.5;
+    TDX_FIELD(qreal, width, 252)
+    TDX_FIELD(qreal, headerHeight, 40)
+    TDX_FIELD(qreal, button, 30)
+    TDX_FIELD(qreal, buttonRadius, 4)
+    TDX_FIELD(qreal, arrowSize, 17)
+    TDX_FIELD(qreal, arrowTop, -3)
+    TDX_FIELD(qreal, chevronSize, 11)
+    TDX_FIELD(qreal, titleSize, 15)
+    TDX_FIELD(int, titleWeight, 600)
+    TDX_FIELD(qreal, weekdayGap, 4)
+    TDX_FIELD(qreal, cellWidth, 36)
+    TDX_FIELD(qreal, weekdayHeight, 28)
+    TDX_FIELD(qreal, weekdaySize, 13.5)
+    TDX_FIELD(qreal, cellHeight, 39)
+    TDX_FIELD(qreal, todayCircle, 30)
+    TDX_FIELD(qreal, selectedSquare, 35)
+    TDX_FIELD(qreal, selectedRadius, 3)
+    TDX_FIELD(qreal, selectedLine, 1.5)
+    TDX_FIELD(qreal, dayTextSize, 14.5)
 };
 
 // One day cell as the calendar draws it, today read from the clock.
@@ -62,20 +43,13 @@ struct PgMonthCell
 {
     Q_GADGET
     QML_VALUE_TYPE(pgMonthCell)
-    Q_PROPERTY(bool today MEMBER today)
-    Q_PROPERTY(bool selected MEMBER selected)
-    Q_PROPERTY(bool disabled MEMBER disabled)
-    Q_PROPERTY(QColor color MEMBER color)
-    Q_PROPERTY(bool bold MEMBER bold)
-    Q_PROPERTY(QString label MEMBER label)
-
-public:
-    bool today = false;
-    bool selected = false;
-    bool disabled = false;
-    QColor color;
-    bool bold = false;
-    QString label; // the spoken date
+    TDX_FIELD(bool, today, false)
+    TDX_FIELD(bool, selected, false)
+    TDX_FIELD(bool, disabled, false)
+    TDX_FIELD(QColor, color, {})
+    TDX_FIELD(bool, bold, false)
+    // the spoken date
+    TDX_FIELD(QString, label, {})
 };
 
 // A shown month: its year, and its month from 1 to 12.

@@ -5,6 +5,8 @@
 // badges, the share in its own window, the announcements of joins, leaves and shares). Owned
 // by the meeting session; main thread.
 
+#include "TdxField.h"
+
 #include "MtB4.h"
 #include "MtClock.h"
 #include "MtStatusCard.h"
@@ -29,14 +31,9 @@ struct MtBadgeView
 {
     Q_GADGET
     QML_VALUE_TYPE(mtBadgeView)
-    Q_PROPERTY(QString tileId MEMBER tileId)
-    Q_PROPERTY(int seq MEMBER seq)
-    Q_PROPERTY(QString emoji MEMBER emoji)
-
-public:
-    QString tileId;
-    int seq = 0;
-    QString emoji;
+    TDX_FIELD(QString, tileId, {})
+    TDX_FIELD(int, seq, 0)
+    TDX_FIELD(QString, emoji, {})
 
     bool operator==(const MtBadgeView &) const = default;
 };

@@ -32,10 +32,10 @@ class ScAnnotateBarLook : public QObject
     // stamps.
     Q_PROPERTY(QAbstractItemModel *pens READ pens CONSTANT)
     Q_PROPERTY(QAbstractItemModel *widths READ widths CONSTANT)
+    Q_PROPERTY(QList<int> fontSizes READ fontSizes CONSTANT)
     Q_PROPERTY(QAbstractItemModel *shapes READ shapes CONSTANT)
     Q_PROPERTY(QAbstractItemModel *swatches READ swatches CONSTANT)
     Q_PROPERTY(QAbstractItemModel *stamps READ stamps CONSTANT)
-    Q_PROPERTY(QList<int> fontSizes READ fontSizes CONSTANT)
 
 public:
     explicit ScAnnotateBarLook(QObject *parent = nullptr);
@@ -43,10 +43,10 @@ public:
     QAbstractItemModel *cells() const;
     QAbstractItemModel *pens() const;
     QAbstractItemModel *widths() const;
+    static QList<int> fontSizes() { return {16, 24, 32, 48}; }
     QAbstractItemModel *shapes() const;
     QAbstractItemModel *swatches() const;
     QAbstractItemModel *stamps() const;
-    static QList<int> fontSizes() { return {16, 24, 32, 48}; }
     // A cell's icon layers; the Draw cell shows the last drawing tool's.
     Q_INVOKABLE static QVariantList icon(const QString &name, int lastDraw = 1);
     Q_INVOKABLE static QVariantList toolIcon(int tool);
@@ -65,12 +65,8 @@ public:
     Q_INVOKABLE static int pitch(double screenLength);
 
 private:
-    ShListModel *m_cells;
-    ShListModel *m_pens;
-    ShListModel *m_widths;
-    ShListModel *m_shapes;
-    ShListModel *m_swatches;
-    ShListModel *m_stamps;
+    ShListModel *m_cells, *m_pens, *m_widths;
+    ShListModel *m_shapes, *m_swatches, *m_stamps;
     QColor m_background = TdxRoles::mtToolbar();
     QColor m_border = TdxRoles::annBarEdge();
     QColor m_highlight = TdxRoles::annBarLit();
