@@ -391,11 +391,16 @@ void TstLiveKitMedia::slowEncoderSendsTheNewestPicture()
     paint.level.store(200);
     QElapsedTimer shown;
     shown.start();
+    const int slowBefore = slow.frames.load();
+    const int gotBefore = m.got.frames.load();
     const bool fresh = TestEnv::waitFor([&] { return near(200); }, 8000);
-    QVERIFY2(fresh, qPrintable(QStringLiteral("the new picture had not come after %1 ms (luma %2, %3 slow frames)")
+    // Whether the other seat still got pictures tells a stalled receiver from a stale queue.
+    QVERIFY2(fresh, qPrintable(QStringLiteral("the new picture had not come after %1 ms (luma %2; %3 frames encoded "
+                                              "and %4 received since the change)")
                                    .arg(shown.elapsed())
                                    .arg(m.got.luma.load())
-                                   .arg(slow.frames.load())));
+                                   .arg(slow.frames.load() - slowBefore)
+                                   .arg(m.got.frames.load() - gotBefore)));
 }
 
 void TstLiveKitMedia::layerPaceKeepsItsFrameRate_data()
