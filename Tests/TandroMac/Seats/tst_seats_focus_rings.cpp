@@ -1,5 +1,6 @@
 // The keyboard's place is seen in light and dark: with the keyboard on a control its ring stands
 // out at least 3:1 from what the same place shows without it, read from the display's pixels.
+// A control's tip is drawn in the window's mode too.
 
 #include "Contrast.h"
 #include "Seat.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 class TestSeatsFocusRings : public SeatClassTest
 {
@@ -153,6 +156,57 @@ private slots:
                                               .arg(name)
                                               .arg(ratio, 0, 'f', 2)
                                               .arg(seat.grab(QStringLiteral("ring")))));
+    }
+
+    // The pointer resting on the title bar's profile button brings its tip: dark with light
+    // letters in dark mode, light with dark letters in light mode, the letters 4.5:1 over it.
+    void theTipFollowsTheMode_data()
+    {
+        QTest::addColumn<bool>("dark");
+        // The last test's seat is the dark one.
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+
+    void theTipFollowsTheMode()
+    {
+        QFETCH(bool, dark);
+        QVERIFY2(seatIn(dark), qPrintable(m_teacher->error()));
+        QVERIFY2(signedIn(), qPrintable(m_teacher->error()));
+        Seat &seat = *m_teacher;
+        SEAT_DO(seat, waitTip(QStringLiteral("avatar"), QStringLiteral("Profile")));
+        QRect letters;
+        for (const Seat::Drawn &d : seat.drawn())
+            if (d.text == QLatin1String("Profile"))
+                letters = d.rect;
+        QVERIFY2(!letters.isEmpty(), qPrintable(seat.drawnTexts().join(u',')));
+        const QImage shown = seat.screen();
+        // The tip's own ground, just above and below its letters, and the letters' ink: the
+        // pixel among them farthest from that ground.
+        QList<int> greys;
+        QList<QColor> ground;
+        for (int x = letters.left(); x <= letters.right(); ++x)
+            for (const int y : {letters.top() - 2, letters.bottom() + 2})
+                if (shown.valid(x, y)) {
+                    ground << shown.pixelColor(x, y);
+                    greys << qGray(shown.pixel(x, y));
+                }
+        QVERIFY(!ground.isEmpty());
+        std::vector<int> order(size_t(greys.size()));
+        std::iota(order.begin(), order.end(), 0);
+        std::nth_element(order.begin(), order.begin() + long(order.size() / 2), order.end(),
+                         [&](int a, int b) { return greys[a] < greys[b]; });
+        const QColor fill = ground[order[order.size() / 2]];
+        QColor ink = fill;
+        for (int y = letters.top(); y <= letters.bottom(); ++y)
+            for (int x = letters.left(); x <= letters.right(); ++x)
+                if (shown.valid(x, y) && Contrast::ratio(shown.pixelColor(x, y), fill) > Contrast::ratio(ink, fill))
+                    ink = shown.pixelColor(x, y);
+        const QString seen = QStringLiteral("the tip is drawn %1 on %2 (%3)")
+                                 .arg(ink.name(), fill.name(), seat.grab(QStringLiteral("tip")));
+        QVERIFY2(dark ? Contrast::luminance(fill) < 0.2 : Contrast::luminance(fill) > 0.6, qPrintable(seen));
+        QVERIFY2(dark == (Contrast::luminance(ink) > Contrast::luminance(fill)), qPrintable(seen));
+        QVERIFY2(Contrast::ratio(ink, fill) >= 4.5, qPrintable(seen));
     }
 };
 

@@ -22,6 +22,10 @@ Window {
     visible: true
     title: "Tandro"
     color: TdxTheme.chrome
+    // The controls' tooltips draw from the window's palette: in the menus' colours, so they
+    // follow light and dark.
+    palette.toolTipBase: ShMenuLook.fill
+    palette.toolTipText: ShMenuLook.ink
 
     Component.onCompleted: {
         ShWindowGuard.attach(root)

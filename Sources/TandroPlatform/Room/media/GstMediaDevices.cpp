@@ -214,12 +214,10 @@ RoomResult<std::unique_ptr<VideoSource>> GstMediaDevices::pictureCamera(const QS
 {
     if (!QFileInfo(path).isFile())
         return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("The test camera's picture is missing."));
-    // The live black test picture paces the frames; the source draws the picture over it.
-    GstElement *source = gst_element_factory_make("videotestsrc", nullptr);
+    // The source feeds the picture itself, paced at the camera's rate, into buffers it reuses.
+    GstElement *source = gst_element_factory_make("appsrc", nullptr);
     if (!source)
         return roomError(RoomErrorKind::DeviceNotFound, QStringLiteral("The test camera is not installed."));
-    g_object_set(source, "is-live", TRUE, nullptr);
-    gst_util_set_object_arg(G_OBJECT(source), "pattern", "black");
     return std::make_unique<GstVideoSource>(source, true, false, path);
 }
 

@@ -8,11 +8,13 @@
 #include <QString>
 
 #include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
 #include <gst/video/video.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace tandro::room {
 
@@ -125,7 +127,10 @@ GstVideoSource::GstVideoSource(GstElement *source, bool generated, bool drawBall
     , m_face(generated && picture.isEmpty() && qEnvironmentVariable("TANDRO_FAKE_CAMERA") == QLatin1String("face"))
     , m_picture(generated ? std::move(picture) : QString())
     , m_isClip(m_picture.endsWith(QLatin1String(".y4m"), Qt::CaseInsensitive))
+    , m_fed(generated && !m_picture.isEmpty())
 {
+    if (m_fed)
+        g_signal_connect(m_source, "need-data", G_CALLBACK(&GstVideoSource::feed), this);
     bool ok = false;
     const double grain = qEnvironmentVariable("TANDRO_FAKE_CAMERA_NOISE").toDouble(&ok);
     if (generated && ok && std::isfinite(grain) && grain > 0)
@@ -181,6 +186,14 @@ RoomResult<void> GstVideoSource::start(const CameraCaptureOptions &options, Vide
         gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "NV12", "width", G_TYPE_INT, size.width, "height",
                             G_TYPE_INT, size.height, "framerate", GST_TYPE_FRACTION, fps, 1, nullptr);
     g_object_set(filter, "caps", caps, nullptr);
+    if (m_fed && !startFeeding(caps, fps)) {
+        gst_caps_unref(caps);
+        for (GstElement *e : {convert, scale, rate, filter, appsink})
+            gst_object_unref(gst_object_ref_sink(e));
+        gst_object_unref(m_pipeline);
+        m_pipeline = nullptr;
+        return roomError(RoomErrorKind::CaptureFormatNotFound, QStringLiteral("The test camera could not start."));
+    }
     gst_caps_unref(caps);
     g_object_set(appsink, "emit-signals", TRUE, "sync", FALSE, "max-buffers", 2, "drop", TRUE, nullptr);
     g_signal_connect(appsink, "new-sample", G_CALLBACK(&GstVideoSource::onSample), this);
@@ -209,6 +222,57 @@ void GstVideoSource::stop()
 {
     m_sink.store(nullptr);
     gst::dropKeeping(m_pipeline, m_source);
+    // Buffers still held by a view go back to a pool that frees them.
+    if (m_pool) {
+        gst_buffer_pool_set_active(m_pool, FALSE);
+        gst_object_unref(m_pool);
+        m_pool = nullptr;
+    }
+}
+
+bool GstVideoSource::startFeeding(GstCaps *caps, int fps)
+{
+    if (!gst_video_info_from_caps(&m_fedInfo, caps))
+        return false;
+    g_object_set(m_source, "caps", caps, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE,
+                 "max-buffers", guint64(2), nullptr);
+    m_pool = gst_buffer_pool_new();
+    GstStructure *config = gst_buffer_pool_get_config(m_pool);
+    gst_buffer_pool_config_set_params(config, caps, guint(GST_VIDEO_INFO_SIZE(&m_fedInfo)), 2, 0);
+    if (!gst_buffer_pool_set_config(m_pool, config) || !gst_buffer_pool_set_active(m_pool, TRUE)) {
+        gst_object_unref(m_pool);
+        m_pool = nullptr;
+        return false;
+    }
+    m_period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    m_due = std::chrono::steady_clock::now();
+    return true;
+}
+
+// On the appsrc's streaming thread, which waits here for the next frame's time as a camera would.
+void GstVideoSource::feed(GstElement *appsrc, guint, gpointer self)
+{
+    auto *source = static_cast<GstVideoSource *>(self);
+    GstBufferPool *pool = source->m_pool;
+    if (!pool)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (source->m_due > now)
+        std::this_thread::sleep_until(source->m_due);
+    // A late frame does not make the next ones come in a burst.
+    source->m_due = std::max(source->m_due, now - source->m_period) + source->m_period;
+    GstBuffer *buffer = nullptr;
+    if (gst_buffer_pool_acquire_buffer(pool, &buffer, nullptr) != GST_FLOW_OK || !buffer)
+        return;
+    GstVideoFrame frame;
+    if (gst_video_frame_map(&frame, &source->m_fedInfo, buffer, GST_MAP_WRITE)) {
+        if (source->m_isClip)
+            source->drawClip(frame);
+        else
+            source->drawStill(frame);
+        gst_video_frame_unmap(&frame);
+    }
+    gst_app_src_push_buffer(GST_APP_SRC(appsrc), buffer);
 }
 
 GstPadProbeReturn GstVideoSource::stampCounter(GstPad *pad, GstPadProbeInfo *info, gpointer self)
@@ -221,9 +285,8 @@ GstPadProbeReturn GstVideoSource::stampCounter(GstPad *pad, GstPadProbeInfo *inf
     if (caps && gst_video_info_from_caps(&vinfo, caps)) {
         GstVideoFrame frame;
         if (gst_video_frame_map(&frame, &vinfo, buffer, GST_MAP_WRITE)) {
-            if (source->m_isClip)
-                source->drawClip(frame);
-            else if (source->m_face || !source->m_picture.isEmpty())
+            // A picture or a clip was drawn when it was fed.
+            if (source->m_face)
                 source->drawStill(frame);
             else if (source->m_ball)
                 drawBall(frame, source->m_frames);

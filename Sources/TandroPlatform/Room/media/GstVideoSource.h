@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
@@ -30,6 +31,8 @@ public:
 private:
     static GstFlowReturn onSample(GstElement *appsink, gpointer self);
     static GstPadProbeReturn stampCounter(GstPad *pad, GstPadProbeInfo *info, gpointer self);
+    static void feed(GstElement *appsrc, guint length, gpointer self);
+    bool startFeeding(GstCaps *caps, int fps);
     void drawStill(GstVideoFrame &frame);
     void drawClip(GstVideoFrame &frame);
     void addGrain(GstVideoFrame &frame);
@@ -49,6 +52,13 @@ private:
     int m_stillW = 0, m_stillH = 0;
     bool m_isClip = false;
     Y4mClip m_clip;
+    // A picture or a clip is fed through an appsrc, at the camera's rate, into pooled buffers:
+    // no test pattern painted under it and no fresh mapping for every frame.
+    bool m_fed = false;
+    GstBufferPool *m_pool = nullptr;
+    GstVideoInfo m_fedInfo{};
+    std::chrono::steady_clock::duration m_period{};
+    std::chrono::steady_clock::time_point m_due{};
     // TANDRO_FAKE_CAMERA_NOISE=s: grain of about that sigma on the luma, as a camera in low light.
     double m_grain = 0;
     uint32_t m_grainState = 0x9E3779B9u;
