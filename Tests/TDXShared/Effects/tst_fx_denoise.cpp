@@ -1,6 +1,6 @@
 // The camera and background denoisers on synthetic noisy pictures: how much noise goes, that
-// edges, moving parts and the person stay, the frames left alone, refused sizes, and that
-// nothing outside the frame is written.
+// edges, moving parts and the person stay, the frames left alone, refused sizes, that nothing
+// outside the frame is written, and that the AVX2 loops give the plain loops' bytes.
 #include "BgDenoise.h"
 #include "CamDenoise.h"
 #include "Denoise.h"
@@ -98,6 +98,99 @@ double column(Frame &f, int x)
 std::vector<uint8_t> plane(int w, int h, uint8_t level)
 {
     return std::vector<uint8_t>(size_t(w) * size_t(h), level);
+}
+
+// Generated sequences for comparing two denoisers frame by frame: a gradient with
+// near-black and near-white bars (the clamps at both ends), a bright square moving across, and
+// grain of about `grain` levels (a sum of four uniform bytes, so roughly Gaussian).
+struct Sequence
+{
+    Sequence(int w, int h, uint32_t seed)
+        : width(w)
+        , height(h)
+        , state(seed | 1)
+        , frame(size_t(w) * size_t(h) * 3 / 2)
+    {
+    }
+
+    uint32_t next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    int grainOf(double grain)
+    {
+        const uint32_t r = next();
+        const int u = int(r & 0xFF) + int((r >> 8) & 0xFF) + int((r >> 16) & 0xFF) + int(r >> 24) - 510;
+        return int(std::lround(u * grain / 148.0));
+    }
+    bool inSquare(int x, int y, int index, int square) const
+    {
+        if (square <= 0)
+            return false;
+        const int sx = (40 + 7 * index) % std::max(1, width - square),
+                  sy = (20 + 3 * index) % std::max(1, height - square);
+        return x >= sx && x < sx + square && y >= sy && y < sy + square;
+    }
+    // Frame `index` of the sequence, with fresh grain.
+    const std::vector<uint8_t> &make(int index, double grain, int square)
+    {
+        const int bar = std::max(2, width / 16);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int v = 30 + x * 190 / width + (y / 8 % 2) * 6;
+                if (x < bar)
+                    v = 3;
+                else if (x >= width - bar)
+                    v = 252;
+                if (inSquare(x, y, index, square))
+                    v = 230;
+                frame[size_t(y) * size_t(width) + size_t(x)] = uint8_t(std::clamp(v + grainOf(grain), 0, 255));
+            }
+        uint8_t *cbcr = frame.data() + size_t(width) * size_t(height);
+        for (int y = 0; y < height / 2; ++y)
+            for (int x = 0; x < width; ++x) {
+                int v = 98 + (x / 2) * 60 / std::max(1, width / 2) + (x & 1) * 10;
+                if (inSquare(x & ~1, 2 * y, index, square))
+                    v = (x & 1) ? 200 : 60;
+                cbcr[size_t(y) * size_t(width) + size_t(x)] = uint8_t(std::clamp(v + grainOf(grain / 2), 0, 255));
+            }
+        return frame;
+    }
+    // The person: the right third, with a soft edge 8 pixels wide, and the moving square.
+    std::vector<uint8_t> matte(int index, int square) const
+    {
+        std::vector<uint8_t> m(size_t(width) * size_t(height), 0);
+        const int from = width * 2 / 3;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int v = std::clamp((x - from) * 32, 0, 255);
+                if (inSquare(x, y, index, square))
+                    v = 255;
+                m[size_t(y) * size_t(width) + size_t(x)] = uint8_t(v);
+            }
+        return m;
+    }
+
+    int width, height;
+    uint32_t state;
+    std::vector<uint8_t> frame;
+};
+
+// The first byte where two frames differ, with both values; empty when they are the same.
+QString firstDifference(const std::vector<uint8_t> &wide, const std::vector<uint8_t> &plain, int width, int height)
+{
+    const auto at = std::mismatch(wide.begin(), wide.end(), plain.begin());
+    if (at.first == wide.end())
+        return {};
+    const size_t i = size_t(at.first - wide.begin()), luma = size_t(width) * size_t(height);
+    const QString where =
+        i < luma
+            ? QStringLiteral("luma x %1 y %2").arg(i % size_t(width)).arg(i / size_t(width))
+            : QStringLiteral("chroma byte %1 row %2").arg((i - luma) % size_t(width)).arg((i - luma) / size_t(width));
+    return QStringLiteral("%1: AVX2 %2, plain %3").arg(where).arg(*at.first).arg(*at.second);
 }
 
 } // namespace
@@ -434,6 +527,105 @@ private slots:
         }
         // Afterwards it starts again from that frame.
         QCOMPARE(step(33'000, 3.0f).first, true);
+    }
+
+    // The AVX2 loops give the plain loops' bytes, frame by frame, on the same input: the
+    // history carries any difference on, so every frame is compared. Widths that are not a
+    // multiple of 32 leave ends to the plain loops; a rising grain rebuilds the tables.
+    void camDenoiseAvx2MatchesPlain_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("grainFrom");
+        QTest::addColumn<double>("grainTo");
+        QTest::addColumn<int>("square");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("1280 x 720, grain 4") << 1280 << 720 << 4.0 << 4.0 << 0 << 24;
+        QTest::newRow("1280 x 720, grain 6, moving square") << 1280 << 720 << 6.0 << 6.0 << 48 << 24;
+        QTest::newRow("330 x 250, grain 3 to 9, moving square") << 330 << 250 << 3.0 << 9.0 << 24 << 40;
+        QTest::newRow("258 x 200, grain 12") << 258 << 200 << 12.0 << 12.0 << 0 << 24;
+        QTest::newRow("640 x 480, grain 25, moving square") << 640 << 480 << 25.0 << 25.0 << 40 << 24;
+        QTest::newRow("640 x 480, grain 1.2 to 8") << 640 << 480 << 1.2 << 8.0 << 0 << 40;
+    }
+    void camDenoiseAvx2MatchesPlain()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, grainFrom);
+        QFETCH(double, grainTo);
+        QFETCH(int, square);
+        QFETCH(int, frames);
+        tandro::s36::Denoiser wide(tandro::denoise::Loops::Best), plain(tandro::denoise::Loops::Plain);
+        if (!wide.usesAvx2())
+            QSKIP("no AVX2 on this processor");
+        QVERIFY(!plain.usesAvx2());
+        Sequence seq(width, height, 77);
+        int filtered = 0;
+        for (int i = 0; i < frames; ++i) {
+            std::vector<uint8_t> a = seq.make(i, grainFrom + (grainTo - grainFrom) * i / frames, square);
+            std::vector<uint8_t> b = a;
+            const int ran = wide.run(a.data(), width, height);
+            QCOMPARE(ran, plain.run(b.data(), width, height));
+            filtered += ran;
+            const QString diff = firstDifference(a, b, width, height);
+            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("frame %1, %2").arg(i).arg(diff)));
+        }
+        // Most frames went through the filter, so the loops were compared.
+        QVERIFY2(filtered >= frames / 2, qPrintable(QString::number(filtered)));
+    }
+
+    // The same for the background denoiser, with and without a matte; 40 frames let blocks age
+    // past the 24 still frames of full strength.
+    void bgDenoiseAvx2MatchesPlain_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("grainFrom");
+        QTest::addColumn<double>("grainTo");
+        QTest::addColumn<int>("square");
+        QTest::addColumn<bool>("withMatte");
+        QTest::addColumn<float>("sigma");
+        QTest::newRow("1280 x 720, grain 4") << 1280 << 720 << 4.0 << 4.0 << 0 << false << 3.0f;
+        QTest::newRow("1280 x 720, grain 6, matte, moving square") << 1280 << 720 << 6.0 << 6.0 << 48 << true << 3.0f;
+        QTest::newRow("324 x 244, grain 3, matte, sigma 1.1") << 324 << 244 << 3.0 << 3.0 << 24 << true << 1.1f;
+        QTest::newRow("260 x 200, grain 8, moving square") << 260 << 200 << 8.0 << 8.0 << 16 << false << 3.0f;
+        QTest::newRow("640 x 480, grain 25, matte, moving square") << 640 << 480 << 25.0 << 25.0 << 40 << true << 3.0f;
+        QTest::newRow("640 x 480, grain 1.2 to 8, matte, sigma 0.9") << 640 << 480 << 1.2 << 8.0 << 0 << true << 0.9f;
+    }
+    void bgDenoiseAvx2MatchesPlain()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, grainFrom);
+        QFETCH(double, grainTo);
+        QFETCH(int, square);
+        QFETCH(bool, withMatte);
+        QFETCH(float, sigma);
+        constexpr int frames = 40;
+        tandro::s54dn::BgDenoise wide(tandro::denoise::Loops::Best), plain(tandro::denoise::Loops::Plain);
+        if (!wide.usesAvx2())
+            QSKIP("no AVX2 on this processor");
+        QVERIFY(!plain.usesAvx2());
+        Sequence seq(width, height, 78);
+        int filtered = 0;
+        bool blended = false;
+        for (int i = 0; i < frames; ++i) {
+            std::vector<uint8_t> a = seq.make(i, grainFrom + (grainTo - grainFrom) * i / frames, square);
+            const std::vector<uint8_t> in = a;
+            std::vector<uint8_t> b = a;
+            const std::vector<uint8_t> matte = seq.matte(i, square);
+            const uint8_t *m = withMatte ? matte.data() : nullptr;
+            const int64_t now = 1'000'000 + int64_t(i) * 33'333;
+            const bool ran = wide.run(a.data(), width, height, m, sigma, now);
+            QCOMPARE(ran, plain.run(b.data(), width, height, m, sigma, now));
+            filtered += ran ? 1 : 0;
+            blended = blended || a != in;
+            const QString diff = firstDifference(a, b, width, height);
+            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("frame %1, %2").arg(i).arg(diff)));
+            QCOMPARE(wide.noiseLevel(), plain.noiseLevel());
+        }
+        QVERIFY2(filtered >= frames / 2, qPrintable(QString::number(filtered)));
+        QVERIFY(blended);
     }
 
     // Last: the cost switch latches for the rest of the process.

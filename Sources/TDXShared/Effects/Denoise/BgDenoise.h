@@ -3,6 +3,8 @@
 // learns the noise level from the quietest blocks, and blends still, flat background blocks
 // (outside the person matte, when one is given) with their history.
 
+#include "DenoiseLoops.h"
+
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -12,6 +14,13 @@ namespace tandro::s54dn {
 class BgDenoise
 {
 public:
+    explicit BgDenoise(denoise::Loops loops = denoise::Loops::Best)
+        : wide(loops == denoise::Loops::Best && denoise::haveAvx2())
+    {
+    }
+    // True when the AVX2 loops run.
+    bool usesAvx2() const { return wide; }
+
     // True when the frame was filtered. `nowUs` is a monotonic time: a gap of more than half a
     // second, or time running backwards, starts over from this frame.
     bool run(uint8_t *frame, int width, int height, const uint8_t *matte, float sigma, int64_t nowUs);
@@ -25,9 +34,14 @@ private:
     void setSize(int width, int height);
     void refill(const uint8_t *frame);
     bool measure(const uint8_t *frame, const uint8_t *matte);
+    void blockStats(const uint8_t *frame, const uint8_t *matte);
+    void blockStatsAvx2(const uint8_t *frame, const uint8_t *matte);
     void decide(bool withMatte, float strength);
+    void decideAvx2(bool withMatte, float strength);
     void filter(uint8_t *frame, uint8_t *cbcr);
+    void filterAvx2(uint8_t *frame, uint8_t *cbcr);
 
+    bool wide = false;
     int32_t width = 0, height = 0;
     int32_t blocksX = 0, blocksY = 0;
     bool hasHistory = false;

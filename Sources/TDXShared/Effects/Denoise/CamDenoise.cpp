@@ -9,6 +9,13 @@
 #include <mutex>
 #include <new>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TDX_DENOISE_AVX2 1
+#include <immintrin.h>
+// The 256-bit helpers are called only from AVX2 functions of this file.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 // The camera picture denoiser.
 namespace tandro::s36 {
 
@@ -67,6 +74,8 @@ void Denoiser::buildTables(float sigma)
         const float w = std::clamp((float(u) - 4.0f * sigma) / (6.0f * sigma), 0.0f, 1.0f);
         tableA[u] = int16_t(int(float(h) * w + 0.5f) - h + 256);
         tableB[u] = uint16_t(int(float(h) / 192.0f * 128.0f * w + 0.5f));
+        const uint64_t a = uint16_t(tableA[u]), b = tableB[u];
+        tablePairs[u] = a | a << 16 | b << 32 | b << 48;
     }
     lumaLimit = int(sigma * 3.5f * 16.0f + 0.5f);
 }
@@ -116,11 +125,10 @@ int Denoiser::run(uint8_t *frame, int w, int h)
 namespace {
 
 // One luma row: the temporal blend with the spatial pull, without branches so that it
-// vectorises; the AVX2 copy gives the same bytes as the other.
-__attribute__((target_clones("avx2", "default"))) void
-lumaRow(const uint8_t *__restrict above, const uint8_t *__restrict cur, const uint8_t *__restrict below,
-        uint16_t *__restrict hist, const uint16_t *__restrict temporal, const uint16_t *__restrict spatial,
-        uint8_t *__restrict out, int w, int limit)
+// vectorises.
+void lumaRow(const uint8_t *__restrict above, const uint8_t *__restrict cur, const uint8_t *__restrict below,
+             uint16_t *__restrict hist, const uint16_t *__restrict temporal, const uint16_t *__restrict spatial,
+             uint8_t *__restrict out, int w, int limit)
 {
     for (int x = 0; x < w; ++x) {
         const int32_t l = cur[x + 1];
@@ -141,8 +149,8 @@ lumaRow(const uint8_t *__restrict above, const uint8_t *__restrict cur, const ui
 
 // One CbCr row, pair by pair: a pair where Cb or Cr jumps past the limit takes the new values
 // whole. Without branches for the vectoriser, like the luma row.
-__attribute__((target_clones("avx2", "default"))) void
-chromaRow(uint8_t *__restrict c, uint16_t *__restrict hist, const uint16_t *__restrict temporal, int pairs, int limit)
+void chromaRow(uint8_t *__restrict c, uint16_t *__restrict hist, const uint16_t *__restrict temporal, int pairs,
+               int limit)
 {
     for (int i = 0; i < pairs; ++i) {
         const int32_t hb = hist[2 * i], hr = hist[2 * i + 1];
@@ -162,9 +170,8 @@ chromaRow(uint8_t *__restrict c, uint16_t *__restrict hist, const uint16_t *__re
 }
 
 // Each 2 x 2 block's table key: how far its sum is from the history's, clipped to the table.
-__attribute__((target_clones("avx2", "default"))) void
-pairKeys(const uint8_t *__restrict cur, const uint8_t *__restrict below, const uint16_t *__restrict hist,
-         const uint16_t *__restrict histBelow, uint16_t *__restrict keys, int pairs)
+void pairKeys(const uint8_t *__restrict cur, const uint8_t *__restrict below, const uint16_t *__restrict hist,
+              const uint16_t *__restrict histBelow, uint16_t *__restrict keys, int pairs)
 {
     for (int i = 0; i < pairs; ++i) {
         const int32_t sum = cur[2 * i + 1] + cur[2 * i + 2] + below[2 * i + 1] + below[2 * i + 2];
@@ -174,6 +181,125 @@ pairKeys(const uint8_t *__restrict cur, const uint8_t *__restrict below, const u
         keys[i] = uint16_t(k > 1023 ? 1023 : k);
     }
 }
+
+#if TDX_DENOISE_AVX2
+// The AVX2 loops: 16 samples of 16 bits a step. Every value fits: histories and 16 x levels
+// are at most 4080, the spatial pull's sum at most 3060, tableA at most 256 and tableB at most
+// 128. A product shifted down by 8 is then one mulhi of the two scaled to make up 2^8, which
+// floors as the 32-bit shift does. Each returns how far it got; the plain loops finish.
+
+__attribute__((target("avx2"))) inline __m256i wideBytes(const uint8_t *p)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+}
+
+__attribute__((target("avx2"))) inline __m256i load16(const uint16_t *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+__attribute__((target("avx2"))) inline void store16(uint16_t *p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
+}
+
+// Two sets of 16 output levels as 32 bytes, in order.
+__attribute__((target("avx2"))) inline void storeBytes(uint8_t *p, __m256i lo, __m256i hi)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8));
+}
+
+// 16 luma pixels from x; returns their output levels.
+__attribute__((target("avx2"))) inline __m256i luma16(const uint8_t *above, const uint8_t *cur, const uint8_t *below,
+                                                      uint16_t *hist, const uint16_t *temporal, const uint16_t *spatial,
+                                                      __m256i limit)
+{
+    const __m256i l = wideBytes(cur + 1);
+    const __m256i diag = _mm256_add_epi16(_mm256_add_epi16(wideBytes(above), wideBytes(above + 2)),
+                                          _mm256_add_epi16(wideBytes(below), wideBytes(below + 2)));
+    const __m256i direct = _mm256_add_epi16(_mm256_add_epi16(wideBytes(above + 1), wideBytes(below + 1)),
+                                            _mm256_add_epi16(wideBytes(cur), wideBytes(cur + 2)));
+    const __m256i pull = _mm256_sub_epi16(_mm256_add_epi16(diag, _mm256_add_epi16(direct, direct)),
+                                          _mm256_mullo_epi16(l, _mm256_set1_epi16(12)));
+    // (spatial * pull) >> 8 as (2 pull * 128 spatial) >> 16.
+    const __m256i s = _mm256_mulhi_epi16(_mm256_add_epi16(pull, pull), _mm256_slli_epi16(load16(spatial), 7));
+    const __m256i l16 = _mm256_slli_epi16(l, 4);
+    const __m256i m = load16(hist);
+    const __m256i jump = _mm256_cmpgt_epi16(_mm256_abs_epi16(_mm256_sub_epi16(l16, m)), limit);
+    // The weight x 64, 256 where it jumps; with the difference x 4 that makes up 2^8.
+    const __m256i weight = _mm256_blendv_epi8(_mm256_slli_epi16(load16(temporal), 6), _mm256_set1_epi16(16384), jump);
+    const __m256i diff = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_add_epi16(l16, s), m), 2);
+    const __m256i next =
+        _mm256_max_epi16(_mm256_add_epi16(m, _mm256_mulhi_epi16(diff, weight)), _mm256_setzero_si256());
+    store16(hist, next);
+    return _mm256_srli_epi16(_mm256_add_epi16(next, _mm256_set1_epi16(8)), 4);
+}
+
+__attribute__((target("avx2"))) int lumaRowAvx2(const uint8_t *above, const uint8_t *cur, const uint8_t *below,
+                                                uint16_t *hist, const uint16_t *temporal, const uint16_t *spatial,
+                                                uint8_t *out, int w, int limit)
+{
+    const __m256i lim = _mm256_set1_epi16(int16_t(std::min(limit, 32767)));
+    int x = 0;
+    for (; x + 32 <= w; x += 32) {
+        const __m256i lo = luma16(above + x, cur + x, below + x, hist + x, temporal + x, spatial + x, lim);
+        const __m256i hi = luma16(above + x + 16, cur + x + 16, below + x + 16, hist + x + 16, temporal + x + 16,
+                                  spatial + x + 16, lim);
+        storeBytes(out + x, lo, hi);
+    }
+    return x;
+}
+
+// 8 CbCr pairs: the same blend, with a pair's jump taken by both its samples.
+__attribute__((target("avx2"))) inline __m256i chroma8(__m256i c, uint16_t *hist, const uint16_t *temporal,
+                                                       __m256i limit)
+{
+    const __m256i m = load16(hist);
+    const __m256i d = _mm256_sub_epi16(_mm256_slli_epi16(c, 4), m);
+    const __m256i jump = _mm256_cmpgt_epi16(_mm256_abs_epi16(d), limit);
+    const __m256i still = _mm256_cmpeq_epi32(jump, _mm256_setzero_si256());
+    const __m256i weight = _mm256_blendv_epi8(_mm256_set1_epi16(16384), _mm256_slli_epi16(load16(temporal), 6), still);
+    const __m256i next = _mm256_max_epi16(_mm256_add_epi16(m, _mm256_mulhi_epi16(_mm256_slli_epi16(d, 2), weight)),
+                                          _mm256_setzero_si256());
+    store16(hist, next);
+    return _mm256_srli_epi16(_mm256_add_epi16(next, _mm256_set1_epi16(8)), 4);
+}
+
+__attribute__((target("avx2"))) int chromaRowAvx2(uint8_t *c, uint16_t *hist, const uint16_t *temporal, int pairs,
+                                                  int limit)
+{
+    const __m256i lim = _mm256_set1_epi16(int16_t(std::min(limit, 32767)));
+    int i = 0;
+    for (; i + 16 <= pairs; i += 16) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c + 2 * i));
+        const __m256i lo =
+            chroma8(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)), hist + 2 * i, temporal + 2 * i, lim);
+        const __m256i hi = chroma8(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)), hist + 2 * i + 16,
+                                   temporal + 2 * i + 16, lim);
+        storeBytes(c + 2 * i, lo, hi);
+    }
+    return i;
+}
+
+// 16 pairs' table keys from 2i, as pairKeys makes them.
+__attribute__((target("avx2"))) int pairKeysAvx2(const uint8_t *cur, const uint8_t *below, const uint16_t *hist,
+                                                 const uint16_t *histBelow, uint16_t *keys, int pairs)
+{
+    const __m256i ones8 = _mm256_set1_epi8(1);
+    int i = 0;
+    for (; i + 16 <= pairs; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cur + 2 * i + 1));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(below + 2 * i + 1));
+        const __m256i sum = _mm256_add_epi16(_mm256_maddubs_epi16(a, ones8), _mm256_maddubs_epi16(b, ones8));
+        const __m256i h0 = _mm256_add_epi16(load16(hist + 2 * i), load16(histBelow + 2 * i));
+        const __m256i h1 = _mm256_add_epi16(load16(hist + 2 * i + 16), load16(histBelow + 2 * i + 16));
+        const __m256i hsum = _mm256_permute4x64_epi64(_mm256_hadd_epi16(h0, h1), 0xD8);
+        const __m256i d = _mm256_abs_epi16(_mm256_sub_epi16(_mm256_slli_epi16(sum, 4), hsum));
+        store16(keys + i, _mm256_min_epi16(_mm256_srli_epi16(d, 4), _mm256_set1_epi16(1023)));
+    }
+    return i;
+}
+#endif
 
 } // namespace
 
@@ -203,19 +329,49 @@ void Denoiser::filterRows(uint8_t *frame)
             std::memcpy(below, cur, size_t(w) + 2);
         uint8_t *out = frame + size_t(y) * size_t(w);
         uint16_t *hist = lumaHist.data() + size_t(y) * size_t(w);
-        if (y % 2 == 0) {
-            pairKeys(cur, below, hist, hist + w, keys.data(), w / 2);
-            for (int i = 0; i < w / 2; ++i) {
-                const int k = keys[size_t(i)];
-                colTemporal[size_t(2 * i)] = colTemporal[size_t(2 * i) + 1] = uint16_t(tableA[k]);
-                colSpatial[size_t(2 * i)] = colSpatial[size_t(2 * i) + 1] = tableB[k];
+        if (wide) {
+#if TDX_DENOISE_AVX2
+            if (y % 2 == 0) {
+                const int done = pairKeysAvx2(cur, below, hist, hist + w, keys.data(), w / 2);
+                pairKeys(cur + 2 * done, below + 2 * done, hist + 2 * done, hist + w + 2 * done, keys.data() + done,
+                         w / 2 - done);
+                // Both columns of a pair, temporal and spatial, from one load; the pointers held
+                // here, as the stores could otherwise alias the vectors' own.
+                const uint16_t *k = keys.data();
+                uint16_t *temporal = colTemporal.data(), *spatial = colSpatial.data();
+                for (int i = 0; i < w / 2; ++i) {
+                    const uint64_t t = tablePairs[k[i]];
+                    const uint32_t a = uint32_t(t), b = uint32_t(t >> 32);
+                    std::memcpy(temporal + 2 * i, &a, 4);
+                    std::memcpy(spatial + 2 * i, &b, 4);
+                }
             }
-        }
-        lumaRow(above, cur, below, hist, colTemporal.data(), colSpatial.data(), out, w, lumaLimit);
-        if (y % 2 == 1) {
-            uint8_t *c = cbcr + size_t(y / 2) * size_t(w);
-            uint16_t *ch = chromaHist.data() + size_t(y / 2) * size_t(w);
-            chromaRow(c, ch, colTemporal.data(), w / 2, chromaLimit);
+            const int x =
+                lumaRowAvx2(above, cur, below, hist, colTemporal.data(), colSpatial.data(), out, w, lumaLimit);
+            lumaRow(above + x, cur + x, below + x, hist + x, colTemporal.data() + x, colSpatial.data() + x, out + x,
+                    w - x, lumaLimit);
+            if (y % 2 == 1) {
+                uint8_t *c = cbcr + size_t(y / 2) * size_t(w);
+                uint16_t *ch = chromaHist.data() + size_t(y / 2) * size_t(w);
+                const int i = chromaRowAvx2(c, ch, colTemporal.data(), w / 2, chromaLimit);
+                chromaRow(c + 2 * i, ch + 2 * i, colTemporal.data() + 2 * i, w / 2 - i, chromaLimit);
+            }
+#endif
+        } else {
+            if (y % 2 == 0) {
+                pairKeys(cur, below, hist, hist + w, keys.data(), w / 2);
+                for (int i = 0; i < w / 2; ++i) {
+                    const int k = keys[size_t(i)];
+                    colTemporal[size_t(2 * i)] = colTemporal[size_t(2 * i) + 1] = uint16_t(tableA[k]);
+                    colSpatial[size_t(2 * i)] = colSpatial[size_t(2 * i) + 1] = tableB[k];
+                }
+            }
+            lumaRow(above, cur, below, hist, colTemporal.data(), colSpatial.data(), out, w, lumaLimit);
+            if (y % 2 == 1) {
+                uint8_t *c = cbcr + size_t(y / 2) * size_t(w);
+                uint16_t *ch = chromaHist.data() + size_t(y / 2) * size_t(w);
+                chromaRow(c, ch, colTemporal.data(), w / 2, chromaLimit);
+            }
         }
         // The roles rotate: this row becomes the one above, the one below the current.
         uint8_t *spare = above;

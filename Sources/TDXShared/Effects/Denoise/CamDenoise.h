@@ -3,6 +3,8 @@
 // that keeps each still pixel's history and smooths moving ones spatially, and the noise
 // estimate it is steered by.
 
+#include "DenoiseLoops.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +20,13 @@ float noiseSigma(const uint8_t *plane, int width, int height, int stride, int st
 class Denoiser
 {
 public:
+    explicit Denoiser(denoise::Loops loops = denoise::Loops::Best)
+        : wide(loops == denoise::Loops::Best && denoise::haveAvx2())
+    {
+    }
+    // True when the AVX2 loops run.
+    bool usesAvx2() const { return wide; }
+
     // Filters packed NV12 in place; 1 when the frame was changed.
     int run(uint8_t *frame, int width, int height);
     void reset() { hasHistory = false; }
@@ -30,6 +39,7 @@ private:
     void buildTables(float sigma);
     void filterRows(uint8_t *frame);
 
+    bool wide = false;
     int32_t width = 0, height = 0;
     bool hasHistory = false;
     std::vector<uint16_t> lumaHist, chromaHist;
@@ -38,6 +48,7 @@ private:
     std::vector<uint8_t> rowBufs[3];
     int16_t tableA[1024] = {};
     uint16_t tableB[1024] = {};
+    uint64_t tablePairs[1024] = {}; // tableA twice, then tableB twice: one pair's columns in one load
     int32_t tableKey = -1;
     int32_t lumaLimit = 0, chromaLimit = 0;
     float sigmaLuma = -1, sigmaChroma = -1;
