@@ -1,5 +1,9 @@
 #include "VideoFrame.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tandro::room {
 
 size_t VideoBuffer::byteSize() const
@@ -21,6 +25,23 @@ MemoryVideoBuffer::MemoryVideoBuffer(PixelFormat format, int width, int height)
     } else {
         m_stride = {width * 4, 0};
         m_data.resize(size_t(width) * 4 * size_t(height));
+    }
+}
+
+void interleaveChroma(const uint8_t *cb, const uint8_t *cr, uint8_t *cbcr, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= count; x += 16) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cb + x));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cr + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cbcr + 2 * x), _mm_unpacklo_epi8(u, v));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cbcr + 2 * x + 16), _mm_unpackhi_epi8(u, v));
+    }
+#endif
+    for (; x < count; ++x) {
+        cbcr[2 * x] = cb[x];
+        cbcr[2 * x + 1] = cr[x];
     }
 }
 

@@ -58,6 +58,10 @@ private:
     std::array<int, 2> m_stride{};
 };
 
+// One row of Cb and one of Cr, `count` samples each, into one interleaved CbCr row (I420's
+// chroma to NV12's).
+void interleaveChroma(const uint8_t *cb, const uint8_t *cr, uint8_t *cbcr, int count);
+
 struct VideoFrame
 {
     std::shared_ptr<const VideoBuffer> buffer;

@@ -46,6 +46,49 @@ private:
     bool m_mapped = false;
 };
 
+// The decoder's I420 picture seen as NV12: its luma plane shared, its two chroma planes
+// interleaved once here, which is a third of what converting the whole frame would write.
+class I420VideoBuffer final : public VideoBuffer
+{
+public:
+    I420VideoBuffer(GstSample *sample, const GstVideoInfo &info, GstBuffer *buffer)
+        : VideoBuffer(PixelFormat::Nv12, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info))
+        , m_sample(gst_sample_ref(sample))
+    {
+        m_mapped = gst_video_frame_map(&m_frame, const_cast<GstVideoInfo *>(&info), buffer, GST_MAP_READ);
+        if (!m_mapped)
+            return;
+        const int pairs = (width() + 1) / 2, rows = planeHeight(1);
+        m_stride = pairs * 2;
+        m_chroma.resize(size_t(m_stride) * size_t(rows));
+        const auto *cb = static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&m_frame, 1));
+        const auto *cr = static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&m_frame, 2));
+        const int cbStride = GST_VIDEO_FRAME_PLANE_STRIDE(&m_frame, 1), crStride = GST_VIDEO_FRAME_PLANE_STRIDE(&m_frame, 2);
+        for (int row = 0; row < rows; ++row)
+            interleaveChroma(cb + size_t(row) * size_t(cbStride), cr + size_t(row) * size_t(crStride),
+                             m_chroma.data() + size_t(row) * size_t(m_stride), pairs);
+    }
+    ~I420VideoBuffer() override
+    {
+        if (m_mapped)
+            gst_video_frame_unmap(&m_frame);
+        gst_sample_unref(m_sample);
+    }
+    bool mapped() const { return m_mapped; }
+    const uint8_t *plane(int index) const override
+    {
+        return index == 0 ? static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&m_frame, 0)) : m_chroma.data();
+    }
+    int stride(int index) const override { return index == 0 ? GST_VIDEO_FRAME_PLANE_STRIDE(&m_frame, 0) : m_stride; }
+
+private:
+    GstSample *m_sample;
+    GstVideoFrame m_frame{};
+    bool m_mapped = false;
+    std::vector<uint8_t> m_chroma;
+    int m_stride = 0;
+};
+
 } // namespace
 
 LkReceiver::LkReceiver(QString trackId, TrackKind kind)
@@ -93,7 +136,8 @@ std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad
     if (video) {
         GstElement *filter = lkMake("capsfilter");
         if (filter) {
-            GstCaps *want = gst_caps_from_string("video/x-raw,format=NV12");
+            // The decoder's own I420 is taken as it comes; anything else is converted to NV12.
+            GstCaps *want = gst_caps_from_string("video/x-raw,format={I420,NV12}");
             g_object_set(filter, "caps", want, nullptr);
             gst_caps_unref(want);
         }
@@ -238,9 +282,18 @@ void LkReceiver::onVideo(void *opaque)
     GstBuffer *buffer = gst_sample_get_buffer(sample);
     if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
         return;
-    auto picture = std::make_shared<SampleVideoBuffer>(sample, info, buffer);
-    if (!picture->mapped())
-        return;
+    std::shared_ptr<const VideoBuffer> picture;
+    if (GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_I420) {
+        auto i420 = std::make_shared<I420VideoBuffer>(sample, info, buffer);
+        if (!i420->mapped())
+            return;
+        picture = std::move(i420);
+    } else {
+        auto nv12 = std::make_shared<SampleVideoBuffer>(sample, info, buffer);
+        if (!nv12->mapped())
+            return;
+        picture = std::move(nv12);
+    }
     const int64_t pts = GST_BUFFER_PTS_IS_VALID(buffer) ? int64_t(GST_BUFFER_PTS(buffer)) : 0;
     std::lock_guard guard(m_lock);
     ++m_decoded;

@@ -197,12 +197,23 @@ RoomResult<void> GstVideoSource::start(const CameraCaptureOptions &options, Vide
     gst_caps_unref(caps);
     g_object_set(appsink, "emit-signals", TRUE, "sync", FALSE, "max-buffers", 2, "drop", TRUE, nullptr);
     g_signal_connect(appsink, "new-sample", G_CALLBACK(&GstVideoSource::onSample), this);
-    gst_bin_add_many(GST_BIN(m_pipeline), m_source, convert, scale, rate, filter, appsink, nullptr);
-    if (!gst_element_link_many(m_source, convert, scale, rate, filter, appsink, nullptr)) {
+    bool linked = false;
+    if (m_fed) {
+        // Fed at the camera's format and rate already. Without videorate, which keeps the last
+        // frame and so would copy each one out of the pool to stamp its time.
+        for (GstElement *e : {convert, scale, rate})
+            gst_object_unref(gst_object_ref_sink(e));
+        gst_bin_add_many(GST_BIN(m_pipeline), m_source, filter, appsink, nullptr);
+        linked = gst_element_link_many(m_source, filter, appsink, nullptr);
+    } else {
+        gst_bin_add_many(GST_BIN(m_pipeline), m_source, convert, scale, rate, filter, appsink, nullptr);
+        linked = gst_element_link_many(m_source, convert, scale, rate, filter, appsink, nullptr);
+    }
+    if (!linked) {
         stop();
         return roomError(RoomErrorKind::CaptureFormatNotFound, QStringLiteral("The camera's format is not usable."));
     }
-    if (m_generated) {
+    if (m_generated && !m_fed) {
         // Ahead of videorate, which keeps the previous frame for repeats: marking a frame it
         // also holds would copy the whole frame each time.
         GstPad *pad = gst_element_get_static_pad(scale, "src");
@@ -264,12 +275,15 @@ void GstVideoSource::feed(GstElement *appsrc, guint, gpointer self)
     GstBuffer *buffer = nullptr;
     if (gst_buffer_pool_acquire_buffer(pool, &buffer, nullptr) != GST_FLOW_OK || !buffer)
         return;
+    // Drawn whole here: downstream the source still holds the buffer, and writing to it there
+    // would copy it out of the pool.
     GstVideoFrame frame;
     if (gst_video_frame_map(&frame, &source->m_fedInfo, buffer, GST_MAP_WRITE)) {
         if (source->m_isClip)
             source->drawClip(frame);
         else
             source->drawStill(frame);
+        source->stamp(frame);
         gst_video_frame_unmap(&frame);
     }
     gst_app_src_push_buffer(GST_APP_SRC(appsrc), buffer);
@@ -290,17 +304,22 @@ GstPadProbeReturn GstVideoSource::stampCounter(GstPad *pad, GstPadProbeInfo *inf
                 source->drawStill(frame);
             else if (source->m_ball)
                 drawBall(frame, source->m_frames);
-            if (source->m_grain > 0)
-                source->addGrain(frame);
-            drawFrameCounter(static_cast<uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)),
-                             GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), GST_VIDEO_INFO_WIDTH(&vinfo),
-                             GST_VIDEO_INFO_HEIGHT(&vinfo), ++source->m_frames);
+            source->stamp(frame);
             gst_video_frame_unmap(&frame);
         }
     }
     if (caps)
         gst_caps_unref(caps);
     return GST_PAD_PROBE_OK;
+}
+
+// The grain, if any, and the frame's number.
+void GstVideoSource::stamp(GstVideoFrame &frame)
+{
+    if (m_grain > 0)
+        addGrain(frame);
+    drawFrameCounter(static_cast<uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)), GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
+                     GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame), ++m_frames);
 }
 
 void GstVideoSource::drawStill(GstVideoFrame &frame)

@@ -36,6 +36,7 @@ private:
     void drawStill(GstVideoFrame &frame);
     void drawClip(GstVideoFrame &frame);
     void addGrain(GstVideoFrame &frame);
+    void stamp(GstVideoFrame &frame);
     static void drawBall(GstVideoFrame &frame, uint64_t index);
 
     GstElement *m_source;

@@ -1,5 +1,7 @@
 #include "Y4mClip.h"
 
+#include "../VideoFrame.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -80,14 +82,8 @@ void Y4mClip::copyTo(uint64_t index, uint8_t *luma, int lumaStride, uint8_t *chr
         std::memcpy(luma + row * size_t(lumaStride), y + row * w, w);
     const uchar *u = y + w * h;
     const uchar *v = u + (w / 2) * (h / 2);
-    for (size_t row = 0; row < h / 2; ++row) {
-        uint8_t *out = chroma + row * size_t(chromaStride);
-        const uchar *ur = u + row * (w / 2), *vr = v + row * (w / 2);
-        for (size_t x = 0; x < w / 2; ++x) {
-            out[2 * x] = ur[x];
-            out[2 * x + 1] = vr[x];
-        }
-    }
+    for (size_t row = 0; row < h / 2; ++row)
+        interleaveChroma(u + row * (w / 2), v + row * (w / 2), chroma + row * size_t(chromaStride), int(w / 2));
 }
 
 } // namespace tandro::room
