@@ -12,8 +12,35 @@
 #include <gst/video/video.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace tandro::room {
+
+// Chroma planes given back by the pictures that are gone, for the next ones: a large share's
+// plane would otherwise be a fresh mapping every frame.
+struct LkChromaPool
+{
+    std::mutex lock;
+    std::vector<std::vector<uint8_t>> free;
+
+    std::vector<uint8_t> take(size_t bytes)
+    {
+        std::lock_guard guard(lock);
+        while (!free.empty()) {
+            std::vector<uint8_t> plane = std::move(free.back());
+            free.pop_back();
+            if (plane.size() == bytes)
+                return plane;
+        }
+        return std::vector<uint8_t>(bytes);
+    }
+    void give(std::vector<uint8_t> plane)
+    {
+        std::lock_guard guard(lock);
+        if (free.size() < 4)
+            free.push_back(std::move(plane));
+    }
+};
 
 namespace {
 
@@ -51,16 +78,17 @@ private:
 class I420VideoBuffer final : public VideoBuffer
 {
 public:
-    I420VideoBuffer(GstSample *sample, const GstVideoInfo &info, GstBuffer *buffer)
+    I420VideoBuffer(GstSample *sample, const GstVideoInfo &info, GstBuffer *buffer, std::shared_ptr<LkChromaPool> pool)
         : VideoBuffer(PixelFormat::Nv12, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info))
         , m_sample(gst_sample_ref(sample))
+        , m_pool(std::move(pool))
     {
         m_mapped = gst_video_frame_map(&m_frame, const_cast<GstVideoInfo *>(&info), buffer, GST_MAP_READ);
         if (!m_mapped)
             return;
         const int pairs = (width() + 1) / 2, rows = planeHeight(1);
         m_stride = pairs * 2;
-        m_chroma.resize(size_t(m_stride) * size_t(rows));
+        m_chroma = m_pool->take(size_t(m_stride) * size_t(rows));
         const auto *cb = static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&m_frame, 1));
         const auto *cr = static_cast<const uint8_t *>(GST_VIDEO_FRAME_PLANE_DATA(&m_frame, 2));
         const int cbStride = GST_VIDEO_FRAME_PLANE_STRIDE(&m_frame, 1), crStride = GST_VIDEO_FRAME_PLANE_STRIDE(&m_frame, 2);
@@ -73,6 +101,8 @@ public:
         if (m_mapped)
             gst_video_frame_unmap(&m_frame);
         gst_sample_unref(m_sample);
+        if (!m_chroma.empty())
+            m_pool->give(std::move(m_chroma));
     }
     bool mapped() const { return m_mapped; }
     const uint8_t *plane(int index) const override
@@ -83,6 +113,7 @@ public:
 
 private:
     GstSample *m_sample;
+    std::shared_ptr<LkChromaPool> m_pool;
     GstVideoFrame m_frame{};
     bool m_mapped = false;
     std::vector<uint8_t> m_chroma;
@@ -284,7 +315,9 @@ void LkReceiver::onVideo(void *opaque)
         return;
     std::shared_ptr<const VideoBuffer> picture;
     if (GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_I420) {
-        auto i420 = std::make_shared<I420VideoBuffer>(sample, info, buffer);
+        if (!m_chroma)
+            m_chroma = std::make_shared<LkChromaPool>();
+        auto i420 = std::make_shared<I420VideoBuffer>(sample, info, buffer, m_chroma);
         if (!i420->mapped())
             return;
         picture = std::move(i420);

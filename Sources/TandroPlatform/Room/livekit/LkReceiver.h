@@ -21,6 +21,7 @@ class RemoteVideoTrack;
 class AudioBlock;
 class LkCryptContext;
 class LkFrameOpener;
+struct LkChromaPool;
 
 class LkReceiver
 {
@@ -80,6 +81,8 @@ private:
     int m_filled = 0;
     uint64_t m_decoded = 0;
     std::shared_ptr<LkFrameOpener> m_opener;
+    // Outlives the receiver while its pictures are shown.
+    std::shared_ptr<LkChromaPool> m_chroma;
 };
 
 } // namespace tandro::room

@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QtMath>
 #include <QSGImageNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 
 namespace {
@@ -182,7 +183,9 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         // The next frames are converted at the size this item is drawn at on the screen.
         const QRectF shown = mapRectToScene(boundingRect());
         const qreal ratio = window()->effectiveDevicePixelRatio();
-        m_sink->setShown(QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)), m_fill);
+        const QSGRendererInterface *renderer = window()->rendererInterface();
+        m_sink->setShown(QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)), m_fill,
+                         renderer && renderer->graphicsApi() == QSGRendererInterface::Software);
     }
     QImage picture;
     QSize frame;
