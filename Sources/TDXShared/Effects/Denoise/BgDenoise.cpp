@@ -34,6 +34,21 @@ double quarterPoint(const uint32_t (&hist)[256], uint32_t q)
     return -1;
 }
 
+// A block's blend weight out of 256: how open it is (the matte's distance, else its texture
+// against lo..hi), how long it has been still against g0..g1, and how much it moves.
+uint16_t weightOf(bool withMatte, int near, float texture, float lo, float hi, int age, int g0, int g1, int moving,
+                  float strength)
+{
+    float o = 0;
+    if (withMatte)
+        o = near < 9 ? 1.0f : near > 47 ? 0.0f : float(48 - near) / 40.0f;
+    else
+        o = texture <= lo ? 1.0f : texture >= hi ? 0.0f : (hi - texture) / 42.0f;
+    const float a = age < g0 ? 0.0f : age >= g1 ? 1.0f : float(age - g0 + 1) / float(g1 - g0 + 1);
+    const int u = int((1.0f - float(moving) / 255.0f) * o * a * strength * 224.0f + 0.5f);
+    return uint16_t(256 - u);
+}
+
 } // namespace
 
 void BgDenoise::setSize(int w, int h)
@@ -221,18 +236,9 @@ void BgDenoise::decide(bool withMatte, float strength)
     const float lo = 31.64f * diffUse + 28.0f, hi = lo + 42.0f;
     for (size_t b = 0; b < n; ++b) {
         blockAge[b] = blockMoving[b] >= 128 ? 0 : uint8_t(std::min(blockAge[b] + 1, 255));
-        float o = 0;
-        if (withMatte) {
-            const int near = blockMatteNear[b];
-            o = near < 9 ? 1.0f : near > 47 ? 0.0f : float(48 - near) / 40.0f;
-        } else {
-            const float t = float(blockTexture[b]);
-            o = t <= lo ? 1.0f : t >= hi ? 0.0f : (hi - t) / 42.0f;
-        }
-        const int age = blockAge[b];
-        const float a = age < g0 ? 0.0f : age >= g1 ? 1.0f : float(age - g0 + 1) / float(g1 - g0 + 1);
-        const int u = int((1.0f - float(blockMoving[b]) / 255.0f) * o * a * strength * 224.0f + 0.5f);
-        blockWeight[b] = uint16_t(256 - u);
+        blockWeight[b] =
+            weightOf(withMatte, withMatte ? blockMatteNear[b] : 0, withMatte ? 0.0f : float(blockTexture[b]), lo, hi,
+                     blockAge[b], g0, g1, blockMoving[b], strength);
     }
 }
 
@@ -592,20 +598,10 @@ __attribute__((target("avx2"))) void BgDenoise::decideAvx2(bool withMatte, float
         _mm_storeu_si128(reinterpret_cast<__m128i *>(blockWeight.data() + b),
                          _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(wgt, wgt), 0x08)));
     }
-    for (; b < n; ++b) {
-        float o = 0;
-        if (withMatte) {
-            const int near = blockMatteNear[b];
-            o = near < 9 ? 1.0f : near > 47 ? 0.0f : float(48 - near) / 40.0f;
-        } else {
-            const float t = float(blockTexture[b]);
-            o = t <= lo ? 1.0f : t >= hi ? 0.0f : (hi - t) / 42.0f;
-        }
-        const int age = blockAge[b];
-        const float a = age < g0 ? 0.0f : age >= g1 ? 1.0f : float(age - g0 + 1) / float(g1 - g0 + 1);
-        const int u = int((1.0f - float(blockMoving[b]) / 255.0f) * o * a * strength * 224.0f + 0.5f);
-        blockWeight[b] = uint16_t(256 - u);
-    }
+    for (; b < n; ++b)
+        blockWeight[b] =
+            weightOf(withMatte, withMatte ? blockMatteNear[b] : 0, withMatte ? 0.0f : float(blockTexture[b]), lo, hi,
+                     blockAge[b], g0, g1, blockMoving[b], strength);
 }
 
 __attribute__((target("avx2"))) void BgDenoise::filterAvx2(uint8_t *frame, uint8_t *cbcr)
