@@ -6,7 +6,6 @@
 #include <QQuickWindow>
 #include <QtMath>
 #include <QSGImageNode>
-#include <QSGRendererInterface>
 #include <QSGTexture>
 
 namespace {
@@ -183,9 +182,7 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         // The next frames are converted at the size this item is drawn at on the screen.
         const QRectF shown = mapRectToScene(boundingRect());
         const qreal ratio = window()->effectiveDevicePixelRatio();
-        const QSGRendererInterface *renderer = window()->rendererInterface();
-        m_sink->setShown(QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)), m_fill,
-                         renderer && renderer->graphicsApi() == QSGRendererInterface::Software);
+        m_sink->setShown(QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)), m_fill);
     }
     QImage picture;
     QSize frame;
