@@ -110,6 +110,25 @@ bool SeatWorld::startProcess(QProcess &proc, const QString &program, const QStri
 
 bool SeatWorld::start()
 {
+    // A port found free can be taken by another test's server before ours binds it (the room
+    // server starts only once the service has written its keys): both then start again, afresh,
+    // on other ports.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (startOnce())
+            return true;
+        if (!m_error.contains(QLatin1String("EADDRINUSE")) && !m_error.contains(QLatin1String("cannot listen on")))
+            return false;
+        stopProcess(m_room);
+        stopProcess(m_service);
+        for (const QString &name : {QStringLiteral("room-keys.json"), QStringLiteral("demo.sqlite"),
+                                   QStringLiteral("demo.sqlite-wal"), QStringLiteral("demo.sqlite-shm")})
+            QFile::remove(m_dir.filePath(name));
+    }
+    return false;
+}
+
+bool SeatWorld::startOnce()
+{
     const QString bin = QStringLiteral(TANDRO_BIN_DIR);
     const QString keys = m_dir.filePath(QStringLiteral("room-keys.json"));
     const int servicePort = freePort();

@@ -28,6 +28,7 @@ public:
     QString logs() const;
 
 private:
+    bool startOnce();
     bool startProcess(QProcess &proc, const QString &program, const QStringList &args, const QByteArray &readyLine,
                       QString &value, const QString &name = {});
 
