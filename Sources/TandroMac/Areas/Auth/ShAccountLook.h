@@ -3,7 +3,7 @@
 // initial, avatar address, tooltips and spoken labels, the cards' explanations, and their
 // colours and sizes by the shell's dark flag and the pointer.
 
-#include "TdxField.h"
+#include "ShAccountSizes.h"
 
 #include "ShSavedAccount.h"
 #include "TdxRoles.h"
@@ -13,51 +13,6 @@
 #include <QQmlEngine>
 #include <QUrl>
 #include <QVariantMap>
-
-// An account row, in points; the remove control's veil and disabled are opacities.
-struct ShAccountRowSizes
-{
-    Q_GADGET
-    QML_VALUE_TYPE(shAccountRowSizes)
-    TDX_FIELD(qreal, height, 48)
-    TDX_FIELD(qreal, padLeading, 16)
-    TDX_FIELD(qreal, padTrailing, 10)
-    TDX_FIELD(qreal, avatar, 28)
-    TDX_FIELD(qreal, avatarRadius, 6)
-    TDX_FIELD(qreal, initialSize, 13)
-    TDX_FIELD(qreal, textLeading, 12)
-    TDX_FIELD(qreal, textTrailing, 8)
-    TDX_FIELD(qreal, trailingBox, 24)
-    TDX_FIELD(qreal, trailingInset, 10)
-    TDX_FIELD(qreal, nameSize, 14)
-    TDX_FIELD(qreal, emailSize, 13)
-    TDX_FIELD(qreal, checkSize, 16)
-    TDX_FIELD(qreal, removeSize, 10)
-    TDX_FIELD(qreal, removeRadius, 4)
-    TDX_FIELD(qreal, removeHover, 0.25)
-    TDX_FIELD(qreal, removePress, 0.35)
-    TDX_FIELD(qreal, disabledOpacity, 0.4)
-};
-
-// The confirmation card, in points; hover, press and disabled are opacities.
-struct ShConfirmCardSizes
-{
-    Q_GADGET
-    QML_VALUE_TYPE(shConfirmCardSizes)
-    TDX_FIELD(qreal, spacing, 10)
-    TDX_FIELD(qreal, titleSize, 15)
-    TDX_FIELD(qreal, wordsSize, 13)
-    TDX_FIELD(qreal, buttonSpacing, 8)
-    TDX_FIELD(qreal, buttonText, 14)
-    TDX_FIELD(qreal, padH, 14)
-    TDX_FIELD(qreal, padV, 4)
-    TDX_FIELD(qreal, edgeWidth, 1)
-    TDX_FIELD(qreal, hover, 0.07)
-    TDX_FIELD(qreal, press, 0.14)
-    TDX_FIELD(qreal, disabledOpacity, 0.4)
-    TDX_FIELD(qreal, signOutWidth, 270)
-    TDX_FIELD(qreal, removeWidth, 280)
-};
 
 class ShAccountLook : public QObject
 {

@@ -2,7 +2,7 @@
 // The colours, symbols and texts of the shell's message bars, alert, warning card, check box
 // and menu row, chosen by the shell's dark flag when a view is built.
 
-#include "TdxField.h"
+#include "ShControlSizes.h"
 
 #include "ShSeverity.h"
 
@@ -10,67 +10,6 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariant>
-
-// The message bar, in points.
-struct ShInfoBarSizes
-{
-    Q_GADGET
-    QML_VALUE_TYPE(shInfoBarSizes)
-    TDX_FIELD(qreal, spacing, 12)
-    TDX_FIELD(qreal, iconSize, 15)
-    TDX_FIELD(qreal, textSize, 14)
-    TDX_FIELD(qreal, closeGlyphSize, 10)
-    TDX_FIELD(qreal, closeSize, 30)
-    TDX_FIELD(qreal, closeRadius, 4)
-    TDX_FIELD(qreal, padLeading, 14)
-    TDX_FIELD(qreal, minHeight, 48)
-    TDX_FIELD(qreal, radius, 4)
-    TDX_FIELD(qreal, border, 1)
-};
-
-// The warning card, in points.
-struct ShWarnCardSizes
-{
-    Q_GADGET
-    QML_VALUE_TYPE(shWarnCardSizes)
-    TDX_FIELD(qreal, spacing, 9)
-    TDX_FIELD(qreal, iconSize, 14)
-    TDX_FIELD(qreal, textSize, 12.5)
-    TDX_FIELD(qreal, padTop, 8)
-    TDX_FIELD(qreal, padLeading, 10)
-    TDX_FIELD(qreal, padBottom, 8)
-    TDX_FIELD(qreal, padTrailing, 12)
-    TDX_FIELD(qreal, radius, 12)
-    TDX_FIELD(qreal, border, 1)
-};
-
-// The check box, in points.
-struct ShCheckBoxSizes
-{
-    Q_GADGET
-    QML_VALUE_TYPE(shCheckBoxSizes)
-    TDX_FIELD(qreal, spacing, 8)
-    TDX_FIELD(qreal, box, 20)
-    TDX_FIELD(qreal, radius, 4)
-    TDX_FIELD(qreal, border, 1)
-    TDX_FIELD(qreal, checkSize, 11)
-};
-
-// A menu row, in points.
-struct ShMenuRowSizes
-{
-    Q_GADGET
-    QML_VALUE_TYPE(shMenuRowSizes)
-    TDX_FIELD(qreal, spacing, 8)
-    TDX_FIELD(qreal, dot, 8)
-    TDX_FIELD(qreal, textSize, 13)
-    TDX_FIELD(qreal, minGap, 8)
-    TDX_FIELD(qreal, glyphSize, 11)
-    TDX_FIELD(qreal, padLeading, 16)
-    TDX_FIELD(qreal, padTrailing, 14)
-    TDX_FIELD(qreal, height, 32)
-    TDX_FIELD(qreal, focusRadius, 4)
-};
 
 class ShControlLook : public QObject
 {

@@ -2,7 +2,7 @@
 // The colours, sizes and rules of the page kit's controls: text weights, the switch, the
 // flat and primary button styles, the menu list and the focus ring. Colours go through PgPal.
 
-#include "TdxField.h"
+#include "PgLookSizes.h"
 
 #include "PgMenuEntry.h"
 
@@ -15,47 +15,6 @@
 #include <QVariantMap>
 
 class PgPal;
-// The switch's track and knob, in points.
-struct PgSwitchSizes
-{
-    Q_GADGET
-    QML_VALUE_TYPE(pgSwitchSizes)
-    TDX_FIELD(qreal, width, 40)
-    TDX_FIELD(qreal, height, 20)
-    TDX_FIELD(qreal, knob, 14)
-    TDX_FIELD(qreal, inset, 3)
-};
-
-// The primary button: its text, padding and corners.
-struct PgPrimarySizes
-{
-    Q_GADGET
-    QML_VALUE_TYPE(pgPrimarySizes)
-    TDX_FIELD(qreal, textSize, 14)
-    TDX_FIELD(int, weight, 600)
-    TDX_FIELD(qreal, padH, 16)
-    TDX_FIELD(qreal, minHeight, 32)
-    TDX_FIELD(qreal, radius, 8)
-};
-
-// The menu list: its rows, separators, check and icon columns.
-struct PgMenuSizes
-{
-    Q_GADGET
-    QML_VALUE_TYPE(pgMenuSizes)
-    TDX_FIELD(qreal, padding, 4)
-    TDX_FIELD(qreal, separatorHeight, 1)
-    TDX_FIELD(qreal, separatorPad, 4)
-    TDX_FIELD(qreal, rowHeight, 32)
-    TDX_FIELD(qreal, rowPadH, 10)
-    TDX_FIELD(qreal, spacing, 8)
-    TDX_FIELD(qreal, radius, 4)
-    TDX_FIELD(qreal, checkSize, 12)
-    TDX_FIELD(qreal, iconCell, 16)
-    TDX_FIELD(qreal, iconSize, 13)
-    TDX_FIELD(qreal, titleSize, 14)
-};
-
 class PgLook : public QObject
 {
     Q_OBJECT

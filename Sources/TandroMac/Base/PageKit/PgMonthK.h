@@ -2,6 +2,7 @@
 // Calendar arithmetic and the day cells of the mini month calendar: a fixed grid of six weeks
 // starting on Sunday, in the Gregorian calendar and the computer's time zone.
 
+#include "PgMonthSizes.h"
 #include "TdxField.h"
 
 #include <QColor>
@@ -12,32 +13,6 @@
 #include <QVariantMap>
 
 class PgPal;
-// The mini month calendar's header, weekday row and day cells, in points.
-struct PgMonthSizes
-{
-    Q_GADGET
-    QML_VALUE_TYPE(pgMonthSizes)
-    TDX_FIELD(qreal, width, 252)
-    TDX_FIELD(qreal, headerHeight, 40)
-    TDX_FIELD(qreal, button, 30)
-    TDX_FIELD(qreal, buttonRadius, 4)
-    TDX_FIELD(qreal, arrowSize, 17)
-    TDX_FIELD(qreal, arrowTop, -3)
-    TDX_FIELD(qreal, chevronSize, 11)
-    TDX_FIELD(qreal, titleSize, 15)
-    TDX_FIELD(int, titleWeight, 600)
-    TDX_FIELD(qreal, weekdayGap, 4)
-    TDX_FIELD(qreal, cellWidth, 36)
-    TDX_FIELD(qreal, weekdayHeight, 28)
-    TDX_FIELD(qreal, weekdaySize, 13.5)
-    TDX_FIELD(qreal, cellHeight, 39)
-    TDX_FIELD(qreal, todayCircle, 30)
-    TDX_FIELD(qreal, selectedSquare, 35)
-    TDX_FIELD(qreal, selectedRadius, 3)
-    TDX_FIELD(qreal, selectedLine, 1.5)
-    TDX_FIELD(qreal, dayTextSize, 14.5)
-};
-
 // One day cell as the calendar draws it, today read from the clock.
 struct PgMonthCell
 {
