@@ -121,12 +121,26 @@ private slots:
         m_tracker = std::make_unique<SampleTracker>();
         QVERIFY(m_tracker->ok());
         m_seat = std::make_unique<PrejoinPreview>();
-        QVERIFY_STEP(m_seat->start(nullptr, [](SettingsStore &) { StVideo::shared().chooseFilter(QStringLiteral("none")); }));
+        QVERIFY_STEP(
+            m_seat->start(nullptr, [](SettingsStore &) { StVideo::shared().chooseFilter(QStringLiteral("none")); }));
         QVERIFY_STEP(m_seat->openPrejoin());
         // The sample face is on the preview: skin in the middle of its box.
         QVERIFY2(TestEnv::waitFor([&] { return skinAt(*m_seat, m_tracker->box().center()); }, 20000),
                  "no sample face on the preview");
-        m_plain = aboveTheFace(*m_seat, m_tracker->box());
+        // The first pictures are converted before the preview knows the size it is drawn at: the
+        // picture without a sticker is the preview's once it holds still.
+        QImage last = aboveTheFace(*m_seat, m_tracker->box());
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         QTest::qWait(300);
+                         const QImage now = aboveTheFace(*m_seat, m_tracker->box());
+                         const bool still = changeOf(now, last, 0).changed == 0;
+                         last = now;
+                         return still;
+                     },
+                     20000),
+                 "the preview does not hold still");
+        m_plain = last;
     }
 
     void cleanupTestCase()
@@ -157,11 +171,9 @@ private slots:
         // From a preview without any sticker, so that a change is the new one's.
         StVideo::shared().chooseFilter(QStringLiteral("none"));
         MtVideoFx::shared().sync(true);
-        QVERIFY2(
-            TestEnv::waitFor(
-                [&] { return changeOf(aboveTheFace(*m_seat, m_tracker->box()), m_plain, 0).changed < 20; },
-                20000),
-            qPrintable(describe(changeOf(aboveTheFace(*m_seat, m_tracker->box()), m_plain, 0))));
+        QVERIFY2(TestEnv::waitFor(
+                     [&] { return changeOf(aboveTheFace(*m_seat, m_tracker->box()), m_plain, 0).changed < 20; }, 20000),
+                 qPrintable(describe(changeOf(aboveTheFace(*m_seat, m_tracker->box()), m_plain, 0))));
         StVideo::shared().chooseFilter(key);
         // As the settings page's own preview does while it is open.
         MtVideoFx::shared().sync(true);
@@ -169,16 +181,15 @@ private slots:
             const Change c = changeOf(aboveTheFace(*m_seat, m_tracker->box()), m_plain, QRgb(colour));
             return c.changed > c.total / 30 && (colour == 0 || c.near > c.changed / 8);
         };
-        QVERIFY2(
-            TestEnv::waitFor(shows, 20000),
-            qPrintable(describe(changeOf(aboveTheFace(*m_seat, m_tracker->box()), m_plain, QRgb(colour)))));
+        QVERIFY2(TestEnv::waitFor(shows, 20000),
+                 qPrintable(describe(changeOf(aboveTheFace(*m_seat, m_tracker->box()), m_plain, QRgb(colour)))));
         for (const bool dark : {false, true}) {
             QVERIFY_STEP(m_seat->followTheme(dark));
             QVERIFY(TestEnv::waitFor(shows, 10000));
-            QVERIFY(
-                QmlWarnings::grabIfAsked(m_seat->window, QStringLiteral("sticker-%1-%2")
-                                                       .arg(QString(QTest::currentDataTag()),
-                                                            dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+            QVERIFY(QmlWarnings::grabIfAsked(
+                m_seat->window,
+                QStringLiteral("sticker-%1-%2")
+                    .arg(QString(QTest::currentDataTag()), dark ? QStringLiteral("dark") : QStringLiteral("light"))));
         }
     }
 

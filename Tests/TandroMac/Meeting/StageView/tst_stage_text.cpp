@@ -51,11 +51,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("initials");
-        QTest::newRow("three words") << "ada byron lovelace" << "AB";
-        QTest::newRow("extra spaces") << "  grace   hopper " << "GH";
-        QTest::newRow("one word") << "linus" << "L";
-        QTest::newRow("empty") << "" << "?";
-        QTest::newRow("blanks") << "   " << "?";
+        QTest::newRow("three words") << "ada byron lovelace"
+                                     << "AB";
+        QTest::newRow("extra spaces") << "  grace   hopper "
+                                      << "GH";
+        QTest::newRow("one word") << "linus"
+                                  << "L";
+        QTest::newRow("empty") << ""
+                               << "?";
+        QTest::newRow("blanks") << "   "
+                                << "?";
     }
     void initials()
     {
@@ -71,8 +76,9 @@ private slots:
         const QColor faint = QColor::fromRgbF(1, 1, 1, 0.3f);
         const QColor amber(0xF5, 0xB4, 0x00);
         QTest::newRow("2: two amber, one faint") << 2 << QList<QColor>{amber, amber, faint};
-        QTest::newRow("3: green") << 3 << QList<QColor>{QColor(0x2E, 0xCC, 0x71), QColor(0x2E, 0xCC, 0x71),
-                                                        QColor(0x2E, 0xCC, 0x71)};
+        QTest::newRow("3: green") << 3
+                                  << QList<QColor>{QColor(0x2E, 0xCC, 0x71), QColor(0x2E, 0xCC, 0x71),
+                                                   QColor(0x2E, 0xCC, 0x71)};
         QTest::newRow("1: red") << 1 << QList<QColor>{QColor(0xFF, 0x3B, 0x4E), faint, faint};
     }
     void bars()
@@ -88,11 +94,21 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("relative, no slash") << "files/me.png" << "https://api.tandro.test:8443/v1" << "https://api.tandro.test/files/me.png";
-        QTest::newRow("relative, slash") << "/me.png" << "http://127.0.0.1:9000/api" << "http://127.0.0.1/me.png";
-        QTest::newRow("absolute passes") << "https://cdn.test/a.png" << "http://x.test" << "https://cdn.test/a.png";
-        QTest::newRow("empty") << "" << "https://x.test" << "";
-        QTest::newRow("base without host") << "a.png" << "nonsense" << "";
+        QTest::newRow("relative, no slash") << "files/me.png"
+                                            << "https://api.tandro.test:8443/v1"
+                                            << "https://api.tandro.test/files/me.png";
+        QTest::newRow("relative, slash") << "/me.png"
+                                         << "http://127.0.0.1:9000/api"
+                                         << "http://127.0.0.1/me.png";
+        QTest::newRow("absolute passes") << "https://cdn.test/a.png"
+                                         << "http://x.test"
+                                         << "https://cdn.test/a.png";
+        QTest::newRow("empty") << ""
+                               << "https://x.test"
+                               << "";
+        QTest::newRow("base without host") << "a.png"
+                                           << "nonsense"
+                                           << "";
     }
     void absoluteUrl()
     {
@@ -108,12 +124,17 @@ private slots:
         QTest::addColumn<int>("waiters");
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("one waiter") << "ben" << 1 << "B" << "has entered the waiting room";
-        QTest::newRow("three waiters") << "zoë" << 3 << "Z" << "and 2 more are waiting";
-        QTest::newRow("accented lower case") << QString::fromUtf8("élodie") << 1 << QString::fromUtf8("É") << "has entered the waiting room";
+        QTest::newRow("one waiter") << "ben" << 1 << "B"
+                                    << "has entered the waiting room";
+        QTest::newRow("three waiters") << "zoë" << 3 << "Z"
+                                       << "and 2 more are waiting";
+        QTest::newRow("accented lower case")
+            << QString::fromUtf8("élodie") << 1 << QString::fromUtf8("É") << "has entered the waiting room";
         // e + combining acute: the whole first character, both code points.
-        QTest::newRow("combining") << QString::fromUtf8("e\u0301mile") << 2 << QString::fromUtf8("E\u0301") << "and 1 more are waiting";
-        QTest::newRow("empty name") << "" << 1 << "" << "has entered the waiting room";
+        QTest::newRow("combining") << QString::fromUtf8("e\u0301mile") << 2 << QString::fromUtf8("E\u0301")
+                                   << "and 1 more are waiting";
+        QTest::newRow("empty name") << "" << 1 << ""
+                                    << "has entered the waiting room";
     }
     void overlays()
     {
@@ -143,14 +164,22 @@ private slots:
         QTest::addColumn<QString>("countdown");
         QTest::addColumn<bool>("secondary");
         const int ended = int(MtStatusCard::MeetingEnded), left = int(MtStatusCard::YouLeft);
-        QTest::newRow("ended 3") << ended << true << 3 << "OK (3)" << "" << false;
-        QTest::newRow("ended 0 reads 1") << ended << true << 0 << "OK (1)" << "" << false;
-        QTest::newRow("ended negative reads 1") << ended << true << -4 << "OK (1)" << "" << false;
-        QTest::newRow("left signed in") << left << true << 2 << "Go home" << "This message will close in 2s" << false;
-        QTest::newRow("left guest") << left << false << 1 << "Sign in" << "This message will close in 1s" << true;
-        QTest::newRow("left negative") << left << true << -1 << "Go home" << "This message will close in 0s" << false;
-        QTest::newRow("sharing ignores seconds") << int(MtStatusCard::SomeoneSharing) << true << 5 << "OK" << "" << false;
-        QTest::newRow("lost") << int(MtStatusCard::ConnectionLost) << false << 3 << "Go home" << "" << false;
+        QTest::newRow("ended 3") << ended << true << 3 << "OK (3)"
+                                 << "" << false;
+        QTest::newRow("ended 0 reads 1") << ended << true << 0 << "OK (1)"
+                                         << "" << false;
+        QTest::newRow("ended negative reads 1") << ended << true << -4 << "OK (1)"
+                                                << "" << false;
+        QTest::newRow("left signed in") << left << true << 2 << "Go home"
+                                        << "This message will close in 2s" << false;
+        QTest::newRow("left guest") << left << false << 1 << "Sign in"
+                                    << "This message will close in 1s" << true;
+        QTest::newRow("left negative") << left << true << -1 << "Go home"
+                                       << "This message will close in 0s" << false;
+        QTest::newRow("sharing ignores seconds") << int(MtStatusCard::SomeoneSharing) << true << 5 << "OK"
+                                                 << "" << false;
+        QTest::newRow("lost") << int(MtStatusCard::ConnectionLost) << false << 3 << "Go home"
+                              << "" << false;
     }
     void statusCard()
     {
@@ -259,7 +288,8 @@ private slots:
                                              {"bob|screen", "bob", false, true, true, 16.0 / 9}};
         auto result = [&](QRectF bobFrame) {
             MtStageLayout::Result r;
-            r.placed = {{tiles[0], QRectF(0, 0, 160, 90), {}}, {tiles[1], bobFrame, {}}, {tiles[2], QRectF(0, 0, 50, 50), {}}};
+            r.placed = {
+                {tiles[0], QRectF(0, 0, 160, 90), {}}, {tiles[1], bobFrame, {}}, {tiles[2], QRectF(0, 0, 50, 50), {}}};
             return MtStageSig::make(r, tiles, QSizeF(800, 600));
         };
         const MtStageSig base = result(QRectF(10, 10, 320.2, 180.4));
@@ -274,29 +304,39 @@ private slots:
 
     void place_data()
     {
+        QTest::addColumn<QSizeF>("frame");
         QTest::addColumn<QSizeF>("picture");
         QTest::addColumn<QRectF>("box");
         QTest::addColumn<bool>("fill");
         QTest::addColumn<QRectF>("target");
         QTest::addColumn<QRectF>("source");
-        QTest::newRow("fit wide in square") << QSizeF(320, 180) << QRectF(0, 0, 100, 100) << false
+        QTest::newRow("fit wide in square") << QSizeF() << QSizeF(320, 180) << QRectF(0, 0, 100, 100) << false
                                             << QRectF(0, 21.875, 100, 56.25) << QRectF(0, 0, 320, 180);
-        QTest::newRow("fit tall in wide") << QSizeF(90, 160) << QRectF(0, 0, 320, 160) << false
+        QTest::newRow("fit tall in wide") << QSizeF() << QSizeF(90, 160) << QRectF(0, 0, 320, 160) << false
                                           << QRectF(115, 0, 90, 160) << QRectF(0, 0, 90, 160);
-        QTest::newRow("fill wide in square crops sides") << QSizeF(320, 180) << QRectF(0, 0, 100, 100) << true
-                                                         << QRectF(0, 0, 100, 100) << QRectF(70, 0, 180, 180);
-        QTest::newRow("fill tall in wide crops top and bottom") << QSizeF(100, 200) << QRectF(0, 0, 200, 100) << true
-                                                                << QRectF(0, 0, 200, 100) << QRectF(0, 75, 100, 50);
+        QTest::newRow("fill wide in square crops sides") << QSizeF() << QSizeF(320, 180) << QRectF(0, 0, 100, 100)
+                                                         << true << QRectF(0, 0, 100, 100) << QRectF(70, 0, 180, 180);
+        QTest::newRow("fill tall in wide crops top and bottom")
+            << QSizeF() << QSizeF(100, 200) << QRectF(0, 0, 200, 100) << true << QRectF(0, 0, 200, 100)
+            << QRectF(0, 75, 100, 50);
+        // Converted at a rounded shown size: the frame's shape decides the crop, in the picture's pixels.
+        QTest::newRow("fill, picture rounded up from the frame")
+            << QSizeF(640, 360) << QSizeF(610, 344) << QRectF(0, 0, 610, 342) << true << QRectF(0, 0, 610, 342)
+            << QRectF(0, (360 - 640.0 * 342 / 610) / 2 * 344 / 360, 610, 640.0 * 342 / 610 * 344 / 360);
+        QTest::newRow("fit, picture rounded up from the frame")
+            << QSizeF(1280, 720) << QSizeF(100, 57) << QRectF(0, 0, 100, 100) << false << QRectF(0, 21.875, 100, 56.25)
+            << QRectF(0, 0, 100, 57);
     }
     void place()
     {
+        QFETCH(QSizeF, frame);
         QFETCH(QSizeF, picture);
         QFETCH(QRectF, box);
         QFETCH(bool, fill);
         QFETCH(QRectF, target);
         QFETCH(QRectF, source);
         QRectF t, s;
-        MtVideoView::place(picture, box, fill, t, s);
+        MtVideoView::place(frame, picture, box, fill, t, s);
         QCOMPARE(t, target);
         QCOMPARE(s, source);
     }
@@ -352,7 +392,9 @@ private slots:
         QFETCH(bool, mirror);
         QFETCH(int, height);
         auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat(format), 4, height);
-        const auto flipped = [](int row) { return row % 3 == 2; };
+        const auto flipped = [](int row) {
+            return row % 3 == 2;
+        };
         for (int row = 0; row < height; ++row) {
             const bool f = flipped(row);
             if (PixelFormat(format) == PixelFormat::Bgra) {
@@ -439,7 +481,8 @@ private slots:
         for (int row = 0; row < (h + 1) / 2; ++row)
             for (int k = 0; k < w / 2; ++k) {
                 chroma[size_t(row) * size_t(uvStride) + size_t(2 * k)] = uint8_t(60 + 140 * row / ((h + 1) / 2));
-                chroma[size_t(row) * size_t(uvStride) + size_t(2 * k + 1)] = uint8_t(200 - 120 * k / std::max(1, w / 2));
+                chroma[size_t(row) * size_t(uvStride) + size_t(2 * k + 1)] =
+                    uint8_t(200 - 120 * k / std::max(1, w / 2));
             }
         QImage full(frame, QImage::Format_RGB32);
         MtNv12::toBgrx(luma.data(), yStride, chroma.data(), uvStride, w, h, full.bits(), int(full.bytesPerLine()));
@@ -448,15 +491,15 @@ private slots:
             want = want.mirrored(true, false);
         QImage got(shown, QImage::Format_RGB32);
         got.fill(Qt::magenta);
-        MtNv12::toBgrxScaled(luma.data(), yStride, chroma.data(), uvStride, w, h, got.bits(),
-                             int(got.bytesPerLine()), shown.width(), shown.height(), mirror);
+        MtNv12::toBgrxScaled(luma.data(), yStride, chroma.data(), uvStride, w, h, got.bits(), int(got.bytesPerLine()),
+                             shown.width(), shown.height(), mirror);
         double total = 0;
         int worst = 0;
         for (int row = 0; row < shown.height(); ++row)
             for (int x = 0; x < shown.width(); ++x) {
                 const QRgb a = got.pixel(x, row), b = want.pixel(x, row);
-                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                        std::abs(qBlue(a) - qBlue(b))});
+                const int d = std::max(
+                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
                 total += d;
                 worst = std::max(worst, d);
             }
@@ -475,18 +518,31 @@ private slots:
         QTest::addColumn<QSize>("frame");
         QTest::addColumn<QSize>("box");
         QTest::addColumn<bool>("fill");
+        QTest::addColumn<bool>("onCpu");
         QTest::addColumn<QSize>("picture");
         const int nv12 = int(tandro::room::PixelFormat::Nv12), bgra = int(tandro::room::PixelFormat::Bgra);
-        QTest::newRow("fits a square") << nv12 << QSize(1280, 720) << QSize(320, 320) << false << QSize(320, 180);
-        QTest::newRow("fills a square") << nv12 << QSize(1280, 720) << QSize(320, 320) << true << QSize(569, 320);
-        QTest::newRow("fills a wide strip") << nv12 << QSize(1280, 720) << QSize(640, 90) << true << QSize(640, 360);
-        QTest::newRow("three quarters: whole") << nv12 << QSize(1280, 720) << QSize(960, 540) << false
-                                               << QSize(1280, 720);
-        QTest::newRow("box larger than the frame") << nv12 << QSize(640, 360) << QSize(1920, 1080) << true
-                                                   << QSize(640, 360);
-        QTest::newRow("no box yet") << nv12 << QSize(640, 360) << QSize() << true << QSize(640, 360);
-        QTest::newRow("a sliver") << nv12 << QSize(640, 360) << QSize(1, 1) << false << QSize(2, 2);
-        QTest::newRow("BGRA as it came") << bgra << QSize(640, 360) << QSize(160, 90) << false << QSize(640, 360);
+        QTest::newRow("fits a square") << nv12 << QSize(1280, 720) << QSize(320, 320) << false << false
+                                       << QSize(320, 180);
+        QTest::newRow("fills a square") << nv12 << QSize(1280, 720) << QSize(320, 320) << true << false
+                                        << QSize(569, 320);
+        QTest::newRow("fills a wide strip")
+            << nv12 << QSize(1280, 720) << QSize(640, 90) << true << false << QSize(640, 360);
+        QTest::newRow("three quarters: whole")
+            << nv12 << QSize(1280, 720) << QSize(960, 540) << false << false << QSize(1280, 720);
+        QTest::newRow("box larger than the frame")
+            << nv12 << QSize(640, 360) << QSize(1920, 1080) << true << false << QSize(640, 360);
+        QTest::newRow("no box yet") << nv12 << QSize(640, 360) << QSize() << true << false << QSize(640, 360);
+        QTest::newRow("a sliver") << nv12 << QSize(640, 360) << QSize(1, 1) << false << false << QSize(2, 2);
+        QTest::newRow("BGRA as it came") << bgra << QSize(640, 360) << QSize(160, 90) << false << false
+                                         << QSize(640, 360);
+        QTest::newRow("three quarters, drawn on the CPU")
+            << nv12 << QSize(1280, 720) << QSize(960, 540) << false << true << QSize(960, 540);
+        QTest::newRow("fills a wide strip, drawn on the CPU")
+            << nv12 << QSize(1280, 720) << QSize(1200, 400) << true << true << QSize(1200, 675);
+        QTest::newRow("box larger, drawn on the CPU")
+            << nv12 << QSize(640, 360) << QSize(1920, 1080) << false << true << QSize(640, 360);
+        QTest::newRow("BGRA drawn on the CPU")
+            << bgra << QSize(640, 360) << QSize(320, 180) << false << true << QSize(640, 360);
     }
     void sinkShrinksToTheBox()
     {
@@ -495,13 +551,14 @@ private slots:
         QFETCH(QSize, frame);
         QFETCH(QSize, box);
         QFETCH(bool, fill);
+        QFETCH(bool, onCpu);
         QFETCH(QSize, picture);
         auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat(format), frame.width(), frame.height());
         for (int i = 0; i < buffer->planeCount(); ++i)
             std::fill_n(buffer->mutablePlane(i), size_t(buffer->stride(i)) * size_t(buffer->planeHeight(i)),
                         uint8_t(128));
         MtFrameSink sink([] {});
-        sink.setShown(box, fill);
+        sink.setShown(box, fill, onCpu);
         sink.renderFrame(VideoFrame{buffer, 0, VideoRotation::R0});
         quint64 seen = 0;
         QImage got;

@@ -24,21 +24,22 @@ MtFrameSink::MtFrameSink(std::function<void()> arrived)
 {
 }
 
-void MtFrameSink::setShown(QSize box, bool fill)
+void MtFrameSink::setShown(QSize box, bool fill, bool onCpu)
 {
     const quint64 w = quint64(std::clamp(box.width(), 0, 0xffff)), h = quint64(std::clamp(box.height(), 0, 0xffff));
-    m_shown.store(w | (h << 16) | (quint64(fill) << 32), std::memory_order_relaxed);
+    m_shown.store(w | (h << 16) | (quint64(fill) << 32) | (quint64(onCpu) << 33), std::memory_order_relaxed);
 }
 
-QSize MtFrameSink::shownSize(QSize frame, QSize box, bool fill)
+QSize MtFrameSink::shownSize(QSize frame, QSize box, bool fill, bool onCpu)
 {
     if (box.width() < 1 || box.height() < 1 || frame.width() < 2 || frame.height() < 2)
         return frame;
     const double sx = double(box.width()) / frame.width(), sy = double(box.height()) / frame.height();
     const double scale = fill ? std::max(sx, sy) : std::min(sx, sy);
-    // Down to half, the renderer's linear filter still reads every pixel, and converting the
-    // whole frame costs less than shrinking it first.
-    if (scale > 0.5)
+    // Down to half, a graphics device's linear filter still reads every pixel, and converting
+    // the whole frame costs less than shrinking it first. Drawn on the CPU, a picture already at
+    // its drawn size is copied rather than filtered, and the window's copy of it is smaller.
+    if (scale >= 1 || (!onCpu && scale > 0.5))
         return frame;
     // Rounded up, so a filled box is covered to its edges.
     const QSize out(int(std::ceil(frame.width() * scale - 1e-6)), int(std::ceil(frame.height() * scale - 1e-6)));
@@ -61,7 +62,7 @@ void MtFrameSink::renderFrame(const tandro::room::VideoFrame &frame)
         const QSize frameSize(buffer->width(), buffer->height());
         const QSize size = buffer->format() == PixelFormat::Nv12
                                ? shownSize(frameSize, QSize(int(shown & 0xffff), int((shown >> 16) & 0xffff)),
-                                           (shown >> 32) & 1)
+                                           (shown >> 32) & 1, (shown >> 33) & 1)
                                : frameSize;
         QImage &target = m_scratch[m_next];
         m_next = (m_next + 1) % 3;
@@ -73,7 +74,8 @@ void MtFrameSink::renderFrame(const tandro::room::VideoFrame &frame)
         const int width = buffer->width();
         if (buffer->format() == PixelFormat::Bgra) {
             for (int row = 0; row < buffer->height(); ++row) {
-                const auto *in = reinterpret_cast<const uint32_t *>(buffer->plane(0) + size_t(row) * size_t(buffer->stride(0)));
+                const auto *in =
+                    reinterpret_cast<const uint32_t *>(buffer->plane(0) + size_t(row) * size_t(buffer->stride(0)));
                 std::reverse_copy(in, in + width, reinterpret_cast<uint32_t *>(out + size_t(row) * size_t(outStride)));
             }
         } else if (size != frameSize) {
@@ -89,8 +91,8 @@ void MtFrameSink::renderFrame(const tandro::room::VideoFrame &frame)
             for (int row = 0; row < buffer->height(); row += 2) {
                 const int rows = std::min(2, buffer->height() - row);
                 MtNv12::toBgrx(buffer->plane(0) + size_t(row) * size_t(buffer->stride(0)), buffer->stride(0),
-                               buffer->plane(1) + size_t(row / 2) * size_t(buffer->stride(1)), buffer->stride(1),
-                               width, rows, reinterpret_cast<uint8_t *>(m_rows.data()), width * 4);
+                               buffer->plane(1) + size_t(row / 2) * size_t(buffer->stride(1)), buffer->stride(1), width,
+                               rows, reinterpret_cast<uint8_t *>(m_rows.data()), width * 4);
                 for (int k = 0; k < rows; ++k) {
                     const uint32_t *in = m_rows.data() + size_t(k) * size_t(width);
                     std::reverse_copy(in, in + width,

@@ -26,10 +26,11 @@ public:
     // From the next frame on; any thread.
     void setMirror(bool mirror) { m_mirror.store(mirror, std::memory_order_relaxed); }
     // The box the picture is drawn into, in device pixels, and whether it fills the box (cropped)
-    // or fits inside it; an empty box means the frame's own size. From the next frame on; any thread.
-    void setShown(QSize box, bool fill);
+    // or fits inside it; an empty box means the frame's own size. `onCpu`: the window is drawn
+    // without a graphics device, which scales every picture itself. From the next frame on; any thread.
+    void setShown(QSize box, bool fill, bool onCpu = false);
     // The size a frame of `frame` pixels is converted at to be shown in `box`.
-    static QSize shownSize(QSize frame, QSize box, bool fill);
+    static QSize shownSize(QSize frame, QSize box, bool fill, bool onCpu = false);
 
     // The latest picture when it is newer than `seen`, and the size of the frame it was made
     // from; any thread.
@@ -49,5 +50,5 @@ private:
     std::vector<uint32_t> m_rows; // two converted rows before they are mirrored
     std::atomic<quint64> m_received{0};
     std::atomic<bool> m_mirror{false};
-    std::atomic<quint64> m_shown{0}; // box width, height and fill packed, so they change together
+    std::atomic<quint64> m_shown{0}; // box width, height, fill and onCpu packed, so they change together
 };

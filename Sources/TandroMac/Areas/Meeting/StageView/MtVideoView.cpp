@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QtMath>
 #include <QSGImageNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 
 namespace {
@@ -141,22 +142,28 @@ void MtVideoView::frameArrived()
         Qt::QueuedConnection);
 }
 
-void MtVideoView::place(const QSizeF &picture, const QRectF &box, bool fill, QRectF &target, QRectF &sourceRect)
+void MtVideoView::place(const QSizeF &frame, const QSizeF &picture, const QRectF &box, bool fill, QRectF &target,
+                        QRectF &sourceRect)
 {
     sourceRect = QRectF(QPointF(0, 0), picture);
     target = box;
     if (picture.isEmpty() || box.isEmpty())
         return;
-    const qreal pictureAspect = picture.width() / picture.height();
+    // A picture converted at the size it is shown is rounded to whole pixels: the crop and the
+    // margins follow the frame's own shape, so the same part of the frame lands in the same place
+    // whatever size it was converted at.
+    const QSizeF shape = frame.isEmpty() ? picture : frame;
+    const qreal sx = picture.width() / shape.width(), sy = picture.height() / shape.height();
+    const qreal pictureAspect = shape.width() / shape.height();
     const qreal boxAspect = box.width() / box.height();
     if (fill) {
         // Crop the picture to the box's shape, centred.
         if (pictureAspect > boxAspect) {
-            const qreal w = picture.height() * boxAspect;
-            sourceRect = QRectF((picture.width() - w) / 2, 0, w, picture.height());
+            const qreal w = shape.height() * boxAspect;
+            sourceRect = QRectF((shape.width() - w) / 2 * sx, 0, w * sx, picture.height());
         } else {
-            const qreal h = picture.width() / boxAspect;
-            sourceRect = QRectF(0, (picture.height() - h) / 2, picture.width(), h);
+            const qreal h = shape.width() / boxAspect;
+            sourceRect = QRectF(0, (shape.height() - h) / 2 * sy, picture.width(), h * sy);
         }
     } else if (pictureAspect > boxAspect) {
         const qreal h = box.width() / pictureAspect;
@@ -182,7 +189,9 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         // The next frames are converted at the size this item is drawn at on the screen.
         const QRectF shown = mapRectToScene(boundingRect());
         const qreal ratio = window()->effectiveDevicePixelRatio();
-        m_sink->setShown(QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)), m_fill);
+        const QSGRendererInterface *renderer = window()->rendererInterface();
+        m_sink->setShown(QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)), m_fill,
+                         renderer && renderer->graphicsApi() == QSGRendererInterface::Software);
     }
     QImage picture;
     QSize frame;
@@ -216,7 +225,7 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     }
     QRectF target;
     QRectF sourceRect;
-    place(QSizeF(m_drawnSize), boundingRect(), m_fill, target, sourceRect);
+    place(QSizeF(m_drawnFrame), QSizeF(m_drawnSize), boundingRect(), m_fill, target, sourceRect);
     node->image->setRect(target);
     node->image->setSourceRect(sourceRect);
     // The sink mirrors the pictures themselves.
