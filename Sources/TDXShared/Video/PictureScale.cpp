@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TDX_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace tandro::video::detail {
 namespace {
@@ -174,9 +178,40 @@ void blockEdges(std::vector<int> &edge, int outLength, int length, int num, int 
     }
 }
 
+// Byte i of rows [top, bottom) added up.
+inline uint32_t columnTotal(const uint8_t *img, int stride, int top, int bottom, int i)
+{
+    uint32_t total = 0;
+    for (int row = top; row < bottom; ++row)
+        total += img[size_t(row) * size_t(stride) + size_t(i)];
+    return total;
+}
+
+#if TDX_AVX2
+// The same for sixteen bytes a step, all the rows added in registers and the totals stored
+// once; how far it got.
+__attribute__((target("avx2"))) int columnTotalsAvx2(const uint8_t *img, int stride, int top, int bottom, int n,
+                                                     uint32_t *sum)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+        const uint8_t *src = img + size_t(top) * size_t(stride) + size_t(i);
+        for (int row = top; row < bottom; ++row, src += stride) {
+            lo = _mm256_add_epi32(lo, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(src))));
+            hi = _mm256_add_epi32(hi,
+                                  _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + 8))));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(sum + i), lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(sum + i + 8), hi);
+    }
+    return i;
+}
+#endif
+
 template <int ch>
 void boxShrinkOf(const uint8_t *img, int stride, int w, int h, uint8_t *out, int ow, int oh, int ostride, int num,
-                 int den, int rowNum, int rowDen)
+                 int den, int rowNum, int rowDen, bool wide)
 {
     thread_local std::vector<uint32_t> sums;
     thread_local std::vector<int> columns, rows;
@@ -192,13 +227,22 @@ void boxShrinkOf(const uint8_t *img, int stride, int w, int h, uint8_t *out, int
     for (int oy = 0; oy < oh; ++oy) {
         const int top = rows[size_t(oy)], bottom = rows[size_t(oy) + 1];
         uint32_t *__restrict sum = sums.data();
-        const uint8_t *__restrict first = img + size_t(top) * size_t(stride);
-        for (int i = 0; i < w * ch; ++i)
-            sum[i] = first[i];
-        for (int row = top + 1; row < bottom; ++row) {
-            const uint8_t *__restrict src = img + size_t(row) * size_t(stride);
+        if (wide) {
+            int i = 0;
+#if TDX_AVX2
+            i = columnTotalsAvx2(img, stride, top, bottom, w * ch, sum);
+#endif
+            for (; i < w * ch; ++i)
+                sum[i] = columnTotal(img, stride, top, bottom, i);
+        } else {
+            const uint8_t *__restrict first = img + size_t(top) * size_t(stride);
             for (int i = 0; i < w * ch; ++i)
-                sum[i] += src[i];
+                sum[i] = first[i];
+            for (int row = top + 1; row < bottom; ++row) {
+                const uint8_t *__restrict src = img + size_t(row) * size_t(stride);
+                for (int i = 0; i < w * ch; ++i)
+                    sum[i] += src[i];
+            }
         }
         const float down = 1.0f / float(bottom - top);
         uint8_t *dst = out + size_t(oy) * size_t(ostride);
@@ -218,14 +262,15 @@ void boxShrinkOf(const uint8_t *img, int stride, int w, int h, uint8_t *out, int
 } // namespace
 
 void boxShrink(const uint8_t *img, int stride, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride, int num,
-               int den, int rowNum, int rowDen)
+               int den, int rowNum, int rowDen, Path path)
 {
     if (!img || !out || w < 1 || h < 1 || ow < 1 || oh < 1 || den < 1 || rowDen < 1)
         return;
+    const bool wide = widePath(path);
     if (ch == 1)
-        boxShrinkOf<1>(img, stride, w, h, out, ow, oh, ostride, num, den, rowNum, rowDen);
+        boxShrinkOf<1>(img, stride, w, h, out, ow, oh, ostride, num, den, rowNum, rowDen, wide);
     else if (ch == 2)
-        boxShrinkOf<2>(img, stride, w, h, out, ow, oh, ostride, num, den, rowNum, rowDen);
+        boxShrinkOf<2>(img, stride, w, h, out, ow, oh, ostride, num, den, rowNum, rowDen, wide);
 }
 
 } // namespace tandro::video::detail

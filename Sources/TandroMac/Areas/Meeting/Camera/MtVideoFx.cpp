@@ -533,6 +533,7 @@ const uint8_t *MtVideoFx::skinTable(int level)
             for (int cr = 0; cr < 256; ++cr)
                 m_skinTable[size_t(cb) * 256 + size_t(cr)] =
                     uint8_t(std::lround(255.0f * peak * MtVideoGrade::skinWeight(float(cb - 128), float(cr - 128))));
+        m_skinSpan = video::chromaSpan(m_skinTable.data());
         m_skinLevel = level;
     }
     return m_skinTable.data();
@@ -624,15 +625,10 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
         m_lookSkinRows.assign(size_t(bh), 0);
         bool any = false;
         for (int y = 0; y < bh; ++y) {
-            const uint8_t *s = outUv + size_t(y) * size_t(uvs);
-            uint8_t *wt = m_lookWeights.data() + size_t(y) * size_t(bw);
-            uint8_t seen = 0;
-            for (int x = 0; x < bw; ++x) {
-                wt[x] = table[size_t(s[2 * x]) * 256 + s[2 * x + 1]];
-                seen |= wt[x];
-            }
-            m_lookSkinRows[size_t(y)] = seen != 0;
-            any = any || seen != 0;
+            const bool seen = video::pairWeights(outUv + size_t(y) * size_t(uvs), bw, table, m_skinSpan,
+                                                 m_lookWeights.data() + size_t(y) * size_t(bw));
+            m_lookSkinRows[size_t(y)] = seen;
+            any = any || seen;
         }
         if (any) {
             const int r = 1 + p.touchUp / 50;
