@@ -147,24 +147,36 @@ bool backgrounds()
 }
 
 // The default camera look without a background: the touch-up at its default strength on the
-// sample face, with the low-light lift and without, and the lift alone; each per 720p frame.
+// sample face, with the low-light lift and without, and the lift alone, on the face as it is
+// and dimmed (where the lift works); each per 720p frame.
 void plainLooks()
 {
-    auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, kW, kH);
     std::vector<uint8_t> face(size_t(tandro::video::nv12Size(kW, kH)));
     tdx_fx_sample_face(face.data(), kW, kH);
-    tandro::video::nv12Unpack(face.data(), kW, kH, buffer->mutablePlane(0), buffer->stride(0), buffer->mutablePlane(1),
-                              buffer->stride(1));
-    VideoFrame frame;
-    frame.buffer = buffer;
+    std::vector<uint8_t> dim = face;
+    for (size_t i = 0; i < size_t(kW) * kH; ++i)
+        dim[i] = uint8_t(16 + (dim[i] - 16) * 3 / 10);
+    const auto frameOf = [](const std::vector<uint8_t> &nv12) {
+        auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, kW, kH);
+        tandro::video::nv12Unpack(nv12.data(), kW, kH, buffer->mutablePlane(0), buffer->stride(0),
+                                  buffer->mutablePlane(1), buffer->stride(1));
+        VideoFrame frame;
+        frame.buffer = buffer;
+        return frame;
+    };
+    const VideoFrame bright = frameOf(face), dimmed = frameOf(dim);
     struct Case
     {
         const char *name;
         bool touchUp, lowLight;
+        const VideoFrame &frame;
     };
-    for (const Case &c : {Case{"touch-up (default strength)", true, false},
-                          Case{"touch-up and low light (the defaults)", true, true},
-                          Case{"low light alone", false, true}}) {
+    for (const Case &c : {Case{"touch-up (default strength)", true, false, bright},
+                          Case{"touch-up and low light (the defaults)", true, true, bright},
+                          Case{"low light alone", false, true, bright},
+                          Case{"dimmed, touch-up and low light", true, true, dimmed},
+                          Case{"dimmed, low light alone", false, true, dimmed}}) {
+        const VideoFrame &frame = c.frame;
         SettingsStore::shared().set(QStringLiteral("bgMode"), 0);
         SettingsStore::shared().remove(QStringLiteral("video.touchUpLevel"));
         SettingsStore::shared().set(QStringLiteral("video.touchUp"), c.touchUp);

@@ -678,6 +678,111 @@ bool pairWeights(const uint8_t *uv, int pairs, const uint8_t *weights, ChromaSpa
     return seen != 0;
 }
 
+namespace {
+
+// Chroma pair x of a block row lifted at its block's mean luma (rows l0 and l1).
+inline void liftPair(const uint8_t *l0, const uint8_t *l1, const uint8_t *s, const uint16_t *gain, uint8_t *d, int x)
+{
+    const int k = gain[(l0[2 * x] + l0[2 * x + 1] + l1[2 * x] + l1[2 * x + 1] + 2) >> 2];
+    for (int c = 0; c < 2; ++c) {
+        const int v = 128 + (((int(s[2 * x + c]) - 128) * k + 128) >> 8);
+        d[2 * x + c] = uint8_t(std::clamp(v, 16, 240));
+    }
+}
+
+#if TDX_AVX2
+// 32 luma bytes a step through the table: each of its sixteen rows of sixteen is a byte
+// shuffle, kept where the byte's high half picks that row. How far it got.
+__attribute__((target("avx2"))) int liftLumaAvx2(const uint8_t *s, const uint8_t *luma, int w, uint8_t *d)
+{
+    const __m256i low = _mm256_set1_epi8(0x0f);
+    __m256i rows[16];
+    for (int j = 0; j < 16; ++j)
+        rows[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(luma + 16 * j)));
+    int x = 0;
+    for (; x + 32 <= w; x += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + x));
+        const __m256i at = _mm256_and_si256(v, low), high = _mm256_and_si256(_mm256_srli_epi16(v, 4), low);
+        __m256i out = _mm256_setzero_si256();
+        for (int j = 0; j < 16; ++j)
+            out = _mm256_blendv_epi8(out, _mm256_shuffle_epi8(rows[j], at),
+                                     _mm256_cmpeq_epi8(high, _mm256_set1_epi8(char(j))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + x), out);
+    }
+    return x;
+}
+
+// Sixteen pairs a step: the means in 16-bit lanes, their gains looked up, and
+// ((c − 128) × k + 128) >> 8 as one rounding multiply of 2(c − 128) by 64k (exact while
+// 64k < 2^15, `gain64` holding 64k). How far it got.
+__attribute__((target("avx2"))) int liftChromaAvx2(const uint8_t *l0, const uint8_t *l1, const uint8_t *s,
+                                                   const uint16_t *gain64, uint8_t *d, int pairs)
+{
+    const __m256i ones = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2), mid = _mm256_set1_epi16(128);
+    const __m256i lowest = _mm256_set1_epi16(16), highest = _mm256_set1_epi16(240);
+    alignas(32) uint16_t mean[16], k[32];
+    int x = 0;
+    for (; x + 16 <= pairs; x += 16) {
+        const __m256i a = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(l0 + 2 * x)), ones);
+        const __m256i b = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(l1 + 2 * x)), ones);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(mean),
+                           _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, b), two), 2));
+        for (int i = 0; i < 16; ++i)
+            k[2 * i] = k[2 * i + 1] = gain64[mean[i]];
+        const __m128i *src = reinterpret_cast<const __m128i *>(s + 2 * x);
+        __m256i half[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m256i c = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(src + h)), mid);
+            const __m256i v = _mm256_add_epi16(
+                mid, _mm256_mulhrs_epi16(_mm256_add_epi16(c, c),
+                                         _mm256_load_si256(reinterpret_cast<const __m256i *>(k + 16 * h))));
+            half[h] = _mm256_min_epi16(_mm256_max_epi16(v, lowest), highest);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 2 * x),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(half[0], half[1]), 0xd8));
+    }
+    return x;
+}
+#endif
+
+} // namespace
+
+void liftNv12(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride, int w, int h, const uint8_t *luma,
+              const uint16_t *gain, uint8_t *outY, int outYStride, uint8_t *outUv, int outUvStride, Path path)
+{
+    bool wide = widePath(path);
+#if TDX_AVX2
+    uint16_t gain64[256];
+    for (int i = 0; i < 256 && wide; ++i) {
+        wide = gain[i] < 512;
+        gain64[i] = uint16_t(gain[i] << 6);
+    }
+#endif
+    for (int row = 0; row < h; ++row) {
+        const uint8_t *s = y + size_t(row) * size_t(yStride);
+        uint8_t *d = outY + size_t(row) * size_t(outYStride);
+        int x = 0;
+#if TDX_AVX2
+        if (wide)
+            x = liftLumaAvx2(s, luma, w, d);
+#endif
+        for (; x < w; ++x)
+            d[x] = luma[s[x]];
+    }
+    for (int row = 0; row < h / 2; ++row) {
+        const uint8_t *l0 = y + size_t(2 * row) * size_t(yStride), *l1 = l0 + yStride;
+        const uint8_t *s = uv + size_t(row) * size_t(uvStride);
+        uint8_t *d = outUv + size_t(row) * size_t(outUvStride);
+        int x = 0;
+#if TDX_AVX2
+        if (wide)
+            x = liftChromaAvx2(l0, l1, s, gain64, d, w / 2);
+#endif
+        for (; x < w / 2; ++x)
+            liftPair(l0, l1, s, gain, d, x);
+    }
+}
+
 double meanLuma(ConstBgra src)
 {
     if (!src.valid())

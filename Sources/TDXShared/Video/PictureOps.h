@@ -94,6 +94,13 @@ ChromaSpan chromaSpan(const uint8_t *weights);
 bool pairWeights(const uint8_t *uv, int pairs, const uint8_t *weights, ChromaSpan span, uint8_t *out,
                  Path path = Path::Vector);
 
+// The low-light lift of NV12 planes (even sides) into others: each luma byte through `luma`;
+// each Cb and Cr moved from 128 by `gain` (in 1/256) at its 2 × 2 block's rounded mean luma
+// and kept within 16..240.
+void liftNv12(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride, int w, int h, const uint8_t *luma,
+              const uint16_t *gain, uint8_t *outY, int outYStride, uint8_t *outUv, int outUvStride,
+              Path path = Path::Vector);
+
 // Red, green and blue times `gain` (alpha kept), clamped.
 void scaleChannels(ConstBgra src, float gain, Bgra dst);
 

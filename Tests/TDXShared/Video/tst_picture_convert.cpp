@@ -614,6 +614,44 @@ private slots:
         QCOMPARE(out[0], out[1]);
         QVERIFY(out[1] != plane);
     }
+    // The low-light lift of both planes, vector against plain: rows leaving tails, chroma gains
+    // to the largest the vector multiply holds and past it, chroma driven to both clamps.
+    void liftVectorMatchesPlain_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("topGain");
+        QTest::newRow("720p") << 1280 << 720 << 410;
+        QTest::newRow("tails") << 70 << 6 << 410;
+        QTest::newRow("largest gain") << 98 << 4 << 511;
+        QTest::newRow("past it") << 66 << 4 << 600;
+        QTest::newRow("one block") << 2 << 2 << 300;
+    }
+    void liftVectorMatchesPlain()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, topGain);
+        const int yStride = width + 9, uvStride = width + 5;
+        const auto y = noise(size_t(yStride) * size_t(height), quint32(width * 3 + height));
+        const auto uv = noise(size_t(uvStride) * size_t(height / 2), quint32(width + height * 5));
+        const auto luma = noise(256, quint32(topGain));
+        QRandomGenerator random(uint32_t(width + topGain));
+        std::vector<uint16_t> gain(256);
+        for (auto &k : gain)
+            k = uint16_t(256 + random.bounded(topGain - 255));
+        gain[size_t(random.bounded(256))] = uint16_t(topGain);
+        std::vector<uint8_t> outY[2], outUv[2];
+        for (int k = 0; k < 2; ++k) {
+            outY[k].assign(size_t(width) * size_t(height), 0);
+            outUv[k].assign(size_t(width) * size_t(height / 2), 0);
+            liftNv12(y.data(), yStride, uv.data(), uvStride, width, height, luma.data(), gain.data(), outY[k].data(),
+                     width, outUv[k].data(), width, k == 0 ? Path::Vector : Path::Scalar);
+        }
+        QCOMPARE(outY[0], outY[1]);
+        QCOMPARE(outUv[0], outUv[1]);
+        QCOMPARE(int(outY[1][1]), int(luma[y[1]]));
+    }
     // The self view's shrink of both planes, vector against plain: the stage's own ratios, odd
     // sizes leaving tails, one output row or column, and no shrink at all.
     void shrinkVectorMatchesPlain_data()

@@ -591,25 +591,8 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
             m_lift = MtVideoGrade::lowLightLift(key);
             m_liftKey = key;
         }
-        for (int y = 0; y < h; ++y) {
-            const uint8_t *s = inY + size_t(y) * size_t(inYs);
-            uint8_t *d = outY + size_t(y) * size_t(ys);
-            for (int x = 0; x < w; ++x)
-                d[x] = m_lift.luma[s[x]];
-        }
         // The chroma of a block grows with the lift at its mean luma.
-        for (int y = 0; y < h / 2; ++y) {
-            const uint8_t *l0 = inY + size_t(2 * y) * size_t(inYs), *l1 = l0 + inYs;
-            const uint8_t *s = inUv + size_t(y) * size_t(inUvs);
-            uint8_t *d = outUv + size_t(y) * size_t(uvs);
-            for (int x = 0; x < w / 2; ++x) {
-                const int k = m_lift.chroma[(l0[2 * x] + l0[2 * x + 1] + l1[2 * x] + l1[2 * x + 1] + 2) >> 2];
-                for (int c = 0; c < 2; ++c) {
-                    const int v = 128 + (((int(s[2 * x + c]) - 128) * k + 128) >> 8);
-                    d[2 * x + c] = uint8_t(std::clamp(v, 16, 240));
-                }
-            }
-        }
+        video::liftNv12(inY, inYs, inUv, inUvs, w, h, m_lift.luma, m_lift.chroma, outY, ys, outUv, uvs);
     } else {
         for (int y = 0; y < h; ++y)
             std::memcpy(outY + size_t(y) * size_t(ys), inY + size_t(y) * size_t(inYs), size_t(w));
