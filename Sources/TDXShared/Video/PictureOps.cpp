@@ -783,6 +783,45 @@ void liftNv12(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride, in
     }
 }
 
+namespace {
+
+#if TDX_AVX2
+// 32 bytes a step through the sum of absolute differences from 0; how far it got.
+__attribute__((target("avx2"))) int rowSumAvx2(const uint8_t *row, int w, uint64_t &sum)
+{
+    __m256i total = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 32 <= w; x += 32)
+        total = _mm256_add_epi64(total, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + x)),
+                                                        _mm256_setzero_si256()));
+    alignas(32) uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), total);
+    sum += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    return x;
+}
+#endif
+
+} // namespace
+
+uint64_t planeSum(const uint8_t *plane, int stride, int w, int h, Path path)
+{
+    const bool wide = widePath(path);
+    uint64_t sum = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *row = plane + size_t(y) * size_t(stride);
+        int x = 0;
+#if TDX_AVX2
+        if (wide)
+            x = rowSumAvx2(row, w, sum);
+#else
+        (void)wide;
+#endif
+        for (; x < w; ++x)
+            sum += row[x];
+    }
+    return sum;
+}
+
 double meanLuma(ConstBgra src)
 {
     if (!src.valid())

@@ -101,6 +101,9 @@ void liftNv12(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride, in
               const uint16_t *gain, uint8_t *outY, int outYStride, uint8_t *outUv, int outUvStride,
               Path path = Path::Vector);
 
+// The sum of a plane's bytes, w a row, rows `stride` apart.
+uint64_t planeSum(const uint8_t *plane, int stride, int w, int h, Path path = Path::Vector);
+
 // Red, green and blue times `gain` (alpha kept), clamped.
 void scaleChannels(ConstBgra src, float gain, Bgra dst);
 

@@ -614,8 +614,9 @@ private slots:
         QCOMPARE(out[0], out[1]);
         QVERIFY(out[1] != plane);
     }
-    // The low-light lift of both planes, vector against plain: rows leaving tails, chroma gains
-    // to the largest the vector multiply holds and past it, chroma driven to both clamps.
+    // The low-light lift of both planes and the luma sum it is chosen by, vector against plain:
+    // rows leaving tails, chroma gains to the largest the vector multiply holds and past it,
+    // chroma driven to both clamps.
     void liftVectorMatchesPlain_data()
     {
         QTest::addColumn<int>("width");
@@ -651,6 +652,9 @@ private slots:
         QCOMPARE(outY[0], outY[1]);
         QCOMPARE(outUv[0], outUv[1]);
         QCOMPARE(int(outY[1][1]), int(luma[y[1]]));
+        // The mean luma the lift is chosen by.
+        QCOMPARE(planeSum(y.data(), yStride, width, height, Path::Vector),
+                 planeSum(y.data(), yStride, width, height, Path::Scalar));
     }
     // The self view's shrink of both planes, vector against plain: the stage's own ratios, odd
     // sizes leaving tails, one output row or column, and no shrink at all.

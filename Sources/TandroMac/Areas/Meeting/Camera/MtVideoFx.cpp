@@ -570,15 +570,7 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
         float gain = float(p.lowLevel) / 100.0f;
         if (p.lowMode == 1) {
             if (m_frameNo % 8 == 1 || m_lowMean < 0) {
-                uint64_t sum = 0;
-                for (int y = 0; y < h; ++y) {
-                    const uint8_t *row = inY + size_t(y) * size_t(inYs);
-                    uint32_t s = 0;
-                    for (int x = 0; x < w; ++x)
-                        s += row[x];
-                    sum += s;
-                }
-                const double m = double(sum) / (double(w) * h);
+                const double m = double(video::planeSum(inY, inYs, w, h)) / (double(w) * h);
                 m_lowMean = m_lowMean < 0 ? m : 0.4 * m + 0.6 * m_lowMean;
                 m_lowAutoG = MtVideoGrade::autoLowLight(m_lowMean);
             }
