@@ -10,6 +10,7 @@
 #include "FxLib.h"
 #include "MtVideoFx.h"
 #include "PictureConvert.h"
+#include "PictureScale.h"
 #include "SampleFace.h"
 #include "SampleFaceFit.h"
 #include "SettingsStore.h"
@@ -145,6 +146,72 @@ bool backgrounds()
     return ok;
 }
 
+// The default camera look without a background: the touch-up at its default strength on the
+// sample face, with the low-light lift and without, and the lift alone, on the face as it is
+// and dimmed (where the lift works); each per 720p frame.
+void plainLooks()
+{
+    std::vector<uint8_t> face(size_t(tandro::video::nv12Size(kW, kH)));
+    tdx_fx_sample_face(face.data(), kW, kH);
+    std::vector<uint8_t> dim = face;
+    for (size_t i = 0; i < size_t(kW) * kH; ++i)
+        dim[i] = uint8_t(16 + (dim[i] - 16) * 3 / 10);
+    const auto frameOf = [](const std::vector<uint8_t> &nv12) {
+        auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, kW, kH);
+        tandro::video::nv12Unpack(nv12.data(), kW, kH, buffer->mutablePlane(0), buffer->stride(0),
+                                  buffer->mutablePlane(1), buffer->stride(1));
+        VideoFrame frame;
+        frame.buffer = buffer;
+        return frame;
+    };
+    const VideoFrame bright = frameOf(face), dimmed = frameOf(dim);
+    struct Case
+    {
+        const char *name;
+        bool touchUp, lowLight;
+        const VideoFrame &frame;
+    };
+    for (const Case &c : {Case{"touch-up (default strength)", true, false, bright},
+                          Case{"touch-up and low light (the defaults)", true, true, bright},
+                          Case{"low light alone", false, true, bright},
+                          Case{"dimmed, touch-up and low light", true, true, dimmed},
+                          Case{"dimmed, low light alone", false, true, dimmed}}) {
+        const VideoFrame &frame = c.frame;
+        SettingsStore::shared().set(QStringLiteral("bgMode"), 0);
+        SettingsStore::shared().remove(QStringLiteral("video.touchUpLevel"));
+        SettingsStore::shared().set(QStringLiteral("video.touchUp"), c.touchUp);
+        SettingsStore::shared().set(QStringLiteral("video.lowLight"), c.lowLight);
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
+        fx.sync(true);
+        for (int k = 0; k < 10; ++k)
+            fx.process(frame);
+        const int frames = 300;
+        const double t0 = cpuMs();
+        for (int k = 0; k < frames; ++k)
+            fx.process(frame);
+        const double ms = (cpuMs() - t0) / frames;
+        std::printf("looks: the camera processor at 720p on the sample face, %s: %.3f ms per frame\n", c.name, ms);
+    }
+}
+
+// The self view's shrink of a 720p camera picture to 320 x 180, both planes as the stage does it.
+void selfViewShrink()
+{
+    constexpr int ow = 320, oh = 180;
+    std::vector<uint8_t> face(size_t(tandro::video::nv12Size(kW, kH)));
+    tdx_fx_sample_face(face.data(), kW, kH);
+    std::vector<uint8_t> small(size_t(ow) * oh * 3 / 2);
+    const int frames = 300;
+    const double t0 = cpuMs();
+    for (int k = 0; k < frames; ++k) {
+        tandro::video::detail::boxShrink(face.data(), kW, kW, kH, 1, small.data(), ow, oh, ow, kW, ow, kH, oh);
+        tandro::video::detail::boxShrink(face.data() + size_t(kW) * kH, kW, kW / 2, kH / 2, 2,
+                                         small.data() + size_t(ow) * oh, ow / 2, oh / 2, ow, kW, ow, kH, oh);
+    }
+    const double ms = (cpuMs() - t0) / frames;
+    std::printf("looks: the self view's box shrink of a 720p picture to %d x %d: %.3f ms per frame\n", ow, oh, ms);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -157,6 +224,8 @@ int main(int argc, char **argv)
     gst_init(nullptr, nullptr);
     const bool a = studioLooks();
     const bool b = backgrounds();
+    plainLooks();
+    selfViewShrink();
     tandro::bench::printLoad("after the runs");
     return a && b ? 0 : 1;
 }

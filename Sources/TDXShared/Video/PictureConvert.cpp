@@ -372,6 +372,13 @@ void interleave(const uint8_t *cb, const uint8_t *cr, uint8_t *uv, int pairs)
     }
 }
 
+bool usable(const void *a, const void *b, int width, int height)
+{
+    return a && b && width >= 2 && height >= 2;
+}
+
+} // namespace
+
 bool widePath(Path path)
 {
 #if TDX_AVX2
@@ -381,13 +388,6 @@ bool widePath(Path path)
     return false;
 #endif
 }
-
-bool usable(const void *a, const void *b, int width, int height)
-{
-    return a && b && width >= 2 && height >= 2;
-}
-
-} // namespace
 
 void bgraToNv12(const uint8_t *bgra, int stride, int width, int height, uint8_t *nv12, Path path)
 {

@@ -10,6 +10,9 @@ namespace tandro::video {
 // loop alone. All give the same bytes; the choice exists so the tests can hold them side by side.
 enum class Path { Vector, Sse2, Scalar };
 
+// Whether `path` runs the AVX2 loops here: Vector on a processor that has them.
+bool widePath(Path path);
+
 void bgraToNv12(const uint8_t *bgra, int stride, int width, int height, uint8_t *nv12, Path path = Path::Vector);
 // Odd sizes repeat the last chroma row and column, so nothing past the packed buffer is read.
 void nv12ToBgra(const uint8_t *nv12, int width, int height, uint8_t *bgra, int stride, Path path = Path::Vector);

@@ -10,6 +10,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TDX_AVX2 1
+#include <immintrin.h>
+// The 256-bit values never cross a call between functions built for different processors.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace tandro::video {
 namespace {
@@ -115,21 +121,43 @@ inline void sample4(const uint8_t *img, int w, int h, int stride, int fx, int fy
     }
 }
 
+// Byte b and its r neighbours of the same channel on each side, added up.
+inline uint16_t boxSum(const uint8_t *src, int step, int r, size_t b)
+{
+    int sum = 0;
+    for (int k = -r; k <= r; ++k)
+        sum += src[b + size_t(k * step)];
+    return uint16_t(sum);
+}
+
 // Horizontal box sums of radius r over `n` samples `step` bytes apart (interleaved channels
 // each on their own), ends repeated.
 template <int R>
 __attribute__((target_clones("avx2", "default"))) void innerSums(const uint8_t *__restrict src, int step, size_t begin, size_t end, uint16_t *__restrict out)
 {
-    for (size_t b = begin; b < end; ++b) {
-        int sum = 0;
-        for (int k = -R; k <= R; ++k)
-            sum += src[b + size_t(k * step)];
-        out[b] = uint16_t(sum);
-    }
+    for (size_t b = begin; b < end; ++b)
+        out[b] = boxSum(src, step, R, b);
 }
 
+#if TDX_AVX2
+// Sixteen sums a step in 16-bit lanes (2r + 1 bytes fit for r up to 128); how far it got.
+__attribute__((target("avx2"))) size_t innerSumsAvx2(const uint8_t *src, int step, int r, size_t begin, size_t end,
+                                                     uint16_t *out)
+{
+    size_t b = begin;
+    for (; b + 16 <= end; b += 16) {
+        __m256i sum = _mm256_setzero_si256();
+        for (int k = -r; k <= r; ++k)
+            sum = _mm256_add_epi16(sum, _mm256_cvtepu8_epi16(_mm_loadu_si128(
+                                            reinterpret_cast<const __m128i *>(src + b + std::ptrdiff_t(k) * step))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + b), sum);
+    }
+    return b;
+}
+#endif
+
 // Bytes [from, to) of the sums, both on pixel bounds.
-void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out, int from, int to)
+void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out, int from, int to, bool wide)
 {
     const auto at = [&](int i, int c) {
         return int(src[size_t(std::clamp(i, 0, n - 1)) * size_t(step) + size_t(c)]);
@@ -148,7 +176,14 @@ void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out, int from
         edge(i);
     // Inside, each byte is the sum of its 2r + 1 neighbours of the same channel: with the radius
     // known the loop over the bytes vectorises.
-    const size_t begin = size_t(lo) * size_t(step), end = size_t(hi) * size_t(step);
+    size_t begin = size_t(lo) * size_t(step);
+    const size_t end = size_t(hi) * size_t(step);
+#if TDX_AVX2
+    if (wide && r <= 128)
+        begin = innerSumsAvx2(src, step, r, begin, end, out);
+#else
+    (void)wide;
+#endif
     switch (r) {
     case 1:
         innerSums<1>(src, step, begin, end, out);
@@ -160,29 +195,132 @@ void rowSums(const uint8_t *src, int n, int step, int r, uint16_t *out, int from
         innerSums<3>(src, step, begin, end, out);
         break;
     default:
-        for (size_t b = begin; b < end; ++b) {
-            int sum = 0;
-            for (int k = -r; k <= r; ++k)
-                sum += src[b + size_t(k * step)];
-            out[b] = uint16_t(sum);
-        }
+        for (size_t b = begin; b < end; ++b)
+            out[b] = boxSum(src, step, r, b);
     }
     for (int i = hi; i < last; ++i)
         edge(i);
 }
 
-// One plane row blended with its blur: a weight per two bytes. AVX2 has the 32-bit multiply
-// the blend needs; SSE2 emulates it.
-__attribute__((target_clones("avx2", "default"))) void blendRow(uint8_t *__restrict row, const uint32_t *__restrict column, const uint8_t *__restrict weight,
-              int pairs, uint32_t inv)
+// Byte i of a plane row blended with its blur (a weight per two bytes), then its column of box
+// sums moved a row down when `add` is given.
+inline void blendStep(uint8_t *row, uint32_t *column, const uint8_t *weight, int i, uint32_t inv, const uint16_t *add,
+                      const uint16_t *sub)
 {
-    for (int j = 0; j < pairs; ++j) {
-        const uint32_t a = weight[j];
-        const uint32_t b0 = (column[2 * j] * inv) >> 16, b1 = (column[2 * j + 1] * inv) >> 16;
-        const uint32_t v0 = row[2 * j] * (255 - a) + b0 * a + 128, v1 = row[2 * j + 1] * (255 - a) + b1 * a + 128;
-        row[2 * j] = uint8_t((v0 + (v0 >> 8)) >> 8);
-        row[2 * j + 1] = uint8_t((v1 + (v1 >> 8)) >> 8);
+    const uint32_t a = weight[i / 2];
+    const uint32_t v = row[i] * (255 - a) + ((column[i] * inv) >> 16) * a + 128;
+    row[i] = uint8_t((v + (v >> 8)) >> 8);
+    if (add)
+        column[i] += uint32_t(add[i]) - uint32_t(sub[i]);
+}
+
+__attribute__((target_clones("avx2", "default"))) void blendRow(uint8_t *__restrict row, uint32_t *__restrict column,
+                                                               const uint8_t *__restrict weight, int from, int bytes,
+                                                               uint32_t inv, const uint16_t *add, const uint16_t *sub)
+{
+    for (int i = from; i < bytes; ++i)
+        blendStep(row, column, weight, i, inv, add, sub);
+}
+
+#if TDX_AVX2
+__attribute__((target("avx2"))) inline __m256i widened(const uint16_t *s)
+{
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s)));
+}
+
+// The same sixteen bytes a step, the row read and written once. For 1 <= r <= 7 a column sum
+// (at most 225 × 255) and `inv` fit 16-bit lanes, where (sum × inv) >> 16 is one multiply.
+__attribute__((target("avx2"))) int blendRowAvx2(uint8_t *row, uint32_t *column, const uint8_t *weight, int bytes,
+                                                 uint32_t inv, const uint16_t *add, const uint16_t *sub)
+{
+    const __m256i inv16 = _mm256_set1_epi16(int16_t(inv)), full = _mm256_set1_epi16(255),
+                  half = _mm256_set1_epi16(128);
+    int i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        __m256i *col = reinterpret_cast<__m256i *>(column + i);
+        const __m256i c0 = _mm256_loadu_si256(col), c1 = _mm256_loadu_si256(col + 1);
+        const __m256i blur = _mm256_mulhi_epu16(_mm256_permute4x64_epi64(_mm256_packus_epi32(c0, c1), 0xd8), inv16);
+        const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(weight + i / 2));
+        const __m256i a = _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(w, w));
+        const __m256i p = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(row + i)));
+        __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(p, _mm256_sub_epi16(full, a)), _mm256_mullo_epi16(blur, a));
+        v = _mm256_add_epi16(v, half);
+        v = _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(row + i),
+                         _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+        if (add) {
+            _mm256_storeu_si256(col, _mm256_add_epi32(c0, _mm256_sub_epi32(widened(add + i), widened(sub + i))));
+            _mm256_storeu_si256(col + 1,
+                                _mm256_add_epi32(c1, _mm256_sub_epi32(widened(add + i + 8), widened(sub + i + 8))));
+        }
     }
+    return i;
+}
+#endif
+
+// Where the first byte above 0 of w[from, end) is; end when there is none.
+inline int firstSetFrom(const uint8_t *w, int from, int end)
+{
+    while (from < end && w[from] == 0)
+        ++from;
+    return from;
+}
+
+// One past the last byte above 0 of w[begin, end); begin when there is none.
+inline int lastSetEndFrom(const uint8_t *w, int begin, int end)
+{
+    while (end > begin && w[end - 1] == 0)
+        --end;
+    return end;
+}
+
+#if TDX_AVX2
+// The same 32 bytes a step: a step of zeros is skipped whole.
+__attribute__((target("avx2"))) int firstSetAvx2(const uint8_t *w, int end)
+{
+    int j = 0;
+    for (; j + 32 <= end; j += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(w + j));
+        const unsigned set = ~unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+        if (set)
+            return j + __builtin_ctz(set);
+    }
+    return firstSetFrom(w, j, end);
+}
+
+__attribute__((target("avx2"))) int lastSetEndAvx2(const uint8_t *w, int begin, int end)
+{
+    int k = end;
+    for (; k - 32 >= begin; k -= 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(w + k - 32));
+        const unsigned set = ~unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
+        if (set)
+            return k - __builtin_clz(set);
+    }
+    return lastSetEndFrom(w, begin, k);
+}
+#endif
+
+int firstSet(const uint8_t *w, int end, bool wide)
+{
+#if TDX_AVX2
+    if (wide)
+        return firstSetAvx2(w, end);
+#else
+    (void)wide;
+#endif
+    return firstSetFrom(w, 0, end);
+}
+
+int lastSetEnd(const uint8_t *w, int begin, int end, bool wide)
+{
+#if TDX_AVX2
+    if (wide)
+        return lastSetEndAvx2(w, begin, end);
+#else
+    (void)wide;
+#endif
+    return lastSetEndFrom(w, begin, end);
 }
 
 } // namespace
@@ -410,8 +548,9 @@ void cropScale(ConstBgra src, double x, double y, double w, double h, Bgra dst)
 
 void blendPlaneBlur(uint8_t *plane, int stride, int bytes, int rows, int step, int r, const uint8_t *weights,
                     int weightStride, int rowsPerBlock, const uint8_t *blockHasSkin, std::vector<uint16_t> &sums,
-                    std::vector<uint32_t> &column)
+                    std::vector<uint32_t> &column, Path path)
 {
+    const bool wide = widePath(path);
     const int n = bytes / step;
     const auto skin = [&](int y) { return blockHasSkin[y / rowsPerBlock] != 0; };
     // A face covers a part of the picture: only the bytes between the first and the last with a
@@ -421,14 +560,8 @@ void blendPlaneBlur(uint8_t *plane, int stride, int bytes, int rows, int step, i
         if (!blockHasSkin[b])
             continue;
         const uint8_t *w = weights + size_t(b) * size_t(weightStride);
-        int j = 0;
-        while (j < lo && w[j] == 0)
-            ++j;
-        lo = j;
-        int k = bytes / 2;
-        while (k > hi && w[k - 1] == 0)
-            --k;
-        hi = k;
+        lo = firstSet(w, lo, wide);
+        hi = lastSetEnd(w, hi, bytes / 2, wide);
     }
     if (lo >= hi)
         return;
@@ -441,7 +574,8 @@ void blendPlaneBlur(uint8_t *plane, int stride, int bytes, int rows, int step, i
         for (int k = -r; k <= r && !near; ++k)
             near = skin(std::clamp(y + k, 0, rows - 1));
         if (near)
-            rowSums(plane + size_t(y) * size_t(stride), n, step, r, sums.data() + size_t(y) * size_t(bytes), lo, hi);
+            rowSums(plane + size_t(y) * size_t(stride), n, step, r, sums.data() + size_t(y) * size_t(bytes), lo, hi,
+                    wide);
     }
     const uint32_t inv = 65536u / uint32_t((2 * r + 1) * (2 * r + 1)) + 1;
     const auto rowOf = [&](int y) { return sums.data() + size_t(std::clamp(y, 0, rows - 1)) * size_t(bytes); };
@@ -461,15 +595,231 @@ void blendPlaneBlur(uint8_t *plane, int stride, int bytes, int rows, int step, i
             }
             sliding = true;
         }
-        // A weight per chroma block: two luma bytes, or one Cb and Cr pair.
-        blendRow(plane + size_t(y) * size_t(stride) + lo, column.data() + lo,
-                 weights + size_t(y / rowsPerBlock) * size_t(weightStride) + lo / 2, (hi - lo) / 2, inv);
-        if (y + 1 < rows && skin(y + 1)) {
-            const uint16_t *add = rowOf(y + r + 1), *sub = rowOf(y - r);
-            for (int i = lo; i < hi; ++i)
-                column[size_t(i)] += uint32_t(add[i]) - uint32_t(sub[i]);
-        }
+        // A weight per chroma block: two luma bytes, or one Cb and Cr pair. The column moves on
+        // in the same pass while the next row has skin.
+        const bool slide = y + 1 < rows && skin(y + 1);
+        const uint16_t *add = slide ? rowOf(y + r + 1) + lo : nullptr, *sub = slide ? rowOf(y - r) + lo : nullptr;
+        uint8_t *row = plane + size_t(y) * size_t(stride) + lo;
+        const uint8_t *weight = weights + size_t(y / rowsPerBlock) * size_t(weightStride) + lo / 2;
+        int done = 0;
+#if TDX_AVX2
+        if (wide && r >= 1 && r <= 7)
+            done = blendRowAvx2(row, column.data() + lo, weight, hi - lo, inv, add, sub);
+#endif
+        blendRow(row, column.data() + lo, weight, done, hi - lo, inv, add, sub);
     }
+}
+
+ChromaSpan chromaSpan(const uint8_t *weights)
+{
+    ChromaSpan span;
+    for (int cb = 0; cb < 256; ++cb)
+        for (int cr = 0; cr < 256; ++cr)
+            if (weights[size_t(cb) * 256 + size_t(cr)]) {
+                span.cbLo = std::min(span.cbLo, cb);
+                span.cbHi = std::max(span.cbHi, cb);
+                span.crLo = std::min(span.crLo, cr);
+                span.crHi = std::max(span.crHi, cr);
+            }
+    return span;
+}
+
+namespace {
+
+inline uint8_t pairWeight(const uint8_t *uv, int x, const uint8_t *weights)
+{
+    return weights[size_t(uv[2 * x]) * 256 + uv[2 * x + 1]];
+}
+
+#if TDX_AVX2
+// Sixteen pairs a step: a step with no pair inside the span is sixteen zeros, the others are
+// looked up one by one. How far it got; `seen` collects the weights.
+__attribute__((target("avx2"))) int pairWeightsAvx2(const uint8_t *uv, int pairs, const uint8_t *weights,
+                                                    ChromaSpan span, uint8_t *out, uint8_t &seen)
+{
+    if (span.cbLo > span.cbHi || span.crLo > span.crHi) {
+        std::memset(out, 0, size_t(pairs));
+        return pairs;
+    }
+    const __m256i lo = _mm256_set1_epi16(int16_t(span.cbLo | span.crLo << 8));
+    const __m256i hi = _mm256_set1_epi16(int16_t(span.cbHi | span.crHi << 8));
+    const __m256i ones = _mm256_set1_epi8(-1);
+    int x = 0;
+    for (; x + 16 <= pairs; x += 16) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(uv + 2 * x));
+        const __m256i inByte = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(v, lo), v),
+                                                _mm256_cmpeq_epi8(_mm256_min_epu8(v, hi), v));
+        if (_mm256_testz_si256(_mm256_cmpeq_epi16(inByte, ones), ones)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_setzero_si128());
+            continue;
+        }
+        for (int k = x; k < x + 16; ++k)
+            seen |= out[k] = pairWeight(uv, k, weights);
+    }
+    return x;
+}
+#endif
+
+} // namespace
+
+bool pairWeights(const uint8_t *uv, int pairs, const uint8_t *weights, ChromaSpan span, uint8_t *out, Path path)
+{
+    uint8_t seen = 0;
+    int x = 0;
+#if TDX_AVX2
+    if (widePath(path))
+        x = pairWeightsAvx2(uv, pairs, weights, span, out, seen);
+#else
+    (void)span;
+    (void)path;
+#endif
+    for (; x < pairs; ++x)
+        seen |= out[x] = pairWeight(uv, x, weights);
+    return seen != 0;
+}
+
+namespace {
+
+// Chroma pair x of a block row lifted at its block's mean luma (rows l0 and l1).
+inline void liftPair(const uint8_t *l0, const uint8_t *l1, const uint8_t *s, const uint16_t *gain, uint8_t *d, int x)
+{
+    const int k = gain[(l0[2 * x] + l0[2 * x + 1] + l1[2 * x] + l1[2 * x + 1] + 2) >> 2];
+    for (int c = 0; c < 2; ++c) {
+        const int v = 128 + (((int(s[2 * x + c]) - 128) * k + 128) >> 8);
+        d[2 * x + c] = uint8_t(std::clamp(v, 16, 240));
+    }
+}
+
+#if TDX_AVX2
+// 32 luma bytes a step through the table: each of its sixteen rows of sixteen is a byte
+// shuffle, kept where the byte's high half picks that row. How far it got.
+__attribute__((target("avx2"))) int liftLumaAvx2(const uint8_t *s, const uint8_t *luma, int w, uint8_t *d)
+{
+    const __m256i low = _mm256_set1_epi8(0x0f);
+    __m256i rows[16];
+    for (int j = 0; j < 16; ++j)
+        rows[j] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(luma + 16 * j)));
+    int x = 0;
+    for (; x + 32 <= w; x += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + x));
+        const __m256i at = _mm256_and_si256(v, low), high = _mm256_and_si256(_mm256_srli_epi16(v, 4), low);
+        __m256i out = _mm256_setzero_si256();
+        for (int j = 0; j < 16; ++j)
+            out = _mm256_blendv_epi8(out, _mm256_shuffle_epi8(rows[j], at),
+                                     _mm256_cmpeq_epi8(high, _mm256_set1_epi8(char(j))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + x), out);
+    }
+    return x;
+}
+
+// Sixteen pairs a step: the means in 16-bit lanes, their gains looked up, and
+// ((c − 128) × k + 128) >> 8 as one rounding multiply of 2(c − 128) by 64k (exact while
+// 64k < 2^15, `gain64` holding 64k). How far it got.
+__attribute__((target("avx2"))) int liftChromaAvx2(const uint8_t *l0, const uint8_t *l1, const uint8_t *s,
+                                                   const uint16_t *gain64, uint8_t *d, int pairs)
+{
+    const __m256i ones = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2), mid = _mm256_set1_epi16(128);
+    const __m256i lowest = _mm256_set1_epi16(16), highest = _mm256_set1_epi16(240);
+    alignas(32) uint16_t mean[16], k[32];
+    int x = 0;
+    for (; x + 16 <= pairs; x += 16) {
+        const __m256i a = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(l0 + 2 * x)), ones);
+        const __m256i b = _mm256_maddubs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(l1 + 2 * x)), ones);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(mean),
+                           _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, b), two), 2));
+        for (int i = 0; i < 16; ++i)
+            k[2 * i] = k[2 * i + 1] = gain64[mean[i]];
+        const __m128i *src = reinterpret_cast<const __m128i *>(s + 2 * x);
+        __m256i half[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m256i c = _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(src + h)), mid);
+            const __m256i v = _mm256_add_epi16(
+                mid, _mm256_mulhrs_epi16(_mm256_add_epi16(c, c),
+                                         _mm256_load_si256(reinterpret_cast<const __m256i *>(k + 16 * h))));
+            half[h] = _mm256_min_epi16(_mm256_max_epi16(v, lowest), highest);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d + 2 * x),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(half[0], half[1]), 0xd8));
+    }
+    return x;
+}
+#endif
+
+} // namespace
+
+void liftNv12(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride, int w, int h, const uint8_t *luma,
+              const uint16_t *gain, uint8_t *outY, int outYStride, uint8_t *outUv, int outUvStride, Path path)
+{
+    bool wide = widePath(path);
+#if TDX_AVX2
+    uint16_t gain64[256];
+    for (int i = 0; i < 256 && wide; ++i) {
+        wide = gain[i] < 512;
+        gain64[i] = uint16_t(gain[i] << 6);
+    }
+#endif
+    for (int row = 0; row < h; ++row) {
+        const uint8_t *s = y + size_t(row) * size_t(yStride);
+        uint8_t *d = outY + size_t(row) * size_t(outYStride);
+        int x = 0;
+#if TDX_AVX2
+        if (wide)
+            x = liftLumaAvx2(s, luma, w, d);
+#endif
+        for (; x < w; ++x)
+            d[x] = luma[s[x]];
+    }
+    for (int row = 0; row < h / 2; ++row) {
+        const uint8_t *l0 = y + size_t(2 * row) * size_t(yStride), *l1 = l0 + yStride;
+        const uint8_t *s = uv + size_t(row) * size_t(uvStride);
+        uint8_t *d = outUv + size_t(row) * size_t(outUvStride);
+        int x = 0;
+#if TDX_AVX2
+        if (wide)
+            x = liftChromaAvx2(l0, l1, s, gain64, d, w / 2);
+#endif
+        for (; x < w / 2; ++x)
+            liftPair(l0, l1, s, gain, d, x);
+    }
+}
+
+namespace {
+
+#if TDX_AVX2
+// 32 bytes a step through the sum of absolute differences from 0; how far it got.
+__attribute__((target("avx2"))) int rowSumAvx2(const uint8_t *row, int w, uint64_t &sum)
+{
+    __m256i total = _mm256_setzero_si256();
+    int x = 0;
+    for (; x + 32 <= w; x += 32)
+        total = _mm256_add_epi64(total, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + x)),
+                                                        _mm256_setzero_si256()));
+    alignas(32) uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), total);
+    sum += lanes[0] + lanes[1] + lanes[2] + lanes[3];
+    return x;
+}
+#endif
+
+} // namespace
+
+uint64_t planeSum(const uint8_t *plane, int stride, int w, int h, Path path)
+{
+    const bool wide = widePath(path);
+    uint64_t sum = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t *row = plane + size_t(y) * size_t(stride);
+        int x = 0;
+#if TDX_AVX2
+        if (wide)
+            x = rowSumAvx2(row, w, sum);
+#else
+        (void)wide;
+#endif
+        for (; x < w; ++x)
+            sum += row[x];
+    }
+    return sum;
 }
 
 double meanLuma(ConstBgra src)

@@ -79,7 +79,30 @@ void blendByChroma(Bgra img, ConstBgra over, const uint8_t *weights, Path path =
 // `sums` and `column` are reused between calls.
 void blendPlaneBlur(uint8_t *plane, int stride, int bytes, int rows, int step, int r, const uint8_t *weights,
                     int weightStride, int rowsPerBlock, const uint8_t *blockHasSkin, std::vector<uint16_t> &sums,
-                    std::vector<uint32_t> &column);
+                    std::vector<uint32_t> &column, Path path = Path::Vector);
+
+// The Cb and Cr bounds holding every weight above 0 of a 256 × 256 table (Cb major); empty
+// (lo > hi) for a table of zeros.
+struct ChromaSpan
+{
+    int cbLo = 255, cbHi = 0, crLo = 255, crHi = 0;
+};
+ChromaSpan chromaSpan(const uint8_t *weights);
+
+// out[x] = weights[Cb × 256 + Cr] of the x-th interleaved Cb, Cr pair of `uv`; whether any is
+// above 0. Pairs outside `span` (the table's) get 0 without being looked up.
+bool pairWeights(const uint8_t *uv, int pairs, const uint8_t *weights, ChromaSpan span, uint8_t *out,
+                 Path path = Path::Vector);
+
+// The low-light lift of NV12 planes (even sides) into others: each luma byte through `luma`;
+// each Cb and Cr moved from 128 by `gain` (in 1/256) at its 2 × 2 block's rounded mean luma
+// and kept within 16..240.
+void liftNv12(const uint8_t *y, int yStride, const uint8_t *uv, int uvStride, int w, int h, const uint8_t *luma,
+              const uint16_t *gain, uint8_t *outY, int outYStride, uint8_t *outUv, int outUvStride,
+              Path path = Path::Vector);
+
+// The sum of a plane's bytes, w a row, rows `stride` apart.
+uint64_t planeSum(const uint8_t *plane, int stride, int w, int h, Path path = Path::Vector);
 
 // Red, green and blue times `gain` (alpha kept), clamped.
 void scaleChannels(ConstBgra src, float gain, Bgra dst);

@@ -7,6 +7,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TDX_AVX2 1
+#include <immintrin.h>
+// The 256-bit values never cross a call between functions built for different processors.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace tandro::video::detail {
 namespace {
@@ -174,24 +180,134 @@ void blockEdges(std::vector<int> &edge, int outLength, int length, int num, int 
     }
 }
 
+// Byte i of rows [top, bottom) added up.
+inline uint32_t columnTotal(const uint8_t *img, int stride, int top, int bottom, int i)
+{
+    uint32_t total = 0;
+    for (int row = top; row < bottom; ++row)
+        total += img[size_t(row) * size_t(stride) + size_t(i)];
+    return total;
+}
+
+// A block's mean from its total and the reciprocal of its size.
+inline uint8_t blockMean(uint32_t total, float scale)
+{
+    return uint8_t(std::min(255.0f, float(total) * scale + 0.5f));
+}
+
+#if TDX_AVX2
+// Running totals of eight lanes of `ch` interleaved channels, each channel on its own, with
+// `carry` (the totals so far) added; `carry` becomes the last pixel's.
+template <int ch> __attribute__((target("avx2"))) inline __m256i runningTotals(__m256i v, __m256i &carry)
+{
+    if (ch == 1) {
+        v = _mm256_add_epi32(v, _mm256_slli_si256(v, 4));
+        v = _mm256_add_epi32(v, _mm256_slli_si256(v, 8));
+        v = _mm256_add_epi32(v, _mm256_permute2x128_si256(_mm256_shuffle_epi32(v, 0xff), v, 0x08));
+        v = _mm256_add_epi32(v, carry);
+        carry = _mm256_permutevar8x32_epi32(v, _mm256_set1_epi32(7));
+    } else {
+        v = _mm256_add_epi32(v, _mm256_slli_si256(v, 8));
+        v = _mm256_add_epi32(v, _mm256_permute2x128_si256(_mm256_shuffle_epi32(v, 0xee), v, 0x08));
+        v = _mm256_add_epi32(v, carry);
+        carry = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(6, 7, 6, 7, 6, 7, 6, 7));
+    }
+    return v;
+}
+
+// Each byte's total over rows [top, bottom), as running totals along the row: run[(x + 1) ×
+// ch + c] holds channel c of pixels [0, x], so a block's total is the difference of two.
+// Sixteen bytes a step, the rows added in registers; the rest byte by byte.
+template <int ch>
+__attribute__((target("avx2"))) void runningColumnTotalsAvx2(const uint8_t *img, int stride, int top, int bottom,
+                                                             int n, uint32_t *run)
+{
+    __m256i carry = _mm256_setzero_si256();
+    for (int c = 0; c < ch; ++c)
+        run[c] = 0;
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+        const uint8_t *src = img + size_t(top) * size_t(stride) + size_t(i);
+        for (int row = top; row < bottom; ++row, src += stride) {
+            lo = _mm256_add_epi32(lo, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(src))));
+            hi = _mm256_add_epi32(hi,
+                                  _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + 8))));
+        }
+        lo = runningTotals<ch>(lo, carry);
+        hi = runningTotals<ch>(hi, carry);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(run + ch + i), lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(run + ch + i + 8), hi);
+    }
+    for (; i < n; ++i)
+        run[ch + i] = run[i] + columnTotal(img, stride, top, bottom, i);
+}
+
+// Output bytes [0, n) from the running totals at the block edges (`edge`, one more pixel than
+// the output) and each byte's reciprocal block width: eight a step; how far it got. Totals
+// must stay below 2^31, where the signed conversion is exact.
+__attribute__((target("avx2"))) int blockMeansAvx2(const uint32_t *edge, const float *across, float down, int ch,
+                                                   int n, uint8_t *dst)
+{
+    const __m256 downs = _mm256_set1_ps(down), half = _mm256_set1_ps(0.5f), top = _mm256_set1_ps(255.0f);
+    int o = 0;
+    for (; o + 8 <= n; o += 8) {
+        const __m256i total = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(edge + o + ch)),
+                                               _mm256_loadu_si256(reinterpret_cast<const __m256i *>(edge + o)));
+        const __m256 scale = _mm256_mul_ps(_mm256_loadu_ps(across + o), downs);
+        const __m256 v = _mm256_min_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(total), scale), half), top);
+        const __m256i q = _mm256_cvttps_epi32(v);
+        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(dst + o), _mm_packus_epi16(words, words));
+    }
+    return o;
+}
+#endif
+
 template <int ch>
 void boxShrinkOf(const uint8_t *img, int stride, int w, int h, uint8_t *out, int ow, int oh, int ostride, int num,
-                 int den, int rowNum, int rowDen)
+                 int den, int rowNum, int rowDen, [[maybe_unused]] bool wide)
 {
     thread_local std::vector<uint32_t> sums;
     thread_local std::vector<int> columns, rows;
-    thread_local std::vector<float> across;
-    sums.resize(size_t(w) * ch);
+    thread_local std::vector<float> across, acrossBytes;
+    thread_local std::vector<uint32_t> edges;
+    sums.resize(size_t(w + 1) * ch);
     blockEdges(columns, ow, w, num, den);
     blockEdges(rows, oh, h, rowNum, rowDen);
     across.resize(size_t(ow));
-    for (int x = 0; x < ow; ++x)
+    acrossBytes.resize(size_t(ow) * ch);
+    edges.resize(size_t(ow + 1) * ch);
+    int widest = 0;
+    for (int x = 0; x < ow; ++x) {
         across[size_t(x)] = 1.0f / float(columns[size_t(x) + 1] - columns[size_t(x)]);
+        for (int c = 0; c < ch; ++c)
+            acrossBytes[size_t(x) * ch + size_t(c)] = across[size_t(x)];
+        widest = std::max(widest, columns[size_t(x) + 1] - columns[size_t(x)]);
+    }
     // Rows are summed into column totals, each source byte read once; then each total of a block
     // is scaled by its reciprocal, not divided.
     for (int oy = 0; oy < oh; ++oy) {
         const int top = rows[size_t(oy)], bottom = rows[size_t(oy) + 1];
         uint32_t *__restrict sum = sums.data();
+        const float down = 1.0f / float(bottom - top);
+        uint8_t *dst = out + size_t(oy) * size_t(ostride);
+#if TDX_AVX2
+        if (wide) {
+            // Running totals (wrapping, their differences exact) picked at the block edges: a
+            // block's total is its right edge's less its left's.
+            runningColumnTotalsAvx2<ch>(img, stride, top, bottom, w * ch, sum);
+            for (int ox = 0; ox <= ow; ++ox)
+                for (int c = 0; c < ch; ++c)
+                    edges[size_t(ox) * ch + size_t(c)] = sum[size_t(columns[size_t(ox)]) * ch + size_t(c)];
+            int o = 0;
+            if (int64_t(widest) * (bottom - top) * 255 < (int64_t(1) << 31))
+                o = blockMeansAvx2(edges.data(), acrossBytes.data(), down, ch, ow * ch, dst);
+            for (; o < ow * ch; ++o)
+                dst[o] = blockMean(edges[size_t(o + ch)] - edges[size_t(o)], acrossBytes[size_t(o)] * down);
+            continue;
+        }
+#endif
         const uint8_t *__restrict first = img + size_t(top) * size_t(stride);
         for (int i = 0; i < w * ch; ++i)
             sum[i] = first[i];
@@ -200,8 +316,6 @@ void boxShrinkOf(const uint8_t *img, int stride, int w, int h, uint8_t *out, int
             for (int i = 0; i < w * ch; ++i)
                 sum[i] += src[i];
         }
-        const float down = 1.0f / float(bottom - top);
-        uint8_t *dst = out + size_t(oy) * size_t(ostride);
         for (int ox = 0; ox < ow; ++ox) {
             const int left = columns[size_t(ox)], right = columns[size_t(ox) + 1];
             const float scale = across[size_t(ox)] * down;
@@ -209,7 +323,7 @@ void boxShrinkOf(const uint8_t *img, int stride, int w, int h, uint8_t *out, int
                 uint32_t total = 0;
                 for (int x = left; x < right; ++x)
                     total += sum[size_t(x) * ch + size_t(c)];
-                dst[size_t(ox) * ch + size_t(c)] = uint8_t(std::min(255.0f, float(total) * scale + 0.5f));
+                dst[size_t(ox) * ch + size_t(c)] = blockMean(total, scale);
             }
         }
     }
@@ -218,14 +332,15 @@ void boxShrinkOf(const uint8_t *img, int stride, int w, int h, uint8_t *out, int
 } // namespace
 
 void boxShrink(const uint8_t *img, int stride, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride, int num,
-               int den, int rowNum, int rowDen)
+               int den, int rowNum, int rowDen, Path path)
 {
     if (!img || !out || w < 1 || h < 1 || ow < 1 || oh < 1 || den < 1 || rowDen < 1)
         return;
+    const bool wide = widePath(path);
     if (ch == 1)
-        boxShrinkOf<1>(img, stride, w, h, out, ow, oh, ostride, num, den, rowNum, rowDen);
+        boxShrinkOf<1>(img, stride, w, h, out, ow, oh, ostride, num, den, rowNum, rowDen, wide);
     else if (ch == 2)
-        boxShrinkOf<2>(img, stride, w, h, out, ow, oh, ostride, num, den, rowNum, rowDen);
+        boxShrinkOf<2>(img, stride, w, h, out, ow, oh, ostride, num, den, rowNum, rowDen, wide);
 }
 
 } // namespace tandro::video::detail

@@ -22,6 +22,6 @@ void scaleRows(const uint8_t *img, int w, int h, int ch, uint8_t *out, int ow, i
 // Source and output lengths stand in the ratio num : den across and rowNum : rowDen down, so a
 // chroma plane can follow its luma's ratio.
 void boxShrink(const uint8_t *img, int stride, int w, int h, int ch, uint8_t *out, int ow, int oh, int ostride, int num,
-               int den, int rowNum, int rowDen);
+               int den, int rowNum, int rowDen, Path path = Path::Vector);
 
 } // namespace tandro::video::detail

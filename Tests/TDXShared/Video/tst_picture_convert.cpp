@@ -1,5 +1,6 @@
 #include "PictureConvert.h"
 #include "PictureOps.h"
+#include "PictureScale.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -535,6 +536,161 @@ private slots:
         tandro::video::blendPlaneBlur(got.data(), stride, bytes, rows, step, radius, weights.data(), weightStride,
                                       rowsPerBlock, hasSkin.data(), sums, column);
         QCOMPARE(got, want);
+    }
+    // The touch-up as the camera runs it: skin weights from a chroma plane through a table, then
+    // the blend of a luma or chroma plane, vector loops against the plain ones byte for byte.
+    // Skin against the picture's edges, in the middle or everywhere, rows whose length leaves tails,
+    // and the largest radius the 16-bit vector sums hold.
+    void touchUpVectorMatchesPlain_data()
+    {
+        QTest::addColumn<int>("pairs"); // weights a row: a luma row is twice as many bytes
+        QTest::addColumn<int>("blockRows");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("radius");
+        QTest::addColumn<int>("skin"); // 0 at the edges, 1 a face in the middle, 2 everywhere
+        QTest::newRow("luma 720p face r1") << 640 << 360 << 1 << 1 << 1;
+        QTest::newRow("chroma 720p face r1") << 640 << 360 << 2 << 1 << 1;
+        QTest::newRow("luma edges r2 tails") << 37 << 11 << 1 << 2 << 0;
+        QTest::newRow("chroma edges r2 tails") << 61 << 9 << 2 << 2 << 0;
+        QTest::newRow("luma everywhere r3") << 45 << 17 << 1 << 3 << 2;
+        QTest::newRow("chroma everywhere r1") << 23 << 5 << 2 << 1 << 2;
+        QTest::newRow("luma r7 largest 16-bit") << 53 << 20 << 1 << 7 << 2;
+        QTest::newRow("chroma r7 edges") << 41 << 30 << 2 << 7 << 0;
+        QTest::newRow("luma r8 past it") << 40 << 20 << 1 << 8 << 1;
+        QTest::newRow("one pair a row") << 1 << 6 << 1 << 1 << 2;
+    }
+    void touchUpVectorMatchesPlain()
+    {
+        QFETCH(int, pairs);
+        QFETCH(int, blockRows);
+        QFETCH(int, step);
+        QFETCH(int, radius);
+        QFETCH(int, skin);
+        const int bytes = 2 * pairs, rowsPerBlock = step == 1 ? 2 : 1, rows = blockRows * rowsPerBlock;
+        // Skin where Cb is in 100..130 and Cr in 140..170, any weight there.
+        std::vector<uint8_t> table(256 * 256);
+        for (int cb = 100; cb <= 130; ++cb)
+            for (int cr = 140; cr <= 170; ++cr)
+                table[size_t(cb) * 256 + size_t(cr)] = uint8_t((cb * 7 + cr * 3) % 256);
+        const ChromaSpan span = chromaSpan(table.data());
+        QCOMPARE(span.cbLo, 100);
+        QCOMPARE(span.crHi, 170);
+        QRandomGenerator random(uint32_t(pairs * 31 + blockRows + step * 7 + radius + skin));
+        const int uvStride = bytes + 5;
+        std::vector<uint8_t> uv(size_t(uvStride) * size_t(blockRows));
+        for (int y = 0; y < blockRows; ++y)
+            for (int x = 0; x < pairs; ++x) {
+                const bool on = skin == 2 ||
+                                (skin == 0 && (x < 3 || x >= pairs - 2 || y == 0 || y == blockRows - 1)) ||
+                                (skin == 1 && x > pairs / 3 && x < pairs * 2 / 3 && y > blockRows / 4 &&
+                                 y < blockRows * 3 / 4 && random.bounded(8) != 0);
+                uint8_t *p = uv.data() + size_t(y) * size_t(uvStride) + size_t(2 * x);
+                p[0] = uint8_t(on ? 98 + random.bounded(35) : random.bounded(256));
+                p[1] = uint8_t(on ? 138 + random.bounded(35) : random.bounded(256));
+            }
+        std::vector<uint8_t> weights[2], hasSkin[2];
+        for (int k = 0; k < 2; ++k) {
+            weights[k].assign(size_t(pairs) * size_t(blockRows), 1);
+            hasSkin[k].resize(size_t(blockRows));
+            for (int y = 0; y < blockRows; ++y)
+                hasSkin[k][size_t(y)] =
+                    pairWeights(uv.data() + size_t(y) * size_t(uvStride), pairs, table.data(), span,
+                                weights[k].data() + size_t(y) * size_t(pairs), k == 0 ? Path::Vector : Path::Scalar);
+        }
+        QCOMPARE(weights[0], weights[1]);
+        QCOMPARE(hasSkin[0], hasSkin[1]);
+        QVERIFY(std::count(hasSkin[1].begin(), hasSkin[1].end(), 1) > 0);
+
+        const int stride = bytes + 3;
+        const auto plane = noise(size_t(stride) * size_t(rows), quint32(bytes + rows));
+        std::vector<uint8_t> out[2];
+        for (int k = 0; k < 2; ++k) {
+            std::vector<uint16_t> sums;
+            std::vector<uint32_t> column;
+            out[k] = plane;
+            blendPlaneBlur(out[k].data(), stride, bytes, rows, step, radius, weights[1].data(), pairs, rowsPerBlock,
+                           hasSkin[1].data(), sums, column, k == 0 ? Path::Vector : Path::Scalar);
+        }
+        QCOMPARE(out[0], out[1]);
+        QVERIFY(out[1] != plane);
+    }
+    // The low-light lift of both planes and the luma sum it is chosen by, vector against plain:
+    // rows leaving tails, chroma gains to the largest the vector multiply holds and past it,
+    // chroma driven to both clamps.
+    void liftVectorMatchesPlain_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("topGain");
+        QTest::newRow("720p") << 1280 << 720 << 410;
+        QTest::newRow("tails") << 70 << 6 << 410;
+        QTest::newRow("largest gain") << 98 << 4 << 511;
+        QTest::newRow("past it") << 66 << 4 << 600;
+        QTest::newRow("one block") << 2 << 2 << 300;
+    }
+    void liftVectorMatchesPlain()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, topGain);
+        const int yStride = width + 9, uvStride = width + 5;
+        const auto y = noise(size_t(yStride) * size_t(height), quint32(width * 3 + height));
+        const auto uv = noise(size_t(uvStride) * size_t(height / 2), quint32(width + height * 5));
+        const auto luma = noise(256, quint32(topGain));
+        QRandomGenerator random(uint32_t(width + topGain));
+        std::vector<uint16_t> gain(256);
+        for (auto &k : gain)
+            k = uint16_t(256 + random.bounded(topGain - 255));
+        gain[size_t(random.bounded(256))] = uint16_t(topGain);
+        std::vector<uint8_t> outY[2], outUv[2];
+        for (int k = 0; k < 2; ++k) {
+            outY[k].assign(size_t(width) * size_t(height), 0);
+            outUv[k].assign(size_t(width) * size_t(height / 2), 0);
+            liftNv12(y.data(), yStride, uv.data(), uvStride, width, height, luma.data(), gain.data(), outY[k].data(),
+                     width, outUv[k].data(), width, k == 0 ? Path::Vector : Path::Scalar);
+        }
+        QCOMPARE(outY[0], outY[1]);
+        QCOMPARE(outUv[0], outUv[1]);
+        QCOMPARE(int(outY[1][1]), int(luma[y[1]]));
+        // The mean luma the lift is chosen by.
+        QCOMPARE(planeSum(y.data(), yStride, width, height, Path::Vector),
+                 planeSum(y.data(), yStride, width, height, Path::Scalar));
+    }
+    // The self view's shrink of both planes, vector against plain: the stage's own ratios, odd
+    // sizes leaving tails, one output row or column, and no shrink at all.
+    void shrinkVectorMatchesPlain_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("outWidth");
+        QTest::addColumn<int>("outHeight");
+        QTest::newRow("720p luma to the self view") << 1280 << 720 << 1 << 320 << 180;
+        QTest::newRow("720p chroma to the self view") << 640 << 360 << 2 << 160 << 90;
+        QTest::newRow("odd luma") << 301 << 77 << 1 << 43 << 13;
+        QTest::newRow("odd chroma") << 151 << 39 << 2 << 22 << 7;
+        QTest::newRow("one output row") << 97 << 40 << 1 << 9 << 1;
+        QTest::newRow("one output column") << 35 << 21 << 2 << 1 << 5;
+        QTest::newRow("same size") << 19 << 3 << 2 << 19 << 3;
+    }
+    void shrinkVectorMatchesPlain()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, channels);
+        QFETCH(int, outWidth);
+        QFETCH(int, outHeight);
+        const int stride = width * channels + 7;
+        const auto plane = noise(size_t(stride) * size_t(height), quint32(width + height * 3 + channels));
+        std::vector<uint8_t> out[2];
+        for (int k = 0; k < 2; ++k) {
+            out[k].assign(size_t(outWidth) * size_t(outHeight) * size_t(channels), 0);
+            detail::boxShrink(plane.data(), stride, width, height, channels, out[k].data(), outWidth, outHeight,
+                              outWidth * channels, width, outWidth, height, outHeight,
+                              k == 0 ? Path::Vector : Path::Scalar);
+        }
+        QCOMPARE(out[0], out[1]);
+        QVERIFY(std::count(out[1].begin(), out[1].end(), 0) < std::ptrdiff_t(out[1].size()));
     }
 };
 

@@ -533,6 +533,7 @@ const uint8_t *MtVideoFx::skinTable(int level)
             for (int cr = 0; cr < 256; ++cr)
                 m_skinTable[size_t(cb) * 256 + size_t(cr)] =
                     uint8_t(std::lround(255.0f * peak * MtVideoGrade::skinWeight(float(cb - 128), float(cr - 128))));
+        m_skinSpan = video::chromaSpan(m_skinTable.data());
         m_skinLevel = level;
     }
     return m_skinTable.data();
@@ -569,15 +570,7 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
         float gain = float(p.lowLevel) / 100.0f;
         if (p.lowMode == 1) {
             if (m_frameNo % 8 == 1 || m_lowMean < 0) {
-                uint64_t sum = 0;
-                for (int y = 0; y < h; ++y) {
-                    const uint8_t *row = inY + size_t(y) * size_t(inYs);
-                    uint32_t s = 0;
-                    for (int x = 0; x < w; ++x)
-                        s += row[x];
-                    sum += s;
-                }
-                const double m = double(sum) / (double(w) * h);
+                const double m = double(video::planeSum(inY, inYs, w, h)) / (double(w) * h);
                 m_lowMean = m_lowMean < 0 ? m : 0.4 * m + 0.6 * m_lowMean;
                 m_lowAutoG = MtVideoGrade::autoLowLight(m_lowMean);
             }
@@ -590,25 +583,8 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
             m_lift = MtVideoGrade::lowLightLift(key);
             m_liftKey = key;
         }
-        for (int y = 0; y < h; ++y) {
-            const uint8_t *s = inY + size_t(y) * size_t(inYs);
-            uint8_t *d = outY + size_t(y) * size_t(ys);
-            for (int x = 0; x < w; ++x)
-                d[x] = m_lift.luma[s[x]];
-        }
         // The chroma of a block grows with the lift at its mean luma.
-        for (int y = 0; y < h / 2; ++y) {
-            const uint8_t *l0 = inY + size_t(2 * y) * size_t(inYs), *l1 = l0 + inYs;
-            const uint8_t *s = inUv + size_t(y) * size_t(inUvs);
-            uint8_t *d = outUv + size_t(y) * size_t(uvs);
-            for (int x = 0; x < w / 2; ++x) {
-                const int k = m_lift.chroma[(l0[2 * x] + l0[2 * x + 1] + l1[2 * x] + l1[2 * x + 1] + 2) >> 2];
-                for (int c = 0; c < 2; ++c) {
-                    const int v = 128 + (((int(s[2 * x + c]) - 128) * k + 128) >> 8);
-                    d[2 * x + c] = uint8_t(std::clamp(v, 16, 240));
-                }
-            }
-        }
+        video::liftNv12(inY, inYs, inUv, inUvs, w, h, m_lift.luma, m_lift.chroma, outY, ys, outUv, uvs);
     } else {
         for (int y = 0; y < h; ++y)
             std::memcpy(outY + size_t(y) * size_t(ys), inY + size_t(y) * size_t(inYs), size_t(w));
@@ -624,15 +600,10 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
         m_lookSkinRows.assign(size_t(bh), 0);
         bool any = false;
         for (int y = 0; y < bh; ++y) {
-            const uint8_t *s = outUv + size_t(y) * size_t(uvs);
-            uint8_t *wt = m_lookWeights.data() + size_t(y) * size_t(bw);
-            uint8_t seen = 0;
-            for (int x = 0; x < bw; ++x) {
-                wt[x] = table[size_t(s[2 * x]) * 256 + s[2 * x + 1]];
-                seen |= wt[x];
-            }
-            m_lookSkinRows[size_t(y)] = seen != 0;
-            any = any || seen != 0;
+            const bool seen = video::pairWeights(outUv + size_t(y) * size_t(uvs), bw, table, m_skinSpan,
+                                                 m_lookWeights.data() + size_t(y) * size_t(bw));
+            m_lookSkinRows[size_t(y)] = seen;
+            any = any || seen;
         }
         if (any) {
             const int r = 1 + p.touchUp / 50;

@@ -14,6 +14,7 @@
 #include "MtVideoGrade.h"
 
 #include "ColourCube.h"
+#include "PictureOps.h"
 
 #include <condition_variable>
 #include <functional>
@@ -145,6 +146,7 @@ private:
     std::optional<tandro::video::ColourCube> m_lowCube;
     int m_skinLevel = 0;
     std::vector<uint8_t> m_skinTable; // weight by (Cb, Cr)
+    tandro::video::ChromaSpan m_skinSpan; // where the table's weights above 0 lie
     double m_lowMean = -1;
     float m_lowAutoG = 0;
     Window m_af;
