@@ -366,12 +366,14 @@ const median = (values) => {
     const cpuRatio = median(rounds.map(([a, w]) => a.cpu / w.cpu));
     const memRatio = median(rounds.map(([a, w]) => a.pssMb / w.pssMb));
     // Work done: tandro must not encode fewer pixels nor decode fewer frames than the pages to
-    // count as cheaper.
+    // count as cheaper, and the pages must decode what tandro does: pages that stop decoding are
+    // not the same work.
     const sentShare = median(rounds.map(([a, w]) => a.sentMpx / w.sentMpx));
     const decodedShare = median(rounds.map(([a, w]) => a.decodedFps / w.decodedFps));
-    const framesKept = sentShare >= 0.95 && decodedShare >= 0.95;
+    const framesKept = sentShare >= 0.95 && decodedShare >= 0.95 && decodedShare <= 1 / 0.95;
     console.log(`${'frames, tandro / chromium'.padEnd(34)} ${sentShare.toFixed(2).padStart(5)}x encoded, ` +
-        `${decodedShare.toFixed(2)}x decoded   need >= 0.95x   ${framesKept ? 'met' : 'MISSED'}`);
+        `${decodedShare.toFixed(2)}x decoded   need >= 0.95x, decoded within 0.95-1.05x   ` +
+        `${framesKept ? 'met' : 'MISSED'}`);
     const cpuTarget = xvfb ? 1.0 : 0.8;
     console.log(`${'CPU, tandro / chromium'.padEnd(34)} ${cpuRatio.toFixed(2).padStart(5)}x   target <= ${cpuTarget.toFixed(2)}x   ` +
         `${cpuRatio <= cpuTarget && framesKept ? 'met' : 'MISSED'}   (median of ${kRounds} windows)`);
