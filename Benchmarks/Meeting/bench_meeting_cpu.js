@@ -143,7 +143,7 @@ async function appFrames(apps) {
 // The pages' layers change size when chromium adapts them: each layer's frames are kept apart,
 // and a window's pixels are its new frames at the size the layer has at its end.
 async function pageFrames(pages) {
-    const out = { sent: 0, layers: {}, bytes: 0, decoded: 0, width: [] };
+    const out = { sent: 0, layers: {}, bytes: 0, decoded: 0, width: [], perPage: [] };
     for (const [n, p] of pages.entries()) {
         const s = await p.evaluate(async () => {
             const layers = [];
@@ -169,6 +169,7 @@ async function pageFrames(pages) {
             out.layers[`${n}:${l.id}`] = l;
         }
         out.decoded += s.decoded;
+        out.perPage.push(s.decoded);
         out.bytes += s.bytes;
         out.width.push(`${s.top}->${s.width}`);
     }
@@ -210,6 +211,7 @@ async function measureTogether(sides) {
                 sentKbps: (after[i].frames.bytes - before[i].frames.bytes) * 8 / seconds / 1000,
                 decodedFps: (after[i].frames.decoded - before[i].frames.decoded) / seconds,
                 width: after[i].frames.width,
+                perPageFps: (after[i].frames.perPage ?? []).map((d, k) => (d - (before[i].frames.perPage?.[k] ?? 0)) / seconds),
             };
         }));
         before = after;
@@ -286,7 +288,8 @@ async function chromiumPair(roomUrl, keys, clip, top) {
     const layers = clip && top ? { top, lower: kAppLowerLayers } : undefined;
     const pages = [];
     for (const who of ['a', 'b']) {
-        const p = await browser.page();
+        // Both on screen, as two people's browsers are.
+        const p = await browser.page({ ownWindow: true });
         await p.evaluate((u, t) => join(u, t), roomUrl, await token(`page-${who}`));
         await p.evaluate((l) => camera(true, l), layers);
         await p.evaluate(() => room.localParticipant.setMicrophoneEnabled(true));
@@ -363,6 +366,8 @@ const median = (values) => {
     const [lastApp, lastWeb] = rounds[rounds.length - 1];
     console.log(`apps drawn by: ${sides[0].drawing().join('; ')}`);
     console.log(`sent->decoded widths: tandro ${lastApp.width.join(', ')}; chromium ${lastWeb.width.join(', ')}`);
+    // Each page's own count: a page that stops decoding shows as 0 beside one at the full rate.
+    console.log(`frames decoded by each page, per window: ${rounds.map(([, w]) => w.perPageFps.map((f) => f.toFixed(0)).join('+')).join('  ')}`);
     const cpuRatio = median(rounds.map(([a, w]) => a.cpu / w.cpu));
     const memRatio = median(rounds.map(([a, w]) => a.pssMb / w.pssMb));
     // Work done: tandro must not encode fewer pixels nor decode fewer frames than the pages to

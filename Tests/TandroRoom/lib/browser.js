@@ -121,6 +121,7 @@ class Browser {
     // own is 20); `cameraFile`: a .y4m clip the fake camera plays instead of its own picture.
     static async launch({ ns, host, cameraFps, cameraFile } = {}) {
         const b = new Browser();
+        b.windows = 0;
         b.server = http.createServer((req, res) => {
             if (req.url === '/livekit-client.umd.js') {
                 res.writeHead(200, { 'content-type': 'text/javascript' });
@@ -155,13 +156,24 @@ class Browser {
         return b;
     }
 
-    async page() {
-        const p = await this.browser.newPage();
+    // ownWindow: the page opens in a window of its own, on screen as a participant's browser is;
+    // a tab behind another is not drawn.
+    async page({ ownWindow = false } = {}) {
+        const p = ownWindow ? await this.windowPage() : await this.browser.newPage();
         p.on('console', (m) => {
             if (process.env.TANDRO_ROOM_VERBOSE) process.stderr.write(`[page] ${m.text()}\n`);
         });
         await p.goto(this.origin);
         return p;
+    }
+
+    async windowPage() {
+        const url = `about:blank#window-${++this.windows}`;
+        const session = await this.browser.target().createCDPSession();
+        await session.send('Target.createTarget', { url, newWindow: true });
+        await session.detach();
+        const target = await this.browser.waitForTarget((t) => t.url() === url);
+        return target.page();
     }
 
     async close() {
