@@ -63,8 +63,9 @@ public:
 
     // The camera frame denoised (NV12, even sides of at least 64), or none when the camera frame
     // itself stays in use. `alone`: nothing else runs on this frame, so the background denoiser
-    // may run here too. Camera thread.
-    std::shared_ptr<const tandro::room::VideoBuffer> cameraPrep(const tandro::room::VideoBuffer &buffer, bool alone);
+    // may run here too. The buffer is the caller's to change: the pool takes it back only once
+    // nothing holds it. Camera thread.
+    std::shared_ptr<tandro::room::MemoryVideoBuffer> cameraPrep(const tandro::room::VideoBuffer &buffer, bool alone);
     // An 8-bit plane: a person mask, an edge mask or a matte.
     struct Plane
     {

@@ -32,7 +32,7 @@ constexpr int kSlowFrames = 120;
 
 } // namespace
 
-std::shared_ptr<const VideoBuffer> FxEngine::cameraPrep(const VideoBuffer &buffer, bool alone)
+std::shared_ptr<MemoryVideoBuffer> FxEngine::cameraPrep(const VideoBuffer &buffer, bool alone)
 {
     const int w = buffer.width(), h = buffer.height();
     if (buffer.format() != PixelFormat::Nv12 || !frameSize(w, h))

@@ -47,7 +47,7 @@ std::mutex &engineLock()
     return lock;
 }
 
-std::shared_ptr<const tandro::room::VideoBuffer> preppedCamera(FxEngine &fx, const tandro::room::VideoBuffer &buffer,
+std::shared_ptr<MemoryVideoBuffer> preppedCamera(FxEngine &fx, const tandro::room::VideoBuffer &buffer,
                                                                bool alone)
 {
     std::lock_guard engine(engineLock());
@@ -554,15 +554,12 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
     if (frame.buffer->format() != PixelFormat::Nv12 || w < 64 || h < 64 || w % 2 || h % 2)
         return std::nullopt;
     const FxChoice choice = m_engine.choice();
-    const auto prepped = preppedCamera(m_engine, *frame.buffer, false);
+    auto prepped = preppedCamera(m_engine, *frame.buffer, false);
     const tandro::room::VideoBuffer &in = prepped ? *prepped : *frame.buffer;
     const uint8_t *inY = in.plane(0), *inUv = in.plane(1);
     const int inYs = in.stride(0), inUvs = in.stride(1);
     if (!inY || !inUv)
         return std::nullopt;
-    auto out = pooled(PixelFormat::Nv12, w, h);
-    uint8_t *outY = out->mutablePlane(0), *outUv = out->mutablePlane(1);
-    const int ys = out->stride(0), uvs = out->stride(1);
     ++m_frameNo;
 
     int key = 0;
@@ -578,6 +575,10 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
         }
         key = int(gain * 80.0f + 0.5f);
     }
+    // The denoised frame is this processor's own: without a lift the look works in it, uncopied.
+    auto out = prepped && key <= 0 ? std::move(prepped) : pooled(PixelFormat::Nv12, w, h);
+    uint8_t *outY = out->mutablePlane(0), *outUv = out->mutablePlane(1);
+    const int ys = out->stride(0), uvs = out->stride(1);
     if (key > 0) {
         if (key != m_liftKey) {
             m_lift = MtVideoGrade::lowLightLift(key);
@@ -585,7 +586,7 @@ std::optional<VideoFrame> MtVideoFx::plainLook(const VideoFrame &frame, const Mt
         }
         // The chroma of a block grows with the lift at its mean luma.
         video::liftNv12(inY, inYs, inUv, inUvs, w, h, m_lift.luma, m_lift.chroma, outY, ys, outUv, uvs);
-    } else {
+    } else if (outY != inY) {
         for (int y = 0; y < h; ++y)
             std::memcpy(outY + size_t(y) * size_t(ys), inY + size_t(y) * size_t(inYs), size_t(w));
         for (int y = 0; y < h / 2; ++y)
