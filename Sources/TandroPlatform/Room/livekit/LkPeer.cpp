@@ -1047,6 +1047,31 @@ bool LkPeer::transportConnected() const
     return state == GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED;
 }
 
+QString LkPeer::stateText() const
+{
+    if (!m_webrtc)
+        return m_name + QStringLiteral(": none");
+    GstWebRTCPeerConnectionState connection;
+    GstWebRTCICEConnectionState ice;
+    g_object_get(m_webrtc, "connection-state", &connection, "ice-connection-state", &ice, nullptr);
+    auto named = [](int value, std::initializer_list<const char *> names) {
+        return value >= 0 && size_t(value) < names.size() ? QString::fromLatin1(names.begin()[value])
+                                                          : QString::number(value);
+    };
+    auto channel = [&](GstWebRTCDataChannel *c) {
+        if (!c)
+            return QStringLiteral("none");
+        GstWebRTCDataChannelState state;
+        g_object_get(c, "ready-state", &state, nullptr);
+        return named(int(state), {"new", "connecting", "open", "closing", "closed"});
+    };
+    return QStringLiteral("%1: connection %2, ice %3, channels %4/%5")
+        .arg(m_name,
+             named(int(connection), {"new", "connecting", "connected", "disconnected", "failed", "closed"}),
+             named(int(ice), {"new", "checking", "connected", "completed", "failed", "disconnected", "closed"}),
+             channel(m_reliable), channel(m_lossy));
+}
+
 bool LkPeer::send(Channel channel, const QByteArray &bytes)
 {
     GstWebRTCDataChannel *c = channel == Channel::Lossy ? m_lossy : m_reliable;

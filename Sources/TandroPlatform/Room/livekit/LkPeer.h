@@ -74,6 +74,8 @@ public:
     bool channelsOpen() const;
     // ICE and DTLS are up: media can flow on this connection, whatever its data channels do.
     bool transportConnected() const;
+    // The connection's, ICE's and each data channel's state, for a log line.
+    QString stateText() const;
     // The far side's current session description; empty before one was applied.
     QString remoteDescription() const;
 

@@ -87,13 +87,15 @@ LkRoom::LkRoom(QObject *parent)
             return;
         }
         if (m_joinWaitsForChannels) {
+            qWarning("livekit: the data channels did not open (%s)", qUtf8Printable(peersText()));
             failFirstJoin(ErrorCode::Timeout, noChannelsText());
             return;
         }
         // Media that is up found its path (the user may hear the others already): a loaded machine
         // is slow to open the data channels, which get a peer's own time on top.
         if (mediaConnected()) {
-            qInfo("livekit: media is up but the data channels are not open yet: waiting %d ms more", kPeerTimeoutMs);
+            qInfo("livekit: media is up but the data channels are not open yet (%s): waiting %d ms more",
+                  qUtf8Printable(peersText()), kPeerTimeoutMs);
             m_joinWaitsForChannels = true;
             m_joinDeadline.start(kPeerTimeoutMs);
             return;
@@ -165,6 +167,15 @@ QString LkRoom::noPathText()
 QString LkRoom::noChannelsText()
 {
     return tr("The meeting's data connection did not open.");
+}
+
+QString LkRoom::peersText() const
+{
+    QStringList out;
+    for (const LkPeer *peer : {m_publisher, m_subscriber})
+        if (peer)
+            out << peer->stateText();
+    return out.join(QStringLiteral("; "));
 }
 
 bool LkRoom::mediaConnected() const

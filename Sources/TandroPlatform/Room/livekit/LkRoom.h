@@ -123,6 +123,7 @@ private:
     static QString noChannelsText();
     // A peer of this join whose ICE and DTLS are up.
     bool mediaConnected() const;
+    QString peersText() const;
     void makePublisher();
     void openSignal(const QString &offerSdp, bool resume);
     void onJoined(const ::livekit::JoinResponse &join);
