@@ -239,6 +239,7 @@ private Q_SLOTS:
     void layerPaceKeepsItsFrameRate();
     // An encoder slower than its source sends the newest picture, not one from a growing queue.
     void slowEncoderSendsTheNewestPicture();
+    void lostFrameBringsAKeyFrame();
 };
 
 namespace {
@@ -319,6 +320,24 @@ struct Paint : VideoProcessor
     }
 };
 
+// The pipeline's elements made by one factory, each with a reference of its own.
+std::vector<GstElement *> elementsOf(GstElement *pipeline, const char *factory)
+{
+    std::vector<GstElement *> found;
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto *element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory *f = gst_element_get_factory(element);
+        if (f && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)), factory) == 0)
+            found.push_back(GST_ELEMENT(gst_object_ref(element)));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return found;
+}
+
 // A loaded machine's encoder: each frame takes it `ms` longer, in its own streaming thread.
 struct SlowEncoders
 {
@@ -328,35 +347,167 @@ struct SlowEncoders
 
     void slow(GstElement *pipeline)
     {
-        GstIterator *it = gst_bin_iterate_recurse(GST_BIN(pipeline));
-        GValue item = G_VALUE_INIT;
-        while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-            auto *element = GST_ELEMENT(g_value_get_object(&item));
-            GstElementFactory *f = gst_element_get_factory(element);
-            if (f && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)), "vp8enc") == 0) {
-                GstPad *in = gst_element_get_static_pad(element, "sink");
-                gst_pad_add_probe(
-                    in, GST_PAD_PROBE_TYPE_BUFFER,
-                    [](GstPad *, GstPadProbeInfo *, gpointer user) -> GstPadProbeReturn {
-                        auto *self = static_cast<SlowEncoders *>(user);
-                        if (const int wait = self->ms.load()) {
-                            std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-                            ++self->frames;
-                        }
-                        return GST_PAD_PROBE_OK;
-                    },
-                    this, nullptr);
-                gst_object_unref(in);
-                ++probed;
-            }
-            g_value_reset(&item);
+        for (GstElement *element : elementsOf(pipeline, "vp8enc")) {
+            GstPad *in = gst_element_get_static_pad(element, "sink");
+            gst_pad_add_probe(
+                in, GST_PAD_PROBE_TYPE_BUFFER,
+                [](GstPad *, GstPadProbeInfo *, gpointer user) -> GstPadProbeReturn {
+                    auto *self = static_cast<SlowEncoders *>(user);
+                    if (const int wait = self->ms.load()) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+                        ++self->frames;
+                    }
+                    return GST_PAD_PROBE_OK;
+                },
+                this, nullptr);
+            gst_object_unref(in);
+            gst_object_unref(element);
+            ++probed;
         }
-        g_value_unset(&item);
-        gst_iterator_free(it);
+    }
+};
+
+// The network losing one picture: the packets of the first frame encoded from a bright source
+// never leave the sender, so no retransmission can bring them back.
+struct LoseFirstBright
+{
+    std::atomic<bool> armed{false};
+    std::atomic<int> lost{0};
+    std::atomic<int> keyFrames{0};
+    std::atomic<bool> lostWasKey{false};
+    bool dropping = false; // the payloader's streaming thread's own
+    int probed = 0;
+
+    void install(GstElement *pipeline)
+    {
+        const auto encoders = elementsOf(pipeline, "vp8enc");
+        const auto payloaders = elementsOf(pipeline, "rtpvp8pay");
+        const auto done = qScopeGuard([&] {
+            for (GstElement *e : encoders)
+                gst_object_unref(e);
+            for (GstElement *e : payloaders)
+                gst_object_unref(e);
+        });
+        if (encoders.size() != 1 || payloaders.size() != 1)
+            return;
+        GstElement *enc = encoders.front();
+        GstElement *pay = payloaders.front();
+        // The encoder and its payloader share a streaming thread: the packets after a bright
+        // frame goes in are that frame's, up to the one that ends it.
+        GstPad *in = gst_element_get_static_pad(enc, "sink");
+        gst_pad_add_probe(
+            in, GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad *, GstPadProbeInfo *info, gpointer user) -> GstPadProbeReturn {
+                auto *self = static_cast<LoseFirstBright *>(user);
+                GstMapInfo map;
+                GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+                if (self->armed.load() && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+                    if (map.size > 0 && map.data[0] > 60 && self->armed.exchange(false))
+                        self->dropping = true;
+                    gst_buffer_unmap(buffer, &map);
+                }
+                return GST_PAD_PROBE_OK;
+            },
+            this, nullptr);
+        gst_object_unref(in);
+        GstPad *encoded = gst_element_get_static_pad(enc, "src");
+        gst_pad_add_probe(
+            encoded, GST_PAD_PROBE_TYPE_BUFFER,
+            [](GstPad *, GstPadProbeInfo *info, gpointer user) -> GstPadProbeReturn {
+                auto *self = static_cast<LoseFirstBright *>(user);
+                const bool key = !GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(info), GST_BUFFER_FLAG_DELTA_UNIT);
+                if (self->dropping)
+                    self->lostWasKey.store(key);
+                self->keyFrames += key;
+                return GST_PAD_PROBE_OK;
+            },
+            this, nullptr);
+        gst_object_unref(encoded);
+        GstPad *out = gst_element_get_static_pad(pay, "src");
+        gst_pad_add_probe(
+            out, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+            [](GstPad *, GstPadProbeInfo *info, gpointer user) -> GstPadProbeReturn {
+                auto *self = static_cast<LoseFirstBright *>(user);
+                if (!self->dropping)
+                    return GST_PAD_PROBE_OK;
+                // The marker bit, the top bit of the RTP header's second byte, ends a frame.
+                const auto ends = [](GstBuffer *buffer) {
+                    bool last = true;
+                    GstMapInfo map;
+                    if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+                        last = map.size < 2 || (map.data[1] & 0x80) != 0;
+                        gst_buffer_unmap(buffer, &map);
+                    }
+                    return last;
+                };
+                bool last = false;
+                if (GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(info)) {
+                    for (guint i = 0; i < gst_buffer_list_length(list); ++i)
+                        last = last || ends(gst_buffer_list_get(list, i));
+                } else if (GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info)) {
+                    last = ends(buffer);
+                }
+                if (last) {
+                    self->dropping = false;
+                    ++self->lost;
+                }
+                return GST_PAD_PROBE_DROP;
+            },
+            this, nullptr);
+        gst_object_unref(out);
+        ++probed;
     }
 };
 
 } // namespace
+
+// A picture lost on the way, with the ones after it only saying what changed since: the receiver
+// asks for a key frame rather than showing the picture from before the loss until the sender's
+// next one of its own (minutes away).
+void TstLiveKitMedia::lostFrameBringsAKeyFrame()
+{
+    Paint paint;
+    LoseFirstBright lose;
+    Meeting m;
+    QVERIFY(m.join());
+    CameraCaptureOptions camera = smallCamera();
+    camera.fps = 30;
+    auto track = LocalVideoTrack::createCameraTrack(camera, nullptr, MediaDevices::shared());
+    track->capturer().setProcessor(&paint);
+    QVERIFY(wait(track->start()));
+    VideoPublishOptions options;
+    options.simulcast = false;
+    const auto published = wait(m.alice.room->localParticipant().publishVideoTrack(track, options));
+    QVERIFY2(published, published ? "" : qPrintable(published.error().message));
+    const auto near = [&](int level) { return std::abs(m.got.luma.load() - level) < 20; };
+    QVERIFY2(TestEnv::waitFor([&] { return near(40); }, 15000), qPrintable(QString::number(m.got.luma.load())));
+    lose.install(m.alice.room->session().publisher()->pipeline());
+    QCOMPARE(lose.probed, 1);
+    // Past the key frames the start asks for: a second and a half without one.
+    QElapsedTimer quiet;
+    quiet.start();
+    int keys = lose.keyFrames.load();
+    QVERIFY(TestEnv::waitFor(
+        [&] {
+            if (lose.keyFrames.load() != keys) {
+                keys = lose.keyFrames.load();
+                quiet.restart();
+            }
+            return quiet.elapsed() >= 1500;
+        },
+        20000));
+    lose.armed.store(true);
+    paint.level.store(80);
+    QVERIFY(TestEnv::waitFor([&] { return lose.lost.load() == 1; }, 5000));
+    // A lost key frame would leave nothing to draw on: the loss is of a picture that only
+    // says what changed.
+    QVERIFY(!lose.lostWasKey.load());
+    const int gotBefore = m.got.frames.load();
+    QVERIFY2(TestEnv::waitFor([&] { return near(80); }, 8000),
+             qPrintable(QStringLiteral("luma %1 after the loss, %2 frames received since")
+                            .arg(m.got.luma.load())
+                            .arg(m.got.frames.load() - gotBefore)));
+}
 
 // A screen or a camera without simulcast, one encoder that takes longer per frame than the
 // source gives them (a loaded machine): the others see the source as it is now, a few frames

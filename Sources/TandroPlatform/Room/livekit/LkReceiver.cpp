@@ -197,8 +197,17 @@ std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad
                 gst_object_unref(e);
         return nullptr;
     }
-    if (video)
+    if (video) {
         g_object_set(chain.front(), "max-size-buffers", 200u, nullptr);
+        // A picture lost on the way leaves the decoder's reference behind the sender's: what
+        // follows only says what changed since, and would be drawn on the old picture until
+        // the sender's next key frame, which here comes only when asked for. So after a loss
+        // nothing is decoded until a key frame, and one is asked for at once.
+        GstElement *depay = chain[1];
+        for (const char *property : {"wait-for-keyframe", "request-keyframe"})
+            if (g_object_class_find_property(G_OBJECT_GET_CLASS(depay), property))
+                g_object_set(depay, property, TRUE, nullptr);
+    }
     g_object_set(sink, "sync", FALSE, "async", FALSE, "max-buffers", 4u, "drop", TRUE, nullptr);
     auto receiver = std::shared_ptr<LkReceiver>(new LkReceiver(trackId, video ? TrackKind::Video : TrackKind::Audio));
     receiver->m_sink = GST_ELEMENT(gst_object_ref(sink));
