@@ -252,6 +252,13 @@ private slots:
         QTest::newRow("low half alone") << "\\ude00y" << QStringLiteral("\uFFFDy");
         QTest::newRow("two high halves, then a low") << "\\ud83d\\ud83d\\ude00"
                                                      << QStringLiteral("\uFFFD\U0001F600");
+        // U+FEFF: both readers drop one that starts a text without escapes, as a byte order mark,
+        // and keep every other, after an escape too.
+        QTest::newRow("U+FEFF first") << QStringLiteral("\uFEFFx") << QStringLiteral("x");
+        QTest::newRow("U+FEFF first, an escape later") << QStringLiteral("\uFEFFx\\n")
+                                                       << QStringLiteral("\uFEFFx\n");
+        QTest::newRow("U+FEFF after an escape") << QStringLiteral("\\\"\uFEFFx") << QStringLiteral("\"\uFEFFx");
+        QTest::newRow("U+FEFF inside") << QStringLiteral("x\uFEFFy") << QStringLiteral("x\uFEFFy");
     }
 
     void escapedTexts()

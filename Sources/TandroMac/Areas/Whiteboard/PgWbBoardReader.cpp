@@ -182,13 +182,18 @@ private:
         }
         QString text;
         text.reserve(stop - start);
+        // The JSON tree's reader, which reads the live operations, keeps every U+FEFF of a text
+        // with escapes (it drops only one that starts a text without any, as the decode above
+        // does): so does this, where a decoder's default would drop one at the start of every run.
+        QStringDecoder runs(QStringDecoder::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         const char *q = start;
         while (q < stop) {
             const char *run = q;
             while (q < stop && *q != '\\')
                 ++q;
             if (q > run)
-                text += QString::fromUtf8(run, q - run);
+                text += runs.decode(QByteArrayView(run, q - run));
             if (q >= stop)
                 break;
             ++q;
