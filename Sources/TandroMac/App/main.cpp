@@ -86,12 +86,13 @@ private:
     std::thread m_reader;
 };
 
-// Whether the media library is loaded (it is opened on first use): the sign-in window has no use
-// for it, and starting it cost its start about 13 MiB and 30 ms.
-bool mediaLibraryLoaded()
+// Whether a library of that name is loaded. The sign-in window has no use for the media library
+// (opened on first use; starting it cost its start about 13 MiB and 30 ms), nor for the controls'
+// templates, loaded with the first view that imports the controls (about 13 ms and 6 MiB).
+bool libraryLoaded(const char *name)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libgstreamer-1.0");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
 }
 
 } // namespace
@@ -201,8 +202,10 @@ int main(int argc, char *argv[])
                 return (built ? QStringLiteral("menu bar built") : QStringLiteral("menu bar missing")) +
                        (assistant ? QStringLiteral(", assistant built") : QStringLiteral(", no assistant")) +
                        (railBuilt ? QStringLiteral(", rail built") : QStringLiteral(", no rail")) +
-                       (mediaLibraryLoaded() ? QStringLiteral(", media library loaded")
-                                             : QStringLiteral(", no media library"));
+                       (libraryLoaded("libgstreamer-1.0") ? QStringLiteral(", media library loaded")
+                                                          : QStringLiteral(", no media library")) +
+                       (libraryLoaded("libQt6QuickTemplates2") ? QStringLiteral(", controls loaded")
+                                                               : QStringLiteral(", no controls"));
             });
     } else {
         TdxLog::line(QStringLiteral("shell: the root view failed: ") + rootView.errorString());

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "MenuBarClicks.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "SettingsStore.h"
@@ -120,6 +121,7 @@ private slots:
         QVERIFY(ShMenuGate::whyNot(QStringLiteral("settings")).isEmpty());
         QVERIFY(ShTray::shared().canOpenSettings());
         if (entry == u"menu") {
+            QVERIFY(makeMenus(m_main.get()));
             QObject *action = nullptr;
             for (QObject *a : m_main->findChildren<QObject *>()) {
                 if (a->inherits("QQuickAction") && a->property("text").toString() == u"Settings…")

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "MenuBarClicks.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
 #include "ShCheckData.h"
@@ -144,6 +145,7 @@ private slots:
         QVERIFY2(m_main, qPrintable(component.errorString()));
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
         ShWindowGuard::shared().attach(m_main.get());
+        QVERIFY(makeMenus(m_main.get()));
     }
 
     void cleanupTestCase()

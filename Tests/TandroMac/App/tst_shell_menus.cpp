@@ -1,5 +1,6 @@
 #include "AppState.h"
 #include "HostDoubles.h"
+#include "MenuBarClicks.h"
 #include "QmlWarnings.h"
 #include "QmlWindow.h"
 #include "ShMenuGate.h"
@@ -60,8 +61,10 @@ private slots:
         QmlWindow qml("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Services\nimport Tandro.Shell\n"
                       "ApplicationWindow { width: 800; height: 400; menuBar: ShMenuBar {} }",
                       QStringLiteral("menus.qml"));
-        QObject *window = qml.object();
+        QQuickWindow *window = qml.window();
         QVERIFY2(window, qPrintable(qml.errorString()));
+        QVERIFY(qml.show());
+        QVERIFY(makeMenus(window));
         QStringList titles;
         int meetingItems = -1;
         int viewItems = -1;
@@ -107,8 +110,10 @@ private slots:
         QmlWindow qml("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
                       "ApplicationWindow { width: 800; height: 400; menuBar: ShMenuBar {} }",
                       QStringLiteral("entries.qml"));
-        QObject *window = qml.object();
+        QQuickWindow *window = qml.window();
         QVERIFY2(window, qPrintable(qml.errorString()));
+        QVERIFY(qml.show());
+        QVERIFY(makeMenus(window));
         const QStringList targetsOf = {"Give feedback...", "Tandro Assistant",
                                        "Report problem...", "Test checklist",     "Test speaker & microphone",
                                        "Check for updates", "Discover what's new"};
@@ -197,6 +202,7 @@ private slots:
         QVERIFY2(qml.window(), qPrintable(qml.errorString()));
         QVERIFY(qml.show());
         QQuickWindow *window = qml.window();
+        QVERIFY(makeMenus(window));
 
         QList<Entry> entries;
         for (QObject *menu : window->findChildren<QObject *>()) {
@@ -251,23 +257,20 @@ private slots:
         QVERIFY2(qml.window(), qPrintable(qml.errorString()));
         QVERIFY(qml.show());
         QQuickWindow *window = qml.window();
-        QQuickItem *title = nullptr;
-        QObject *help = nullptr;
-        for (QObject *o : window->findChildren<QObject *>()) {
-            if (o->inherits("QQuickMenuBarItem") && o->property("text").toString() == u"Help")
-                title = qobject_cast<QQuickItem *>(o);
-            if (o->inherits("QQuickMenu") && o->property("title").toString() == u"Help")
-                help = o;
-        }
-        QVERIFY(title && help);
+        QQuickItem *title = menuTitle(window, QStringLiteral("Help"));
+        QVERIFY(title);
         // As on a desktop with a mouse; the offscreen platform has no hover by default.
         title->setProperty("hoverEnabled", true);
         const QPoint at = title->mapToScene(QPointF(title->width() / 2, title->height() / 2)).toPoint();
         QTest::mouseMove(window, at + QPoint(0, 150));
         QTest::mouseMove(window, at);
         QVERIFY(TestEnv::waitFor([&] { return title->property("hovered").toBool(); }));
-        const auto opened = [&] { return help->property("opened").toBool(); };
-        const auto closed = [&] { return !help->property("visible").toBool(); };
+        // The bar makes its menus on the first click.
+        const auto opened = [&] {
+            QObject *help = barMenu(window, QStringLiteral("Help"));
+            return help && help->property("opened").toBool();
+        };
+        const auto closed = [&] { return !barMenu(window, QStringLiteral("Help"))->property("visible").toBool(); };
         for (int round = 0; round < 2; ++round) {
             QTest::mouseClick(window, Qt::LeftButton, {}, at);
             QVERIFY2(TestEnv::waitFor(opened), qPrintable(QStringLiteral("round %1: not opened").arg(round)));
@@ -278,6 +281,25 @@ private slots:
                 QTest::mouseClick(window, Qt::LeftButton, {}, at);
             QVERIFY2(TestEnv::waitFor(closed), qPrintable(QStringLiteral("round %1: not closed").arg(round)));
         }
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // While a menu is open, pointing at another title opens that one in its place.
+    void pointingSwitchesMenus()
+    {
+        QmlWindow qml("import QtQuick\nimport QtQuick.Controls\nimport Tandro.Shell\n"
+                      "ApplicationWindow { width: 800; height: 400; menuBar: ShMenuBar {} }",
+                      QStringLiteral("switch.qml"));
+        QVERIFY2(qml.window(), qPrintable(qml.errorString()));
+        QVERIFY(qml.show());
+        QQuickWindow *window = qml.window();
+        QObject *file = clickMenuTitle(window, QStringLiteral("File"));
+        QVERIFY(file);
+        QQuickItem *view = menuTitle(window, QStringLiteral("View"));
+        QVERIFY(view);
+        QTest::mouseMove(window, view->mapToScene(QPointF(view->width() / 2, view->height() / 2)).toPoint());
+        QVERIFY(TestEnv::waitFor([&] { return barMenu(window, QStringLiteral("View"))->property("opened").toBool(); }));
+        QVERIFY(!file->property("visible").toBool());
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }
 
@@ -293,14 +315,8 @@ private slots:
         QVERIFY2(qml.window(), qPrintable(qml.errorString()));
         QVERIFY(qml.show());
         QQuickWindow *window = qml.window();
-        QObject *view = nullptr;
-        for (QObject *menu : window->findChildren<QObject *>()) {
-            if (menu->inherits("QQuickMenu") && menu->property("title").toString() == u"View")
-                view = menu;
-        }
+        QObject *view = clickMenuTitle(window, QStringLiteral("View"));
         QVERIFY(view);
-        QMetaObject::invokeMethod(view, "open");
-        QVERIFY(TestEnv::waitFor([&] { return view->property("opened").toBool(); }));
         grab(window, QStringLiteral("menu-View-dark"));
         const QImage shot = window->grabWindow();
         QCOMPARE(shot.pixel(shot.width() - 4, 8), ShMenuLook::bar().rgb());

@@ -1,7 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.impl
-import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Desktop
 import Tandro.Home
@@ -12,13 +9,23 @@ import Tandro.Watch
 import Tandro.Services
 import Tandro.Shell
 
-// The app's menus, in the theme's colours. The File menu has no item that opens a second main
-// window. An entry that cannot act now is disabled and says why (ShMenuGate). Over the landing
-// the bar keeps the landing's light look.
-MenuBar {
+// The app's menu bar, in the theme's colours: a row of titles on plain items. The drop-down
+// menus are the controls' and are made when a person first opens one (ShMenuBarMenus), so the
+// window's start loads no controls. Over the landing the bar keeps the landing's light look.
+Item {
     id: bar
 
     readonly property bool landing: !ShRootState.shellSignedIn && ShAuthModel.pane === ShAuthModel.Landing
+    readonly property var titles: ["Tandro", "File", "View", "Meeting", "Help"]
+    readonly property int count: titles.length
+    // The title whose menu is open, or -1.
+    property int shown: -1
+    readonly property bool opened: shown >= 0
+    // The properties, not the functions alone, so a live theme switch repaints the bar.
+    readonly property color ink: landing ? ShMenuLook.barInkFor(true) : ShMenuLook.barInk
+
+    implicitHeight: 40
+    Accessible.role: Accessible.MenuBar
 
     // The gate's answers; reading its count makes a binding that asks ask again on a change.
     function can(name: string): bool {
@@ -30,86 +37,71 @@ MenuBar {
         return ShMenuGate.tip(name);
     }
 
-    delegate: MenuBarItem {
-        id: entry
-        implicitWidth: implicitContentWidth + leftPadding + rightPadding
-        leftPadding: 12
-        rightPadding: 12
-        contentItem: IconLabel {
-            id: title
-            spacing: entry.spacing
-            mirrored: entry.mirrored
-            display: entry.display
-            alignment: Qt.AlignLeft
-            icon: entry.icon
-            text: entry.text
-            font: entry.font
-            // The properties, not the functions alone, so a live theme switch repaints the bar.
-            color: bar.landing ? ShMenuLook.barInkFor(true) : ShMenuLook.barInk
-
-            // The mnemonic, the title's first letter, underlined while the menus are open.
-            Rectangle {
-                visible: bar.opened && entry.text.length > 0
-                y: (title.height + letter.tightBoundingRect.height) / 2 + 1
-                width: letter.advanceWidth
-                height: 1
-                color: bar.landing ? ShMenuLook.barInkFor(true) : ShMenuLook.barInk
-                TextMetrics {
-                    id: letter
-                    font: entry.font
-                    text: entry.text.charAt(0)
-                }
-            }
+    // The entries with keys of their own. The keys are the bar's, so they work before the menus
+    // are made; the entries only show them.
+    readonly property var keyed: [{"name": "settings", "keys": "Ctrl+,"},
+                                  {"name": "quit", "keys": "Ctrl+Q"},
+                                  {"name": "search", "keys": "Ctrl+E"}]
+    function keysOf(name: string): string {
+        const entry = bar.keyed.find(e => e.name === name)
+        return entry ? entry.keys : ""
+    }
+    Instantiator {
+        model: bar.keyed
+        delegate: Shortcut {
+            required property var modelData
+            sequence: modelData.keys
+            enabled: bar.can(modelData.name)
+            onActivated: ShCommands[modelData.name]()
         }
-        background: Rectangle {
-            implicitWidth: 40
-            implicitHeight: 40
-            color: entry.down || entry.highlighted ? (bar.landing ? TdxRoles.landingMenuHighlight : ShMenuLook.barHighlight)
-                                                  : "transparent"
-        }
-
-        // The bar keeps its "a menu is open" state when a menu closes by Escape while the pointer
-        // rests on the menu's title, so the next click on the title only closed what was closed.
-        // Escape is taken here instead: the title takes no input for the moment its menu closes,
-        // which has the bar let go of the menu.
-        Binding {
-            target: entry.menu
-            property: "closePolicy"
-            value: T.Popup.CloseOnPressOutside
-            when: entry.menu !== null
-        }
-        Shortcut {
-            sequence: "Escape"
-            enabled: entry.menuShown
-            onActivated: entry.closeMenu()
-        }
-        function closeMenu() {
-            const was = entry.enabled
-            entry.enabled = false
-            entry.menu.close()
-            entry.enabled = was
-        }
-        readonly property bool menuShown: entry.menu !== null && entry.menu.visible
-        onMenuShownChanged: bar.opened = bar.anyOpen()
     }
 
-    // True while one of the menus is open; each title says when its menu opens or closes.
-    property bool opened: false
-    function anyOpen() {
-        for (let i = 0; i < count; ++i) {
-            const e = itemAt(i)
-            if (e && e.menu && e.menu.visible)
-                return true
-        }
-        return false
+    function titleAt(index: int): Item {
+        return titleRow.itemAt(index)
+    }
+    function menuAt(index: int): var {
+        return menus.item ? menus.item.menus[index] : null
+    }
+    // Each menu says when it opens or closes.
+    function menuShown(index: int, visible: bool) {
+        if (visible)
+            bar.shown = index
+        else if (bar.shown === index)
+            bar.shown = -1
     }
 
-    function open(entry) {
-        if (!entry || (entry.menu && entry.menu.visible))
+    // `byKeys`: opened from the keyboard, which goes back where it was once the menus close.
+    function open(index: int, byKeys: bool) {
+        if (index < 0 || index >= bar.count)
             return
-        if (!bar.anyOpen())
+        if (menus.status === Loader.Null)
+            menus.setSource("ShMenuBarMenus.qml", {"bar": bar})
+        const menu = bar.menuAt(index)
+        if (!menu || menu.visible)
+            return
+        if (!bar.opened && byKeys)
             bar.focusWas = bar.Window.activeFocusItem
-        entry.triggered()
+        // The open one closes first: a menu closing after the next opened would take its focus.
+        const was = bar.menuAt(bar.shown)
+        if (was)
+            was.close()
+        menu.open()
+    }
+    function toggle(index: int) {
+        const menu = bar.menuAt(index)
+        if (menu && menu.visible)
+            menu.close()
+        else
+            bar.open(index, false)
+    }
+    // The next or previous menu, round the ends, while one is open.
+    function step(by: int) {
+        if (bar.opened)
+            bar.open((bar.shown + by + bar.count) % bar.count, true)
+    }
+
+    Loader {
+        id: menus
     }
 
     // What had the keyboard before the keys opened the menus; it has it again once they close.
@@ -129,22 +121,32 @@ MenuBar {
     }
 
     // F10, or Alt pressed and let go alone, opens the first menu with the keyboard in it, as
-    // desktop menu bars do; the arrows go on from there.
+    // desktop menu bars do; the arrows go on from there, and Escape closes it.
     Shortcut {
         sequence: "F10"
-        enabled: bar.count > 0 && bar.enabled
-        onActivated: bar.open(bar.itemAt(0))
+        enabled: bar.enabled
+        onActivated: bar.open(0, true)
+    }
+    Shortcut {
+        sequence: "Left"
+        enabled: bar.opened
+        onActivated: bar.step(-1)
+    }
+    Shortcut {
+        sequence: "Right"
+        enabled: bar.opened
+        onActivated: bar.step(1)
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: bar.opened
+        onActivated: bar.menuAt(bar.shown).close()
     }
     // Alt with a title's first letter opens its menu; in a meeting those chords are the meeting's.
     Binding {
         target: ShShortcutCommands
         property: "menuLetters"
-        value: {
-            let letters = ""
-            for (let i = 0; i < bar.count; ++i)
-                letters += bar.itemAt(i) ? bar.itemAt(i).text.charAt(0) : ""
-            return letters
-        }
+        value: bar.titles.map(t => t.charAt(0)).join("")
     }
     // An open menu keeps Alt's press from closing it: the tap closes it on release.
     Binding {
@@ -157,194 +159,79 @@ MenuBar {
         function onMenuLetter(window, letter) {
             if (window !== bar.Window.window || !bar.enabled)
                 return
-            for (let i = 0; i < bar.count; ++i) {
-                const e = bar.itemAt(i)
-                if (e && e.enabled && e.text.charAt(0).toUpperCase() === letter) {
-                    bar.open(e)
-                    return
-                }
-            }
+            bar.open(bar.titles.findIndex(t => t.charAt(0).toUpperCase() === letter), true)
         }
         // A second tap closes the open menu, and the keyboard goes back to where it was.
         function onAltTapped(window) {
-            if (window !== bar.Window.window || !bar.enabled || bar.count === 0)
+            if (window !== bar.Window.window || !bar.enabled)
                 return
-            for (let i = 0; i < bar.count; ++i) {
-                const e = bar.itemAt(i)
-                if (e && e.menuShown) {
-                    e.closeMenu()
-                    return
-                }
-            }
-            bar.open(bar.itemAt(0))
+            if (bar.opened)
+                bar.menuAt(bar.shown).close()
+            else
+                bar.open(0, true)
         }
     }
 
-    background: Rectangle {
-        implicitHeight: 40
+    Rectangle {
         objectName: "menuBarFill"
+        anchors.fill: parent
         color: bar.landing ? ShMenuLook.barFor(true) : ShMenuLook.bar
     }
 
-    ShMenu {
-        title: "Tandro"
-        ShMenuItem {
-            tip: bar.tip("settings")
-            action: Action {
-                text: "Settings…"
-                shortcut: "Ctrl+,"
-                enabled: bar.can("settings")
-                onTriggered: ShCommands.settings()
-            }
-        }
-        MenuSeparator {}
-        ShMenuItem {
-            tip: bar.tip("quit")
-            action: Action {
-                text: "Quit Tandro"
-                shortcut: "Ctrl+Q"
-                enabled: bar.can("quit")
-                onTriggered: ShCommands.quit()
-            }
-        }
-    }
-    ShMenu {
-        title: "File"
-        ShMenuItem {
-            tip: bar.tip("newMeeting")
-            action: Action {
-                text: "New meeting"
-                enabled: bar.can("newMeeting")
-                onTriggered: ShCommands.newMeeting()
-            }
-        }
-        ShMenuItem {
-            tip: bar.tip("joinMeeting")
-            action: Action {
-                text: "Join a meeting…"
-                enabled: bar.can("joinMeeting")
-                onTriggered: ShCommands.joinMeeting()
-            }
-        }
-        ShMenuItem {
-            tip: bar.tip("shareScreen")
-            action: Action {
-                text: "Share screen"
-                enabled: bar.can("shareScreen")
-                onTriggered: ShCommands.shareScreen()
-            }
-        }
-        ShMenuItem {
-            tip: bar.tip("returnToMeeting")
-            action: Action {
-                text: "Return to meeting"
-                enabled: bar.can("returnToMeeting")
-                onTriggered: ShCommands.returnToMeeting()
-            }
-        }
-    }
-    ShMenu {
-        id: viewMenu
-        title: "View"
-        ShMenuItem {
-            tip: bar.tip("search")
-            action: Action {
-                text: "Search"
-                shortcut: "Ctrl+E"
-                enabled: bar.can("search")
-                onTriggered: ShCommands.search()
-            }
-        }
-        MenuSeparator {}
-        ShShortcutItems {
-            menu: viewMenu
-            entries: ShShortcutCommands.viewItems
-            gate: bar
-        }
-    }
-    ShMenu {
-        id: meetingMenu
-        title: "Meeting"
-        ShShortcutItems {
-            menu: meetingMenu
-            entries: ShShortcutCommands.meetingItems
-            gate: bar
-        }
-    }
-    ShMenu {
-        title: "Help"
-        ShMenuItem {
-            tip: bar.tip("assistant")
-            action: Action {
-                text: "Tandro Assistant"
-                enabled: bar.can("assistant")
-                onTriggered: ShCommands.assistant()
-            }
-        }
-        ShMenuItem {
-            tip: bar.tip("support")
-            action: Action {
-                text: "Tandro Support"
-                enabled: bar.can("support")
-                onTriggered: ShCommands.support()
-            }
-        }
-        ShMenuItem {
-            tip: bar.tip("feedback")
-            action: Action {
-                text: "Give feedback..."
-                enabled: bar.can("feedback")
-                onTriggered: ShCommands.feedback()
-            }
-        }
-        ShMenuItem {
-            tip: bar.tip("reportProblem")
-            action: Action {
-                text: "Report problem..."
-                enabled: bar.can("reportProblem")
-                onTriggered: ShCommands.reportProblem()
-            }
-        }
-        MenuSeparator {}
-        ShMenuItem {
-            tip: bar.tip("checklist")
-            action: Action {
-                text: "Test checklist"
-                enabled: bar.can("checklist")
-                onTriggered: ShCommands.checklist()
-            }
-        }
-        ShMenuItem {
-            tip: bar.tip("deviceTest")
-            action: Action {
-                text: "Test speaker & microphone"
-                enabled: bar.can("deviceTest")
-                onTriggered: ShCommands.deviceTest()
-            }
-        }
-        MenuSeparator {}
-        ShMenuItem {
-            tip: bar.tip("checkForUpdates")
-            action: Action {
-                text: "Check for updates"
-                enabled: bar.can("checkForUpdates")
-                onTriggered: ShCommands.checkForUpdates()
-            }
-        }
-        ShMenuItem {
-            tip: bar.tip("whatsNew")
-            action: Action {
-                text: "Discover what's new"
-                enabled: bar.can("whatsNew")
-                onTriggered: ShCommands.whatsNew()
-            }
-        }
-        ShMenuItem {
-            tip: bar.tip("privacy")
-            action: Action {
-                text: "Privacy"
-                enabled: bar.can("privacy")
-                onTriggered: ShCommands.privacy()
+    Row {
+        height: parent.height
+        Repeater {
+            id: titleRow
+            model: bar.titles
+
+            // A title: a click opens its menu or closes it; while a menu is open, pointing at
+            // another title opens that one instead.
+            ShButtonArea {
+                id: entry
+                required property string modelData
+                required property int index
+                readonly property bool current: bar.shown === entry.index
+
+                objectName: "menuTitle:" + modelData
+                height: parent.height
+                leftPadding: 12
+                rightPadding: 12
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.MenuItem
+                Accessible.name: modelData
+                onClicked: bar.toggle(entry.index)
+                onHoveredChanged: if (entry.hovered && bar.opened && !entry.current) bar.open(entry.index, false)
+
+                Rectangle {
+                    anchors.fill: parent
+                    z: -1
+                    color: entry.pressed || entry.hovered || entry.current
+                           ? (bar.landing ? TdxRoles.landingMenuHighlight : ShMenuLook.barHighlight) : "transparent"
+                }
+
+                contentItem: Item {
+                    implicitWidth: title.implicitWidth
+                    Text {
+                        id: title
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entry.modelData
+                        color: bar.ink
+                    }
+                    // The mnemonic, the title's first letter, underlined while the menus are open.
+                    Rectangle {
+                        visible: bar.opened
+                        y: (parent.height + letter.tightBoundingRect.height) / 2 + 1
+                        width: letter.advanceWidth
+                        height: 1
+                        color: bar.ink
+                        TextMetrics {
+                            id: letter
+                            font: title.font
+                            text: entry.modelData.charAt(0)
+                        }
+                    }
+                }
             }
         }
     }

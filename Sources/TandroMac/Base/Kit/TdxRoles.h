@@ -557,6 +557,11 @@ class TdxRoles : public QObject
     TDX_ROLE(controlEdge, 0xC1C4CD, 0x4A4A4A)
     TDX_ROLE(pageLilacFill, 0xEDE9FE, 0x241E66)
     TDX_ROLE(textSelection, 0xC2B8FF, 0x584585)
+    // The kit's text field and scroll bar, in the controls' colours so they look as those did.
+    TDX_ROLE(fieldSelection, 0x0066FF, 0x0066FF)
+    TDX_ROLE(fieldSelectedInk, 0xFFFFFF, 0xFFFFFF)
+    TDX_ROLE(scrollHandle, 0xBDBDBD, 0xBDBDBD)
+    TDX_ROLE(scrollHandlePressed, 0x353637, 0x353637)
     // Tasks: fields, cards, the navigation, rows, the due and priority inks, the toast and the drawing.
     TDX_ROLE(taskArtSoft, 0xD9D4FF, 0x241E66)
     TDX_ROLE(taskCardEdge, 0xE3E5E8, 0x3D3E42)

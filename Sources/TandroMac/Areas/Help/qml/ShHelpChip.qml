@@ -3,7 +3,7 @@ import Tandro.ShellKit
 import Tandro.Pages
 
 // A question to tap: asked as if typed.
-PgFlatStyle {
+PgFlatButton {
     id: chip
 
     required property string question

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Home
@@ -80,7 +79,6 @@ Item {
         clip: true
         spacing: 0
         model: helpRoot.chat
-        ScrollBar.vertical: ScrollBar {}
         header: ShHelpGreeting {
             width: list.width
             chat: helpRoot.chat
@@ -91,6 +89,12 @@ Item {
             panel: helpRoot
         }
         onCountChanged: Qt.callLater(list.positionViewAtEnd)
+    }
+    ShScrollBar {
+        view: list
+        anchors.top: list.top
+        anchors.bottom: list.bottom
+        anchors.right: list.right
     }
 
     Item {
@@ -108,7 +112,7 @@ Item {
             edge: box.activeFocus ? TdxTheme.brand : TdxRoles.helpEdge
             edgeWidth: 1
         }
-        TextField {
+        ShTextField {
             id: box
             objectName: "helpInput"
             x: 16
@@ -120,7 +124,6 @@ Item {
             onTextEdited: helpRoot.chat.input = text
             font: PgLook.font(14, 400)
             color: TdxRoles.pageInk
-            background: null
             Accessible.name: qsTr("Ask a question")
             onAccepted: helpRoot.chat.send()
         }
@@ -128,7 +131,7 @@ Item {
             target: helpRoot.chat
             function onInputChanged() { if (box.text !== helpRoot.chat.input) box.text = helpRoot.chat.input }
         }
-        ShVeilButtonStyle {
+        ShVeilButton {
             id: send
             objectName: "helpSend"
             anchors.right: parent.right
@@ -142,8 +145,11 @@ Item {
             hover: 0.07
             press: 0.14
             disabledOpacity: 0.4
-            ToolTip.text: qsTr("Send (Enter)")
-            ToolTip.visible: hovered
+            ShTip {
+                text: qsTr("Send (Enter)")
+                shown: send.hovered
+                delay: 0
+            }
             Accessible.name: qsTr("Send")
             onClicked: helpRoot.chat.send()
             contentItem: Item {

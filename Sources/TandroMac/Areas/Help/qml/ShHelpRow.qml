@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Help
@@ -90,25 +89,39 @@ Item {
                 color: TdxRoles.pageInk
             }
         }
-        PgFlatStyle {
-            objectName: "helpAction:" + row.actionId
+        // The action, and while it cannot run the reason, shown on pointing at it: the button
+        // takes no pointer while disabled, so the hover is this item's.
+        Item {
             visible: row.actionId.length > 0
-            enabled: ShHelp.canRun(row.actionId)
-            radius: 15
-            fill: TdxTheme.brand
-            leftPadding: 14
-            rightPadding: 14
-            topPadding: 7
-            bottomPadding: 7
-            onClicked: row.chat.action(row.actionId)
-            onHoveredChanged: row.panel.hoverAction = hovered ? row.itemId : -1
-            ToolTip.text: ShHelp.cannotRunTip(row.actionId)
-            ToolTip.visible: hovered && ToolTip.text.length > 0
-            Accessible.name: row.actionLabel
-            contentItem: Text {
-                text: row.actionLabel
-                font: PgLook.font(13.5, 600)
-                color: "white"
+            implicitWidth: action.implicitWidth
+            implicitHeight: action.implicitHeight
+            HoverHandler {
+                id: actionHover
+                onHoveredChanged: row.panel.hoverAction = hovered ? row.itemId : -1
+            }
+            PgFlatButton {
+                id: action
+                objectName: "helpAction:" + row.actionId
+                anchors.fill: parent
+                enabled: ShHelp.canRun(row.actionId)
+                radius: 15
+                fill: TdxTheme.brand
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 7
+                bottomPadding: 7
+                onClicked: row.chat.action(row.actionId)
+                Accessible.name: row.actionLabel
+                contentItem: Text {
+                    text: row.actionLabel
+                    font: PgLook.font(13.5, 600)
+                    color: "white"
+                }
+            }
+            ShTip {
+                text: ShHelp.cannotRunTip(row.actionId)
+                shown: actionHover.hovered && text.length > 0
+                delay: 0
             }
         }
         Text {
