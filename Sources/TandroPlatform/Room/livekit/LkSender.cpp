@@ -243,8 +243,9 @@ LkSender::LkSender(tandro::livekit::LkPeer &peer, Options options, QObject *pare
             gst_caps_unref(caps);
         }
         if (enc) {
+            // Complexity 9, as browsers on a desktop encode speech; the element's default is 10.
             g_object_set(enc, "bitrate", m_options.bitrate > 0 ? m_options.bitrate : kDefaultAudioBitrate, "dtx",
-                         gboolean(m_options.dtx), "inband-fec", TRUE, nullptr);
+                         gboolean(m_options.dtx), "inband-fec", TRUE, "complexity", 9, nullptr);
             gst_util_set_object_arg(G_OBJECT(enc), "audio-type", m_options.stereo ? "generic" : "voice");
         }
         if (pay) {
