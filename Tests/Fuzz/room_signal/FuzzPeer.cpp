@@ -123,6 +123,11 @@ bool LkPeer::transportConnected() const
     return false;
 }
 
+QString LkPeer::stateText() const
+{
+    return m_name;
+}
+
 void LkPeer::setIncoming(Incoming incoming)
 {
     m_incoming = std::move(incoming);
