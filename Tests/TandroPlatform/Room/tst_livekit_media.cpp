@@ -367,6 +367,39 @@ struct SlowEncoders
     }
 };
 
+// A call whose camera, 30 fps and without simulcast (one encoder and payloader, which the tests
+// probe), alice publishes with every frame painted one grey. Probes declared before it outlive
+// its meeting, whose threads call them.
+struct PaintedCall
+{
+    Paint paint;
+    Meeting m;
+    std::shared_ptr<LocalVideoTrack> track;
+
+    // Empty once bob sees the grey, else what failed.
+    QString start()
+    {
+        if (!m.join())
+            return QStringLiteral("the meeting was not joined");
+        CameraCaptureOptions camera = smallCamera();
+        camera.fps = 30;
+        track = LocalVideoTrack::createCameraTrack(camera, nullptr, MediaDevices::shared());
+        track->capturer().setProcessor(&paint);
+        if (!wait(track->start()))
+            return QStringLiteral("the camera did not start");
+        VideoPublishOptions options;
+        options.simulcast = false;
+        const auto published = wait(m.alice.room->localParticipant().publishVideoTrack(track, options));
+        if (!published)
+            return published.error().message;
+        const int level = paint.level.load();
+        if (!TestEnv::waitFor([&] { return near(level); }, 15000))
+            return QStringLiteral("the other seat sees luma %1, not %2").arg(m.got.luma.load()).arg(level);
+        return {};
+    }
+    bool near(int level) const { return std::abs(m.got.luma.load() - level) < 20; }
+};
+
 // The network losing one picture: the packets of the first frame encoded from a bright source
 // never leave the sender, so no retransmission can bring them back.
 struct LoseFirstBright
@@ -466,22 +499,11 @@ struct LoseFirstBright
 // next one of its own (minutes away).
 void TstLiveKitMedia::lostFrameBringsAKeyFrame()
 {
-    Paint paint;
     LoseFirstBright lose;
-    Meeting m;
-    QVERIFY(m.join());
-    CameraCaptureOptions camera = smallCamera();
-    camera.fps = 30;
-    auto track = LocalVideoTrack::createCameraTrack(camera, nullptr, MediaDevices::shared());
-    track->capturer().setProcessor(&paint);
-    QVERIFY(wait(track->start()));
-    VideoPublishOptions options;
-    options.simulcast = false;
-    const auto published = wait(m.alice.room->localParticipant().publishVideoTrack(track, options));
-    QVERIFY2(published, published ? "" : qPrintable(published.error().message));
-    const auto near = [&](int level) { return std::abs(m.got.luma.load() - level) < 20; };
-    QVERIFY2(TestEnv::waitFor([&] { return near(40); }, 15000), qPrintable(QString::number(m.got.luma.load())));
-    lose.install(m.alice.room->session().publisher()->pipeline());
+    PaintedCall call;
+    const QString failed = call.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    lose.install(call.m.alice.room->session().publisher()->pipeline());
     QCOMPARE(lose.probed, 1);
     // Past the key frames the start asks for: a second and a half without one.
     QElapsedTimer quiet;
@@ -497,16 +519,16 @@ void TstLiveKitMedia::lostFrameBringsAKeyFrame()
         },
         20000));
     lose.armed.store(true);
-    paint.level.store(80);
+    call.paint.level.store(80);
     QVERIFY(TestEnv::waitFor([&] { return lose.lost.load() == 1; }, 5000));
     // A lost key frame would leave nothing to draw on: the loss is of a picture that only
     // says what changed.
     QVERIFY(!lose.lostWasKey.load());
-    const int gotBefore = m.got.frames.load();
-    QVERIFY2(TestEnv::waitFor([&] { return near(80); }, 8000),
+    const int gotBefore = call.m.got.frames.load();
+    QVERIFY2(TestEnv::waitFor([&] { return call.near(80); }, 8000),
              qPrintable(QStringLiteral("luma %1 after the loss, %2 frames received since")
-                            .arg(m.got.luma.load())
-                            .arg(m.got.frames.load() - gotBefore)));
+                            .arg(call.m.got.luma.load())
+                            .arg(call.m.got.frames.load() - gotBefore)));
 }
 
 // A screen or a camera without simulcast, one encoder that takes longer per frame than the
@@ -514,44 +536,32 @@ void TstLiveKitMedia::lostFrameBringsAKeyFrame()
 // late at most, never the frames that waited behind the encoder for many seconds.
 void TstLiveKitMedia::slowEncoderSendsTheNewestPicture()
 {
-    // Both outlive the meeting, whose capture and streaming threads call them.
-    Paint paint;
     SlowEncoders slow;
-    Meeting m;
-    QVERIFY(m.join());
-    CameraCaptureOptions camera = smallCamera();
-    camera.fps = 30;
-    auto track = LocalVideoTrack::createCameraTrack(camera, nullptr, MediaDevices::shared());
-    track->capturer().setProcessor(&paint);
-    QVERIFY(wait(track->start()));
-    VideoPublishOptions options;
-    options.simulcast = false;
-    const auto published = wait(m.alice.room->localParticipant().publishVideoTrack(track, options));
-    QVERIFY2(published, published ? "" : qPrintable(published.error().message));
-    const auto near = [&](int level) { return std::abs(m.got.luma.load() - level) < 20; };
-    QVERIFY2(TestEnv::waitFor([&] { return near(40); }, 15000), qPrintable(QString::number(m.got.luma.load())));
+    PaintedCall call;
+    const QString failed = call.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     // 150 ms a frame: the camera's 30 fps come six times as fast as the encoder takes them.
     const auto done = qScopeGuard([&] { slow.ms.store(0); });
-    slow.slow(m.alice.room->session().publisher()->pipeline());
+    slow.slow(call.m.alice.room->session().publisher()->pipeline());
     QCOMPARE(slow.probed, 1);
     slow.ms.store(150);
     // Four seconds of it: a queue that kept every frame would hold about fourteen seconds of
     // pictures more than the encoder took, and the new one would wait behind all of them.
     QVERIFY(TestEnv::waitFor([&] { return slow.frames.load() >= 28; }, 30000));
-    paint.level.store(200);
+    call.paint.level.store(200);
     QElapsedTimer shown;
     shown.start();
     const int slowBefore = slow.frames.load();
-    const int gotBefore = m.got.frames.load();
-    const bool fresh = TestEnv::waitFor([&] { return near(200); }, 8000);
+    const int gotBefore = call.m.got.frames.load();
+    const bool fresh = TestEnv::waitFor([&] { return call.near(200); }, 8000);
     // Whether the other seat still got pictures tells a stalled receiver from a stale queue.
     QVERIFY2(fresh, qPrintable(QStringLiteral("the new picture had not come after %1 ms (luma %2; %3 frames encoded "
                                               "and %4 received since the change)")
                                    .arg(shown.elapsed())
-                                   .arg(m.got.luma.load())
+                                   .arg(call.m.got.luma.load())
                                    .arg(slow.frames.load() - slowBefore)
-                                   .arg(m.got.frames.load() - gotBefore)));
+                                   .arg(call.m.got.frames.load() - gotBefore)));
 }
 
 void TstLiveKitMedia::layerPaceKeepsItsFrameRate_data()
