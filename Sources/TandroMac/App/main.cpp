@@ -87,8 +87,10 @@ private:
 };
 
 // Whether a library of that name is loaded. The sign-in window has no use for the media library
-// (opened on first use; starting it cost its start about 13 MiB and 30 ms), nor for the controls'
-// templates, loaded with the first view that imports the controls (about 13 ms and 6 MiB).
+// (opened on first use; starting it cost its start about 13 MiB and 30 ms), nor for the controls,
+// whose templates' QML plugin is opened with the first view that imports them (about 13 ms and
+// 6 MiB). The plugin, not the templates' library: a build linked without --as-needed loads
+// that library at start whatever the views import.
 bool libraryLoaded(const char *name)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -204,7 +206,7 @@ int main(int argc, char *argv[])
                        (railBuilt ? QStringLiteral(", rail built") : QStringLiteral(", no rail")) +
                        (libraryLoaded("libgstreamer-1.0") ? QStringLiteral(", media library loaded")
                                                           : QStringLiteral(", no media library")) +
-                       (libraryLoaded("libQt6QuickTemplates2") ? QStringLiteral(", controls loaded")
+                       (libraryLoaded("libqtquicktemplates2plugin") ? QStringLiteral(", controls loaded")
                                                                : QStringLiteral(", no controls"));
             });
     } else {
