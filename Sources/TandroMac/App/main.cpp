@@ -23,7 +23,6 @@
 #include "ShShot.h"
 #include "media/GstSupport.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -36,6 +35,8 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include <cstring>
+#include <link.h>
 #include <memory>
 #include <thread>
 
@@ -91,10 +92,23 @@ private:
 // whose templates' QML plugin is opened with the first view that imports them (about 13 ms and
 // 6 MiB). The plugin, not the templates' library: a build linked without --as-needed loads
 // that library at start whatever the views import.
+// Asked of the loader rather than read from /proc/self/maps, whose text the kernel writes out
+// line by line: that read cost the smoke's complete frame about a millisecond.
 bool libraryLoaded(const char *name)
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+    struct Search
+    {
+        const char *name;
+        bool found;
+    } search{name, false};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            s->found = info->dlpi_name && std::strstr(info->dlpi_name, s->name);
+            return s->found ? 1 : 0;
+        },
+        &search);
+    return search.found;
 }
 
 } // namespace

@@ -115,13 +115,25 @@ private slots:
 
     void announcesChanges()
     {
+        setMode(QStringLiteral("light"));
+        QTest::qWait(20);
+        const int watchersBefore = m_appearance->watchers();
         PgPal pal(SettingsStore::shared(), &Appearance::shared, nullptr);
         QSignalSpy spy(&pal, &PgPal::changed);
+        // The light mode leaves the desktop unwatched (no session bus at start).
+        QCOMPARE(m_appearance->watchers(), watchersBefore);
         setMode(QStringLiteral("system"));
         QVERIFY(spy.wait(1000));
         const int before = spy.count();
+        const int watching = m_appearance->watchers();
+        QVERIFY(watching > watchersBefore);
         m_appearance->change(true);
         QCOMPARE(spy.count(), before + 1);
+        // Back to light and to system again: still one watch.
+        setMode(QStringLiteral("light"));
+        setMode(QStringLiteral("system"));
+        QTest::qWait(20);
+        QCOMPARE(m_appearance->watchers(), watching);
     }
 
     void initials_data()

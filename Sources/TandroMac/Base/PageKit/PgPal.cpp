@@ -15,9 +15,23 @@ PgPal::PgPal(const SettingsStore &settings, Appearance &(*appearance)(), QObject
     , m_settings(settings)
     , m_appearance(appearance)
 {
-    connect(&settings, &SettingsStore::changed, this, &PgPal::changed);
+    connect(&settings, &SettingsStore::changed, this, [this] {
+        followDesktop();
+        emit changed();
+    });
+    followDesktop();
+}
+
+// The desktop is watched from the moment the mode follows it: watching joins the session bus,
+// which a window in the light or dark mode does without.
+void PgPal::followDesktop()
+{
+    if (m_following || m_settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light")) !=
+                           QLatin1String("system"))
+        return;
+    m_following = true;
     QPointer<PgPal> self(this);
-    appearance().watch([self] {
+    m_appearance().watch([self] {
         if (self)
             emit self->changed();
     });

@@ -43,6 +43,9 @@ signals:
     void changed();
 
 private:
+    void followDesktop();
+
     const SettingsStore &m_settings;
     Appearance &(*m_appearance)();
+    bool m_following = false;
 };
