@@ -91,9 +91,9 @@ private:
 // (opened on first use; starting it cost its start about 13 MiB and 30 ms), nor for the controls,
 // whose templates' QML plugin is opened with the first view that imports them (about 13 ms and
 // 6 MiB). The plugin, not the templates' library: a build linked without --as-needed loads
-// that library at start whatever the views import.
-// Asked of the loader rather than read from /proc/self/maps, whose text the kernel writes out
-// line by line: that read cost the smoke's complete frame about a millisecond.
+// that library at start whatever the views import. Asked of the loader rather than read from
+// /proc/self/maps, whose text the kernel writes out line by line: that read cost the smoke's
+// complete frame about a millisecond.
 bool libraryLoaded(const char *name)
 {
     struct Search

@@ -91,8 +91,7 @@ void ShThemeCenter::start()
 // session-bus subscription, which a start in the light or dark mode does without.
 void ShThemeCenter::followDesktop()
 {
-    if (m_following ||
-        m_settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light")) != QLatin1String("system"))
+    if (m_following || !ShThemeState::followsDesktop(m_settings))
         return;
     m_following = true;
     QPointer<ShThemeCenter> self(this);

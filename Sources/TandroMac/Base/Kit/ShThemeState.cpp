@@ -97,6 +97,12 @@ bool ShThemeState::resolveDark(const SettingsStore &settings, const Appearance &
     return darkFor(mode, mode == QLatin1String("system") && appearance.isDark());
 }
 
+bool ShThemeState::followsDesktop(const SettingsStore &settings)
+{
+    return settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light")) ==
+           QLatin1String("system");
+}
+
 int ShThemeState::resolveTheme(const SettingsStore &settings)
 {
     return themeFor(settings.stringValue(QStringLiteral("general.theme"), QStringLiteral("classic")));

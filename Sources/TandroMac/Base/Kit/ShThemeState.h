@@ -30,6 +30,8 @@ public:
     // From the settings (and the system appearance for "system").
     static bool resolveDark(const SettingsStore &settings, const Appearance &appearance);
     static int resolveTheme(const SettingsStore &settings);
+    // Whether the colour mode follows the desktop ("system"), so its scheme is to be watched.
+    static bool followsDesktop(const SettingsStore &settings);
     // The selection rules, for any values: exact, case-sensitive comparisons.
     static bool darkFor(const QString &colorMode, bool systemDark);
     static int themeFor(const QString &name);

@@ -26,8 +26,7 @@ PgPal::PgPal(const SettingsStore &settings, Appearance &(*appearance)(), QObject
 // which a window in the light or dark mode does without.
 void PgPal::followDesktop()
 {
-    if (m_following || m_settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light")) !=
-                           QLatin1String("system"))
+    if (m_following || !ShThemeState::followsDesktop(m_settings))
         return;
     m_following = true;
     QPointer<PgPal> self(this);
