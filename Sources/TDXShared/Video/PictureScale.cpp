@@ -243,17 +243,63 @@ __attribute__((target("avx2"))) void runningColumnTotalsAvx2(const uint8_t *img,
         run[ch + i] = run[i] + columnTotal(img, stride, top, bottom, i);
 }
 
+// Each 128-bit half's last pixel of `ch` 16-bit channels across the whole half.
+template <int ch> __attribute__((target("avx2"))) inline __m256i lastPixel16(__m256i x)
+{
+    return ch == 1 ? _mm256_shuffle_epi32(_mm256_shufflehi_epi16(x, 0xff), 0xff) : _mm256_shuffle_epi32(x, 0xff);
+}
+
+// Sixteen-bit running totals, as runningTotals: sixteen lanes, in order.
+template <int ch> __attribute__((target("avx2"))) inline __m256i runningTotals16(__m256i v, __m256i &carry)
+{
+    if (ch == 1)
+        v = _mm256_add_epi16(v, _mm256_slli_si256(v, 2));
+    v = _mm256_add_epi16(v, _mm256_slli_si256(v, 4));
+    v = _mm256_add_epi16(v, _mm256_slli_si256(v, 8));
+    const __m256i low = lastPixel16<ch>(v);
+    v = _mm256_add_epi16(v, _mm256_permute2x128_si256(low, low, 0x08));
+    v = _mm256_add_epi16(v, carry);
+    const __m256i high = lastPixel16<ch>(v);
+    carry = _mm256_permute2x128_si256(high, high, 0x11);
+    return v;
+}
+
+// runningColumnTotalsAvx2 in 16 bits, wrapping: exact for blocks whose totals stay below 2^16.
+template <int ch>
+__attribute__((target("avx2"))) void runningColumnTotals16Avx2(const uint8_t *img, int stride, int top, int bottom,
+                                                               int n, uint16_t *run)
+{
+    __m256i carry = _mm256_setzero_si256();
+    for (int c = 0; c < ch; ++c)
+        run[c] = 0;
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m256i v = _mm256_setzero_si256();
+        const uint8_t *src = img + size_t(top) * size_t(stride) + size_t(i);
+        for (int row = top; row < bottom; ++row, src += stride)
+            v = _mm256_add_epi16(v, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(run + ch + i), runningTotals16<ch>(v, carry));
+    }
+    for (; i < n; ++i)
+        run[ch + i] = uint16_t(run[i] + columnTotal(img, stride, top, bottom, i));
+}
+
 // Output bytes [0, n) from the running totals at the block edges (`edge`, one more pixel than
 // the output) and each byte's reciprocal block width: eight a step; how far it got. Totals
-// must stay below 2^31, where the signed conversion is exact.
+// must stay below 2^31, where the signed conversion is exact; 16-bit ones (`narrow`) wrap, their
+// differences masked.
+template <bool narrow>
 __attribute__((target("avx2"))) int blockMeansAvx2(const uint32_t *edge, const float *across, float down, int ch,
                                                    int n, uint8_t *dst)
 {
     const __m256 downs = _mm256_set1_ps(down), half = _mm256_set1_ps(0.5f), top = _mm256_set1_ps(255.0f);
+    const __m256i mask = _mm256_set1_epi32(narrow ? 0xffff : -1);
     int o = 0;
     for (; o + 8 <= n; o += 8) {
-        const __m256i total = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(edge + o + ch)),
-                                               _mm256_loadu_si256(reinterpret_cast<const __m256i *>(edge + o)));
+        const __m256i total =
+            _mm256_and_si256(_mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(edge + o + ch)),
+                                              _mm256_loadu_si256(reinterpret_cast<const __m256i *>(edge + o))),
+                             mask);
         const __m256 scale = _mm256_mul_ps(_mm256_loadu_ps(across + o), downs);
         const __m256 v = _mm256_min_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(total), scale), half), top);
         const __m256i q = _mm256_cvttps_epi32(v);
@@ -271,13 +317,11 @@ void boxShrinkOf(const uint8_t *img, int stride, int w, int h, uint8_t *out, int
     thread_local std::vector<uint32_t> sums;
     thread_local std::vector<int> columns, rows;
     thread_local std::vector<float> across, acrossBytes;
-    thread_local std::vector<uint32_t> edges;
     sums.resize(size_t(w + 1) * ch);
     blockEdges(columns, ow, w, num, den);
     blockEdges(rows, oh, h, rowNum, rowDen);
     across.resize(size_t(ow));
     acrossBytes.resize(size_t(ow) * ch);
-    edges.resize(size_t(ow + 1) * ch);
     int widest = 0;
     for (int x = 0; x < ow; ++x) {
         across[size_t(x)] = 1.0f / float(columns[size_t(x) + 1] - columns[size_t(x)]);
@@ -285,6 +329,20 @@ void boxShrinkOf(const uint8_t *img, int stride, int w, int h, uint8_t *out, int
             acrossBytes[size_t(x) * ch + size_t(c)] = across[size_t(x)];
         widest = std::max(widest, columns[size_t(x) + 1] - columns[size_t(x)]);
     }
+#if TDX_AVX2
+    thread_local std::vector<uint16_t> sums16;
+    thread_local std::vector<int32_t> edgeAt;
+    thread_local std::vector<uint32_t> edges;
+    if (wide) {
+        // Where each block edge's running total sits.
+        edgeAt.resize(size_t(ow + 1) * ch);
+        for (int x = 0; x <= ow; ++x)
+            for (int c = 0; c < ch; ++c)
+                edgeAt[size_t(x) * ch + size_t(c)] = columns[size_t(x)] * ch + c;
+        edges.resize(size_t(ow + 1) * ch);
+        sums16.resize(size_t(w + 1) * ch);
+    }
+#endif
     // Rows are summed into column totals, each source byte read once; then each total of a block
     // is scaled by its reciprocal, not divided.
     for (int oy = 0; oy < oh; ++oy) {
@@ -295,14 +353,27 @@ void boxShrinkOf(const uint8_t *img, int stride, int w, int h, uint8_t *out, int
 #if TDX_AVX2
         if (wide) {
             // Running totals (wrapping, their differences exact) picked at the block edges: a
-            // block's total is its right edge's less its left's.
-            runningColumnTotalsAvx2<ch>(img, stride, top, bottom, w * ch, sum);
-            for (int ox = 0; ox <= ow; ++ox)
-                for (int c = 0; c < ch; ++c)
-                    edges[size_t(ox) * ch + size_t(c)] = sum[size_t(columns[size_t(ox)]) * ch + size_t(c)];
+            // block's total is its right edge's less its left's. Half-width totals where no
+            // block can reach 2^16, as at the stage's own ratios: half the additions.
+            const int64_t largest = int64_t(widest) * (bottom - top) * 255;
+            const size_t edgeCount = edges.size();
+            const int32_t *at = edgeAt.data();
             int o = 0;
-            if (int64_t(widest) * (bottom - top) * 255 < (int64_t(1) << 31))
-                o = blockMeansAvx2(edges.data(), acrossBytes.data(), down, ch, ow * ch, dst);
+            if (largest < (int64_t(1) << 16)) {
+                runningColumnTotals16Avx2<ch>(img, stride, top, bottom, w * ch, sums16.data());
+                const uint16_t *run = sums16.data();
+                for (size_t e = 0; e < edgeCount; ++e)
+                    edges[e] = run[at[e]];
+                o = blockMeansAvx2<true>(edges.data(), acrossBytes.data(), down, ch, ow * ch, dst);
+                for (; o < ow * ch; ++o)
+                    dst[o] = blockMean(uint16_t(edges[size_t(o + ch)] - edges[size_t(o)]), acrossBytes[size_t(o)] * down);
+                continue;
+            }
+            runningColumnTotalsAvx2<ch>(img, stride, top, bottom, w * ch, sum);
+            for (size_t e = 0; e < edgeCount; ++e)
+                edges[e] = sum[at[e]];
+            if (largest < (int64_t(1) << 31))
+                o = blockMeansAvx2<false>(edges.data(), acrossBytes.data(), down, ch, ow * ch, dst);
             for (; o < ow * ch; ++o)
                 dst[o] = blockMean(edges[size_t(o + ch)] - edges[size_t(o)], acrossBytes[size_t(o)] * down);
             continue;

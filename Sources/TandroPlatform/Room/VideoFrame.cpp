@@ -45,4 +45,24 @@ void interleaveChroma(const uint8_t *cb, const uint8_t *cr, uint8_t *cbcr, int c
     }
 }
 
+void deinterleaveChroma(const uint8_t *cbcr, uint8_t *cb, uint8_t *cr, int count)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi16(0x00ff);
+    for (; x + 16 <= count; x += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cbcr + 2 * x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cbcr + 2 * x + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cb + x),
+                         _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cr + x),
+                         _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8)));
+    }
+#endif
+    for (; x < count; ++x) {
+        cb[x] = cbcr[2 * x];
+        cr[x] = cbcr[2 * x + 1];
+    }
+}
+
 } // namespace tandro::room

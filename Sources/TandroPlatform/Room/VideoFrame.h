@@ -61,6 +61,8 @@ private:
 // One row of Cb and one of Cr, `count` samples each, into one interleaved CbCr row (I420's
 // chroma to NV12's).
 void interleaveChroma(const uint8_t *cb, const uint8_t *cr, uint8_t *cbcr, int count);
+// The reverse: one interleaved CbCr row into a row of Cb and one of Cr (NV12's to I420's).
+void deinterleaveChroma(const uint8_t *cbcr, uint8_t *cb, uint8_t *cr, int count);
 
 struct VideoFrame
 {

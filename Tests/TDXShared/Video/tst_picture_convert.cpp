@@ -665,13 +665,21 @@ private slots:
         QTest::addColumn<int>("channels");
         QTest::addColumn<int>("outWidth");
         QTest::addColumn<int>("outHeight");
-        QTest::newRow("720p luma to the self view") << 1280 << 720 << 1 << 320 << 180;
-        QTest::newRow("720p chroma to the self view") << 640 << 360 << 2 << 160 << 90;
-        QTest::newRow("odd luma") << 301 << 77 << 1 << 43 << 13;
-        QTest::newRow("odd chroma") << 151 << 39 << 2 << 22 << 7;
-        QTest::newRow("one output row") << 97 << 40 << 1 << 9 << 1;
-        QTest::newRow("one output column") << 35 << 21 << 2 << 1 << 5;
-        QTest::newRow("same size") << 19 << 3 << 2 << 19 << 3;
+        QTest::addColumn<bool>("white");
+        QTest::newRow("720p luma to the self view") << 1280 << 720 << 1 << 320 << 180 << false;
+        QTest::newRow("720p chroma to the self view") << 640 << 360 << 2 << 160 << 90 << false;
+        QTest::newRow("odd luma") << 301 << 77 << 1 << 43 << 13 << false;
+        QTest::newRow("odd chroma") << 151 << 39 << 2 << 22 << 7 << false;
+        QTest::newRow("one output row") << 97 << 40 << 1 << 9 << 1 << false;
+        QTest::newRow("one output column") << 35 << 21 << 2 << 1 << 5 << false;
+        QTest::newRow("same size") << 19 << 3 << 2 << 19 << 3 << false;
+        // A received 720p picture in a stage tile.
+        QTest::newRow("720p luma to a tile") << 1280 << 720 << 1 << 720 << 405 << false;
+        QTest::newRow("720p chroma to a tile") << 640 << 360 << 2 << 360 << 203 << false;
+        // Blocks whose totals outgrow 16 bits, and white blocks just inside and just past that.
+        QTest::newRow("large blocks") << 600 << 300 << 1 << 2 << 1 << false;
+        QTest::newRow("white 16 x 16 blocks") << 256 << 32 << 1 << 16 << 2 << true;
+        QTest::newRow("white 16 x 17 blocks") << 256 << 34 << 2 << 16 << 2 << true;
     }
     void shrinkVectorMatchesPlain()
     {
@@ -680,8 +688,11 @@ private slots:
         QFETCH(int, channels);
         QFETCH(int, outWidth);
         QFETCH(int, outHeight);
+        QFETCH(bool, white);
         const int stride = width * channels + 7;
-        const auto plane = noise(size_t(stride) * size_t(height), quint32(width + height * 3 + channels));
+        auto plane = noise(size_t(stride) * size_t(height), quint32(width + height * 3 + channels));
+        if (white)
+            std::fill(plane.begin(), plane.end(), uint8_t(255));
         std::vector<uint8_t> out[2];
         for (int k = 0; k < 2; ++k) {
             out[k].assign(size_t(outWidth) * size_t(outHeight) * size_t(channels), 0);
@@ -691,6 +702,8 @@ private slots:
         }
         QCOMPARE(out[0], out[1]);
         QVERIFY(std::count(out[1].begin(), out[1].end(), 0) < std::ptrdiff_t(out[1].size()));
+        if (white)
+            QCOMPARE(std::count(out[0].begin(), out[0].end(), 255), std::ptrdiff_t(out[0].size()));
     }
 };
 

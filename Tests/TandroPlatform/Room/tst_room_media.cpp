@@ -96,6 +96,33 @@ private slots:
         QCOMPARE(int(tiny.back()), 7);
     }
 
+    // NV12's chroma row to I420's and back, at counts around the 16-sample vector step.
+    void chromaRowsBothWays_data()
+    {
+        QTest::addColumn<int>("count");
+        for (int count : {0, 1, 15, 16, 17, 31, 33, 640, 641})
+            QTest::addRow("%d", count) << count;
+    }
+    void chromaRowsBothWays()
+    {
+        QFETCH(int, count);
+        std::vector<uint8_t> cbcr(size_t(2 * count) + 1, 0xee);
+        for (int x = 0; x < 2 * count; ++x)
+            cbcr[size_t(x)] = uint8_t(x * 7 + 3);
+        std::vector<uint8_t> cb(size_t(count) + 1, 0xee), cr(size_t(count) + 1, 0xee);
+        deinterleaveChroma(cbcr.data(), cb.data(), cr.data(), count);
+        for (int x = 0; x < count; ++x) {
+            QCOMPARE(cb[size_t(x)], uint8_t(2 * x * 7 + 3));
+            QCOMPARE(cr[size_t(x)], uint8_t((2 * x + 1) * 7 + 3));
+        }
+        // Nothing is written past the row.
+        QCOMPARE(cb.back(), uint8_t(0xee));
+        QCOMPARE(cr.back(), uint8_t(0xee));
+        std::vector<uint8_t> again(cbcr.size(), 0xee);
+        interleaveChroma(cb.data(), cr.data(), again.data(), count);
+        QCOMPARE(again, cbcr);
+    }
+
     void testCameraDeliversNumberedFrames()
     {
         GstMediaDevices devices(GstMediaDevices::Mode::Generated);

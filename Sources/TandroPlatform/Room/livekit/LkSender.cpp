@@ -584,15 +584,9 @@ void copyNv12AsI420(const VideoBuffer &in, const GstVideoInfo &info, uint8_t *ou
     const size_t vStride = size_t(GST_VIDEO_INFO_PLANE_STRIDE(&info, 2));
     uint8_t *u = out + GST_VIDEO_INFO_PLANE_OFFSET(&info, 1);
     uint8_t *v = out + GST_VIDEO_INFO_PLANE_OFFSET(&info, 2);
-    for (int row = 0; row < in.planeHeight(1); ++row) {
-        const uint8_t *uv = in.plane(1) + size_t(row) * size_t(in.stride(1));
-        uint8_t *uRow = u + row * uStride;
-        uint8_t *vRow = v + row * vStride;
-        for (int x = 0; x < chromaWidth; ++x) {
-            uRow[x] = uv[2 * x];
-            vRow[x] = uv[2 * x + 1];
-        }
-    }
+    for (int row = 0; row < in.planeHeight(1); ++row)
+        deinterleaveChroma(in.plane(1) + size_t(row) * size_t(in.stride(1)), u + row * uStride, v + row * vStride,
+                           chromaWidth);
 }
 
 } // namespace
