@@ -559,16 +559,26 @@ private slots:
         if (!wide.usesAvx2())
             QSKIP("no AVX2 on this processor");
         QVERIFY(!plain.usesAvx2());
+        // Each loop also filtering from a source it leaves alone into a frame apart.
+        tandro::s36::Denoiser wideApart(tandro::denoise::Loops::Best), plainApart(tandro::denoise::Loops::Plain);
         Sequence seq(width, height, 77);
         int filtered = 0;
         for (int i = 0; i < frames; ++i) {
-            std::vector<uint8_t> a = seq.make(i, grainFrom + (grainTo - grainFrom) * i / frames, square);
-            std::vector<uint8_t> b = a;
+            const std::vector<uint8_t> source = seq.make(i, grainFrom + (grainTo - grainFrom) * i / frames, square);
+            std::vector<uint8_t> a = source, b = source;
             const int ran = wide.run(a.data(), width, height);
             QCOMPARE(ran, plain.run(b.data(), width, height));
             filtered += ran;
             const QString diff = firstDifference(a, b, width, height);
             QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("frame %1, %2").arg(i).arg(diff)));
+            for (auto *apart : {&wideApart, &plainApart}) {
+                std::vector<uint8_t> out(source.size(), 0);
+                QCOMPARE(apart->run(source.data(), out.data(), width, height), ran);
+                if (!ran)
+                    continue;
+                const QString apartDiff = firstDifference(out, a, width, height);
+                QVERIFY2(apartDiff.isEmpty(), qPrintable(QStringLiteral("apart, frame %1, %2").arg(i).arg(apartDiff)));
+            }
         }
         // Most frames went through the filter, so the loops were compared.
         QVERIFY2(filtered >= frames / 2, qPrintable(QString::number(filtered)));

@@ -41,6 +41,31 @@ std::shared_ptr<MemoryVideoBuffer> noisyCamera(double sigma, std::mt19937 &rng, 
     return b;
 }
 
+// The same picture with rows wider than the frame, as some cameras hand them over.
+class StridedBuffer final : public tandro::room::VideoBuffer
+{
+public:
+    explicit StridedBuffer(const MemoryVideoBuffer &from)
+        : VideoBuffer(PixelFormat::Nv12, from.width(), from.height())
+        , m_stride(from.width() + 32)
+        , m_bytes(size_t(m_stride) * size_t(from.height() + from.height() / 2))
+    {
+        for (int p = 0; p < 2; ++p)
+            for (int y = 0; y < planeHeight(p); ++y)
+                std::memcpy(m_bytes.data() + (p ? size_t(m_stride) * size_t(height()) : 0) + size_t(y) * size_t(m_stride),
+                            from.plane(p) + size_t(y) * size_t(from.stride(p)), size_t(width()));
+    }
+    const uint8_t *plane(int index) const override
+    {
+        return m_bytes.data() + (index ? size_t(m_stride) * size_t(height()) : 0);
+    }
+    int stride(int) const override { return m_stride; }
+
+private:
+    int m_stride;
+    std::vector<uint8_t> m_bytes;
+};
+
 // Root mean square distance of the luma from the clean scene.
 double lumaError(const tandro::room::VideoBuffer &b)
 {
@@ -105,15 +130,19 @@ private slots:
         QTest::addColumn<double>("sigma");
         QTest::addColumn<bool>("alone");
         QTest::addColumn<bool>("denoised");
-        QTest::newRow("clean") << 0.0 << true << false;
-        QTest::newRow("sigma 4, alone") << 4.0 << true << true;
-        QTest::newRow("sigma 4, more effects follow") << 4.0 << false << true;
+        QTest::addColumn<bool>("strided");
+        QTest::newRow("clean") << 0.0 << true << false << false;
+        QTest::newRow("sigma 4, alone") << 4.0 << true << true << false;
+        QTest::newRow("sigma 4, more effects follow") << 4.0 << false << true << false;
+        QTest::newRow("sigma 4, alone, wide rows") << 4.0 << true << true << true;
+        QTest::newRow("sigma 4, more effects follow, wide rows") << 4.0 << false << true << true;
     }
     void cameraPrepDenoises()
     {
         QFETCH(double, sigma);
         QFETCH(bool, alone);
         QFETCH(bool, denoised);
+        QFETCH(bool, strided);
         tdx_fx_cam_denoise_reset();
         tdx_fx_bg_denoise_reset();
         FxEngine engine(SettingsStore::shared());
@@ -123,7 +152,7 @@ private slots:
         for (int i = 0; i < 16; ++i) {
             auto in = noisyCamera(sigma, rng);
             before = lumaError(*in);
-            const auto out = engine.cameraPrep(*in, alone);
+            const auto out = strided ? engine.cameraPrep(StridedBuffer(*in), alone) : engine.cameraPrep(*in, alone);
             if (out) {
                 ++prepared;
                 QCOMPARE(out->format(), PixelFormat::Nv12);

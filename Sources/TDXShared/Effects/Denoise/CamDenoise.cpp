@@ -80,9 +80,9 @@ void Denoiser::buildTables(float sigma)
     lumaLimit = int(sigma * 3.5f * 16.0f + 0.5f);
 }
 
-int Denoiser::run(uint8_t *frame, int w, int h)
+int Denoiser::run(const uint8_t *frame, uint8_t *out, int w, int h)
 {
-    if (!frame || w < 16 || h < 16 || w % 2 || h % 2)
+    if (!frame || !out || w < 16 || h < 16 || w % 2 || h % 2)
         return 0;
     if (w != width || h != height) {
         width = w;
@@ -118,7 +118,7 @@ int Denoiser::run(uint8_t *frame, int w, int h)
         buildTables(sigmaLuma);
     }
     chromaLimit = int(std::max(sigmaChroma, 0.5f) * 3.0f * 16.0f + 0.5f);
-    filterRows(frame);
+    filterRows(frame, out);
     return 1;
 }
 
@@ -149,12 +149,13 @@ void lumaRow(const uint8_t *__restrict above, const uint8_t *__restrict cur, con
 
 // One CbCr row, pair by pair: a pair where Cb or Cr jumps past the limit takes the new values
 // whole. Without branches for the vectoriser, like the luma row.
-void chromaRow(uint8_t *__restrict c, uint16_t *__restrict hist, const uint16_t *__restrict temporal, int pairs,
-               int limit)
+// `in` and `c` may be the same row: each pair is read before it is written.
+void chromaRow(const uint8_t *in, uint8_t *c, uint16_t *__restrict hist, const uint16_t *__restrict temporal,
+               int pairs, int limit)
 {
     for (int i = 0; i < pairs; ++i) {
         const int32_t hb = hist[2 * i], hr = hist[2 * i + 1];
-        const int32_t db = 16 * int32_t(c[2 * i]) - hb, dr = 16 * int32_t(c[2 * i + 1]) - hr;
+        const int32_t db = 16 * int32_t(in[2 * i]) - hb, dr = 16 * int32_t(in[2 * i + 1]) - hr;
         const int32_t jump = -int32_t(((db < 0 ? -db : db) > limit) | ((dr < 0 ? -dr : dr) > limit));
         const int32_t weight = (8192 & jump) | ((int32_t(temporal[2 * i]) * 32) & ~jump);
         int32_t nb = hb + ((db * weight * 8) >> 16);
@@ -265,13 +266,13 @@ __attribute__((target("avx2"))) inline __m256i chroma8(__m256i c, uint16_t *hist
     return _mm256_srli_epi16(_mm256_add_epi16(next, _mm256_set1_epi16(8)), 4);
 }
 
-__attribute__((target("avx2"))) int chromaRowAvx2(uint8_t *c, uint16_t *hist, const uint16_t *temporal, int pairs,
-                                                  int limit)
+__attribute__((target("avx2"))) int chromaRowAvx2(const uint8_t *in, uint8_t *c, uint16_t *hist,
+                                                  const uint16_t *temporal, int pairs, int limit)
 {
     const __m256i lim = _mm256_set1_epi16(int16_t(std::min(limit, 32767)));
     int i = 0;
     for (; i + 16 <= pairs; i += 16) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(c + 2 * i));
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + 2 * i));
         const __m256i lo =
             chroma8(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)), hist + 2 * i, temporal + 2 * i, lim);
         const __m256i hi = chroma8(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)), hist + 2 * i + 16,
@@ -303,7 +304,7 @@ __attribute__((target("avx2"))) int pairKeysAvx2(const uint8_t *cur, const uint8
 
 } // namespace
 
-void Denoiser::filterRows(uint8_t *frame)
+void Denoiser::filterRows(const uint8_t *frame, uint8_t *outFrame)
 {
     const int w = width, h = height;
     colTemporal.resize(size_t(w));
@@ -321,13 +322,14 @@ void Denoiser::filterRows(uint8_t *frame)
     uint8_t *above = rowBufs[0].data(), *cur = rowBufs[1].data(), *below = rowBufs[2].data();
     load(cur, 0);
     std::memcpy(above, cur, size_t(w) + 2);
-    uint8_t *cbcr = frame + size_t(w) * size_t(h);
+    const uint8_t *cbcrIn = frame + size_t(w) * size_t(h);
+    uint8_t *cbcr = outFrame + size_t(w) * size_t(h);
     for (int y = 0; y < h; ++y) {
         if (y + 1 < h)
             load(below, y + 1);
         else
             std::memcpy(below, cur, size_t(w) + 2);
-        uint8_t *out = frame + size_t(y) * size_t(w);
+        uint8_t *out = outFrame + size_t(y) * size_t(w);
         uint16_t *hist = lumaHist.data() + size_t(y) * size_t(w);
         if (wide) {
 #if TDX_DENOISE_AVX2
@@ -351,10 +353,11 @@ void Denoiser::filterRows(uint8_t *frame)
             lumaRow(above + x, cur + x, below + x, hist + x, colTemporal.data() + x, colSpatial.data() + x, out + x,
                     w - x, lumaLimit);
             if (y % 2 == 1) {
+                const uint8_t *in = cbcrIn + size_t(y / 2) * size_t(w);
                 uint8_t *c = cbcr + size_t(y / 2) * size_t(w);
                 uint16_t *ch = chromaHist.data() + size_t(y / 2) * size_t(w);
-                const int i = chromaRowAvx2(c, ch, colTemporal.data(), w / 2, chromaLimit);
-                chromaRow(c + 2 * i, ch + 2 * i, colTemporal.data() + 2 * i, w / 2 - i, chromaLimit);
+                const int i = chromaRowAvx2(in, c, ch, colTemporal.data(), w / 2, chromaLimit);
+                chromaRow(in + 2 * i, c + 2 * i, ch + 2 * i, colTemporal.data() + 2 * i, w / 2 - i, chromaLimit);
             }
 #endif
         } else {
@@ -368,9 +371,10 @@ void Denoiser::filterRows(uint8_t *frame)
             }
             lumaRow(above, cur, below, hist, colTemporal.data(), colSpatial.data(), out, w, lumaLimit);
             if (y % 2 == 1) {
+                const uint8_t *in = cbcrIn + size_t(y / 2) * size_t(w);
                 uint8_t *c = cbcr + size_t(y / 2) * size_t(w);
                 uint16_t *ch = chromaHist.data() + size_t(y / 2) * size_t(w);
-                chromaRow(c, ch, colTemporal.data(), w / 2, chromaLimit);
+                chromaRow(in, c, ch, colTemporal.data(), w / 2, chromaLimit);
             }
         }
         // The roles rotate: this row becomes the one above, the one below the current.
@@ -428,6 +432,22 @@ extern "C" int32_t tdx_fx_cam_denoise(uint8_t *nv12, int32_t width, int32_t heig
         return s->denoiser.run(nv12, width, height);
     } catch (const std::bad_alloc &) {
         // Half-sized buffers must not be read as a history next time.
+        s->denoiser.reset();
+        return 0;
+    }
+}
+
+extern "C" int32_t tdx_fx_cam_denoise_from(const uint8_t *source, uint8_t *nv12, int32_t width, int32_t height)
+{
+    if (!source || !nv12 || width < 64 || height < 64 || width % 2 || height % 2)
+        return 0;
+    CamState *s = camState();
+    if (!s)
+        return 0;
+    std::lock_guard guard(s->lock);
+    try {
+        return s->denoiser.run(source, nv12, width, height);
+    } catch (const std::bad_alloc &) {
         s->denoiser.reset();
         return 0;
     }

@@ -28,7 +28,10 @@ public:
     bool usesAvx2() const { return wide; }
 
     // Filters packed NV12 in place; 1 when the frame was changed.
-    int run(uint8_t *frame, int width, int height);
+    int run(uint8_t *frame, int width, int height) { return run(frame, frame, width, height); }
+    // The same from `source` into `out` (the same frame, or one apart); 1 when `out` holds the
+    // filtered frame, 0 when it was left alone.
+    int run(const uint8_t *source, uint8_t *out, int width, int height);
     void reset() { hasHistory = false; }
 
     float lumaSigma() const { return sigmaLuma; }
@@ -37,7 +40,7 @@ public:
 private:
     void estimate(const uint8_t *frame);
     void buildTables(float sigma);
-    void filterRows(uint8_t *frame);
+    void filterRows(const uint8_t *source, uint8_t *out);
 
     bool wide = false;
     int32_t width = 0, height = 0;

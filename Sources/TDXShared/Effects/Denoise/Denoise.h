@@ -11,6 +11,9 @@ float tdx_fx_noise_sigma(const uint8_t *luma, int32_t width, int32_t height, int
 // Filters the frame in place over time; 1 when it changed it, 0 when not (first frame after a
 // reset or a size change, too little noise, or a null frame, a side below 64 or odd).
 int32_t tdx_fx_cam_denoise(uint8_t *nv12, int32_t width, int32_t height);
+// The same from a packed `source` the camera still owns into `nv12`: 1 when `nv12` holds the
+// filtered frame, 0 when it was not written.
+int32_t tdx_fx_cam_denoise_from(const uint8_t *source, uint8_t *nv12, int32_t width, int32_t height);
 // Forgets the history; the noise estimates stay.
 void tdx_fx_cam_denoise_reset(void);
 

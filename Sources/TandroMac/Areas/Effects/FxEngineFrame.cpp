@@ -83,10 +83,22 @@ std::shared_ptr<MemoryVideoBuffer> FxEngine::cameraPrep(const VideoBuffer &buffe
             m_prepPool.push_back(out);
     }
     uint8_t *nv12 = out->mutablePlane(0);
-    tdx_fx_nv12_pack(y, buffer.stride(0), uv, buffer.stride(1), w, h, nv12);
     m_prepOn = true;
-    bool changed = tdx_fx_cam_denoise(nv12, w, h) != 0;
+    // A camera frame already laid out as packed NV12 (as cameras and clips hand them over) is
+    // read where it is and filtered into the pooled buffer, which spares a copy of the frame.
+    const size_t lumaBytes = size_t(w) * size_t(h);
+    const bool packed = buffer.stride(0) == w && buffer.stride(1) == w && uv == y + lumaBytes;
+    bool filled = false, changed = false;
+    if (packed) {
+        changed = filled = tdx_fx_cam_denoise_from(y, nv12, w, h) != 0;
+    } else {
+        tdx_fx_nv12_pack(y, buffer.stride(0), uv, buffer.stride(1), w, h, nv12);
+        filled = true;
+        changed = tdx_fx_cam_denoise(nv12, w, h) != 0;
+    }
     if (bgHere) {
+        if (!filled)
+            tdx_fx_nv12_pack(y, buffer.stride(0), uv, buffer.stride(1), w, h, nv12);
         m_bgDnOn = true;
         changed = tdx_fx_bg_denoise(nv12, w, h, nullptr, sigma) != 0 || changed;
     }
