@@ -334,9 +334,19 @@ class TestSeatsAnnotate : public SeatClassTest
             return {};
         }
         std::optional<Seat::Drawn> found;
+        QPoint resting = at.center();
         TestEnv::waitFor(
             [&] {
                 found.reset();
+                // The bar grows when a tool it waited for comes (Layout once the room is
+                // connected, Remote control once the viewer may ask), and, centred, moves its tools
+                // from under the pointer: the pointer follows the tool, as a person's hand would.
+                const QRect now = m_teacher->screenRect(item);
+                if (!now.isEmpty() && !now.contains(resting)) {
+                    resting = now.center();
+                    m_teacher->hover(resting);
+                    return false;
+                }
                 for (const Seat::Drawn &d : m_teacher->drawn())
                     if (d.text == tip)
                         found = d;
