@@ -1,5 +1,6 @@
-import { RTCPeerConnection, RTCRtpCodecParameters, useAudioLevelIndication, useOPUS, useSdesMid, useSdesRTPStreamId, useVP8,
-    type RTCDataChannel, type RTCDtlsTransport, type RTCRtpTransceiver } from 'werift';
+import { PictureLossIndication, RTCPeerConnection, RTCRtpCodecParameters, RTCRtpSender, RtcpPayloadSpecificFeedback,
+    useAudioLevelIndication, useOPUS, useSdesMid, useSdesRTPStreamId, useVP8,
+    type RTCDataChannel, type RTCDtlsTransport, type RTCRtpReceiver, type RTCRtpTransceiver, type RtcpPacket } from 'werift';
 import { log } from './log';
 import { network } from './Network';
 
@@ -66,6 +67,29 @@ export interface PeerEvents {
     overflow?(kind: Reliability): void;
 }
 
+// werift hands a picture-loss request to whatever its table holds for the request's sender SSRC,
+// and only failing that to the stream it names. A browser that publishes on the same connection
+// (one connection on /rtc/v1) sends its requests from one of its own layers' SSRCs, and once that
+// layer is known here its receiver swallows them: the subscriber's picture never comes back. The
+// request goes to the sender of the stream it names.
+function routePictureLossBySource(pc: RTCPeerConnection): void {
+    const router = (pc as unknown as { router: {
+        ssrcTable: Record<number, RTCRtpSender | RTCRtpReceiver>;
+        routeRtcp: (packet: RtcpPacket) => void;
+    } }).router;
+    const route = router.routeRtcp;
+    router.routeRtcp = (packet) => {
+        if (packet instanceof RtcpPayloadSpecificFeedback && packet.feedback instanceof PictureLossIndication) {
+            const sender = router.ssrcTable[packet.feedback.mediaSsrc];
+            if (sender instanceof RTCRtpSender) {
+                sender.handleRtcpPacket(packet);
+                return;
+            }
+        }
+        route(packet);
+    };
+}
+
 // One server-side peer connection with LiveKit's two data channels. ICE stays on loopback unless
 // an address to advertise was given.
 export class PeerTransport {
@@ -120,6 +144,7 @@ export class PeerTransport {
             if (this.loopbackOnly ? !(fields[4] ?? '').startsWith('127.') : fields[4] !== this.candidateHost) return;
             this.events.candidate(c.toJSON() as CandidateInit);
         });
+        routePictureLossBySource(this.pc);
         this.pc.onDataChannel.subscribe((dc) => this.adopt(dc));
         this.pc.iceConnectionStateChange.subscribe((s) => {
             if (kDebug) log(`${this.name}: ice ${s}`);
