@@ -420,23 +420,6 @@ extern "C" float tdx_fx_noise_sigma(const uint8_t *luma, int32_t width, int32_t 
     }
 }
 
-extern "C" int32_t tdx_fx_cam_denoise(uint8_t *nv12, int32_t width, int32_t height)
-{
-    if (!nv12 || width < 64 || height < 64 || width % 2 || height % 2)
-        return 0;
-    CamState *s = camState();
-    if (!s)
-        return 0;
-    std::lock_guard guard(s->lock);
-    try {
-        return s->denoiser.run(nv12, width, height);
-    } catch (const std::bad_alloc &) {
-        // Half-sized buffers must not be read as a history next time.
-        s->denoiser.reset();
-        return 0;
-    }
-}
-
 extern "C" int32_t tdx_fx_cam_denoise_from(const uint8_t *source, uint8_t *nv12, int32_t width, int32_t height)
 {
     if (!source || !nv12 || width < 64 || height < 64 || width % 2 || height % 2)
@@ -448,9 +431,15 @@ extern "C" int32_t tdx_fx_cam_denoise_from(const uint8_t *source, uint8_t *nv12,
     try {
         return s->denoiser.run(source, nv12, width, height);
     } catch (const std::bad_alloc &) {
+        // Half-sized buffers must not be read as a history next time.
         s->denoiser.reset();
         return 0;
     }
+}
+
+extern "C" int32_t tdx_fx_cam_denoise(uint8_t *nv12, int32_t width, int32_t height)
+{
+    return tdx_fx_cam_denoise_from(nv12, nv12, width, height);
 }
 
 extern "C" void tdx_fx_cam_denoise_reset(void)
