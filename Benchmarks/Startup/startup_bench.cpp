@@ -73,7 +73,9 @@ std::vector<std::string> childEnvironment()
     for (const char *add : {"QT_QUICK_BACKEND=software", "TDX_SMOKE=exit", "TANDRO_API_BASE=http://127.0.0.1:9/v1"})
         env.emplace_back(add);
     if (g_display.empty()) {
-        env.emplace_back("QT_QPA_PLATFORM=offscreen");
+        // The same 1920x1080 screen as the X display's: the offscreen platform's own is
+        // 800x800, where the app fits its window to the screen and the bare window does not.
+        env.push_back("QT_QPA_PLATFORM=offscreen:configfile=" + g_home + "/screen.json");
     } else {
         env.emplace_back("QT_QPA_PLATFORM=xcb");
         env.push_back("DISPLAY=" + g_display);
@@ -237,6 +239,12 @@ int main(int argc, char **argv)
     if (!mkdtemp(dir))
         return 1;
     g_home = dir;
+    if (FILE *screen = std::fopen((g_home + "/screen.json").c_str(), "w")) {
+        std::fputs("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": 1920, \"height\": 1080, "
+                   "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n",
+                   screen);
+        std::fclose(screen);
+    }
     if (const char *app = std::getenv("TANDRO_STARTUP_APP"); app && *app)
         g_appPath = app;
     // A screen larger than the window, so that neither is clipped.

@@ -190,7 +190,8 @@ int main(int argc, char *argv[])
     ShAppWiring::install();
     TdxTheme::makeFonts(ShChrome::signedOutFaces());
     QQmlComponent rootView(&engine, rootUrl);
-    std::unique_ptr<QObject> root(rootView.isReady() ? rootView.create() : nullptr);
+    std::unique_ptr<QObject> root(rootView.isReady() ? ShWindowGuard::shared().createPlaced(rootView, engine.rootContext())
+                                                     : nullptr);
     if (root) {
         // What the first usable frame does not need waits for it.
         ShSmoke::watchFirstFrame(

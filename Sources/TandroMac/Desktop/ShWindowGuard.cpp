@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QQmlComponent>
 
 ShWindowGuard::ShWindowGuard(AppState &app, SettingsStore &settings, ShPlacement &placement, ShTray &tray, ShLive &live,
                              WindowStates &(*windowStates)(), QObject *parent)
@@ -59,6 +60,17 @@ void ShWindowGuard::attach(QWindow *window)
         if (self && target)
             self->attachNow(target);
     });
+}
+
+QObject *ShWindowGuard::createPlaced(QQmlComponent &component, QQmlContext *context)
+{
+    QObject *object = component.beginCreate(context);
+    if (!object)
+        return nullptr;
+    if (auto *window = qobject_cast<QWindow *>(object); window && !TdxShot::active())
+        m_placement.attach(window);
+    component.completeCreate();
+    return object;
 }
 
 void ShWindowGuard::attachNow(QWindow *window)

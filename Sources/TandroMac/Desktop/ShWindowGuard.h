@@ -17,6 +17,9 @@ class ShPlacement;
 class ShTray;
 class WindowStates;
 
+class QQmlComponent;
+class QQmlContext;
+
 class ShWindowGuard : public QObject
 {
     Q_OBJECT
@@ -40,6 +43,9 @@ public:
     // The root view's window report: stores the window once, attaches placement and routes
     // its close button through the guard. Repeats of the same window do nothing.
     Q_INVOKABLE void attach(QWindow *window);
+    // Creates the root view, its window given its place before it shows itself: placed after
+    // its first frame, it appeared at the view's own size and place, then jumped.
+    QObject *createPlaced(QQmlComponent &component, QQmlContext *context);
     Q_INVOKABLE void closeClicked();
     // True when the close was handled because of a meeting.
     bool divertCloseToMeeting();

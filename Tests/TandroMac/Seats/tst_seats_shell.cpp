@@ -451,6 +451,30 @@ private slots:
         SEAT_DO(seat, waitSeesNot(QStringLiteral("The installation was successful")));
     }
 
+    // The main window opens where it was left, at the size it was left, on every desktop.
+    void opensWhereItWasLeft_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        for (const char *kind : {"openbox", "openbox+xcompmgr", "none"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void opensWhereItWasLeft()
+    {
+        QFETCH(QString, desktop);
+        Seat seat(QStringLiteral("student"));
+        seat.setDesktop(desktop);
+        const QRect left(160, 110, 1000, 640);
+        QVERIFY2(seat.setSetting(QStringLiteral("app.winX"), left.x()) && seat.setSetting(QStringLiteral("app.winY"), left.y()) &&
+                     seat.setSetting(QStringLiteral("app.winW"), left.width()) &&
+                     seat.setSetting(QStringLiteral("app.winH"), left.height()),
+                 qPrintable(seat.error()));
+        QVERIFY2(seat.start(*m_world), qPrintable(seat.error()));
+        SEAT_DO(seat, waitSees(QStringLiteral("Welcome to Tandro"), 20000));
+        const QRect shown = seat.windowTitled(QStringLiteral("Tandro"));
+        QVERIFY2(shown == left, qPrintable(QStringLiteral("the window is at %1,%2 %3x%4")
+                                               .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+    }
+
     // The password-reset alert, closed by Return, leaves the keyboard in the password field:
     // the password typed next signs in.
     void theResetAlertGivesTheKeyboardBack()
