@@ -127,18 +127,35 @@ function ask(socketPath, question) {
 }
 
 // Camera frames a side's two participants have encoded (all layers, with their pixels) and
-// decoded so far, and the widths each sends at the top and decodes.
+// decoded so far, and the widths each sends at the top and decodes. An app's figures are those
+// of its last once-a-second sample, so each app's also keep the sample's time (milliseconds of
+// the monotonic clock): a window's rates are over the time between its two samples, which a
+// window of the wall clock holds nine to eleven of.
 async function appFrames(apps) {
-    const out = { sent: 0, pixels: 0, bytes: 0, decoded: 0, width: [] };
+    const out = { sent: 0, pixels: 0, bytes: 0, decoded: 0, width: [], perApp: [] };
     for (const a of apps) {
         const s = await ask(a.probe, { op: 'stats' });
-        out.sent += Number(s.videoSend?.frames || 0);
-        out.bytes += Number(s.videoSend?.bytes || 0);
-        out.pixels += Number(s.videoSend?.pixels || 0);
-        out.decoded += Number(s.videoRecv?.frames || 0);
+        const one = {
+            sent: Number(s.videoSend?.frames || 0),
+            bytes: Number(s.videoSend?.bytes || 0),
+            pixels: Number(s.videoSend?.pixels || 0),
+            decoded: Number(s.videoRecv?.frames || 0),
+            sampledMs: Number(s.sampledMs || 0),
+        };
+        for (const k of ['sent', 'bytes', 'pixels', 'decoded']) out[k] += one[k];
+        out.perApp.push(one);
         out.width.push(`${s.videoSend?.width || 0}->${s.videoRecv?.width || 0}`);
     }
     return out;
+}
+
+// A side's count per second over a window: the apps' each over its own samples' span, summed;
+// the pages' over the wall clock's.
+function ratePerSecond(before, after, seconds, field) {
+    const apps = after.perApp;
+    if (apps && before.perApp && apps.every((a, k) => a.sampledMs > (before.perApp[k]?.sampledMs ?? Infinity)))
+        return apps.reduce((sum, a, k) => sum + (a[field] - before.perApp[k][field]) / ((a.sampledMs - before.perApp[k].sampledMs) / 1000), 0);
+    return (after[field] - before[field]) / seconds;
 }
 // The pages' layers change size when chromium adapts them: each layer's frames are kept apart,
 // and a window's pixels are its new frames at the size the layer has at its end.
@@ -206,10 +223,11 @@ async function measureTogether(sides) {
             return {
                 cpu: (after[i].ticks - before[i].ticks) / tick / seconds,
                 pssMb: pss[i].reduce((a, b) => a + b, 0) / pss[i].length / 1024,
-                sentFps: (after[i].frames.sent - before[i].frames.sent) / seconds,
-                sentMpx: pixelsBetween(before[i].frames, after[i].frames) / seconds / 1e6,
-                sentKbps: (after[i].frames.bytes - before[i].frames.bytes) * 8 / seconds / 1000,
-                decodedFps: (after[i].frames.decoded - before[i].frames.decoded) / seconds,
+                sentFps: ratePerSecond(before[i].frames, after[i].frames, seconds, 'sent'),
+                sentMpx: (after[i].frames.perApp ? ratePerSecond(before[i].frames, after[i].frames, seconds, 'pixels')
+                    : pixelsBetween(before[i].frames, after[i].frames) / seconds) / 1e6,
+                sentKbps: ratePerSecond(before[i].frames, after[i].frames, seconds, 'bytes') * 8 / 1000,
+                decodedFps: ratePerSecond(before[i].frames, after[i].frames, seconds, 'decoded'),
                 width: after[i].frames.width,
                 perPageFps: (after[i].frames.perPage ?? []).map((d, k) => (d - (before[i].frames.perPage?.[k] ?? 0)) / seconds),
             };
