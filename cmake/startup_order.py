@@ -7,7 +7,7 @@ Runs the program once under callgrind, signed out, offscreen, until it quits aft
 usable frame, and lists the program's own functions it ran. Beside them go the data a start
 reads wherever it lies: every resource tree and name table (each resource lookup walks all of
 them), every class's meta-object tables (type registration reads them), and the compiled views
-whose code ran. The linker lays these out first, side by side, so the start maps a few hundred
+the QML engine loaded (a second start under gdb records them). The linker lays these out first, side by side, so the start maps a few hundred
 kilobytes of the program instead of most of it. Run it again after large changes to the views or
 the start; names that no longer exist are passed over by the linker.
 """
@@ -19,7 +19,8 @@ import sys
 import tempfile
 
 
-def run_callgrind(program, out):
+def signed_out_start():
+    """The environment of a signed-out start that quits after its first usable frame."""
     home = tempfile.mkdtemp(prefix="tandro-order-")
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("XDG_", "QT_QPA", "QT_QUICK_BACKEND", "TDX_", "TANDRO_", "DISPLAY", "WAYLAND"))}
@@ -27,9 +28,32 @@ def run_callgrind(program, out):
                XDG_CONFIG_HOME=home + "/config", XDG_STATE_HOME=home + "/state", XDG_RUNTIME_DIR=home,
                QT_QPA_PLATFORM="offscreen", QT_QUICK_BACKEND="software", TDX_SMOKE="exit",
                TANDRO_API_BASE="http://127.0.0.1:9/v1")
+    return env
+
+
+def run_callgrind(program, out):
     subprocess.run(["valgrind", "--tool=callgrind", "--demangle=no", "--dump-instr=no",
                     "--callgrind-out-file=" + out, program],
-                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=600)
+                   env=signed_out_start(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                   timeout=600)
+
+
+def views_loaded(program):
+    """The views whose compiled form the QML engine took: the third argument of both of its
+    type loader's entries for a compiled unit points at the unit's record, whose first field is
+    the view's data."""
+    script = ["set pagination off", "set breakpoint pending on"]
+    for entry in ("QQmlTypeLoader::loadWithCachedUnit", "QQmlTypeLoader::setCachedUnit"):
+        script += ["break " + entry, "commands", "silent", "info symbol *(void **)$rdx", "continue", "end"]
+    script.append("run")
+    with tempfile.NamedTemporaryFile("w", suffix=".gdb", delete=False) as f:
+        f.write("\n".join(script) + "\n")
+    try:
+        out = subprocess.run(["gdb", "-batch", "-nx", "-x", f.name, program], env=signed_out_start(),
+                             capture_output=True, text=True, timeout=600).stdout
+    finally:
+        os.unlink(f.name)
+    return set(re.findall(r"QmlCacheGeneratedCode::(_qt_qml_\w+?_qml)::qmlData", out))
 
 
 def functions_run(profile, program):
@@ -61,15 +85,8 @@ def functions_run(profile, program):
     return found
 
 
-def data_read(program, ran):
+def data_read(program, views):
     """The data symbols a start reads, by the rules in the module comment."""
-    views = set()
-    for name in ran:
-        m = re.match(r"_ZN21QmlCacheGeneratedCode(\d+)", name)
-        if m:
-            length = int(m.group(1))
-            start = m.end()
-            views.add(name[len("_ZN21QmlCacheGeneratedCode"):start] + name[start:start + length])
     symbols = subprocess.run(["nm", "--defined-only", program], capture_output=True, text=True, check=True).stdout
     tables, compiled = set(), []
     for line in symbols.splitlines():
@@ -80,7 +97,7 @@ def data_read(program, ran):
         if name in ("qt_resource_struct", "qt_resource_name") or re.search(r"qt_meta_(string)?data_", name):
             tables.add(name)
         else:
-            m = re.match(r"_ZN21QmlCacheGeneratedCode(\d+_qt_qml_\w+?_qml)7qmlDataE$", name)
+            m = re.match(r"_ZN21QmlCacheGeneratedCode\d+(_qt_qml_\w+?_qml)7qmlDataE$", name)
             if m and m.group(1) in views:
                 compiled.append(name)
     return sorted(tables) + sorted(compiled)
@@ -95,7 +112,7 @@ def main():
         run_callgrind(program, profile)
         ran = functions_run(profile, program)
     # Static constructors first: they run before anything else, one per object file.
-    order = sorted(ran, key=lambda n: (not n.startswith("_GLOBAL__sub_I"), n)) + data_read(program, ran)
+    order = sorted(ran, key=lambda n: (not n.startswith("_GLOBAL__sub_I"), n)) + data_read(program, views_loaded(program))
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(order) + "\n")
     print(f"{out}: {len(ran)} functions, {len(order) - len(ran)} data symbols")

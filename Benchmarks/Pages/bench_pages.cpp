@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -81,6 +82,12 @@ void openAndDraw(const QString &id)
     while (m.rows()->rowCount() < 2)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     g_view->grabWindow();
+    // A delegate that fails to build leaves the list empty and the timings meaningless.
+    const auto *content = list()->property("contentItem").value<QQuickItem *>();
+    if (!content || content->childItems().isEmpty()) {
+        fprintf(stderr, "bench_pages: the message list drew no rows\n");
+        std::exit(1);
+    }
 }
 
 void BM_OpenToFirstRows(benchmark::State &state)
@@ -163,7 +170,7 @@ int main(int argc, char **argv)
     view.resize(900, 700);
     QQmlComponent list(view.engine());
     list.setData("import QtQuick\nimport Tandro.Chat\nListView { model: PgChatModel.rows; spacing: 4; "
-                 "delegate: ChatBubble { width: ListView.view.width } }",
+                 "delegate: ChatRow { width: ListView.view.width - 48 } }",
                  QUrl::fromLocalFile(QStringLiteral("/bench/list.qml")));
     auto *root = qobject_cast<QQuickItem *>(list.create());
     if (!root) {
