@@ -6,8 +6,8 @@
 # tools only: a module that re-exported them would have every file that imports it load them all
 # again, a tree of hundreds of imports before the first frame, so each view imports its own.
 # PARTS names feature folders whose CMakeLists.txt adds their files with tandro_area_part.
-# The build's module folder is the QML compiler's import path: without it the compiler found
-# none of our modules and left every binding that touches their types to the interpreter.
+# The build's module folder is the QML tools' import path: without it they find none of our
+# modules.
 function(tandro_area target)
     cmake_parse_arguments(A "" "URI" "SOURCES;QML_FILES;LINKS;IMPORTS;DEFINES;PARTS" ${ARGN})
     string(REPLACE "." "/" dir "${A_URI}")
