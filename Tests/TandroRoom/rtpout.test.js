@@ -234,3 +234,23 @@ test('a publisher\'s padding bit does not reach the subscriber', () => {
     sub.close();
     media.close();
 });
+
+// The sender report pairs the last packet's RTP time with the NTP time it went out at. A
+// receiver maps the stream's media time to its own clock from those pairs and drops a report
+// older than the last; the fraction of a second must count in 1/2^32 s.
+test('the time a packet went out is the wall clock to the millisecond, and later packets carry later times', async () => {
+    const { s } = sender(ProtectionProfileAeadAes128Gcm);
+    const out = new RtpOut(s);
+    const epochMs = (ntp) => Number(ntp >> 32n) * 1000 + (Number(ntp & 0xffffffffn) / 2 ** 32) * 1000 + Date.UTC(1900, 0, 1);
+    let last = 0n;
+    for (let i = 0; i < 40; i++) {
+        const before = Date.now();
+        out.send(true, i, 3000 * i, Buffer.from([0x10, 0, 0, 0]));
+        const after = Date.now();
+        const at = epochMs(s.ntpTimestamp);
+        assert.ok(at >= before - 2 && at <= after + 2, `packet ${i} went out at ${at - before} ms from the wall clock`);
+        assert.ok(s.ntpTimestamp >= last, `packet ${i} went out before the one ahead of it`);
+        last = s.ntpTimestamp;
+        await new Promise((r) => setTimeout(r, 7));
+    }
+});

@@ -409,6 +409,7 @@ struct LoseFirstBright
     std::atomic<int> keyFrames{0};
     std::atomic<bool> lostWasKey{false};
     bool dropping = false; // the payloader's streaming thread's own
+    int rearms = 0;        // the same thread's
     int probed = 0;
 
     void install(GstElement *pipeline)
@@ -449,9 +450,17 @@ struct LoseFirstBright
             [](GstPad *, GstPadProbeInfo *info, gpointer user) -> GstPadProbeReturn {
                 auto *self = static_cast<LoseFirstBright *>(user);
                 const bool key = !GST_BUFFER_FLAG_IS_SET(GST_PAD_PROBE_INFO_BUFFER(info), GST_BUFFER_FLAG_DELTA_UNIT);
+                self->keyFrames += key;
+                // A key frame the sender made just then (asked for by the far end, say) stands on
+                // its own: the next bright picture is the one lost instead.
+                if (self->dropping && key && self->rearms < 5) {
+                    self->dropping = false;
+                    ++self->rearms;
+                    self->armed.store(true);
+                    return GST_PAD_PROBE_OK;
+                }
                 if (self->dropping)
                     self->lostWasKey.store(key);
-                self->keyFrames += key;
                 return GST_PAD_PROBE_OK;
             },
             this, nullptr);
