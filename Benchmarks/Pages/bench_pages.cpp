@@ -11,6 +11,7 @@
 #include "PgChatModel.h"
 #include "ShellService.h"
 #include "TestEnv.h"
+#include "TdxViewEngine.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -153,6 +154,8 @@ int main(int argc, char **argv)
     TestEnv::isolateHome();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
+    // Views run as the app runs them.
+    TdxViewEngine::tuneScripts();
     QGuiApplication app(argc, argv);
     ShellService shell;
     if (!shell.start())

@@ -9,6 +9,7 @@
 #include "SettingsStore.h"
 #include "StageFixture.h"
 #include "TestEnv.h"
+#include "TdxViewEngine.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -47,6 +48,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
+    // Views run as the app runs them.
+    TdxViewEngine::tuneScripts();
     QGuiApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     SettingsStore::shared().setValue(QStringLiteral("meetings.galleryMax"), 49);

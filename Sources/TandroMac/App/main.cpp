@@ -20,6 +20,7 @@
 #include "TdxLog.h"
 #include "TdxShot.h"
 #include "TdxTheme.h"
+#include "TdxViewEngine.h"
 #include "ShShot.h"
 #include "media/GstSupport.h"
 
@@ -137,6 +138,7 @@ int main(int argc, char *argv[])
     // The controls' style by its variable rather than QQuickStyle: that call alone linked the
     // controls' library and, through it, their templates, which the first frame does not need.
     qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
+    TdxViewEngine::tuneScripts();
     // GStreamer's plugin registry is written once into the app's cache, not rescanned each start.
     tandro::room::gst::keepRegistryIn(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
 

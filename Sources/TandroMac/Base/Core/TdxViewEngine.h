@@ -16,4 +16,7 @@ public:
     // The import paths every engine of the app has: the app's modules, no lookup in Qt's own
     // resource prefix.
     static void prepare(QQmlEngine &engine);
+    // How every script engine of the process compiles the views' functions; before the first
+    // engine is made, as the engine reads it once.
+    static void tuneScripts();
 };
