@@ -16,9 +16,21 @@ const { PublishedMedia, Subscription } = require(path.join(roomDir, 'Media.js'))
 const kFrameMs = 33;
 const kSsrc = { q: 1001, h: 1002, f: 1003 };
 
-// A VP8 payload: descriptor with S set and partition 0, then the frame tag's key-frame bit.
-function vp8(key) {
-    return Buffer.from([0x10, key ? 0x00 : 0x01, 0x00, 0x00]);
+// A VP8 payload as a simulcast encoder sends it: a descriptor with S set, partition 0, a 15-bit
+// picture id, TL0PICIDX and the temporal layer (0 2 1 2) with KEYIDX, each counted by the
+// layer's own encoder; then the frame tag with its key-frame bit, and the layer it came from.
+const kTag = 6;
+const kLayerAt = 9;
+function vp8(x, key) {
+    if (key) {
+        x.frame = 0;
+        x.keyIdx = (x.keyIdx + 1) & 0x1f;
+    }
+    const tid = [0, 2, 1, 2][x.frame++ % 4];
+    x.pid = (x.pid + 1) & 0x7fff;
+    if (tid === 0) x.tl0 = (x.tl0 + 1) & 0xff;
+    return Buffer.from([0x90, 0xf0, 0x80 | (x.pid >> 8), x.pid & 0xff, x.tl0, (tid << 6) | x.keyIdx,
+        key ? 0x00 : 0x01, 0x00, 0x00, ['q', 'h', 'f'].indexOf(x.rid)]);
 }
 
 // One publisher of a three-layer camera, one subscriber; `now` is the clock both see.
@@ -27,7 +39,8 @@ function scene() {
     const subjects = {};
     const layer = (rid) => {
         const handlers = [];
-        subjects[rid] = { handlers, seq: 100 * kSsrc[rid] % 65536, ts: 7 * kSsrc[rid], needKey: true, on: true };
+        subjects[rid] = { rid, handlers, seq: 100 * kSsrc[rid] % 65536, ts: 7 * kSsrc[rid], needKey: true, on: true,
+            pid: 9000 * kSsrc[rid] % 32768, tl0: 77 * kSsrc[rid] % 256, keyIdx: kSsrc[rid] % 32, frame: 0 };
         return { rid, kind: 'video', ssrc: undefined, onReceiveRtp: { subscribe: (fn) => {
             handlers.push(fn);
             return { unSubscribe: () => handlers.splice(handlers.indexOf(fn), 1) };
@@ -81,7 +94,7 @@ function scene() {
         return sub;
     };
     // Which layer a forwarded packet came from: its payload is tagged below.
-    s.ridOf = (p) => ['q', 'h', 'f'][p.payload[3]];
+    s.ridOf = (p) => ['q', 'h', 'f'][p.payload[kLayerAt]];
     s.set = (rids) => { for (const [rid, x] of Object.entries(subjects)) x.on = rids.includes(rid); };
     // Runs `ms` of frames: every sending layer sends one packet per frame.
     s.run = (ms) => {
@@ -90,8 +103,7 @@ function scene() {
             for (const rid of ['q', 'h', 'f']) {
                 const x = subjects[rid];
                 if (!x.on) continue;
-                const payload = vp8(x.needKey);
-                payload[3] = ['q', 'h', 'f'].indexOf(rid);
+                const payload = vp8(x, x.needKey);
                 x.needKey = false;
                 x.seq = (x.seq + 1) & 0xffff;
                 x.ts = (x.ts + 3000) >>> 0;
@@ -121,7 +133,14 @@ function assertContinuous(s) {
         assert.equal(b.seq, (a.seq + 1) & 0xffff, `sequence gap at packet ${i}`);
         const step = (b.ts - a.ts) >>> 0;
         assert.ok(step > 0 && step < 0x80000000, `timestamp went back at packet ${i}`);
-        if (s.ridOf(a) !== s.ridOf(b)) assert.equal(b.payload[1] & 1, 0, `switch to ${s.ridOf(b)} on a delta frame`);
+        if (s.ridOf(a) !== s.ridOf(b)) assert.equal(b.payload[kTag] & 1, 0, `switch to ${s.ridOf(b)} on a delta frame`);
+        // The picture ids, base-layer indexes and key indexes go on as one encoder's would.
+        const pid = (p) => ((p.payload[2] & 0x7f) << 8) | p.payload[3];
+        assert.equal(pid(b), (pid(a) + 1) & 0x7fff, `picture id ${pid(a)} then ${pid(b)} at packet ${i}`);
+        const base = (b.payload[5] >> 6) === 0;
+        assert.equal(b.payload[4], base ? (a.payload[4] + 1) & 0xff : a.payload[4], `TL0PICIDX at packet ${i}`);
+        const key = (b.payload[kTag] & 1) === 0;
+        assert.equal(b.payload[5] & 0x1f, key ? ((a.payload[5] & 0x1f) + 1) & 0x1f : a.payload[5] & 0x1f, `KEYIDX at packet ${i}`);
     }
 }
 
@@ -194,7 +213,7 @@ test('a disabled subscription forwards nothing and resumes on a key frame', () =
         s.run(300);
         assert.equal(s.forwarded(), 'f');
         const resumed = s.sent.find((p) => p.at > s.now - 300);
-        assert.equal(resumed.payload[1] & 1, 0, 'resumes on a key frame');
+        assert.equal(resumed.payload[kTag] & 1, 0, 'resumes on a key frame');
         assertContinuous(s);
     } finally {
         s.close();
@@ -214,7 +233,7 @@ test('a subscriber\'s key frame request reaches the publisher on the layer it is
         s.run(100);
         const last = s.sent[s.sent.length - 1];
         assert.equal(s.ridOf(last), 'h');
-        assert.ok(s.sent.filter((p) => p.at > s.now - 100).some((p) => (p.payload[1] & 1) === 0), 'a key frame follows');
+        assert.ok(s.sent.filter((p) => p.at > s.now - 100).some((p) => (p.payload[kTag] & 1) === 0), 'a key frame follows');
     } finally {
         s.close();
     }

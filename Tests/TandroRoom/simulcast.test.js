@@ -136,14 +136,14 @@ test('a subscriber asking for the low layer gets the low layer\'s size', { timeo
             .catch(async () => s.width());
         assert.equal(width, 320, s.name);
     }
-    // The low layer switched off at the browser: a bigger one beats no picture. (livekit-client
-    // only: under load tandro's receiver was seen to stay frozen after this switch although the
-    // server forwarded the new layer from its key frame on; that is the receiver's to mend.)
+    // The low layer switched off at the browser: a bigger one beats no picture, and its pictures
+    // are shown, not taken for ones whose references never came (the layers' encoders number
+    // their pictures apart).
     await page.evaluate(() => setLayer('q', false));
-    const s = subscribers[0];
-    const from = await s.frames();
-    await until(async () => (await s.frames()) >= from + 30 && (await s.width()) > 320,
-        `${s.name}: frames go on at a bigger layer once the low one stops`, 15000);
+    const from = await Promise.all(subscribers.map((s) => s.frames()));
+    for (const [i, s] of subscribers.entries())
+        await until(async () => (await s.frames()) >= from[i] + 30 && (await s.width()) > 320,
+            `${s.name}: frames go on at a bigger layer once the low one stops`, 15000);
 });
 
 // rtc-node's native side keeps the process alive until it is let go.

@@ -28,6 +28,94 @@ export function isVp8KeyFrameStart(payload: Buffer): boolean {
     return payload.length > i && (payload[i] & 0x01) === 0;
 }
 
+// Where a VP8 payload descriptor (RFC 7741) holds its picture id, TL0PICIDX and KEYIDX; -1 for
+// a field it leaves out. One record, filled again for each packet: every subscriber of every
+// video packet reads it.
+const fields = { pidAt: -1, wide: false, tl0At: -1, keyIdxAt: -1 };
+
+function readVp8Fields(payload: Buffer): typeof fields {
+    fields.pidAt = fields.tl0At = fields.keyIdxAt = -1;
+    fields.wide = false;
+    if (payload.length < 2 || !(payload[0] & 0x80)) return fields;
+    const x = payload[1];
+    let i = 2;
+    if (x & 0x80) {
+        fields.pidAt = i;
+        fields.wide = i < payload.length && (payload[i] & 0x80) !== 0;
+        i += fields.wide ? 2 : 1;
+    }
+    if (x & 0x40) fields.tl0At = i++;
+    if (x & 0x30) {
+        if (x & 0x10) fields.keyIdxAt = i;
+        i++;
+    }
+    // A descriptor cut short names nothing.
+    if (i > payload.length) fields.pidAt = fields.tl0At = fields.keyIdxAt = -1;
+    return fields;
+}
+
+function pidOf(payload: Buffer, f: typeof fields): number {
+    return f.wide ? ((payload[f.pidAt] & 0x7f) << 8) | payload[f.pidAt + 1] : payload[f.pidAt] & 0x7f;
+}
+
+// Whether `b` comes after `a` in a counter of `bits` bits that wraps.
+function after(a: number, b: number, bits: number): boolean {
+    const d = (b - a) & ((1 << bits) - 1);
+    return d !== 0 && d < 1 << (bits - 1);
+}
+
+// A subscriber's VP8 picture ids, TL0PICIDX and KEYIDX as one stream across changes of layer:
+// each layer comes from an encoder of its own that counts them from its own start, and a
+// receiver that sees them jump takes the pictures after the jump as ones whose references it
+// never got, and shows none of them until a key frame (then again, while its records of the
+// other layer's base pictures last).
+class Vp8Continuity {
+    private lastPid = -1;
+    private lastTl0 = -1;
+    private lastKeyIdx = -1;
+    private pidDelta = 0;
+    private tl0Delta = 0;
+    private keyIdxDelta = 0;
+
+    // A new layer starts with this payload (its key frame): its fields go on from the last ones sent.
+    restart(payload: Buffer): void {
+        const f = readVp8Fields(payload);
+        this.pidDelta = f.pidAt >= 0 && this.lastPid >= 0 ? (this.lastPid + 1 - pidOf(payload, f)) & 0x7fff : 0;
+        this.tl0Delta = f.tl0At >= 0 && this.lastTl0 >= 0 ? (this.lastTl0 + 1 - payload[f.tl0At]) & 0xff : 0;
+        this.keyIdxDelta = f.keyIdxAt >= 0 && this.lastKeyIdx >= 0 ? (this.lastKeyIdx + 1 - payload[f.keyIdxAt]) & 0x1f : 0;
+    }
+
+    // The payload as the subscriber gets it: a copy when a field changes, since every
+    // subscriber of the layer is sent the same packet.
+    map(payload: Buffer): Buffer {
+        const f = readVp8Fields(payload);
+        if (f.pidAt < 0 && f.tl0At < 0 && f.keyIdxAt < 0) return payload;
+        const out = this.pidDelta || this.tl0Delta || this.keyIdxDelta ? Buffer.from(payload) : payload;
+        if (f.pidAt >= 0) {
+            const pid = (pidOf(payload, f) + this.pidDelta) & (f.wide ? 0x7fff : 0x7f);
+            if (f.wide) {
+                out[f.pidAt] = 0x80 | (pid >> 8);
+                out[f.pidAt + 1] = pid & 0xff;
+            } else {
+                out[f.pidAt] = pid;
+            }
+            // A late packet of an older picture leaves the newest one as it is.
+            if (this.lastPid < 0 || after(this.lastPid, pid, 15)) this.lastPid = pid;
+        }
+        if (f.tl0At >= 0) {
+            const tl0 = (payload[f.tl0At] + this.tl0Delta) & 0xff;
+            out[f.tl0At] = tl0;
+            if (this.lastTl0 < 0 || after(this.lastTl0, tl0, 8)) this.lastTl0 = tl0;
+        }
+        if (f.keyIdxAt >= 0) {
+            const keyIdx = (payload[f.keyIdxAt] + this.keyIdxDelta) & 0x1f;
+            out[f.keyIdxAt] = (payload[f.keyIdxAt] & 0xe0) | keyIdx;
+            if (this.lastKeyIdx < 0 || after(this.lastKeyIdx, keyIdx, 5)) this.lastKeyIdx = keyIdx;
+        }
+        return out;
+    }
+}
+
 const kAudioLevelUri = 'urn:ietf:params:rtp-hdrext:ssrc-audio-level';
 
 // A layer that carried no media for this long counts as paused: publishers stop a layer outright
@@ -245,6 +333,7 @@ export class Subscription {
     private lastSeq = -1;
     private lastTs = 0;
     private lastSentAt = 0;
+    private readonly vp8 = new Vp8Continuity();
     private started = false;
     // The layer that was forwarded when the track was muted.
     private mutedLayer: string | null = null;
@@ -361,6 +450,7 @@ export class Subscription {
                 }
             }
             this.mutedLayer = null;
+            if (video) this.vp8.restart(rtp.payload);
             if (kDebug) log(`${this.media.info.sid}: forwarding layer '${rid}'`);
             this.current = rid;
         }
@@ -370,7 +460,8 @@ export class Subscription {
         this.lastSeq = seq;
         this.lastTs = ts;
         // The publisher's extension ids mean nothing on the subscriber's connection.
-        this.out.send(rtp.header.marker, seq, ts, rtp.payload, rtp.header.csrc);
+        const payload = this.media.kind === 'video' ? this.vp8.map(rtp.payload) : rtp.payload;
+        this.out.send(rtp.header.marker, seq, ts, payload, rtp.header.csrc);
     }
 
     // `deactivate`: a section the client offered stays sendonly, since some clients cannot take
