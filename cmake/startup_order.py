@@ -8,8 +8,9 @@ usable frame, and lists the program's own functions it ran. Beside them go the d
 reads wherever it lies: every resource tree and name table (each resource lookup walks all of
 them), every class's meta-object tables (type registration reads them), and the compiled views
 the QML engine loaded (a second start under gdb records them). The linker lays these out first,
-side by side, so the start maps a few hundred kilobytes of the program instead of most of it. Run it again after large changes to the views or
-the start; names that no longer exist are passed over by the linker.
+side by side, so the start maps a few hundred kilobytes of the program instead of most of it.
+Run it again after large changes to the views or the start; names that no longer exist are
+passed over by the linker.
 """
 
 import os
