@@ -11,6 +11,7 @@
 #include "ShAreaLinks.h"
 #include "ShLaunchTargets.h"
 #include "ShRootState.h"
+#include "ShSecretText.h"
 #include "ShSingleInstance.h"
 #include "ShSmoke.h"
 #include "ShThemeCenter.h"
@@ -128,6 +129,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Tandro"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tandro"));
+    ShSecretText::guardPasswordFields();
     // Without a graphics device OpenGL is a software rasterizer that costs several times what Qt
     // Quick's own software renderer does for the same windows; chosen before any window exists.
     const bool softwareQuick = MtPerf::preferSoftwareQuick();

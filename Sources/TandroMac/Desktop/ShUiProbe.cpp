@@ -278,7 +278,8 @@ QJsonObject ShUiProbe::answer(const QJsonObject &q, const ProcessMemory &memory)
         return {{QStringLiteral("found"), true},
                 {QStringLiteral("id"), QString::number(reinterpret_cast<quintptr>(item))},
                 {QStringLiteral("path"), path},
-                {QStringLiteral("window"), active->title()}};
+                {QStringLiteral("window"), active->title()},
+                {QStringLiteral("reach"), ShItemReach::of(item).toJson()}};
     }
     if (op == QLatin1String("windows")) {
         QJsonArray windows;

@@ -70,6 +70,7 @@ QList<SeatScreenReader::Node> SeatScreenReader::tree(const Seat &seat, QString *
             n.value = v[1].toDouble();
             n.maximum = v[2].toDouble();
         }
+        n.text = f.value(5);
         nodes.append(n);
     }
     return nodes;

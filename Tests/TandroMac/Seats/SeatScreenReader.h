@@ -24,6 +24,7 @@ public:
         double minimum = 0;
         double value = 0;
         double maximum = 0;
+        QString text; // a text field's, as the bus reads it
         bool showing() const { return states.contains(QLatin1String("showing")); }
     };
     // Every object of the seat's applications that a screen reader can walk to now, in the

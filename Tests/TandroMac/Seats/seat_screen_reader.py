@@ -4,8 +4,8 @@
 # knows what we listen to.
 #
 # With "tree", writes down instead what a screen reader can walk to in each application, one
-# line an object: its depth, role, name, states and, for a value, its minimum, current value and
-# maximum, tab-separated; then "end".
+# line an object: its depth, role, name, states, for a value its minimum, current value and
+# maximum, and for a text field what it reads of its text, tab-separated; then "end".
 import sys
 
 import pyatspi
@@ -49,7 +49,14 @@ def walk(obj, depth):
             value = "%g %g %g" % (v.minimumValue, v.currentValue, v.maximumValue)
         except NotImplementedError:
             pass
-        print("%d\t%s\t%s\t%s\t%s" % (depth, role, name, states, value))
+        text = ""
+        if role in ("text", "password text", "entry"):
+            try:
+                t = obj.queryText()
+                text = (t.getText(0, -1) or "").replace("\n", " ").replace("\t", " ")
+            except NotImplementedError:
+                pass
+        print("%d\t%s\t%s\t%s\t%s\t%s" % (depth, role, name, states, value, text))
         children = [obj.getChildAtIndex(i) for i in range(obj.childCount)]
     except Exception:  # gone while we read it
         return

@@ -10,6 +10,8 @@
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 #include <memory>
@@ -293,6 +295,35 @@ private slots:
                  qPrintable(card + QStringLiteral(" still shows ") + m_teacher->drawnTexts(card).join(u',')));
         QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == opener; }, 5000),
                  qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+    }
+
+    // Settings scrolls along as Tab goes down its page: every stop Tab reaches lies inside the
+    // window, past the first screenful too.
+    void settingsKeepsTheStopInView()
+    {
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+comma")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("pageScroll"), 20000));
+        QString id;
+        QVERIFY(TestEnv::waitFor([&] {
+            return m_teacher->ask({{QStringLiteral("op"), QStringLiteral("focus")}}).value(QStringLiteral("window"))
+                       .toString() == QLatin1String("Settings");
+        }, 10000));
+        focusPath(&id);
+        int inSettings = 0;
+        for (int i = 0; i < 60; ++i) {
+            QStringList path, walked;
+            QVERIFY2(tabOnce(id, path, &walked), qPrintable(QStringLiteral("Tab %1 went nowhere").arg(i)));
+            const QJsonObject f = m_teacher->ask({{QStringLiteral("op"), QStringLiteral("focus")}});
+            if (f.value(QStringLiteral("window")).toString() != QLatin1String("Settings") || !path.contains(QLatin1String("page")))
+                continue;
+            ++inSettings;
+            const QJsonObject reach = f.value(QStringLiteral("reach")).toObject();
+            QVERIFY2(reach.value(QStringLiteral("inside")).toBool(),
+                     qPrintable(QStringLiteral("Tab %1: %2 lies outside the window: %3")
+                                    .arg(i).arg(path.join(u'<'), QString::fromUtf8(QJsonDocument(reach).toJson(QJsonDocument::Compact)))));
+        }
+        QVERIFY2(inSettings >= 15, qPrintable(QString::number(inSettings)));
+        m_teacher.reset();
     }
 };
 

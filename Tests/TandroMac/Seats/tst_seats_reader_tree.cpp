@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 
 using Node = SeatScreenReader::Node;
 
@@ -201,12 +202,38 @@ private slots:
             QVERIFY2(!shown(QString::fromUtf8(text)).isEmpty(), qPrintable(QString::fromUtf8(text) + QStringLiteral(" is not read: ") + said()));
     }
 
+    // The password field is read as one, by its name, and a screen reader reads of its text only
+    // the bullets it draws: through a slip cleared and the password typed again.
+    void thePasswordIsNeverRead()
+    {
+        const QString password = QString::fromLatin1(SeatClass::kTeacherPassword);
+        // What only the password holds: the e-mail shares its first letters.
+        const QString secret = password.mid(password.indexOf(u'-') + 1);
+        SEAT_DO(*m_teacher, click(QStringLiteral("landingSignIn"), 30000));
+        QVERIFY(TestEnv::waitFor([&] { return SeatKeys::focusPath(*m_teacher).value(0) == QLatin1String("signInEmail"); }, 10000));
+        SEAT_DO(*m_teacher, typeText(QString::fromLatin1(SeatClass::kTeacherEmail)));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        QVERIFY(TestEnv::waitFor([&] { return SeatKeys::focusPath(*m_teacher).value(0) == QLatin1String("signInPassword"); }, 10000));
+        SEAT_DO(*m_teacher, typeText(password + QStringLiteral("x")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+a")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("BackSpace")));
+        SEAT_DO(*m_teacher, typeText(password));
+        const auto focusedField = [](const Node &n) {
+            return n.states.contains(QLatin1String("focused")) && n.states.contains(QLatin1String("showing"));
+        };
+        QVERIFY2(waitTree(*m_teacher, focusedField), qPrintable(said()));
+        const auto field = std::find_if(m_tree.cbegin(), m_tree.cend(), focusedField);
+        QCOMPARE(field->role, QStringLiteral("password text"));
+        QCOMPARE(field->name, QStringLiteral("Password"));
+        QCOMPARE(field->text.size(), password.size());
+        QVERIFY2(!field->text.contains(secret.left(4)), qPrintable(field->text));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("My Notes"), 20000));
+    }
+
     // With Meetings shown, Home's tiles are not shown to a screen reader; back on Home they are.
     void onlyTheShownPageIsRead()
     {
-        QVERIFY2(SeatClass::signIn(*m_teacher, QString::fromLatin1(SeatClass::kTeacherEmail),
-                                   QString::fromLatin1(SeatClass::kTeacherPassword)),
-                 qPrintable(m_teacher->error()));
         const QStringList tiles = {QStringLiteral("Join"), QStringLiteral("Schedule"), QStringLiteral("My Notes")};
         QVERIFY2(waitTree(*m_teacher, showingNamed(tiles.first())), qPrintable(said()));
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
@@ -287,6 +314,17 @@ private slots:
         SEAT_DO(*m_student, waitSees(QStringLiteral("Please wait, the meeting host will let you in soon."), 30000));
         QVERIFY2((missing = unread(*m_student, {QStringLiteral("Please wait, the meeting host will let you in soon."),
                                 QStringLiteral("Leave")})).isEmpty(), qPrintable(missing));
+        // Its microphone and camera buttons name what a press does now, and the name follows it.
+        for (const auto &[button, on, off] : {std::tuple{QStringLiteral("waitMic"), QStringLiteral("Mute my microphone"),
+                                                         QStringLiteral("Unmute my microphone")},
+                                              std::tuple{QStringLiteral("waitCam"), QStringLiteral("Stop my video"),
+                                                         QStringLiteral("Start my video")}}) {
+            QVERIFY2(waitTree(*m_student, [&](const Node &n) { return (n.name == on || n.name == off) && n.showing(); }),
+                     qPrintable(button + QStringLiteral(" is not read by its action: ") + said()));
+            const bool wasOn = !shown(on).isEmpty();
+            SEAT_DO(*m_student, click(button));
+            QVERIFY2((missing = unread(*m_student, {wasOn ? off : on})).isEmpty(), qPrintable(missing));
+        }
     }
 
     // The meeting's own menus read their ticks.

@@ -38,6 +38,29 @@ Item {
         function onAnchorTickChanged() { Qt.callLater(host.scroll) }
     }
 
+    // The keyboard's stop stays in view: a Tab past the window's edge scrolls the page to it.
+    function reveal() {
+        const item = host.Window.activeFocusItem
+        if (!item || host.ownScroll || !scrolled.item)
+            return
+        let up = item
+        while (up && up !== scrolled.item)
+            up = up.parent
+        if (!up)
+            return
+        const r = item.mapToItem(flick.contentItem, 0, 0, item.width, item.height)
+        const margin = 16
+        const bottom = Math.max(0, flick.contentHeight - flick.height)
+        if (r.y < flick.contentY + margin)
+            flick.contentY = Math.max(0, r.y - margin)
+        else if (r.y + r.height > flick.contentY + flick.height - margin)
+            flick.contentY = Math.min(bottom, r.y + r.height - flick.height + margin)
+    }
+    Connections {
+        target: host.Window.window
+        function onActiveFocusItemChanged() { Qt.callLater(host.reveal) }
+    }
+
     Flickable {
         id: flick
         objectName: "pageScroll"

@@ -146,6 +146,8 @@ Item {
                                 barHeight: 2
                                 off: !view.session.localMedia.micOn
                                 tip: "Mute / Unmute my microphone"
+                                // A screen reader names what a press does now; the tip names both.
+                                Accessible.name: off ? "Unmute my microphone" : "Mute my microphone"
                                 onClicked: view.prejoin.waitToggleMic()
                             }
                             MtPjRoundButton {
@@ -158,6 +160,7 @@ Item {
                                 barHeight: 2
                                 off: !view.session.localMedia.camOn
                                 tip: "Start / Stop my video"
+                                Accessible.name: off ? "Start my video" : "Stop my video"
                                 onClicked: view.prejoin.waitToggleCam()
                             }
                             Item {

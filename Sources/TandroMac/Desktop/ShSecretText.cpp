@@ -1,0 +1,213 @@
+#include "ShSecretText.h"
+
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+// Qt Quick's text input, by the values of its `echoMode`.
+enum EchoMode { Normal = 0, NoEcho = 1, Password = 2, PasswordEchoOnEdit = 3 };
+
+bool hidesItsText(const QObject *object)
+{
+    const int echo = object->property("echoMode").toInt();
+    return echo == NoEcho || echo == Password || echo == PasswordEchoOnEdit;
+}
+
+// A password field as the bus sees it: an editable text with the password state, whose text is
+// what it draws. No children: a text input has none a reader walks to.
+class PasswordField : public QAccessibleObject, public QAccessibleTextInterface
+{
+public:
+    explicit PasswordField(QQuickItem *item)
+        : QAccessibleObject(item)
+        , m_item(item)
+    {
+    }
+
+    QWindow *window() const override { return m_item ? m_item->window() : nullptr; }
+    QRect rect() const override
+    {
+        if (!m_item || !m_item->window())
+            return {};
+        const QRectF r = m_item->mapRectToScene(QRectF(0, 0, m_item->width(), m_item->height()));
+        return QRect(m_item->window()->mapToGlobal(r.topLeft().toPoint()), r.size().toSize());
+    }
+    // The nearest enclosing item the bus knows, else the window.
+    QAccessibleInterface *parent() const override
+    {
+        if (!m_item)
+            return nullptr;
+        for (QQuickItem *up = m_item->parentItem(); up; up = up->parentItem()) {
+            if (m_item->window() && up == m_item->window()->contentItem())
+                break;
+            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(up))
+                return iface;
+        }
+        return m_item->window() ? QAccessible::queryAccessibleInterface(m_item->window()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    QAccessible::Role role() const override { return QAccessible::EditableText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.passwordEdit = true;
+        s.editable = true;
+        s.focusable = true;
+        s.selectableText = true;
+        if (!m_item)
+            return s;
+        s.invisible = !m_item->isVisible();
+        s.offscreen = !m_item->isVisible();
+        s.disabled = !m_item->isEnabled();
+        s.focused = m_item->hasActiveFocus();
+        s.readOnly = m_item->property("readOnly").toBool();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!m_item)
+            return {};
+        switch (t) {
+        case QAccessible::Name: {
+            const QString named = attached("name");
+            return named.isEmpty() ? m_item->property("placeholderText").toString() : named;
+        }
+        case QAccessible::Description:
+            return attached("description");
+        case QAccessible::Value:
+            return drawn();
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleObject::interface_cast(type);
+    }
+
+    // The text interface, over what the field draws.
+    void selection(int index, int *start, int *end) const override
+    {
+        *start = *end = 0;
+        if (index == 0 && m_item) {
+            *start = m_item->property("selectionStart").toInt();
+            *end = m_item->property("selectionEnd").toInt();
+        }
+    }
+    int selectionCount() const override
+    {
+        return m_item && m_item->property("selectionStart") != m_item->property("selectionEnd") ? 1 : 0;
+    }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return m_item ? m_item->property("cursorPosition").toInt() : 0; }
+    void setCursorPosition(int position) override
+    {
+        if (m_item)
+            m_item->setProperty("cursorPosition", position);
+    }
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString d = drawn();
+        startOffset = qBound(0, startOffset, int(d.size()));
+        endOffset = endOffset < 0 ? int(d.size()) : qBound(startOffset, endOffset, int(d.size()));
+        return d.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(drawn().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
+private:
+    // As many of its mask characters as it holds: an echo while editing is for the eyes only.
+    QString drawn() const
+    {
+        if (!m_item || m_item->property("echoMode").toInt() == NoEcho)
+            return {};
+        const QString mask = m_item->property("passwordCharacter").toString();
+        return QString(m_item->property("displayText").toString().size(), mask.isEmpty() ? QChar(0x25CF) : mask.at(0));
+    }
+    QString attached(const char *name) const
+    {
+        QQmlContext *context = QQmlEngine::contextForObject(m_item);
+        if (!context)
+            return {};
+        return QQmlProperty(m_item, QStringLiteral("Accessible.") + QLatin1String(name), context).read().toString();
+    }
+
+    QPointer<QQuickItem> m_item;
+};
+
+QAccessibleInterface *passwordFields(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("QQuickTextInput") || !hidesItsText(object))
+        return nullptr;
+    auto *item = qobject_cast<QQuickItem *>(object);
+    return item ? new PasswordField(item) : nullptr;
+}
+
+bool carriesText(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextAttributeChanged:
+    case QAccessible::TextColumnChanged:
+    case QAccessible::ValueChanged:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QAccessible::UpdateHandler s_next = nullptr;
+
+// A text input reports its edits with the text it holds, not the one it draws: a password
+// field's never go on. A field is made before its echo mode is set, and the bus may have asked
+// for it by then: the interface it was given goes, and the next question makes the password one.
+void guard(QAccessibleEvent *event)
+{
+    QObject *object = event->object();
+    if (object && object->inherits("QQuickTextInput") && hidesItsText(object)) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+        if (iface && !dynamic_cast<PasswordField *>(iface))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+        if (carriesText(event->type()))
+            return;
+    }
+    // A handler stands in for the platform's bridge: step aside while the event goes on to it.
+    QAccessible::installUpdateHandler(s_next);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(guard);
+}
+
+} // namespace
+
+void ShSecretText::guardPasswordFields()
+{
+    QAccessible::installFactory(passwordFields);
+    QAccessible::UpdateHandler was = QAccessible::installUpdateHandler(guard);
+    if (was != guard)
+        s_next = was;
+}
