@@ -86,6 +86,13 @@ private slots:
         SEAT_DO(*m_student, typeText(QStringLiteral("Is the lab open on Friday?")));
         SEAT_DO(*m_student, key(QStringLiteral("Return")));
         READER_DO(waitHears(QStringLiteral("Chat message from Sam Student")));
+
+        // The student shares the screen, then stops: the teacher hears both.
+        SEAT_DO(*m_student, click(QStringLiteral("tool:share")));
+        SEAT_DO(*m_student, click(QStringLiteral("pickerShare"), 20000));
+        READER_DO(waitHears(QStringLiteral("Sam Student has started screen sharing"), 30000));
+        SEAT_DO(*m_student, click(QStringLiteral("barStop"), 20000));
+        READER_DO(waitHears(QStringLiteral("Sam Student has stopped screen sharing"), 30000));
     }
 
     // The teacher signs in, joins the class by its ID, mutes, is heard a student wait and join,

@@ -381,6 +381,7 @@ bool MeetingSession::multiShare() const
 void MeetingSession::speak(const QString &text)
 {
     emit announce(text, true);
+    windowPort()->a11ySay(text, true);
 }
 
 void MeetingSession::peerJoined(const QString &tileId)
