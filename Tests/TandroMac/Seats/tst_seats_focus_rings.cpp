@@ -158,6 +158,59 @@ private slots:
                                               .arg(seat.grab(QStringLiteral("ring")))));
     }
 
+    // Every stop of the pre-join card draws a ring as Tab reaches it: the picture with the
+    // keyboard on a stop against the one with it on the next.
+    void thePrejoinCardsStopsShowTheirRing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void thePrejoinCardsStopsShowTheirRing()
+    {
+        QFETCH(bool, dark);
+        QVERIFY2(seatIn(dark), qPrintable(m_teacher->error()));
+        QVERIFY2(signedIn(), qPrintable(m_teacher->error()));
+        Seat &seat = *m_teacher;
+        const QString id = QString::fromLatin1(SeatClass::kClassId);
+        SEAT_DO(seat, click(QStringLiteral("railItem-1")));
+        SEAT_DO(seat, click(QStringLiteral("mtgOpen:") + id));
+        SEAT_DO(seat, click(QStringLiteral("mtgStart:") + id));
+        SEAT_DO(seat, waitShown(QStringLiteral("prejoinCard"), 30000));
+        struct Stop
+        {
+            QString name;
+            QRect rect;
+            QImage picture;
+        };
+        std::vector<Stop> stops;
+        QString at;
+        SeatKeys::focusPath(seat, &at);
+        for (int i = 0; i < 12; ++i) {
+            QStringList path, walked;
+            QVERIFY2(SeatKeys::tabOnce(seat, at, path, &walked), qPrintable(QStringLiteral("Tab %1 went nowhere").arg(i)));
+            if (!path.contains(QLatin1String("prejoinCard")))
+                continue;
+            // Round the card once.
+            if (std::any_of(stops.cbegin(), stops.cend(), [&](const Stop &s) { return s.name == path.value(0); }))
+                break;
+            Stop stop{path.value(0), seat.screenRect(path.value(0)), {}};
+            QVERIFY2(settled(&stop.picture), "the screen does not settle");
+            stops.push_back(stop);
+        }
+        QVERIFY2(stops.size() >= 8, qPrintable(QString::number(stops.size())));
+        for (size_t i = 0; i + 1 < stops.size(); ++i) {
+            const Stop &s = stops[i];
+            // A ring lies within a few points of its stop's top edge; the name's goes round its box.
+            const int from = s.name == QLatin1String("nameField") ? -16 : -6;
+            const double ratio = ringContrast(s.picture, stops[i + 1].picture, s.rect, from, 6);
+            QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("%1's ring stands out %2:1").arg(s.name).arg(ratio, 0, 'f', 2)));
+        }
+        SEAT_DO(seat, click(QStringLiteral("closeButton")));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("Show this preview when joining")));
+    }
+
     // The pointer resting on the title bar's profile button brings its tip: dark with light
     // letters in dark mode, light with dark letters in light mode, the letters 4.5:1 over it.
     void theTipFollowsTheMode_data()

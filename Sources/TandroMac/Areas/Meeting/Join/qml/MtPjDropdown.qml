@@ -28,6 +28,13 @@ T.AbstractButton {
     ToolTip.delay: 600
     containmentMask: back
 
+    ShFocusRing {
+        anchors.fill: parent
+        z: 2
+        visible: root.visualFocus
+        corner: back.radius
+    }
+
     background: ShRoundFill {
         id: back
         radius: 14

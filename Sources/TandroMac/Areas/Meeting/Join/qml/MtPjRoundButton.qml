@@ -35,6 +35,14 @@ T.AbstractButton {
     // The meeting bars' look: a white wash while pressed or hovered, dimmed while disabled.
     opacity: enabled ? 1 : 0.4
 
+    // The keyboard focus, just outside the circle.
+    ShFocusRing {
+        anchors.fill: parent
+        z: 2
+        visible: root.visualFocus
+        corner: root.diameter / 2
+    }
+
     background: Item {
         ShRoundFill {
             id: plate

@@ -111,6 +111,12 @@ Item {
                     ToolTip.visible: hovered && Window.window !== null
                     ToolTip.delay: 600
                     onClicked: view.prejoin.pjClose()
+                    ShFocusRing {
+                        anchors.fill: parent
+                        anchors.margins: 4
+                        visible: parent.visualFocus
+                        corner: 10
+                    }
                     contentItem: Item {
                         ShSymbol {
                             anchors.centerIn: parent
@@ -236,6 +242,12 @@ Item {
                         opacity: enabled ? 1 : 0.4
                         Accessible.name: qsTr("Background & effects")
                         onClicked: view.prejoin.openSettings("Video & effects", "backgrounds")
+                        ShFocusRing {
+                            anchors.fill: parent
+                            z: 2
+                            visible: bgButton.visualFocus
+                            corner: 16
+                        }
                         background: Item {
                             ShRoundFill {
                                 anchors.fill: parent
@@ -353,6 +365,12 @@ Item {
                     edge: MtJoinLook.fieldEdge
                     edgeWidth: 1.5
 
+                    // A text field shows where the keyboard is by more than its cursor.
+                    ShFocusRing {
+                        anchors.fill: parent
+                        visible: nameField.activeFocus
+                        corner: parent.radius
+                    }
                     TextInput {
                         id: nameField
                         objectName: "nameField"
@@ -407,6 +425,12 @@ Item {
                         // The setting keeps the state; a click only asks for the other one.
                         nextCheckState: function() { return always.checkState }
                         onClicked: view.prejoin.pjAlways = !view.prejoin.pjAlways
+                        ShFocusRing {
+                            anchors.fill: parent
+                            anchors.margins: -2
+                            visible: always.visualFocus
+                            corner: 4
+                        }
                         contentItem: Row {
                             id: boxRow
                             spacing: 8.5
@@ -467,6 +491,12 @@ Item {
                     Accessible.name: text
                     text: view.prejoin.startLabel === "Start" ? qsTr("Start") : qsTr("Join meeting")
                     onClicked: view.prejoin.pjStart()
+                    ShFocusRing {
+                        anchors.fill: parent
+                        z: 2
+                        visible: joinButton.visualFocus
+                        corner: 22
+                    }
                     background: ShRoundFill {
                         radius: 22
                         color: TdxTheme.brand
