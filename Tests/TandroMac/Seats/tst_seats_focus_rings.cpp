@@ -192,14 +192,18 @@ private slots:
             QVERIFY2(SeatKeys::tabOnce(seat, at, path, &walked), qPrintable(QStringLiteral("Tab %1 went nowhere").arg(i)));
             if (!path.contains(QLatin1String("prejoinCard")))
                 continue;
-            // Round the card once.
-            if (std::any_of(stops.cbegin(), stops.cend(), [&](const Stop &s) { return s.name == path.value(0); }))
+            // Round the card once; the picture of the first stop again is the last one's without it.
+            if (std::any_of(stops.cbegin(), stops.cend(), [&](const Stop &s) { return s.name == path.value(0); })) {
+                Stop again{path.value(0), {}, {}};
+                QVERIFY2(settled(&again.picture), "the screen does not settle");
+                stops.push_back(again);
                 break;
+            }
             Stop stop{path.value(0), seat.screenRect(path.value(0)), {}};
             QVERIFY2(settled(&stop.picture), "the screen does not settle");
             stops.push_back(stop);
         }
-        QVERIFY2(stops.size() >= 8, qPrintable(QString::number(stops.size())));
+        QVERIFY2(stops.size() >= 9, qPrintable(QString::number(stops.size())));
         for (size_t i = 0; i + 1 < stops.size(); ++i) {
             const Stop &s = stops[i];
             // A ring lies within a few points of its stop's top edge; the name's goes round its box.

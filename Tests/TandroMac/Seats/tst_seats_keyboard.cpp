@@ -297,6 +297,20 @@ private slots:
                  qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
     }
 
+    // The pre-join card opens with the keyboard on Join, its ring drawn.
+    void thePrejoinCardHasTheKeyboard()
+    {
+        const QString id = QString::fromLatin1(SeatClass::kClassId);
+        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("mtgOpen:") + id));
+        SEAT_DO(*m_teacher, click(QStringLiteral("mtgStart:") + id));
+        SEAT_DO(*m_teacher, waitShown(QStringLiteral("prejoinCard"), 30000));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("joinButton"); }, 10000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Show this preview when joining")));
+    }
+
     // Settings scrolls along as Tab goes down its page: every stop Tab reaches lies inside the
     // window, past the first screenful too.
     void settingsKeepsTheStopInView()

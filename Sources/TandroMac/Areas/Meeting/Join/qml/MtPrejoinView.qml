@@ -24,6 +24,15 @@ Item {
     readonly property string micIcon: "M8.6,4.3 A3.4,3.4 0 0 1 15.4,4.3 V11.8 A3.4,3.4 0 0 1 8.6,11.8 Z M5.4,11.2 A6.6,7 0 0 0 18.6,11.2 M12,18.2 V23 M8.4,23 H15.6"
     readonly property string cameraIcon: "M3.5,5.8 H13 A2.6,2.6 0 0 1 15.6,8.4 V16 A2.6,2.6 0 0 1 13,18.6 H3.5 A2.6,2.6 0 0 1 0.9,16 V8.4 A2.6,2.6 0 0 1 3.5,5.8 Z M23.2,6.8 V17.4 L19.9,14.1 V9.9 Z"
 
+    // The keyboard starts where the next step is: Join, or the name while one is missing.
+    function takeKeyboard() {
+        if (joinButton.enabled)
+            joinButton.forceActiveFocus(Qt.TabFocusReason)
+        else
+            nameField.forceActiveFocus(Qt.TabFocusReason)
+    }
+    Component.onCompleted: Qt.callLater(view.takeKeyboard)
+
     Shortcut {
         sequence: "Escape"
         onActivated: view.prejoin.pjClose()
