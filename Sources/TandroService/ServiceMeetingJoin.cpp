@@ -578,9 +578,14 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
         return ServiceReply::json(waitingAnswer(s, *m, {}));
     // Without a waiting room a place only holds the participant until the host starts.
     if (status == QLatin1String("waiting") && !settings.waitingRoom && started) {
-        if (!s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'admitted' WHERE waitId = ?"),
-                         {req.params.value(QStringLiteral("waitId"))}))
+        // Only a place still waiting: the host may have turned it away meanwhile.
+        const auto moved = s.db().write(
+            QStringLiteral("UPDATE meeting_waiters SET status = 'admitted' WHERE waitId = ? AND status = 'waiting'"),
+            {req.params.value(QStringLiteral("waitId"))});
+        if (!moved)
             return s.storageFailure();
+        if (*moved == 0)
+            return ServiceReply::json(waitingAnswer(s, *m, {}));
         status = QStringLiteral("admitted");
     }
     if ((status == QLatin1String("admitted") || status == QLatin1String("waiting")) &&
