@@ -16,7 +16,8 @@ namespace {
 const QStringList kSchema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_room_seats (meetingId TEXT NOT NULL, identity TEXT NOT NULL, "
                    "name TEXT NOT NULL, role TEXT NOT NULL DEFAULT 'member', userId TEXT NOT NULL DEFAULT '', "
-                   "removed INTEGER NOT NULL DEFAULT 0, mutedAt INTEGER, PRIMARY KEY (meetingId, identity))"),
+                   "removed INTEGER NOT NULL DEFAULT 0, mutedAt INTEGER, device TEXT NOT NULL DEFAULT '', "
+                   "peer TEXT NOT NULL DEFAULT '', PRIMARY KEY (meetingId, identity))"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_security (meetingId TEXT PRIMARY KEY, json TEXT NOT NULL)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_waiter_seen (waitId TEXT PRIMARY KEY, meetingId TEXT NOT NULL, "
                    "seenAt INTEGER NOT NULL)"),
@@ -391,13 +392,31 @@ ServiceReply postMute(TandroService &s, const ServiceRequest &req)
 } // namespace
 
 bool noteSeat(TandroService &s, const QString &meetingId, const QString &identity, const QString &name, bool host,
-              const QString &userId)
+              const Holder &holder)
 {
-    return s.db().exec(QStringLiteral("INSERT INTO meeting_room_seats (meetingId, identity, name, role, userId) VALUES "
-                                      "(?, ?, ?, ?, ?) ON CONFLICT (meetingId, identity) DO UPDATE SET name = "
-                                      "excluded.name"),
+    const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
+    return s.db().exec(QStringLiteral("INSERT INTO meeting_room_seats (meetingId, identity, name, role, userId, device, "
+                                      "peer) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (meetingId, identity) DO UPDATE "
+                                      "SET name = excluded.name"),
                        {meetingId, identity, name, host ? QStringLiteral("host") : QStringLiteral("member"),
-                        userId.isEmpty() ? QStringLiteral("") : userId});
+                        text(holder.userId), text(holder.device), text(holder.peer)});
+}
+
+std::optional<bool> wasRemoved(TandroService &s, const QString &meetingId, const Holder &holder,
+                               const QString &identity)
+{
+    // The address is the last resort, for a guest whose app holds nothing else: it never keeps
+    // out a guest whose app says which it is.
+    const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
+    const auto found = s.db().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM meeting_room_seats WHERE meetingId = ? AND removed = 1 AND "
+                       "(identity = ? OR (? != '' AND userId = ?) OR (? != '' AND device = ?) OR (? = '' AND ? = '' "
+                       "AND ? != '' AND userId = '' AND peer = ?))"),
+        {meetingId, text(identity), text(holder.userId), text(holder.userId), text(holder.device), text(holder.device),
+         text(holder.userId), text(holder.device), text(holder.peer), text(holder.peer)});
+    if (!found)
+        return std::nullopt;
+    return found->toInt() > 0;
 }
 
 bool isCohost(TandroService &s, const QString &meetingId, const QString &userId)
@@ -493,7 +512,16 @@ void install(TandroService &service)
 
 bool ensureSchema(TandroService &service)
 {
-    return service.db().ensureSchema(kSchema);
+    if (!service.db().ensureSchema(kSchema))
+        return false;
+    // Older databases kept no holder with a seat.
+    for (const char *column : {"device", "peer"}) {
+        if (!service.db().hasColumn(QStringLiteral("meeting_room_seats"), QLatin1String(column)) &&
+            !service.db().exec(QStringLiteral("ALTER TABLE meeting_room_seats ADD COLUMN %1 TEXT NOT NULL DEFAULT ''")
+                                   .arg(QLatin1String(column))))
+            return false;
+    }
+    return true;
 }
 
 } // namespace ServiceMeetingHost

@@ -182,8 +182,9 @@ std::optional<QString> chatToken(TandroService &s, const QString &identity, cons
 
 // Everything a client needs to enter the room; nullopt when no token could be made.
 std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QString &identity, const QString &name,
-                                 bool host, const QString &userId = {})
+                                 bool host, const ServiceMeetingHost::Holder &holder = {})
 {
+    const QString &userId = holder.userId;
     const auto keys = ServiceRoomKeys::ensure(s.db());
     if (!keys)
         return std::nullopt;
@@ -195,7 +196,7 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
     if (!chat)
         return std::nullopt;
     const Settings settings = settingsOf(s, m.id);
-    if (!ServiceMeetingHost::noteSeat(s, m.id, identity, name, host, userId))
+    if (!ServiceMeetingHost::noteSeat(s, m.id, identity, name, host, holder))
         return std::nullopt;
     // The room shows the token's metadata to everyone, and no seat may change its own: the one
     // place others learn which account a signed-in seat belongs to (to hand it a task).
@@ -238,17 +239,6 @@ bool sameAcademy(TandroService &s, const QString &userId, const QString &hostId)
                .scalar(QStringLiteral("SELECT 1 FROM memberships AS a JOIN memberships AS b ON a.orgId = b.orgId "
                                       "WHERE a.userId = ? AND b.userId = ?"),
                        {userId, hostId})
-               .has_value();
-}
-
-// A signed-in user the host removed from the meeting.
-bool wasRemoved(TandroService &s, const QString &meetingId, const QString &userId)
-{
-    return !userId.isEmpty() &&
-           s.db()
-               .scalar(QStringLiteral("SELECT 1 FROM meeting_room_seats WHERE meetingId = ? AND userId = ? AND "
-                                      "removed = 1"),
-                       {meetingId, userId})
                .has_value();
 }
 
@@ -400,7 +390,7 @@ ServiceReply hostGrant(TandroService &s, const ServiceRequest &req, const Meetin
         !ServiceMeetings::addSeat(s, m->id, hostId, deviceId,
                                   asked.value(QStringLiteral("deviceName")).toString(QStringLiteral("Tandro"))))
         return s.storageFailure();
-    auto body = grant(s, *m, identity, userName(s, hostId), true, hostId);
+    auto body = grant(s, *m, identity, userName(s, hostId), true, {hostId, {}, {}});
     if (!body)
         return noGrant();
     body->insert(QStringLiteral("asHost"), true);
@@ -480,13 +470,17 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
 
     if (ServiceMeetingHost::isLocked(s, m->id))
         return ServiceReply::error(403, QStringLiteral("This meeting is locked"));
-    if (wasRemoved(s, m->id, userId))
-        return removedReply();
     // Members of the host's academy are never kept out by a flood of guests.
     const bool member = sameAcademy(s, userId, m->hostId);
     const QString peer = clientKey(req.peer);
     const QString device =
         deviceKey(req.jsonObject().value_or(QJsonObject()).value(QStringLiteral("deviceId")).toString());
+    const ServiceMeetingHost::Holder holder{userId, device, userId.isEmpty() ? peer : QString()};
+    const auto removed = ServiceMeetingHost::wasRemoved(s, m->id, holder);
+    if (!removed)
+        return s.storageFailure();
+    if (*removed)
+        return removedReply();
     const auto denied = wasDenied(s, m->id, userId, peer, device);
     if (!denied)
         return s.storageFailure();
@@ -551,7 +545,7 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
             return s.storageFailure();
         return ServiceReply::json(waitingAnswer(s, *m, waitId));
     }
-    const auto body = grant(s, *m, identity, shown, false, userId);
+    const auto body = grant(s, *m, identity, shown, false, holder);
     return body ? ServiceReply::json(*body) : noGrant();
 }
 
@@ -560,8 +554,8 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     const auto m = meetingById(s, req.params.value(QStringLiteral("id")));
     if (!m)
         return ServiceReply::error(404, QStringLiteral("Meeting not found"));
-    QSqlQuery q = s.db().query(QStringLiteral("SELECT status, name, identity, createdAt, userId FROM meeting_waiters "
-                                              "WHERE waitId = ? AND meetingId = ?"),
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT status, name, identity, createdAt, userId, device, peer FROM "
+                                              "meeting_waiters WHERE waitId = ? AND meetingId = ?"),
                                {req.params.value(QStringLiteral("waitId")), m->id});
     if (!q.next())
         return ServiceReply::error(404, QStringLiteral("No such place in the waiting room"));
@@ -599,11 +593,15 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
         if (hasEnded(s, m->id))
             return ServiceReply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("expired")}});
         const auto seat = ServiceMeetingHost::seat(s, m->id, q.value(2).toString());
-        if ((seat && seat->removed) || wasRemoved(s, m->id, q.value(4).toString()))
+        const ServiceMeetingHost::Holder holder{q.value(4).toString(), q.value(5).toString(), q.value(6).toString()};
+        const auto removed = ServiceMeetingHost::wasRemoved(s, m->id, holder, q.value(2).toString());
+        if (!removed)
+            return s.storageFailure();
+        if ((seat && seat->removed) || *removed)
             return ServiceReply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("denied")}});
         if (ServiceMeetingHost::isLocked(s, m->id))
             return ServiceReply::error(403, QStringLiteral("This meeting is locked"));
-        auto body = grant(s, *m, q.value(2).toString(), q.value(1).toString(), false, q.value(4).toString());
+        auto body = grant(s, *m, q.value(2).toString(), q.value(1).toString(), false, holder);
         if (!body)
             return noGrant();
         body->insert(QStringLiteral("status"), status);

@@ -515,6 +515,63 @@ private slots:
         QCOMPARE(closed, roomCall == QLatin1String("close") ? QStringList{kMeeting} : QStringList());
     }
 
+    // A guest the host removed stays out of the meeting by what its app holds, whatever name it
+    // gives next, while another guest at the same address gets in; an app that sends no device id
+    // is known by its address alone, and only such apps are.
+    void aRemovedGuestStaysOutWhileOthersAtItsAddressAreServed_data()
+    {
+        QTest::addColumn<QString>("removedDevice");
+        QTest::addColumn<QString>("device"); // of the next join from the same address
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("waitingRoom");
+        QTest::addColumn<int>("status");
+        QTest::newRow("same device, another name") << "troll" << "troll" << "Nice Kid" << false << 403;
+        QTest::newRow("same device, no name") << "troll" << "troll" << "" << false << 403;
+        QTest::newRow("same device, to the waiting room") << "troll" << "troll" << "Kid" << true << 403;
+        QTest::newRow("no device after a removal with one") << "troll" << "" << "Kid" << false << 403;
+        QTest::newRow("no device again") << "" << "" << "Kid" << false << 403;
+        QTest::newRow("another guest's app") << "troll" << "honest" << "Ann" << false << 200;
+        QTest::newRow("another guest's app after a removal without one") << "" << "honest" << "Ann" << false << 200;
+        QTest::newRow("another guest waits") << "troll" << "honest" << "Ann" << true << 200;
+    }
+
+    void aRemovedGuestStaysOutWhileOthersAtItsAddressAreServed()
+    {
+        QFETCH(QString, removedDevice);
+        QFETCH(QString, device);
+        QFETCH(QString, name);
+        QFETCH(bool, waitingRoom);
+        QFETCH(int, status);
+        turnWaitingRoom(false);
+        const QHostAddress school(QStringLiteral("127.0.3.1"));
+        auto body = [](const QString &who, const QString &app) {
+            QJsonObject b{{QStringLiteral("name"), who}};
+            if (!app.isEmpty())
+                b.insert(QStringLiteral("deviceId"), app);
+            return b;
+        };
+        const RawHttp::Answer in = join(kMeeting, body(QStringLiteral("Troll"), removedDevice), {}, school);
+        QCOMPARE(in.status, 200);
+        const QString troll = claimsOf(in.json().value(QStringLiteral("token")).toString()).value("sub").toString();
+        QVERIFY(!troll.isEmpty());
+        QCOMPARE(host(QStringLiteral("participants/%1/remove").arg(troll)).status, 200);
+        turnWaitingRoom(waitingRoom);
+
+        const RawHttp::Answer next = join(kMeeting, body(name, device), {}, school);
+        QCOMPARE(next.status, status);
+        if (status == 403) {
+            QCOMPARE(next.message(), QStringLiteral("You were removed from this meeting"));
+            QVERIFY(!next.json().contains(QStringLiteral("token")));
+        } else {
+            QVERIFY2(next.json().contains(waitingRoom ? QStringLiteral("waitId") : QStringLiteral("token")),
+                     next.body.constData());
+        }
+        // Elsewhere the removed app is still known by its device.
+        if (!removedDevice.isEmpty())
+            QCOMPARE(join(kMeeting, body(QStringLiteral("Kid"), removedDevice), {}, QHostAddress("127.0.3.9")).status,
+                     403);
+    }
+
     // The pre-join card of a join by ID alone asks for the meeting's title. IDs can be guessed,
     // so only the host and members of the meeting's own academy hear it, never for a meeting
     // behind a passcode, and a refusal reads as an unknown ID does.
