@@ -4,8 +4,10 @@
 #include "ServiceRoomOutbox.h"
 #include "TandroService.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QPointer>
 #include <QSqlQuery>
 
@@ -45,6 +47,29 @@ const QList<QPair<QString, bool>> kSwitches = {
     {QStringLiteral("muteOnEntry"), false},
     {QStringLiteral("participantVideo"), true},
 };
+
+// Removals the disk had no room for: they hold while the service runs. Read by workers too.
+struct Unsaved
+{
+    QString meetingId;
+    QString identity;
+    Holder holder;
+};
+QMutex g_unsavedLock;
+QHash<const TandroService *, QList<Unsaved>> &unsavedRemovals()
+{
+    static QHash<const TandroService *, QList<Unsaved>> all;
+    return all;
+}
+
+bool removedUnsaved(TandroService &s, const QString &meetingId, const QString &identity)
+{
+    QMutexLocker locked(&g_unsavedLock);
+    for (const Unsaved &u : unsavedRemovals().value(&s))
+        if (u.meetingId == meetingId && u.identity == identity)
+            return true;
+    return false;
+}
 
 QByteArray packet(const QJsonObject &o)
 {
@@ -123,7 +148,7 @@ template <typename F> ServiceReply onSeat(TandroService &s, const ServiceRequest
 {
     return asHost(s, req, [&](const QString &meetingId, const QJsonObject &body) {
         const auto target = seat(s, meetingId, req.params.value(QStringLiteral("identity")));
-        if (!target || target->removed)
+        if (!target || target->removed || removedUnsaved(s, meetingId, target->identity))
             return ServiceReply::error(404, QStringLiteral("No such participant in this meeting"));
         return then(meetingId, *target, body);
     });
@@ -152,7 +177,8 @@ void listParticipants(TandroService &s, const ServiceRequest &req, const Service
                                                                  "WHERE meetingId = ? AND removed = 0 ORDER BY rowid"),
                                                   {meetingId});
                 while (q.next()) {
-                    if (here && !here->contains(q.value(0).toString()))
+                    if ((here && !here->contains(q.value(0).toString())) ||
+                        removedUnsaved(*service, meetingId, q.value(0).toString()))
                         continue;
                     out.append(QJsonObject{
                         {QStringLiteral("identity"), q.value(0).toString()},
@@ -303,11 +329,31 @@ ServiceReply postSuspend(TandroService &s, const ServiceRequest &req)
     });
 }
 
+// A removal the disk has no room for still takes effect: it is kept in memory, the room server is
+// told, and the host hears that it was not saved.
+ServiceReply removeUnsaved(TandroService &s, const QString &meetingId, const QString &identity)
+{
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT userId, device, peer FROM meeting_room_seats WHERE meetingId = ? "
+                                              "AND identity = ?"),
+                               {meetingId, identity});
+    Unsaved removal{meetingId, identity, {}};
+    if (q.next())
+        removal.holder = Holder{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    {
+        QMutexLocker locked(&g_unsavedLock);
+        unsavedRemovals()[&s].append(removal);
+    }
+    ServiceRoomOutbox::revokeUnsaved(s, meetingId, identity);
+    return ServiceReply::error(507, QStringLiteral("They were removed from the meeting, but the service's disk is full, "
+                                                   "so the removal was not saved: it holds until the service restarts."));
+}
+
 ServiceReply postRemove(TandroService &s, const ServiceRequest &req)
 {
     return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &) {
         if (target.role == QLatin1String("host"))
             return ServiceReply::error(403, QStringLiteral("The host cannot be removed"));
+        s.ifNotStored([&s, meetingId, identity = target.identity] { return removeUnsaved(s, meetingId, identity); });
         if (!s.db().exec(
                 QStringLiteral("UPDATE meeting_room_seats SET removed = 1 WHERE meetingId = ? AND identity = ?"),
                 {meetingId, target.identity}) ||
@@ -405,8 +451,22 @@ bool noteSeat(TandroService &s, const QString &meetingId, const QString &identit
 std::optional<bool> wasRemoved(TandroService &s, const QString &meetingId, const Holder &holder,
                                const QString &identity)
 {
+    if (!identity.isEmpty() && removedUnsaved(s, meetingId, identity))
+        return true;
     // The address is the last resort, for a guest whose app holds nothing else: it never keeps
     // out a guest whose app says which it is.
+    const auto matches = [&holder](const Holder &removed) {
+        return (!holder.userId.isEmpty() && removed.userId == holder.userId) ||
+               (!holder.device.isEmpty() && removed.device == holder.device) ||
+               (holder.userId.isEmpty() && holder.device.isEmpty() && !holder.peer.isEmpty() &&
+                removed.userId.isEmpty() && removed.peer == holder.peer);
+    };
+    {
+        QMutexLocker locked(&g_unsavedLock);
+        for (const Unsaved &u : unsavedRemovals().value(&s))
+            if (u.meetingId == meetingId && matches(u.holder))
+                return true;
+    }
     const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
     const auto found = s.db().scalar(
         QStringLiteral("SELECT COUNT(*) FROM meeting_room_seats WHERE meetingId = ? AND removed = 1 AND "
@@ -521,6 +581,11 @@ bool ensureSchema(TandroService &service)
                                    .arg(QLatin1String(column))))
             return false;
     }
+    TandroService *s = &service;
+    QObject::connect(s, &QObject::destroyed, [s] {
+        QMutexLocker locked(&g_unsavedLock);
+        unsavedRemovals().remove(s);
+    });
     return true;
 }
 

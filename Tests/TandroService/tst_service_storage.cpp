@@ -175,34 +175,20 @@ class TestServiceStorage : public QObject
 
 private slots:
     // On a disk with no room left the service changes nothing and says why (507): the files that
-    // fill it are refused so in the end, and the host's removal of a guest too, who stays in;
-    // reads still answer meanwhile.
+    // fill it are refused so in the end, and reads still answer meanwhile. The host's removal of
+    // a guest takes effect all the same and says it was not saved: the guest leaves the list and
+    // its app is refused when it joins again, while another guest stays.
     void aFullDiskRefusesChangesAndSaysSo()
     {
         QTemporaryDir disk;
         QProcess service;
-        service.setProcessChannelMode(QProcess::MergedChannels);
-        // A small disk only the service sees, in a mount namespace of its own.
-        service.start(QStringLiteral("unshare"),
-                      {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-                       QStringLiteral("mount -t tmpfs -o size=6m tmpfs \"$0\" && exec \"$1\" --port 0 --db "
-                                      "\"$0/demo.sqlite\" --seed demo"),
-                       disk.path(), QStringLiteral(TANDRO_BIN_DIR "/tandro-service")});
         QByteArray out;
-        QUrl base;
-        QVERIFY2(TestEnv::waitFor(
-                     [&] {
-                         out += service.readAll();
-                         const auto m =
-                             QRegularExpression(QStringLiteral("listening on (\\S+)")).match(QString::fromUtf8(out));
-                         if (m.hasMatch())
-                             base = QUrl(m.captured(1));
-                         return base.isValid() || service.state() == QProcess::NotRunning;
-                     },
-                     30000) &&
-                     base.isValid(),
-                 out.constData());
-        const quint16 port = quint16(base.port());
+        const quint16 port = launch(service, out, disk.path(), QStringLiteral("6m"));
+        const auto stop = qScopeGuard([&] {
+            service.kill();
+            service.waitForFinished(10000);
+        });
+        QVERIFY2(port != 0, out.constData());
         const QString meeting = QStringLiteral("4817302956");
         const QString teacher =
             loginToken(port, QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
@@ -212,16 +198,22 @@ private slots:
         QCOMPARE(RawHttp::json(port, "POST", "/v1/meetings/" + meeting.toUtf8() + "/host-token", {}, teacher).status,
                  200);
         QCOMPARE(RawHttp::json(port, "POST", host + "security", {{"waitingRoom", false}}, teacher).status, 200);
-        const QString jwt = RawHttp::json(port, "POST", "/v1/meetings/" + meeting.toUtf8() + "/join", {{"name", "Ada"}})
-                                .json()
-                                .value("token")
-                                .toString();
-        const QString ada = QJsonDocument::fromJson(QByteArray::fromBase64(jwt.section(u'.', 1, 1).toLatin1(),
-                                                                           QByteArray::Base64UrlEncoding))
-                                .object()
-                                .value("sub")
-                                .toString();
-        QVERIFY(!ada.isEmpty());
+        const QByteArray join = "/v1/meetings/" + meeting.toUtf8() + "/join";
+        auto seat = [&](const QString &name) {
+            const QString jwt =
+                RawHttp::json(port, "POST", join, {{"name", name}, {"deviceId", name + QStringLiteral("-laptop")}})
+                    .json()
+                    .value("token")
+                    .toString();
+            return QJsonDocument::fromJson(
+                       QByteArray::fromBase64(jwt.section(u'.', 1, 1).toLatin1(), QByteArray::Base64UrlEncoding))
+                .object()
+                .value("sub")
+                .toString();
+        };
+        const QString ada = seat(QStringLiteral("Ada"));
+        const QString bo = seat(QStringLiteral("Bo"));
+        QVERIFY(!ada.isEmpty() && !bo.isEmpty());
 
         // The host's files fill the disk, each size until one no longer fits.
         RawHttp::Answer refused;
@@ -248,12 +240,17 @@ private slots:
         const RawHttp::Answer removal =
             RawHttp::json(port, "POST", host + "participants/" + ada.toUtf8() + "/remove", {}, teacher);
         QCOMPARE(removal.status, 507);
-        QCOMPARE(removal.message(), full);
+        QCOMPARE(removal.message(), QStringLiteral("They were removed from the meeting, but the service's disk is "
+                                                   "full, so the removal was not saved: it holds until the service "
+                                                   "restarts."));
         const RawHttp::Answer list = RawHttp::request(port, "GET", host + "participants", bearer);
         QCOMPARE(list.status, 200);
-        QVERIFY2(list.body.contains(ada.toUtf8()), list.body.constData());
-        service.terminate();
-        QVERIFY(service.waitForFinished(10000));
+        QVERIFY2(!list.body.contains(ada.toUtf8()) && list.body.contains(bo.toUtf8()), list.body.constData());
+        const RawHttp::Answer back = RawHttp::json(port, "POST", join, {{"name", "Someone"}, {"deviceId", "Ada-laptop"}});
+        QCOMPARE(back.status, 403);
+        QCOMPARE(back.message(), QStringLiteral("You were removed from this meeting"));
+        QCOMPARE(RawHttp::json(port, "POST", host + "participants/" + ada.toUtf8() + "/remove", {}, teacher).status,
+                 404);
     }
 
     // A class in the waiting room: thirty guests from a school's three addresses ask for their
