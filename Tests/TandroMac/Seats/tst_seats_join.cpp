@@ -24,6 +24,55 @@ class TestSeatsJoin : public QObject
 
     std::unique_ptr<SeatWorld> m_world;
 
+    // The teacher's files fill the service's disk, each size until one no longer fits: true once
+    // the service refuses one for want of room.
+    static bool fillServiceDisk(SeatWorld &world)
+    {
+        QNetworkAccessManager net;
+        auto call = [&](const QByteArray &method, const QString &path, const QByteArray &body, const QString &token,
+                        const QByteArray &type) {
+            QNetworkRequest req(QUrl(world.apiBase() + path));
+            req.setHeader(QNetworkRequest::ContentTypeHeader, type);
+            if (!token.isEmpty())
+                req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+            req.setTransferTimeout(60000);
+            QNetworkReply *reply = net.sendCustomRequest(req, method, body);
+            TestEnv::waitFor([reply] { return reply->isFinished(); }, 65000);
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QByteArray answer = reply->readAll();
+            reply->deleteLater();
+            return std::pair{status, answer};
+        };
+        const QString token =
+            QJsonDocument::fromJson(
+                call("POST", QStringLiteral("/auth/login"),
+                     QJsonDocument(QJsonObject{{"email", QString::fromLatin1(SeatClass::kTeacherEmail)},
+                                               {"password", QString::fromLatin1(SeatClass::kTeacherPassword)}})
+                         .toJson(QJsonDocument::Compact),
+                     {}, "application/json")
+                    .second)
+                .object()
+                .value(QStringLiteral("accessToken"))
+                .toString();
+        if (token.isEmpty())
+            return false;
+        int last = 200;
+        int files = 0;
+        for (const int size : {1 << 20, 1 << 16, 1 << 12, 1}) {
+            do {
+                last = call("POST",
+                            QStringLiteral("/meetings/%1/chat/files?name=f%2.bin")
+                                .arg(QString::fromLatin1(SeatClass::kClassId))
+                                .arg(files++),
+                            QByteArray(size, 'x'), token, "application/octet-stream")
+                           .first;
+                if (files >= 200)
+                    return false;
+            } while (last == 200);
+        }
+        return last == 507;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -182,54 +231,65 @@ private slots:
         SEAT_DO(teacher, click(QStringLiteral("tool:participants")));
         SEAT_DO(teacher, waitSees(QStringLiteral("Ann Guest"), 20000));
 
-        // The teacher's files fill the service's disk, each size until one no longer fits.
-        QNetworkAccessManager net;
-        auto call = [&](const QByteArray &method, const QString &path, const QByteArray &body, const QString &token,
-                        const QByteArray &type) {
-            QNetworkRequest req(QUrl(world.apiBase() + path));
-            req.setHeader(QNetworkRequest::ContentTypeHeader, type);
-            if (!token.isEmpty())
-                req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-            req.setTransferTimeout(60000);
-            QNetworkReply *reply = net.sendCustomRequest(req, method, body);
-            TestEnv::waitFor([reply] { return reply->isFinished(); }, 65000);
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            const QByteArray answer = reply->readAll();
-            reply->deleteLater();
-            return std::pair{status, answer};
-        };
-        const QString token =
-            QJsonDocument::fromJson(
-                call("POST", QStringLiteral("/auth/login"),
-                     QJsonDocument(QJsonObject{{"email", QString::fromLatin1(SeatClass::kTeacherEmail)},
-                                               {"password", QString::fromLatin1(SeatClass::kTeacherPassword)}})
-                         .toJson(QJsonDocument::Compact),
-                     {}, "application/json")
-                    .second)
-                .object()
-                .value(QStringLiteral("accessToken"))
-                .toString();
-        QVERIFY(!token.isEmpty());
-        int last = 200;
-        int files = 0;
-        for (const int size : {1 << 20, 1 << 16, 1 << 12, 1}) {
-            do {
-                last = call("POST",
-                            QStringLiteral("/meetings/%1/chat/files?name=f%2.bin")
-                                .arg(QString::fromLatin1(SeatClass::kClassId))
-                                .arg(files++),
-                            QByteArray(size, 'x'), token, "application/octet-stream")
-                           .first;
-                QVERIFY2(files < 200, "the disk never filled");
-            } while (last == 200);
-        }
-        QCOMPARE(last, 507);
+        QVERIFY(fillServiceDisk(world));
 
         SEAT_DO(teacher, click(QStringLiteral("removeAllWaiting")));
         SEAT_DO(teacher, waitSeesPart(QStringLiteral("The service's disk is full, so nothing was changed."), 20000));
         SEAT_DO(teacher, waitSees(QStringLiteral("Ann Guest"), 20000));
         SEAT_DO(ann, waitShown(QStringLiteral("waitCard")));
         SEAT_DO(ann, waitSeesNot(QStringLiteral("The host has removed you from the waiting room.")));
+    }
+    // With the service's disk full the teacher still removes a troll from the class: the troll's
+    // meeting window says the host removed them, the teacher reads that the removal was not
+    // saved, and the troll, joining again, is kept out; the student who was in stays.
+    void aTrollIsRemovedWhileTheServiceDiskIsFull()
+    {
+        SeatWorld world;
+        world.setServiceDisk(8 << 20);
+        QVERIFY2(world.start(), qPrintable(world.error()));
+        Seat teacher(QStringLiteral("teacher"));
+        Seat student(QStringLiteral("student"));
+        QString why;
+        QVERIFY2(SeatClass::openClass(teacher, student, world, QStringLiteral("Sam Student"), &why), qPrintable(why));
+        const QStringList before = teacher.names(QStringLiteral("part:"));
+        Seat troll(QStringLiteral("troll"));
+        QVERIFY2(SeatClass::joinByLink(troll, world, QStringLiteral("Troll Guest")), qPrintable(troll.error()));
+        QStringList rows;
+        QVERIFY2(TestEnv::waitFor([&] { return !(rows = teacher.names(QStringLiteral("waiter:"))).isEmpty(); }, 20000),
+                 qPrintable(teacher.grab(QStringLiteral("waiting"))));
+        SEAT_DO(teacher, click(QStringLiteral("admit"), 15000, rows.first()));
+        SEAT_DO(troll, waitReachable(QStringLiteral("tool:audio"), 30000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Troll Guest"), 20000));
+        QString row;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                for (const QString &name : teacher.names(QStringLiteral("part:")))
+                    if (!before.contains(name))
+                        row = name;
+                return !row.isEmpty();
+            },
+            20000));
+
+        QVERIFY(fillServiceDisk(world));
+        SEAT_DO(teacher, click(QStringLiteral("partMore"), 15000, row));
+        SEAT_DO(teacher, click(QStringLiteral("menuRow:Remove")));
+        SEAT_DO(teacher, click(QStringLiteral("dialogPrimary"), 15000, QStringLiteral("dialogCard")));
+        SEAT_DO(troll, waitSees(QStringLiteral("The host removed you from this meeting."), 30000));
+        SEAT_DO(teacher, waitSeesPart(QStringLiteral("the removal was not saved"), 20000));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("Troll Guest"), 20000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Sam Student"), 5000));
+        SEAT_DO(student, waitReachable(QStringLiteral("tool:audio")));
+
+        SEAT_DO(troll, click(QStringLiteral("statusPrimary"), 15000));
+        SEAT_DO(troll, click(QStringLiteral("landingJoin"), 30000));
+        SEAT_DO(troll, click(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(troll, typeText(QString::fromLatin1(SeatClass::kClassId)));
+        SEAT_DO(troll, click(QStringLiteral("nameField"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(troll, key(QStringLiteral("ctrl+a")));
+        SEAT_DO(troll, typeText(QStringLiteral("Nice Kid")));
+        SEAT_DO(troll, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
+        QVERIFY2(SeatClass::passPrejoin(troll), qPrintable(troll.error()));
+        SEAT_DO(troll, waitSees(QStringLiteral("You were removed from this meeting"), 30000));
     }
 };
 
