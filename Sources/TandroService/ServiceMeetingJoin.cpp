@@ -51,9 +51,13 @@ constexpr qint64 kWaitTtlMs = 10 * 60 * 1000;
 constexpr int kWaitersPerMeeting = 1000;
 constexpr int kWaitersPerAddressInMeeting = 40;
 constexpr int kWaitersPerAddress = 200;
-// Guests the host turned away from one address in one meeting before its other guests are
-// turned away too: a bot that drops its device key cannot come back under a new one.
+// Guests the host turned away from one address in one meeting before apps from it that send no
+// device id are turned away too: a bot that drops its device key cannot come back without one.
 constexpr int kDeniedPerAddress = 10;
+// Of the room's seats (the room server seats 300 unless told otherwise), what guests who are new
+// to the meeting may fill: a flood of them leaves room for members, the guests the host let in
+// before and the host.
+constexpr int kNewGuestSeats = 250;
 // Joins of one meeting with one credential: a class at once, then a person's pace. A guest's
 // credential is the address it comes from, a member's the account.
 constexpr ServiceRates::Rate kGuestJoins{2, 120};
@@ -182,7 +186,7 @@ std::optional<QString> chatToken(TandroService &s, const QString &identity, cons
 
 // Everything a client needs to enter the room; nullopt when no token could be made.
 std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QString &identity, const QString &name,
-                                 bool host, const ServiceMeetingHost::Holder &holder = {})
+                                 bool host, const ServiceMeetingHost::Holder &holder = {}, int roomCap = 0)
 {
     const QString &userId = holder.userId;
     const auto keys = ServiceRoomKeys::ensure(s.db());
@@ -209,7 +213,7 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
         joinUrl += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(m.passcode));
     return QJsonObject{
         {QStringLiteral("url"), roomLink(s).url},
-        {QStringLiteral("token"), keys->mint(identity, name, media, metadata, kTokenTtl, s.now())},
+        {QStringLiteral("token"), keys->mint(identity, name, media, metadata, kTokenTtl, s.now(), roomCap)},
         {QStringLiteral("chatToken"), *chat},
         {QStringLiteral("joinUrl"), joinUrl},
         {QStringLiteral("passcode"), host ? m.passcode : QString()},
@@ -310,8 +314,8 @@ QString text(const QString &s)
 }
 
 // Whether the host turned this person away from the meeting: the same account, the same device,
-// an app without a device id from an address one was turned away from, or a guest from an
-// address with many guests turned away.
+// or an app without a device id from an address one such app was turned away from, or many
+// guests were.
 std::optional<bool> wasDenied(TandroService &s, const QString &meetingId, const QString &userId, const QString &peer,
                               const QString &device)
 {
@@ -324,7 +328,8 @@ std::optional<bool> wasDenied(TandroService &s, const QString &meetingId, const 
         return std::nullopt;
     if (mine->toInt() > 0)
         return true;
-    if (!userId.isEmpty())
+    // What others at an address did never keeps out an app that says which it is.
+    if (!userId.isEmpty() || !device.isEmpty())
         return false;
     const auto fromHere = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE meetingId = ? AND "
                                                        "status = 'denied' AND peer = ? AND userId = ''"),
@@ -422,6 +427,19 @@ QJsonObject waitingAnswer(TandroService &s, const Meeting &m, const QString &wai
     return out;
 }
 
+// Whether a guest's app held a seat in the meeting that the host did not take back.
+std::optional<bool> knownGuest(TandroService &s, const QString &meetingId, const QString &device)
+{
+    if (device.isEmpty())
+        return false;
+    const auto seats = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_room_seats WHERE meetingId = ? AND "
+                                                    "device = ? AND userId = '' AND removed = 0"),
+                                     {meetingId, device});
+    if (!seats)
+        return std::nullopt;
+    return seats->toInt() > 0;
+}
+
 ServiceReply join(TandroService &s, const ServiceRequest &req)
 {
     const auto m = meetingById(s, req.params.value(QStringLiteral("id")));
@@ -486,10 +504,14 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
         return s.storageFailure();
     if (*denied)
         return deniedReply();
+    // A guest the meeting had in its room before, on the same app: not one of a flood.
+    const auto known = userId.isEmpty() ? knownGuest(s, m->id, device) : std::optional<bool>(false);
+    if (!known)
+        return s.storageFailure();
     // One passcode or account does not open a meeting to a crowd of bots.
-    if (const qint64 wait =
-            s.rates().take(QStringLiteral("join\n") + m->id + u'\n' + (userId.isEmpty() ? peer : userId),
-                           userId.isEmpty() ? kGuestJoins : kMemberJoins, s.now().toMSecsSinceEpoch()))
+    const QString credential = !userId.isEmpty() ? userId : *known ? QStringLiteral("device\n") + device : peer;
+    if (const qint64 wait = s.rates().take(QStringLiteral("join\n") + m->id + u'\n' + credential,
+                                           userId.isEmpty() ? kGuestJoins : kMemberJoins, s.now().toMSecsSinceEpoch()))
         return tooFast(wait, QStringLiteral("Too many people joined from here at once. Try again in a moment."));
     QString shown = name->trimmed();
     if (shown.isEmpty())
@@ -515,7 +537,7 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
         tellHostsRefused(s, m->id, shown);
         return unsupported(403);
     }
-    if (waitingRoom && !member) {
+    if (waitingRoom && !member && !*known) {
         const qint64 liveSince = s.now().toMSecsSinceEpoch() - kWaitTtlMs;
         auto waiting = [&](const QString &where, const QVariantList &binds) {
             return s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE status = 'waiting' AND "
@@ -545,7 +567,8 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
             return s.storageFailure();
         return ServiceReply::json(waitingAnswer(s, *m, waitId));
     }
-    const auto body = grant(s, *m, identity, shown, false, holder);
+    const auto body = grant(s, *m, identity, shown, false, holder,
+                            userId.isEmpty() && !*known ? kNewGuestSeats : 0);
     return body ? ServiceReply::json(*body) : noGrant();
 }
 
@@ -609,6 +632,8 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     }
     if (status == QLatin1String("waiting"))
         return ServiceReply::json(waitingAnswer(s, *m, {}));
+    if (status == QLatin1String("cleared"))
+        status = QStringLiteral("denied");
     return ServiceReply::json(QJsonObject{{QStringLiteral("status"), status}});
 }
 
@@ -650,9 +675,15 @@ ServiceReply denyAll(TandroService &s, const ServiceRequest &req)
     const Meeting &m = std::get<Meeting>(checked);
     const auto waiting = s.db().scalar(
         QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE meetingId = ? AND status = 'waiting'"), {m.id});
-    if (!waiting || !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'denied' WHERE meetingId = ? AND "
-                                                "status = 'waiting'"),
-                                 {m.id}))
+    // Members of the host's academy (their places carry no address) and guests whose app the
+    // host let in before leave the waiting room too, but may ask again: a flood's clearing is no
+    // verdict on them.
+    if (!waiting ||
+        !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = CASE WHEN (userId != '' AND peer = '') OR "
+                                    "(device != '' AND device IN (SELECT device FROM meeting_room_seats WHERE "
+                                    "meetingId = ? AND removed = 0 AND userId = '')) THEN 'cleared' ELSE 'denied' "
+                                    "END WHERE meetingId = ? AND status = 'waiting'"),
+                     {m.id, m.id}))
         return s.storageFailure();
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("denied"), waiting->toInt()}});
 }
