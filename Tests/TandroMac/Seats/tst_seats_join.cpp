@@ -148,8 +148,9 @@ private slots:
                                   30000));
     }
 
-    // The teacher clears the waiting room with one click; those turned away read so, and stay
-    // out when they join again. A name that carries the host's mark is refused at the join
+    // The teacher clears the waiting room with one click; those turned away read so, and the
+    // guests stay out when they join again, while the signed-in student who waited among them is
+    // let in when they ask again. A name that carries the host's mark is refused at the join
     // step with the service's reason.
     // The teacher types their own class's ID in Home's Join window: the class starts with them as
     // its host, who sees the student who waits; the student leaves, and the teacher no longer
@@ -188,16 +189,32 @@ private slots:
         QVERIFY2(SeatClass::joinByLink(bob, *m_world, QStringLiteral("Bob Guest")), qPrintable(bob.error()));
         SEAT_DO(ann, waitShown(QStringLiteral("waitCard"), 30000));
         SEAT_DO(bob, waitShown(QStringLiteral("waitCard"), 30000));
+        // A student of the school, signed in, waits among them.
+        Seat sam(QStringLiteral("sam"));
+        SEAT_DO(sam, start(*m_world));
+        QVERIFY2(SeatClass::signIn(sam, QString::fromLatin1(SeatClass::kStudentEmail),
+                                   QString::fromLatin1(SeatClass::kStudentPassword)),
+                 qPrintable(sam.error()));
+        auto joinById = [](Seat &seat) {
+            return seat.click(QStringLiteral("tileJoin"), 30000) &&
+                   seat.click(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")) &&
+                   seat.typeText(QString::fromLatin1(SeatClass::kClassId)) &&
+                   seat.click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")) &&
+                   SeatClass::passPrejoin(seat) && seat.waitShown(QStringLiteral("waitCard"), 30000);
+        };
+        QVERIFY2(joinById(sam), qPrintable(sam.error()));
 
         SEAT_DO(teacher, click(QStringLiteral("tool:participants")));
         SEAT_DO(teacher, waitSees(QStringLiteral("Ann Guest"), 20000));
         SEAT_DO(teacher, waitSees(QStringLiteral("Bob Guest"), 20000));
+        SEAT_DO(teacher, waitSees(QString::fromLatin1(SeatClass::kStudentName), 20000));
         SEAT_DO(teacher, click(QStringLiteral("removeAllWaiting")));
         SEAT_DO(teacher, waitSeesNot(QStringLiteral("Ann Guest"), 20000));
         SEAT_DO(teacher, waitSeesNot(QStringLiteral("Bob Guest")));
         const QString removed = QStringLiteral("The host has removed you from the waiting room.");
         SEAT_DO(ann, waitSees(removed, 20000));
         SEAT_DO(bob, waitSees(removed, 20000));
+        SEAT_DO(sam, waitSees(removed, 20000));
 
         // Each joins again from the landing page's Join window.
         auto joinAgain = [](Seat &seat, const QString &name) {
@@ -213,6 +230,16 @@ private slots:
         SEAT_DO(ann, waitSees(QStringLiteral("The host has not let you into this meeting"), 30000));
         QVERIFY2(joinAgain(bob, QStringLiteral("Bob (Host)")), qPrintable(bob.error()));
         SEAT_DO(bob, waitSees(QStringLiteral("The name may not carry (Host) or (Co-host)"), 30000));
+
+        // Clearing the room was no verdict on the student: asked again, the teacher lets them in.
+        SEAT_DO(sam, click(QStringLiteral("leaveButton")));
+        QVERIFY2(joinById(sam), qPrintable(sam.error()));
+        QStringList waiting;
+        QVERIFY2(TestEnv::waitFor([&] { return (waiting = teacher.names(QStringLiteral("waiter:"))).size() == 1; },
+                                  20000),
+                 qPrintable(teacher.grab(QStringLiteral("waiting"))));
+        SEAT_DO(teacher, click(QStringLiteral("admit"), 15000, waiting.first()));
+        SEAT_DO(sam, waitReachable(QStringLiteral("tool:audio"), 30000));
     }
 
     // With the service's disk full, Remove all changes nothing and the teacher reads why; the
