@@ -266,11 +266,20 @@ private slots:
         SEAT_DO(ann, waitShown(QStringLiteral("waitCard")));
         SEAT_DO(ann, waitSeesNot(QStringLiteral("The host has removed you from the waiting room.")));
     }
-    // With the service's disk full the teacher still removes a troll from the class: the troll's
-    // meeting window says the host removed them, the teacher reads that the removal was not
-    // saved, and the troll, joining again, is kept out; the student who was in stays.
-    void aTrollIsRemovedWhileTheServiceDiskIsFull()
+    // The teacher removes a troll from the class, with room on the service's disk and with none:
+    // the troll's meeting window says the host removed them, and the troll, joining again under
+    // another name, is kept out; the student who was in stays. On a full disk the teacher reads
+    // that the removal was not saved.
+    void aRemovedTrollStaysOut_data()
     {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("room on the disk") << false;
+        QTest::newRow("full disk") << true;
+    }
+
+    void aRemovedTrollStaysOut()
+    {
+        QFETCH(bool, fullDisk);
         SeatWorld world;
         world.setServiceDisk(8 << 20);
         QVERIFY2(world.start(), qPrintable(world.error()));
@@ -297,12 +306,14 @@ private slots:
             },
             20000));
 
-        QVERIFY(fillServiceDisk(world));
+        if (fullDisk)
+            QVERIFY(fillServiceDisk(world));
         SEAT_DO(teacher, click(QStringLiteral("partMore"), 15000, row));
         SEAT_DO(teacher, click(QStringLiteral("menuRow:Remove")));
         SEAT_DO(teacher, click(QStringLiteral("dialogPrimary"), 15000, QStringLiteral("dialogCard")));
         SEAT_DO(troll, waitSees(QStringLiteral("The host removed you from this meeting."), 30000));
-        SEAT_DO(teacher, waitSeesPart(QStringLiteral("the removal was not saved"), 20000));
+        if (fullDisk)
+            SEAT_DO(teacher, waitSeesPart(QStringLiteral("the removal was not saved"), 20000));
         SEAT_DO(teacher, waitSeesNot(QStringLiteral("Troll Guest"), 20000));
         SEAT_DO(teacher, waitSees(QStringLiteral("Sam Student"), 5000));
         SEAT_DO(student, waitReachable(QStringLiteral("tool:audio")));
