@@ -35,6 +35,22 @@ bool isBusy(const QSqlError &error)
     return ok && ((code & 0xff) == kSqliteBusy || (code & 0xff) == kSqliteLocked);
 }
 
+// Whether a statement may change the database: anything but a read or a transaction's own
+// statement. Settings (PRAGMA) take no lock of their own.
+bool changesData(const QString &sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    qsizetype end = i;
+    while (end < sql.size() && sql.at(end).isLetter())
+        ++end;
+    const QString word = sql.mid(i, end - i).toUpper();
+    static const QStringList reads = {QStringLiteral("SELECT"), QStringLiteral("PRAGMA"), QStringLiteral("EXPLAIN"),
+                                      QStringLiteral("VALUES")};
+    return !reads.contains(word);
+}
+
 bool isFull(const QSqlError &error)
 {
     bool ok = false;
@@ -167,53 +183,114 @@ bool ServiceDb::setBusyTimeout(int ms)
     return exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(c.busyMs));
 }
 
+bool ServiceDb::lockWriter(Conn &c)
+{
+    // Waits in turn, as SQLite's busy time-out would, but in the order the writers came.
+    if (m_writer.tryLock(qMax(0, m_busyMs.load())))
+        return true;
+    noteFailure(c, true, false);
+    QTextStream(stderr) << "service: sql failed: the write lock was not free in time\n";
+    return false;
+}
+
+void ServiceDb::noteFailure(Conn &c, bool busy, bool full)
+{
+    ++c.failures;
+    c.lastBusy = busy;
+    c.lastFull = full;
+}
+
 bool ServiceDb::begin()
 {
-    return exec(QStringLiteral("BEGIN IMMEDIATE"));
+    Conn &c = conn();
+    if (c.inTransaction)
+        return false;
+    if (!lockWriter(c))
+        return false;
+    QSqlQuery q(c.db);
+    if (!run(q, QStringLiteral("BEGIN IMMEDIATE"), {})) {
+        m_writer.unlock();
+        return false;
+    }
+    c.inTransaction = true;
+    return true;
 }
 
 bool ServiceDb::commit()
 {
-    return exec(QStringLiteral("COMMIT"));
+    Conn &c = conn();
+    if (!c.inTransaction)
+        return false;
+    QSqlQuery q(c.db);
+    const bool stored = run(q, QStringLiteral("COMMIT"), {});
+    if (!stored)
+        QSqlQuery(c.db).exec(QStringLiteral("ROLLBACK"));
+    c.inTransaction = false;
+    m_writer.unlock();
+    return stored;
 }
 
 void ServiceDb::rollback()
 {
-    QSqlQuery(db()).exec(QStringLiteral("ROLLBACK"));
+    Conn &c = conn();
+    QSqlQuery(c.db).exec(QStringLiteral("ROLLBACK"));
+    if (c.inTransaction) {
+        c.inTransaction = false;
+        m_writer.unlock();
+    }
 }
 
 bool ServiceDb::run(QSqlQuery &q, const QString &sql, const QVariantList &binds)
 {
     Conn &c = conn();
     if (!q.prepare(sql)) {
-        ++c.failures;
-        c.lastBusy = isBusy(q.lastError());
-        c.lastFull = isFull(q.lastError());
+        noteFailure(c, isBusy(q.lastError()), isFull(q.lastError()));
         QTextStream(stderr) << "service: sql prepare failed: " << q.lastError().text() << " in " << sql << '\n';
         return false;
     }
     for (const QVariant &b : binds)
         q.addBindValue(b);
     if (!q.exec()) {
-        ++c.failures;
-        c.lastBusy = isBusy(q.lastError());
-        c.lastFull = isFull(q.lastError());
+        noteFailure(c, isBusy(q.lastError()), isFull(q.lastError()));
         QTextStream(stderr) << "service: sql failed: " << q.lastError().text() << " in " << sql << '\n';
         return false;
     }
+    // All rows now: the statement ends, and with it the read it holds open, so that this
+    // connection's next change or another's commit never finds it in the way.
+    if (q.isSelect()) {
+        q.last();
+        if (q.lastError().isValid()) {
+            noteFailure(c, isBusy(q.lastError()), isFull(q.lastError()));
+            QTextStream(stderr) << "service: sql failed: " << q.lastError().text() << " in " << sql << '\n';
+            return false;
+        }
+        q.seek(QSql::BeforeFirstRow);
+    }
     return true;
+}
+
+bool ServiceDb::runLocked(QSqlQuery &q, const QString &sql, const QVariantList &binds)
+{
+    Conn &c = conn();
+    if (c.inTransaction || !changesData(sql))
+        return run(q, sql, binds);
+    if (!lockWriter(c))
+        return false;
+    const bool ok = run(q, sql, binds);
+    m_writer.unlock();
+    return ok;
 }
 
 bool ServiceDb::exec(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(db());
-    return run(q, sql, binds);
+    return runLocked(q, sql, binds);
 }
 
 std::optional<int> ServiceDb::write(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(db());
-    if (!run(q, sql, binds))
+    if (!runLocked(q, sql, binds))
         return std::nullopt;
     return q.numRowsAffected();
 }
@@ -221,8 +298,7 @@ std::optional<int> ServiceDb::write(const QString &sql, const QVariantList &bind
 QSqlQuery ServiceDb::query(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(db());
-    q.setForwardOnly(true);
-    run(q, sql, binds);
+    runLocked(q, sql, binds);
     return q;
 }
 

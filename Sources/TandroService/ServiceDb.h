@@ -1,6 +1,9 @@
 #pragma once
 // The service's SQLite database: the schema, small helpers, and one connection per thread that
 // uses it (the thread that opened it, and each worker that serves requests off the event loop).
+// One writer at a time: a transaction and every change outside one take the service's write lock
+// first, so threads queue for it in order instead of racing for SQLite's lock, and a query reads
+// all its rows at once, so that no connection keeps a read open while it or another writes.
 // A locked database is waited for up to the busy time-out; every statement that still fails is
 // counted per thread, so the service can answer a request whose statements failed with an error.
 
@@ -38,6 +41,7 @@ public:
 
     // A changing request's transaction. It takes the write lock at once, so that two threads'
     // transactions wait for each other instead of failing when a reader turns into a writer.
+    // Held until commit() or rollback(): keep it short, and never across waiting for anything.
     bool begin();
     bool commit();
     void rollback();
@@ -47,7 +51,7 @@ public:
 
     // Runs one statement with positional bindings; false on failure (logged to stderr).
     bool exec(const QString &sql, const QVariantList &binds = {});
-    // Runs a query and returns it positioned before the first row.
+    // Runs a query and returns it positioned before the first row, its rows read already.
     QSqlQuery query(const QString &sql, const QVariantList &binds = {});
     // The first column of the first row, if any.
     std::optional<QVariant> scalar(const QString &sql, const QVariantList &binds = {});
@@ -76,9 +80,14 @@ private:
         bool lastBusy = false;
         bool lastFull = false;
         int busyMs = -1;
+        bool inTransaction = false;
     };
     Conn &conn() const;
     bool run(QSqlQuery &q, const QString &sql, const QVariantList &binds);
+    // Runs a statement; a change outside this thread's transaction holds the write lock for it.
+    bool runLocked(QSqlQuery &q, const QString &sql, const QVariantList &binds);
+    bool lockWriter(Conn &c);
+    static void noteFailure(Conn &c, bool busy, bool full);
     bool openConn(Conn &c, QString *error) const;
     static void close(Conn &c);
 
@@ -87,6 +96,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_memoryDir;
     QThread *m_owner = nullptr;
     std::atomic<int> m_busyMs;
+    // The one writer: held by a transaction from begin() on, or by one change outside any.
+    QMutex m_writer;
     // The opening thread's connection, then the workers' (made on first use, each in its thread).
     mutable Conn m_main;
     mutable QMutex m_lock;

@@ -4,8 +4,10 @@
 #include "ServiceRoomOutbox.h"
 #include "TandroService.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QPointer>
 #include <QSqlQuery>
 
@@ -16,7 +18,8 @@ namespace {
 const QStringList kSchema = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_room_seats (meetingId TEXT NOT NULL, identity TEXT NOT NULL, "
                    "name TEXT NOT NULL, role TEXT NOT NULL DEFAULT 'member', userId TEXT NOT NULL DEFAULT '', "
-                   "removed INTEGER NOT NULL DEFAULT 0, mutedAt INTEGER, PRIMARY KEY (meetingId, identity))"),
+                   "removed INTEGER NOT NULL DEFAULT 0, mutedAt INTEGER, device TEXT NOT NULL DEFAULT '', "
+                   "peer TEXT NOT NULL DEFAULT '', PRIMARY KEY (meetingId, identity))"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_security (meetingId TEXT PRIMARY KEY, json TEXT NOT NULL)"),
     QStringLiteral("CREATE TABLE IF NOT EXISTS meeting_waiter_seen (waitId TEXT PRIMARY KEY, meetingId TEXT NOT NULL, "
                    "seenAt INTEGER NOT NULL)"),
@@ -44,6 +47,29 @@ const QList<QPair<QString, bool>> kSwitches = {
     {QStringLiteral("muteOnEntry"), false},
     {QStringLiteral("participantVideo"), true},
 };
+
+// Removals the disk had no room for: they hold while the service runs. Read by workers too.
+struct Unsaved
+{
+    QString meetingId;
+    QString identity;
+    Holder holder;
+};
+QMutex g_unsavedLock;
+QHash<const TandroService *, QList<Unsaved>> &unsavedRemovals()
+{
+    static QHash<const TandroService *, QList<Unsaved>> all;
+    return all;
+}
+
+bool removedUnsaved(TandroService &s, const QString &meetingId, const QString &identity)
+{
+    QMutexLocker locked(&g_unsavedLock);
+    for (const Unsaved &u : unsavedRemovals().value(&s))
+        if (u.meetingId == meetingId && u.identity == identity)
+            return true;
+    return false;
+}
 
 QByteArray packet(const QJsonObject &o)
 {
@@ -122,7 +148,7 @@ template <typename F> ServiceReply onSeat(TandroService &s, const ServiceRequest
 {
     return asHost(s, req, [&](const QString &meetingId, const QJsonObject &body) {
         const auto target = seat(s, meetingId, req.params.value(QStringLiteral("identity")));
-        if (!target || target->removed)
+        if (!target || target->removed || removedUnsaved(s, meetingId, target->identity))
             return ServiceReply::error(404, QStringLiteral("No such participant in this meeting"));
         return then(meetingId, *target, body);
     });
@@ -151,7 +177,8 @@ void listParticipants(TandroService &s, const ServiceRequest &req, const Service
                                                                  "WHERE meetingId = ? AND removed = 0 ORDER BY rowid"),
                                                   {meetingId});
                 while (q.next()) {
-                    if (here && !here->contains(q.value(0).toString()))
+                    if ((here && !here->contains(q.value(0).toString())) ||
+                        removedUnsaved(*service, meetingId, q.value(0).toString()))
                         continue;
                     out.append(QJsonObject{
                         {QStringLiteral("identity"), q.value(0).toString()},
@@ -302,11 +329,31 @@ ServiceReply postSuspend(TandroService &s, const ServiceRequest &req)
     });
 }
 
+// A removal the disk has no room for still takes effect: it is kept in memory, the room server is
+// told, and the host hears that it was not saved.
+ServiceReply removeUnsaved(TandroService &s, const QString &meetingId, const QString &identity)
+{
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT userId, device, peer FROM meeting_room_seats WHERE meetingId = ? "
+                                              "AND identity = ?"),
+                               {meetingId, identity});
+    Unsaved removal{meetingId, identity, {}};
+    if (q.next())
+        removal.holder = Holder{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    {
+        QMutexLocker locked(&g_unsavedLock);
+        unsavedRemovals()[&s].append(removal);
+    }
+    ServiceRoomOutbox::revokeUnsaved(s, meetingId, identity);
+    return ServiceReply::error(507, QStringLiteral("They were removed from the meeting, but the service's disk is full, "
+                                                   "so the removal was not saved: it holds until the service restarts."));
+}
+
 ServiceReply postRemove(TandroService &s, const ServiceRequest &req)
 {
     return onSeat(s, req, [&](const QString &meetingId, const Seat &target, const QJsonObject &) {
         if (target.role == QLatin1String("host"))
             return ServiceReply::error(403, QStringLiteral("The host cannot be removed"));
+        s.ifNotStored([&s, meetingId, identity = target.identity] { return removeUnsaved(s, meetingId, identity); });
         if (!s.db().exec(
                 QStringLiteral("UPDATE meeting_room_seats SET removed = 1 WHERE meetingId = ? AND identity = ?"),
                 {meetingId, target.identity}) ||
@@ -391,13 +438,45 @@ ServiceReply postMute(TandroService &s, const ServiceRequest &req)
 } // namespace
 
 bool noteSeat(TandroService &s, const QString &meetingId, const QString &identity, const QString &name, bool host,
-              const QString &userId)
+              const Holder &holder)
 {
-    return s.db().exec(QStringLiteral("INSERT INTO meeting_room_seats (meetingId, identity, name, role, userId) VALUES "
-                                      "(?, ?, ?, ?, ?) ON CONFLICT (meetingId, identity) DO UPDATE SET name = "
-                                      "excluded.name"),
+    const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
+    return s.db().exec(QStringLiteral("INSERT INTO meeting_room_seats (meetingId, identity, name, role, userId, device, "
+                                      "peer) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (meetingId, identity) DO UPDATE "
+                                      "SET name = excluded.name"),
                        {meetingId, identity, name, host ? QStringLiteral("host") : QStringLiteral("member"),
-                        userId.isEmpty() ? QStringLiteral("") : userId});
+                        text(holder.userId), text(holder.device), text(holder.peer)});
+}
+
+std::optional<bool> wasRemoved(TandroService &s, const QString &meetingId, const Holder &holder,
+                               const QString &identity)
+{
+    if (!identity.isEmpty() && removedUnsaved(s, meetingId, identity))
+        return true;
+    // The address is the last resort, for a guest whose app holds nothing else: it never keeps
+    // out a guest whose app says which it is.
+    const auto matches = [&holder](const Holder &removed) {
+        return (!holder.userId.isEmpty() && removed.userId == holder.userId) ||
+               (!holder.device.isEmpty() && removed.device == holder.device) ||
+               (holder.userId.isEmpty() && holder.device.isEmpty() && !holder.peer.isEmpty() &&
+                removed.userId.isEmpty() && removed.peer == holder.peer);
+    };
+    {
+        QMutexLocker locked(&g_unsavedLock);
+        for (const Unsaved &u : unsavedRemovals().value(&s))
+            if (u.meetingId == meetingId && matches(u.holder))
+                return true;
+    }
+    const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
+    const auto found = s.db().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM meeting_room_seats WHERE meetingId = ? AND removed = 1 AND "
+                       "(identity = ? OR (? != '' AND userId = ?) OR (? != '' AND device = ?) OR (? = '' AND ? = '' "
+                       "AND ? != '' AND userId = '' AND peer = ?))"),
+        {meetingId, text(identity), text(holder.userId), text(holder.userId), text(holder.device), text(holder.device),
+         text(holder.userId), text(holder.device), text(holder.peer), text(holder.peer)});
+    if (!found)
+        return std::nullopt;
+    return found->toInt() > 0;
 }
 
 bool isCohost(TandroService &s, const QString &meetingId, const QString &userId)
@@ -493,7 +572,21 @@ void install(TandroService &service)
 
 bool ensureSchema(TandroService &service)
 {
-    return service.db().ensureSchema(kSchema);
+    if (!service.db().ensureSchema(kSchema))
+        return false;
+    // Older databases kept no holder with a seat.
+    for (const char *column : {"device", "peer"}) {
+        if (!service.db().hasColumn(QStringLiteral("meeting_room_seats"), QLatin1String(column)) &&
+            !service.db().exec(QStringLiteral("ALTER TABLE meeting_room_seats ADD COLUMN %1 TEXT NOT NULL DEFAULT ''")
+                                   .arg(QLatin1String(column))))
+            return false;
+    }
+    TandroService *s = &service;
+    QObject::connect(s, &QObject::destroyed, [s] {
+        QMutexLocker locked(&g_unsavedLock);
+        unsavedRemovals().remove(s);
+    });
+    return true;
 }
 
 } // namespace ServiceMeetingHost

@@ -14,9 +14,24 @@ namespace ServiceMeetingHost {
 void install(TandroService &service);
 bool ensureSchema(TandroService &service);
 
+// What a seat's holder brings to the meeting besides its identity: the account, the digest of its
+// app's device id, and for a guest the address it came from.
+struct Holder
+{
+    QString userId;
+    QString device;
+    QString peer;
+};
+
 // Records the seat a grant opens; a seat already known keeps its role. False when it could not be stored.
 bool noteSeat(TandroService &service, const QString &meetingId, const QString &identity, const QString &name, bool host,
-              const QString &userId);
+              const Holder &holder);
+// Whether the host removed this person from the meeting: the same account, the same device, for
+// a guest whose app sends no device id a guest removed from the same address, or the seat
+// `identity` itself. Removals the disk had no room for count too. Nothing when
+// it could not be read.
+std::optional<bool> wasRemoved(TandroService &service, const QString &meetingId, const Holder &holder,
+                               const QString &identity = {});
 bool isCohost(TandroService &service, const QString &meetingId, const QString &userId);
 bool isLocked(TandroService &service, const QString &meetingId);
 

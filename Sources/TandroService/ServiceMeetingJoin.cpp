@@ -51,9 +51,13 @@ constexpr qint64 kWaitTtlMs = 10 * 60 * 1000;
 constexpr int kWaitersPerMeeting = 1000;
 constexpr int kWaitersPerAddressInMeeting = 40;
 constexpr int kWaitersPerAddress = 200;
-// Guests the host turned away from one address in one meeting before its other guests are
-// turned away too: a bot that drops its device key cannot come back under a new one.
+// Guests the host turned away from one address in one meeting before apps from it that send no
+// device id are turned away too: a bot that drops its device key cannot come back without one.
 constexpr int kDeniedPerAddress = 10;
+// Of the room's seats (the room server seats 300 unless told otherwise), what guests who are new
+// to the meeting may fill: a flood of them leaves room for members, the guests the host let in
+// before and the host.
+constexpr int kNewGuestSeats = 250;
 // Joins of one meeting with one credential: a class at once, then a person's pace. A guest's
 // credential is the address it comes from, a member's the account.
 constexpr ServiceRates::Rate kGuestJoins{2, 120};
@@ -182,8 +186,9 @@ std::optional<QString> chatToken(TandroService &s, const QString &identity, cons
 
 // Everything a client needs to enter the room; nullopt when no token could be made.
 std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QString &identity, const QString &name,
-                                 bool host, const QString &userId = {})
+                                 bool host, const ServiceMeetingHost::Holder &holder = {}, int roomCap = 0)
 {
+    const QString &userId = holder.userId;
     const auto keys = ServiceRoomKeys::ensure(s.db());
     if (!keys)
         return std::nullopt;
@@ -195,7 +200,7 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
     if (!chat)
         return std::nullopt;
     const Settings settings = settingsOf(s, m.id);
-    if (!ServiceMeetingHost::noteSeat(s, m.id, identity, name, host, userId))
+    if (!ServiceMeetingHost::noteSeat(s, m.id, identity, name, host, holder))
         return std::nullopt;
     // The room shows the token's metadata to everyone, and no seat may change its own: the one
     // place others learn which account a signed-in seat belongs to (to hand it a task).
@@ -208,7 +213,7 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
         joinUrl += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(m.passcode));
     return QJsonObject{
         {QStringLiteral("url"), roomLink(s).url},
-        {QStringLiteral("token"), keys->mint(identity, name, media, metadata, kTokenTtl, s.now())},
+        {QStringLiteral("token"), keys->mint(identity, name, media, metadata, kTokenTtl, s.now(), roomCap)},
         {QStringLiteral("chatToken"), *chat},
         {QStringLiteral("joinUrl"), joinUrl},
         {QStringLiteral("passcode"), host ? m.passcode : QString()},
@@ -238,17 +243,6 @@ bool sameAcademy(TandroService &s, const QString &userId, const QString &hostId)
                .scalar(QStringLiteral("SELECT 1 FROM memberships AS a JOIN memberships AS b ON a.orgId = b.orgId "
                                       "WHERE a.userId = ? AND b.userId = ?"),
                        {userId, hostId})
-               .has_value();
-}
-
-// A signed-in user the host removed from the meeting.
-bool wasRemoved(TandroService &s, const QString &meetingId, const QString &userId)
-{
-    return !userId.isEmpty() &&
-           s.db()
-               .scalar(QStringLiteral("SELECT 1 FROM meeting_room_seats WHERE meetingId = ? AND userId = ? AND "
-                                      "removed = 1"),
-                       {meetingId, userId})
                .has_value();
 }
 
@@ -320,8 +314,8 @@ QString text(const QString &s)
 }
 
 // Whether the host turned this person away from the meeting: the same account, the same device,
-// an app without a device id from an address one was turned away from, or a guest from an
-// address with many guests turned away.
+// or an app without a device id from an address one such app was turned away from, or many
+// guests were.
 std::optional<bool> wasDenied(TandroService &s, const QString &meetingId, const QString &userId, const QString &peer,
                               const QString &device)
 {
@@ -334,7 +328,8 @@ std::optional<bool> wasDenied(TandroService &s, const QString &meetingId, const 
         return std::nullopt;
     if (mine->toInt() > 0)
         return true;
-    if (!userId.isEmpty())
+    // What others at an address did never keeps out an app that says which it is.
+    if (!userId.isEmpty() || !device.isEmpty())
         return false;
     const auto fromHere = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE meetingId = ? AND "
                                                        "status = 'denied' AND peer = ? AND userId = ''"),
@@ -400,7 +395,7 @@ ServiceReply hostGrant(TandroService &s, const ServiceRequest &req, const Meetin
         !ServiceMeetings::addSeat(s, m->id, hostId, deviceId,
                                   asked.value(QStringLiteral("deviceName")).toString(QStringLiteral("Tandro"))))
         return s.storageFailure();
-    auto body = grant(s, *m, identity, userName(s, hostId), true, hostId);
+    auto body = grant(s, *m, identity, userName(s, hostId), true, {hostId, {}, {}});
     if (!body)
         return noGrant();
     body->insert(QStringLiteral("asHost"), true);
@@ -430,6 +425,19 @@ QJsonObject waitingAnswer(TandroService &s, const Meeting &m, const QString &wai
         out.insert(QStringLiteral("topic"), m.topic);
     }
     return out;
+}
+
+// Whether a guest's app held a seat in the meeting that the host did not take back.
+std::optional<bool> knownGuest(TandroService &s, const QString &meetingId, const QString &device)
+{
+    if (device.isEmpty())
+        return false;
+    const auto seats = s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_room_seats WHERE meetingId = ? AND "
+                                                    "device = ? AND userId = '' AND removed = 0"),
+                                     {meetingId, device});
+    if (!seats)
+        return std::nullopt;
+    return seats->toInt() > 0;
 }
 
 ServiceReply join(TandroService &s, const ServiceRequest &req)
@@ -480,22 +488,30 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
 
     if (ServiceMeetingHost::isLocked(s, m->id))
         return ServiceReply::error(403, QStringLiteral("This meeting is locked"));
-    if (wasRemoved(s, m->id, userId))
-        return removedReply();
     // Members of the host's academy are never kept out by a flood of guests.
     const bool member = sameAcademy(s, userId, m->hostId);
     const QString peer = clientKey(req.peer);
     const QString device =
         deviceKey(req.jsonObject().value_or(QJsonObject()).value(QStringLiteral("deviceId")).toString());
+    const ServiceMeetingHost::Holder holder{userId, device, userId.isEmpty() ? peer : QString()};
+    const auto removed = ServiceMeetingHost::wasRemoved(s, m->id, holder);
+    if (!removed)
+        return s.storageFailure();
+    if (*removed)
+        return removedReply();
     const auto denied = wasDenied(s, m->id, userId, peer, device);
     if (!denied)
         return s.storageFailure();
     if (*denied)
         return deniedReply();
+    // A guest the meeting had in its room before, on the same app: not one of a flood.
+    const auto known = userId.isEmpty() ? knownGuest(s, m->id, device) : std::optional<bool>(false);
+    if (!known)
+        return s.storageFailure();
     // One passcode or account does not open a meeting to a crowd of bots.
-    if (const qint64 wait =
-            s.rates().take(QStringLiteral("join\n") + m->id + u'\n' + (userId.isEmpty() ? peer : userId),
-                           userId.isEmpty() ? kGuestJoins : kMemberJoins, s.now().toMSecsSinceEpoch()))
+    const QString credential = !userId.isEmpty() ? userId : *known ? QStringLiteral("device\n") + device : peer;
+    if (const qint64 wait = s.rates().take(QStringLiteral("join\n") + m->id + u'\n' + credential,
+                                           userId.isEmpty() ? kGuestJoins : kMemberJoins, s.now().toMSecsSinceEpoch()))
         return tooFast(wait, QStringLiteral("Too many people joined from here at once. Try again in a moment."));
     QString shown = name->trimmed();
     if (shown.isEmpty())
@@ -521,7 +537,7 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
         tellHostsRefused(s, m->id, shown);
         return unsupported(403);
     }
-    if (waitingRoom && !member) {
+    if (waitingRoom && !member && !*known) {
         const qint64 liveSince = s.now().toMSecsSinceEpoch() - kWaitTtlMs;
         auto waiting = [&](const QString &where, const QVariantList &binds) {
             return s.db().scalar(QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE status = 'waiting' AND "
@@ -551,7 +567,8 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
             return s.storageFailure();
         return ServiceReply::json(waitingAnswer(s, *m, waitId));
     }
-    const auto body = grant(s, *m, identity, shown, false, userId);
+    const auto body = grant(s, *m, identity, shown, false, holder,
+                            userId.isEmpty() && !*known ? kNewGuestSeats : 0);
     return body ? ServiceReply::json(*body) : noGrant();
 }
 
@@ -560,8 +577,8 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     const auto m = meetingById(s, req.params.value(QStringLiteral("id")));
     if (!m)
         return ServiceReply::error(404, QStringLiteral("Meeting not found"));
-    QSqlQuery q = s.db().query(QStringLiteral("SELECT status, name, identity, createdAt, userId FROM meeting_waiters "
-                                              "WHERE waitId = ? AND meetingId = ?"),
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT status, name, identity, createdAt, userId, device, peer FROM "
+                                              "meeting_waiters WHERE waitId = ? AND meetingId = ?"),
                                {req.params.value(QStringLiteral("waitId")), m->id});
     if (!q.next())
         return ServiceReply::error(404, QStringLiteral("No such place in the waiting room"));
@@ -578,9 +595,14 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
         return ServiceReply::json(waitingAnswer(s, *m, {}));
     // Without a waiting room a place only holds the participant until the host starts.
     if (status == QLatin1String("waiting") && !settings.waitingRoom && started) {
-        if (!s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'admitted' WHERE waitId = ?"),
-                         {req.params.value(QStringLiteral("waitId"))}))
+        // Only a place still waiting: the host may have turned it away meanwhile.
+        const auto moved = s.db().write(
+            QStringLiteral("UPDATE meeting_waiters SET status = 'admitted' WHERE waitId = ? AND status = 'waiting'"),
+            {req.params.value(QStringLiteral("waitId"))});
+        if (!moved)
             return s.storageFailure();
+        if (*moved == 0)
+            return ServiceReply::json(waitingAnswer(s, *m, {}));
         status = QStringLiteral("admitted");
     }
     if ((status == QLatin1String("admitted") || status == QLatin1String("waiting")) &&
@@ -594,11 +616,15 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
         if (hasEnded(s, m->id))
             return ServiceReply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("expired")}});
         const auto seat = ServiceMeetingHost::seat(s, m->id, q.value(2).toString());
-        if ((seat && seat->removed) || wasRemoved(s, m->id, q.value(4).toString()))
+        const ServiceMeetingHost::Holder holder{q.value(4).toString(), q.value(5).toString(), q.value(6).toString()};
+        const auto removed = ServiceMeetingHost::wasRemoved(s, m->id, holder, q.value(2).toString());
+        if (!removed)
+            return s.storageFailure();
+        if ((seat && seat->removed) || *removed)
             return ServiceReply::json(QJsonObject{{QStringLiteral("status"), QStringLiteral("denied")}});
         if (ServiceMeetingHost::isLocked(s, m->id))
             return ServiceReply::error(403, QStringLiteral("This meeting is locked"));
-        auto body = grant(s, *m, q.value(2).toString(), q.value(1).toString(), false, q.value(4).toString());
+        auto body = grant(s, *m, q.value(2).toString(), q.value(1).toString(), false, holder);
         if (!body)
             return noGrant();
         body->insert(QStringLiteral("status"), status);
@@ -606,6 +632,8 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     }
     if (status == QLatin1String("waiting"))
         return ServiceReply::json(waitingAnswer(s, *m, {}));
+    if (status == QLatin1String("cleared"))
+        status = QStringLiteral("denied");
     return ServiceReply::json(QJsonObject{{QStringLiteral("status"), status}});
 }
 
@@ -647,9 +675,15 @@ ServiceReply denyAll(TandroService &s, const ServiceRequest &req)
     const Meeting &m = std::get<Meeting>(checked);
     const auto waiting = s.db().scalar(
         QStringLiteral("SELECT COUNT(*) FROM meeting_waiters WHERE meetingId = ? AND status = 'waiting'"), {m.id});
-    if (!waiting || !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = 'denied' WHERE meetingId = ? AND "
-                                                "status = 'waiting'"),
-                                 {m.id}))
+    // Members of the host's academy (their places carry no address) and guests whose app the
+    // host let in before leave the waiting room too, but may ask again: a flood's clearing is no
+    // verdict on them.
+    if (!waiting ||
+        !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = CASE WHEN (userId != '' AND peer = '') OR "
+                                    "(device != '' AND device IN (SELECT device FROM meeting_room_seats WHERE "
+                                    "meetingId = ? AND removed = 0 AND userId = '')) THEN 'cleared' ELSE 'denied' "
+                                    "END WHERE meetingId = ? AND status = 'waiting'"),
+                     {m.id, m.id}))
         return s.storageFailure();
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("denied"), waiting->toInt()}});
 }

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QSaveFile>
 
 #include <openssl/rand.h>
@@ -57,7 +58,20 @@ bool ServiceRoomKeys::writeFile(const QString &path, QString *error) const
 }
 
 QString ServiceRoomKeys::mint(const QString &identity, const QString &name, const tandro::room::RoomGrants &grants,
-                              const QString &metadata, qint64 ttlSeconds, const QDateTime &now) const
+                              const QString &metadata, qint64 ttlSeconds, const QDateTime &now, int roomCap) const
 {
-    return tandro::room::RoomToken::mint(m_key, m_secret, identity, name, grants, metadata, ttlSeconds, now);
+    const QString token = tandro::room::RoomToken::mint(m_key, m_secret, identity, name, grants, metadata, ttlSeconds, now);
+    if (roomCap <= 0)
+        return token;
+    // The room's own configuration claim, signed again with it.
+    constexpr auto kUrl = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+    const QList<QByteArray> parts = token.toLatin1().split('.');
+    if (parts.size() != 3)
+        return {};
+    QJsonObject payload = QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], kUrl)).object();
+    payload.insert(QStringLiteral("roomConfig"), QJsonObject{{QStringLiteral("maxParticipants"), roomCap}});
+    const QByteArray signingInput = parts[0] + '.' + QJsonDocument(payload).toJson(QJsonDocument::Compact).toBase64(kUrl);
+    return QString::fromLatin1(
+        signingInput + '.' +
+        QMessageAuthenticationCode::hash(signingInput, m_secret, QCryptographicHash::Sha256).toBase64(kUrl));
 }

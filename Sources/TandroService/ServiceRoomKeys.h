@@ -22,9 +22,11 @@ public:
     QString key() const { return m_key; }
     // Writes {"key":…,"secret":…} with mode 0600, replacing the file.
     bool writeFile(const QString &path, QString *error = nullptr) const;
-    // A room token for one participant.
+    // A room token for one participant. `roomCap`, when above 0: the token opens the room only
+    // while it seats fewer people than that.
     QString mint(const QString &identity, const QString &name, const tandro::room::RoomGrants &grants,
-                 const QString &metadata, qint64 ttlSeconds, const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+                 const QString &metadata, qint64 ttlSeconds, const QDateTime &now = QDateTime::currentDateTimeUtc(),
+                 int roomCap = 0) const;
 
 private:
     ServiceRoomKeys(QString key, QByteArray secret)

@@ -3,6 +3,7 @@
 #include "ServiceMeetingJoin.h"
 #include "TandroService.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,6 +38,9 @@ public:
         connect(&retry, &QTimer::timeout, this, [service] { flush(*service); });
     }
     QSet<qint64> inFlight;
+    // Revocations kept in memory alone, by ids below zero.
+    QHash<qint64, QPair<QString, QString>> unsaved;
+    qint64 lastUnsaved = 0;
     QTimer retry;
     bool reading = false;
     bool again = false;
@@ -73,6 +77,11 @@ void send(const ServiceMeetingJoin::RoomLink &link, const Row &row, std::functio
 // Forgotten once the room server has it; until then it stays marked as under way.
 void acknowledged(TandroService &s, qint64 id, std::function<void()> then)
 {
+    if (id < 0) {
+        stateOf(s).unsaved.remove(id);
+        then();
+        return;
+    }
     s.offLoop(
         TandroService::Lane::Changes,
         [&s, id] {
@@ -128,6 +137,17 @@ bool revoke(TandroService &service, const QString &room, const QString &identity
     return true;
 }
 
+void revokeUnsaved(TandroService &service, const QString &room, const QString &identity)
+{
+    TandroService *s = &service;
+    service.onLoop([s, room, identity] {
+        State &state = stateOf(*s);
+        const qint64 id = --state.lastUnsaved;
+        state.unsaved.insert(id, {room, identity});
+        dispatch(s, Row{id, room, identity});
+    });
+}
+
 bool roomReopened(TandroService &service, const QString &room)
 {
     const auto pending = service.db().scalar(
@@ -172,6 +192,10 @@ void flush(TandroService &service)
                 return;
             State &state = stateOf(*s);
             state.reading = false;
+            // A copy: a link that answers at once forgets the row meanwhile.
+            const auto unsaved = state.unsaved;
+            for (auto it = unsaved.cbegin(); it != unsaved.cend(); ++it)
+                dispatch(s, Row{it.key(), it.value().first, it.value().second});
             const QJsonArray rows = QJsonDocument::fromJson(read.body).object().value(QStringLiteral("rows")).toArray();
             for (const QJsonValue &v : rows) {
                 const QJsonArray a = v.toArray();

@@ -17,6 +17,9 @@ bool ensureSchema(TandroService &service);
 // room server acknowledges it. Called inside a request's transaction; false when it could not
 // be stored.
 bool revoke(TandroService &service, const QString &room, const QString &identity);
+// The same for a revocation the disk has no room for: kept in memory and sent until the room
+// server acknowledges it. Called once the request's changes are given up (ifNotStored).
+void revokeUnsaved(TandroService &service, const QString &room, const QString &identity);
 // The host starts the meeting again: a room revocation still pending would void the new grants
 // too, so it turns into one for each participant seat the meeting had.
 bool roomReopened(TandroService &service, const QString &room);

@@ -49,7 +49,7 @@ bool ServiceSeed::apply(TandroService &service, const QJsonObject &seed, QString
     if (db.scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'seeded'")))
         return true;
 
-    if (!db.db().transaction())
+    if (!db.begin())
         return fail(error, QStringLiteral("cannot start seeding the database"));
     const QJsonArray orgs = seed.value(QStringLiteral("academies")).toArray();
     for (const QJsonValue &v : orgs) {
@@ -57,7 +57,7 @@ bool ServiceSeed::apply(TandroService &service, const QJsonObject &seed, QString
         if (!db.exec(QStringLiteral("INSERT INTO orgs (id, name, brandName) VALUES (?, ?, ?)"),
                      {o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("name")).toString(),
                       o.value(QStringLiteral("brandName")).toString()})) {
-            db.db().rollback();
+            db.rollback();
             return fail(error, QStringLiteral("bad academy in the seed"));
         }
     }
@@ -68,7 +68,7 @@ bool ServiceSeed::apply(TandroService &service, const QJsonObject &seed, QString
         const QString password = u.value(QStringLiteral("password")).toString();
         const QString org = u.value(QStringLiteral("academy")).toString();
         if (id.isEmpty() || email.isEmpty() || password.isEmpty()) {
-            db.db().rollback();
+            db.rollback();
             return fail(error, QStringLiteral("a seeded user needs an id, an email and a password"));
         }
         const QByteArray salt = ServicePasswords::newSalt();
@@ -78,24 +78,24 @@ bool ServiceSeed::apply(TandroService &service, const QJsonObject &seed, QString
                      {id, email, u.value(QStringLiteral("name")).toString(),
                       avatar.isString() ? QVariant(avatar.toString()) : QVariant(), salt,
                       ServicePasswords::hash(password, salt), org.isEmpty() ? QVariant() : QVariant(org)})) {
-            db.db().rollback();
+            db.rollback();
             return fail(error, QStringLiteral("cannot seed the user %1").arg(id));
         }
         if (!org.isEmpty() &&
             !db.exec(QStringLiteral("INSERT INTO memberships (userId, orgId, role) VALUES (?, ?, ?)"),
                      {id, org, u.value(QStringLiteral("role")).toString(QStringLiteral("STUDENT"))})) {
-            db.db().rollback();
+            db.rollback();
             return fail(error, QStringLiteral("cannot seed the membership of %1").arg(id));
         }
     }
     for (const Section &section : sections()) {
         if (!section(service, seed, error)) {
-            db.db().rollback();
+            db.rollback();
             return false;
         }
     }
-    if (!db.exec(QStringLiteral("INSERT INTO meta (key, value) VALUES ('seeded', '1')")) || !db.db().commit()) {
-        db.db().rollback();
+    if (!db.exec(QStringLiteral("INSERT INTO meta (key, value) VALUES ('seeded', '1')")) || !db.commit()) {
+        db.rollback();
         return fail(error, QStringLiteral("cannot save the seeded data"));
     }
     return true;

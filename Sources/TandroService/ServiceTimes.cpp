@@ -47,7 +47,7 @@ bool moveOffsetsToInstants(TandroService &service, const QString &table, const Q
     if (oldColumns.isEmpty() || !db.hasColumn(table, oldColumns.first()))
         return true;
     const qint64 start = toStored(service.now());
-    if (!db.db().transaction())
+    if (!db.begin())
         return false;
     for (qsizetype i = 0; i < oldColumns.size(); ++i) {
         // Names come from the code, never from a request.
@@ -56,11 +56,11 @@ bool moveOffsetsToInstants(TandroService &service, const QString &table, const Q
             db.exec(QStringLiteral("UPDATE %1 SET %2 = %2 + ? WHERE %2 IS NOT NULL").arg(table, newColumns[i]),
                     {start});
         if (!ok) {
-            db.db().rollback();
+            db.rollback();
             return false;
         }
     }
-    return db.db().commit();
+    return db.commit();
 }
 
 QString iso(const QDateTime &when)

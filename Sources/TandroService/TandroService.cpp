@@ -16,6 +16,8 @@ namespace {
 
 // What the work running on this thread has for the event loop, kept until its changes are stored.
 thread_local std::vector<std::function<void()>> *t_loopActions = nullptr;
+// What the work running on this thread does when its changes find no room on the disk.
+thread_local std::function<ServiceReply()> *t_unstored = nullptr;
 
 constexpr qint64 kSessionSeconds = 30LL * 24 * 3600;
 
@@ -261,11 +263,21 @@ void TandroService::onLoop(std::function<void()> action)
     QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
 }
 
+void TandroService::ifNotStored(std::function<ServiceReply()> fallback)
+{
+    if (t_unstored)
+        *t_unstored = std::move(fallback);
+}
+
 TandroService::Done TandroService::runWork(bool changing, const std::function<ServiceReply()> &work)
 {
     Done done;
     std::vector<std::function<void()>> *outer = t_loopActions;
+    std::function<ServiceReply()> *outerFallback = t_unstored;
+    std::function<ServiceReply()> fallback;
     t_loopActions = &done.loopActions;
+    t_unstored = &fallback;
+    bool failed = false;
     // A changing request is one transaction: all of its writes or, when one failed, none.
     const bool transaction = changing && m_db.begin();
     if (changing && !transaction) {
@@ -273,7 +285,7 @@ TandroService::Done TandroService::runWork(bool changing, const std::function<Se
     } else {
         const quint64 failuresBefore = m_db.failures();
         done.reply = work();
-        bool failed = m_db.failures() != failuresBefore;
+        failed = m_db.failures() != failuresBefore;
         if (transaction) {
             if (failed || done.reply.status >= 500) {
                 m_db.rollback();
@@ -286,9 +298,13 @@ TandroService::Done TandroService::runWork(bool changing, const std::function<Se
             done.reply = storageFailure();
     }
     t_loopActions = outer;
+    t_unstored = outerFallback;
     // Nothing is announced of changes that were not stored.
     if (done.reply.status >= 500)
         done.loopActions.clear();
+    // What must hold even so, now that nothing of the work is left in the database.
+    if (failed && fallback && m_db.lastFailureWasFull())
+        done.reply = fallback();
     return done;
 }
 

@@ -70,6 +70,10 @@ public:
     // held polls): at once there; from work on a worker, once its changes are stored and before
     // its reply (never when they were not stored).
     void onLoop(std::function<void()> action);
+    // From work on a worker: when its changes cannot be stored for want of room on the disk,
+    // `fallback` runs once they are rolled back, and its reply is the answer. For what must take
+    // effect even then; its own reply says what was not saved.
+    void ifNotStored(std::function<ServiceReply()> fallback);
     // Jobs each worker lane holds at most before requests are answered busy().
     void setWorkerLimit(int jobs) { m_workers.setLimit(jobs); }
     // Sizes and time-outs, for connections accepted from then on.

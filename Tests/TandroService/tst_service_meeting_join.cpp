@@ -13,6 +13,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 #include <QUrlQuery>
@@ -200,7 +201,8 @@ private slots:
 
     // A flood of guests from a hundred addresses leaves room for an honest guest and never keeps
     // a member out; the host turns them all away in one call, and a bot turned away stays out
-    // whether it comes back with its device id or without one, while a new guest still waits.
+    // whether it comes back with its device id or without one, while a new guest still waits and
+    // the member who waited among them may ask again.
     void aFloodOfGuestsNeverKeepsOthersOut()
     {
         turnWaitingRoom(true);
@@ -240,11 +242,103 @@ private slots:
         QCOMPARE(waiting(), 0);
         QCOMPARE(waitFrom(QStringLiteral("127.0.6.1"), QStringLiteral("bot-7")).status, 403);
         QCOMPARE(waitFrom(QStringLiteral("127.0.4.9")).status, 403);
-        QCOMPARE(waitFrom(QStringLiteral("127.0.4.1"), {}, student).status, 403);
+        QVERIFY(waitFrom(QStringLiteral("127.0.4.1"), {}, student).json().contains(QStringLiteral("waitId")));
         QVERIFY(waitFrom(QStringLiteral("127.0.5.1"), QStringLiteral("honest-2"))
                     .json()
                     .contains(QStringLiteral("waitId")));
-        QCOMPARE(waiting(), 1);
+        QCOMPARE(waiting(), 2);
+    }
+
+    // One attacker behind the school's address fills its waiting places with bots, and from
+    // eight addresses takes grant after grant; the school's own keep their way in all along: the
+    // student who signs in, the guest the host let in before, and, once the host has turned the
+    // bots away with Remove all, a new guest from the school. What the bots held stays out.
+    void aFloodAtTheSchoolsAddressLeavesItsPeopleTheirWayIn()
+    {
+        turnWaitingRoom(true);
+        const QHostAddress school(QStringLiteral("127.0.7.1"));
+        auto waitFrom = [&](const QHostAddress &from, const QString &device, const QString &token = {}) {
+            QJsonObject body{{QStringLiteral("name"), QStringLiteral("Guest")}};
+            if (!device.isEmpty())
+                body.insert(QStringLiteral("deviceId"), device);
+            return join(kMeeting, body, token, from);
+        };
+        auto waits = [](const RawHttp::Answer &a) { return a.json().contains(QStringLiteral("waitId")); };
+        auto poll = [&](const RawHttp::Answer &placed) {
+            return RawHttp::request(port(), "GET",
+                                    QStringLiteral("/v1/meetings/%1/wait/%2")
+                                        .arg(kMeeting, placed.json().value(QStringLiteral("waitId")).toString())
+                                        .toUtf8());
+        };
+        // Ann, a guest from the school, was let in earlier in the lesson.
+        const RawHttp::Answer ann = waitFrom(school, QStringLiteral("ann-laptop"));
+        QVERIFY(waits(ann));
+        QCOMPARE(host(QStringLiteral("waiting/%1/admit").arg(ann.json().value(QStringLiteral("waitId")).toString()))
+                     .status,
+                 200);
+        QVERIFY(poll(ann).json().contains(QStringLiteral("token")));
+
+        int bots = 0;
+        RawHttp::Answer refused;
+        for (int i = 0; i < 60; ++i) {
+            const RawHttp::Answer a = waitFrom(school, QStringLiteral("bot-%1").arg(i));
+            if (waits(a))
+                ++bots;
+            else
+                refused = a;
+        }
+        QCOMPARE(bots, 40);
+        QCOMPARE(refused.status, 429);
+        // Meanwhile Ann's app drops and comes back, and the student signs in at the school.
+        const RawHttp::Answer annBack = waitFrom(school, QStringLiteral("ann-laptop"));
+        QVERIFY2(waits(annBack), annBack.body.constData());
+        QVERIFY(waits(waitFrom(school, QStringLiteral("student-laptop"), student)));
+
+        const RawHttp::Answer cleared = host(QStringLiteral("waiting/deny-all"));
+        QCOMPARE(cleared.status, 200);
+        QCOMPARE(cleared.json().value(QStringLiteral("denied")).toInt(), 42);
+        // What the bots held stays out: their apps anywhere, and apps from the school that say
+        // nothing of themselves.
+        QCOMPARE(waitFrom(QHostAddress(QStringLiteral("127.0.7.2")), QStringLiteral("bot-3")).status, 403);
+        QCOMPARE(waitFrom(school, {}).status, 403);
+        // The school's people do not: the student, Ann, and a guest new to the meeting.
+        const RawHttp::Answer studentAgain = waitFrom(school, QStringLiteral("student-laptop"), student);
+        QVERIFY2(waits(studentAgain), studentAgain.body.constData());
+        QVERIFY(waits(waitFrom(school, QStringLiteral("ann-laptop"))));
+        QVERIFY(waits(waitFrom(school, QStringLiteral("new-laptop"))));
+        QCOMPARE(host(QStringLiteral("waiting/%1/admit")
+                          .arg(studentAgain.json().value(QStringLiteral("waitId")).toString()))
+                     .status,
+                 200);
+        QVERIFY(poll(studentAgain).json().contains(QStringLiteral("token")));
+
+        // Without a waiting room, eight addresses take sixty grants each: each opens the room only
+        // while new guests leave seats for the rest, whom no such bound holds.
+        turnWaitingRoom(false);
+        auto roomCap = [](const RawHttp::Answer &grant) {
+            return claimsOf(grant.json().value(QStringLiteral("token")).toString())
+                .value(QStringLiteral("roomConfig"))
+                .toObject()
+                .value(QStringLiteral("maxParticipants"));
+        };
+        QSet<int> botCaps;
+        int granted = 0;
+        for (int a = 1; a <= 8; ++a) {
+            for (int i = 0; i < 60; ++i) {
+                const RawHttp::Answer g =
+                    waitFrom(QHostAddress(QStringLiteral("127.0.9.%1").arg(a)), QStringLiteral("b%1-%2").arg(a).arg(i));
+                QCOMPARE(g.status, 200);
+                ++granted;
+                botCaps.insert(roomCap(g).toInt());
+            }
+        }
+        QCOMPARE(granted, 480);
+        QCOMPARE(botCaps, QSet<int>{250});
+        for (const RawHttp::Answer &g :
+             {join(kMeeting, {}, student, school), waitFrom(school, QStringLiteral("ann-laptop"))}) {
+            QCOMPARE(g.status, 200);
+            QVERIFY2(roomCap(g).isUndefined(), g.body.constData());
+        }
     }
 
     // One passcode from one address seats a class, not a crowd of bots; one account joins a few
@@ -513,6 +607,63 @@ private slots:
         QVERIFY2(!polled.json().contains(QStringLiteral("token")), polled.body.constData());
         QCOMPARE(removed, expectRemoved);
         QCOMPARE(closed, roomCall == QLatin1String("close") ? QStringList{kMeeting} : QStringList());
+    }
+
+    // A guest the host removed stays out of the meeting by what its app holds, whatever name it
+    // gives next, while another guest at the same address gets in; an app that sends no device id
+    // is known by its address alone, and only such apps are.
+    void aRemovedGuestStaysOutWhileOthersAtItsAddressAreServed_data()
+    {
+        QTest::addColumn<QString>("removedDevice");
+        QTest::addColumn<QString>("device"); // of the next join from the same address
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("waitingRoom");
+        QTest::addColumn<int>("status");
+        QTest::newRow("same device, another name") << "troll" << "troll" << "Nice Kid" << false << 403;
+        QTest::newRow("same device, no name") << "troll" << "troll" << "" << false << 403;
+        QTest::newRow("same device, to the waiting room") << "troll" << "troll" << "Kid" << true << 403;
+        QTest::newRow("no device after a removal with one") << "troll" << "" << "Kid" << false << 403;
+        QTest::newRow("no device again") << "" << "" << "Kid" << false << 403;
+        QTest::newRow("another guest's app") << "troll" << "honest" << "Ann" << false << 200;
+        QTest::newRow("another guest's app after a removal without one") << "" << "honest" << "Ann" << false << 200;
+        QTest::newRow("another guest waits") << "troll" << "honest" << "Ann" << true << 200;
+    }
+
+    void aRemovedGuestStaysOutWhileOthersAtItsAddressAreServed()
+    {
+        QFETCH(QString, removedDevice);
+        QFETCH(QString, device);
+        QFETCH(QString, name);
+        QFETCH(bool, waitingRoom);
+        QFETCH(int, status);
+        turnWaitingRoom(false);
+        const QHostAddress school(QStringLiteral("127.0.3.1"));
+        auto body = [](const QString &who, const QString &app) {
+            QJsonObject b{{QStringLiteral("name"), who}};
+            if (!app.isEmpty())
+                b.insert(QStringLiteral("deviceId"), app);
+            return b;
+        };
+        const RawHttp::Answer in = join(kMeeting, body(QStringLiteral("Troll"), removedDevice), {}, school);
+        QCOMPARE(in.status, 200);
+        const QString troll = claimsOf(in.json().value(QStringLiteral("token")).toString()).value("sub").toString();
+        QVERIFY(!troll.isEmpty());
+        QCOMPARE(host(QStringLiteral("participants/%1/remove").arg(troll)).status, 200);
+        turnWaitingRoom(waitingRoom);
+
+        const RawHttp::Answer next = join(kMeeting, body(name, device), {}, school);
+        QCOMPARE(next.status, status);
+        if (status == 403) {
+            QCOMPARE(next.message(), QStringLiteral("You were removed from this meeting"));
+            QVERIFY(!next.json().contains(QStringLiteral("token")));
+        } else {
+            QVERIFY2(next.json().contains(waitingRoom ? QStringLiteral("waitId") : QStringLiteral("token")),
+                     next.body.constData());
+        }
+        // Elsewhere the removed app is still known by its device.
+        if (!removedDevice.isEmpty())
+            QCOMPARE(join(kMeeting, body(QStringLiteral("Kid"), removedDevice), {}, QHostAddress("127.0.3.9")).status,
+                     403);
     }
 
     // The pre-join card of a join by ID alone asks for the meeting's title. IDs can be guessed,

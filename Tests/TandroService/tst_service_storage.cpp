@@ -8,9 +8,12 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QUrl>
+#include <QSet>
 #include <QSqlQuery>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,36 +78,117 @@ class TestServiceStorage : public QObject
         return {};
     }
 
+    // The service program on its own, as `run` starts it; its port, 0 when it did not start.
+    // With `disk` set, the database lives on a tmpfs of that size that only the service sees.
+    static quint16 launch(QProcess &service, QByteArray &out, const QString &folder, const QString &disk = {})
+    {
+        service.setProcessChannelMode(QProcess::MergedChannels);
+        const QString program = QStringLiteral(TANDRO_BIN_DIR "/tandro-service");
+        if (disk.isEmpty())
+            service.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                                    folder + QStringLiteral("/demo.sqlite"), QStringLiteral("--seed"),
+                                    QStringLiteral("demo")});
+        else
+            // A small disk only the service sees, in a mount namespace of its own.
+            service.start(QStringLiteral("unshare"),
+                          {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("mount -t tmpfs -o size=%1 tmpfs \"$0\" && exec \"$1\" --port 0 --db "
+                                          "\"$0/demo.sqlite\" --seed demo")
+                               .arg(disk),
+                           folder, program});
+        QUrl base;
+        TestEnv::waitFor(
+            [&] {
+                out += service.readAll();
+                const auto m = QRegularExpression(QStringLiteral("listening on (\\S+)")).match(QString::fromUtf8(out));
+                if (m.hasMatch())
+                    base = QUrl(m.captured(1));
+                return base.isValid() || service.state() == QProcess::NotRunning;
+            },
+            30000);
+        return base.isValid() ? quint16(base.port()) : 0;
+    }
+
+    struct Call
+    {
+        QByteArray method;
+        QByteArray target;
+        QByteArray headers;
+        QByteArray body;
+        QHostAddress from;
+    };
+    struct Got
+    {
+        int status = 0; // 0: no answer in time
+        QByteArray body;
+    };
+
+    // Sends every call at once, each on a connection of its own, and waits for all the answers.
+    static QList<Got> together(quint16 port, const QList<Call> &calls, int timeoutMs = 30000)
+    {
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        QList<QByteArray> buffers(calls.size());
+        QList<Got> got(calls.size());
+        for (const Call &c : calls) {
+            auto socket = std::make_unique<QTcpSocket>();
+            if (!c.from.isNull())
+                socket->bind(c.from);
+            QByteArray bytes = c.method + ' ' + c.target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                               c.headers;
+            if (!c.body.isEmpty() || c.method == "POST")
+                bytes += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(c.body.size()) +
+                         "\r\n";
+            bytes += "\r\n" + c.body;
+            QTcpSocket *raw = socket.get();
+            QObject::connect(raw, &QTcpSocket::connected, raw, [raw, bytes] { raw->write(bytes); });
+            raw->connectToHost(QHostAddress::LocalHost, port);
+            sockets.push_back(std::move(socket));
+        }
+        auto complete = [&](qsizetype i) {
+            if (got[i].status != 0)
+                return true;
+            buffers[i] += sockets[i]->readAll();
+            const qsizetype headEnd = buffers[i].indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return false;
+            const QByteArray head = buffers[i].left(headEnd);
+            qsizetype length = 0;
+            for (const QByteArray &line : head.split('\n')) {
+                if (line.trimmed().toLower().startsWith("content-length:"))
+                    length = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            }
+            if (buffers[i].size() < headEnd + 4 + length)
+                return false;
+            got[i] = {head.split(' ').value(1).toInt(), buffers[i].mid(headEnd + 4, length)};
+            return true;
+        };
+        TestEnv::waitFor(
+            [&] {
+                bool all = true;
+                for (qsizetype i = 0; i < calls.size(); ++i)
+                    all = complete(i) && all;
+                return all;
+            },
+            timeoutMs);
+        return got;
+    }
+
 private slots:
     // On a disk with no room left the service changes nothing and says why (507): the files that
-    // fill it are refused so in the end, and the host's removal of a guest too, who stays in;
-    // reads still answer meanwhile.
+    // fill it are refused so in the end, and reads still answer meanwhile. The host's removal of
+    // a guest takes effect all the same and says it was not saved: the guest leaves the list and
+    // its app is refused when it joins again, while another guest stays.
     void aFullDiskRefusesChangesAndSaysSo()
     {
         QTemporaryDir disk;
         QProcess service;
-        service.setProcessChannelMode(QProcess::MergedChannels);
-        // A small disk only the service sees, in a mount namespace of its own.
-        service.start(QStringLiteral("unshare"),
-                      {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-                       QStringLiteral("mount -t tmpfs -o size=6m tmpfs \"$0\" && exec \"$1\" --port 0 --db "
-                                      "\"$0/demo.sqlite\" --seed demo"),
-                       disk.path(), QStringLiteral(TANDRO_BIN_DIR "/tandro-service")});
         QByteArray out;
-        QUrl base;
-        QVERIFY2(TestEnv::waitFor(
-                     [&] {
-                         out += service.readAll();
-                         const auto m =
-                             QRegularExpression(QStringLiteral("listening on (\\S+)")).match(QString::fromUtf8(out));
-                         if (m.hasMatch())
-                             base = QUrl(m.captured(1));
-                         return base.isValid() || service.state() == QProcess::NotRunning;
-                     },
-                     30000) &&
-                     base.isValid(),
-                 out.constData());
-        const quint16 port = quint16(base.port());
+        const quint16 port = launch(service, out, disk.path(), QStringLiteral("6m"));
+        const auto stop = qScopeGuard([&] {
+            service.kill();
+            service.waitForFinished(10000);
+        });
+        QVERIFY2(port != 0, out.constData());
         const QString meeting = QStringLiteral("4817302956");
         const QString teacher =
             loginToken(port, QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
@@ -114,16 +198,22 @@ private slots:
         QCOMPARE(RawHttp::json(port, "POST", "/v1/meetings/" + meeting.toUtf8() + "/host-token", {}, teacher).status,
                  200);
         QCOMPARE(RawHttp::json(port, "POST", host + "security", {{"waitingRoom", false}}, teacher).status, 200);
-        const QString jwt = RawHttp::json(port, "POST", "/v1/meetings/" + meeting.toUtf8() + "/join", {{"name", "Ada"}})
-                                .json()
-                                .value("token")
-                                .toString();
-        const QString ada = QJsonDocument::fromJson(QByteArray::fromBase64(jwt.section(u'.', 1, 1).toLatin1(),
-                                                                           QByteArray::Base64UrlEncoding))
-                                .object()
-                                .value("sub")
-                                .toString();
-        QVERIFY(!ada.isEmpty());
+        const QByteArray join = "/v1/meetings/" + meeting.toUtf8() + "/join";
+        auto seat = [&](const QString &name) {
+            const QString jwt =
+                RawHttp::json(port, "POST", join, {{"name", name}, {"deviceId", name + QStringLiteral("-laptop")}})
+                    .json()
+                    .value("token")
+                    .toString();
+            return QJsonDocument::fromJson(
+                       QByteArray::fromBase64(jwt.section(u'.', 1, 1).toLatin1(), QByteArray::Base64UrlEncoding))
+                .object()
+                .value("sub")
+                .toString();
+        };
+        const QString ada = seat(QStringLiteral("Ada"));
+        const QString bo = seat(QStringLiteral("Bo"));
+        QVERIFY(!ada.isEmpty() && !bo.isEmpty());
 
         // The host's files fill the disk, each size until one no longer fits.
         RawHttp::Answer refused;
@@ -150,12 +240,93 @@ private slots:
         const RawHttp::Answer removal =
             RawHttp::json(port, "POST", host + "participants/" + ada.toUtf8() + "/remove", {}, teacher);
         QCOMPARE(removal.status, 507);
-        QCOMPARE(removal.message(), full);
+        QCOMPARE(removal.message(), QStringLiteral("They were removed from the meeting, but the service's disk is "
+                                                   "full, so the removal was not saved: it holds until the service "
+                                                   "restarts."));
         const RawHttp::Answer list = RawHttp::request(port, "GET", host + "participants", bearer);
         QCOMPARE(list.status, 200);
-        QVERIFY2(list.body.contains(ada.toUtf8()), list.body.constData());
-        service.terminate();
-        QVERIFY(service.waitForFinished(10000));
+        QVERIFY2(!list.body.contains(ada.toUtf8()) && list.body.contains(bo.toUtf8()), list.body.constData());
+        const RawHttp::Answer back = RawHttp::json(port, "POST", join, {{"name", "Someone"}, {"deviceId", "Ada-laptop"}});
+        QCOMPARE(back.status, 403);
+        QCOMPARE(back.message(), QStringLiteral("You were removed from this meeting"));
+        QCOMPARE(RawHttp::json(port, "POST", host + "participants/" + ada.toUtf8() + "/remove", {}, teacher).status,
+                 404);
+    }
+
+    // A class in the waiting room: thirty guests from a school's three addresses ask for their
+    // place all at once, over and over, while the host lists and admits them and each admitted
+    // one takes its seat. Every call is answered; none is turned away busy, and no statement of
+    // the service meets a locked database.
+    void aClassInTheWaitingRoomIsNeverTurnedAwayBusy()
+    {
+        QTemporaryDir folder;
+        QProcess service;
+        QByteArray out;
+        const quint16 port = launch(service, out, folder.path());
+        const auto stop = qScopeGuard([&] {
+            service.kill();
+            service.waitForFinished(10000);
+        });
+        QVERIFY2(port != 0, out.constData());
+        const QByteArray meeting = "/v1/meetings/4817302956";
+        const QString teacher =
+            loginToken(port, QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
+        QVERIFY(!teacher.isEmpty());
+        const QByteArray bearer = "Authorization: Bearer " + teacher.toUtf8() + "\r\n";
+        QCOMPARE(RawHttp::json(port, "POST", meeting + "/host-token", {}, teacher).status, 200);
+        QCOMPARE(RawHttp::json(port, "POST", meeting + "/host/security", {{"waitingRoom", true}}, teacher).status, 200);
+
+        constexpr int kGuests = 30;
+        QList<Call> joins;
+        for (int i = 0; i < kGuests; ++i)
+            joins.append({"POST", meeting + "/join", {},
+                          QJsonDocument(QJsonObject{{"name", QStringLiteral("Student %1").arg(i)},
+                                                    {"deviceId", QStringLiteral("laptop-%1").arg(i)}})
+                              .toJson(QJsonDocument::Compact),
+                          QHostAddress(QStringLiteral("127.0.2.%1").arg(1 + i % 3))});
+        QStringList waitIds;
+        int answered = 0;
+        QStringList problems;
+        auto check = [&](const Got &g, const Call &c) {
+            ++answered;
+            if (g.status != 200)
+                problems << QStringLiteral("%1 %2: %3 %4").arg(QString::fromLatin1(c.method), QString::fromLatin1(c.target))
+                                .arg(g.status)
+                                .arg(QString::fromUtf8(g.body));
+        };
+        const QList<Got> placed = together(port, joins);
+        for (qsizetype i = 0; i < placed.size(); ++i) {
+            check(placed[i], joins[i]);
+            waitIds << QJsonDocument::fromJson(placed[i].body).object().value("waitId").toString();
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QVERIFY(!waitIds.contains(QString()));
+
+        QSet<QString> seated;
+        int admitted = 0;
+        for (int round = 0; round < 40 && seated.size() < kGuests; ++round) {
+            QList<Call> calls;
+            for (const QString &waitId : std::as_const(waitIds)) {
+                if (!seated.contains(waitId))
+                    calls.append({"GET", meeting + "/wait/" + waitId.toUtf8(), {}, {}, {}});
+            }
+            const qsizetype polls = calls.size();
+            calls.append({"GET", meeting + "/host/waiting", bearer, {}, {}});
+            for (int k = 0; k < 3 && admitted < kGuests; ++k)
+                calls.append({"POST", meeting + "/host/waiting/" + waitIds[admitted++].toUtf8() + "/admit", bearer,
+                              "{}", {}});
+            const QList<Got> got = together(port, calls);
+            for (qsizetype i = 0; i < got.size(); ++i) {
+                check(got[i], calls[i]);
+                if (i < polls && QJsonDocument::fromJson(got[i].body).object().contains("token"))
+                    seated.insert(QString::fromLatin1(calls[i].target.mid(calls[i].target.lastIndexOf('/') + 1)));
+            }
+        }
+        out += service.readAll();
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 10).join(u'\n')));
+        QCOMPARE(seated.size(), kGuests);
+        QVERIFY(answered > 200);
+        QVERIFY2(!out.contains("database is locked") && !out.contains("sql failed"), out.right(3000).constData());
     }
 
     void writeAheadLogAndBusyWait()

@@ -24,6 +24,55 @@ class TestSeatsJoin : public QObject
 
     std::unique_ptr<SeatWorld> m_world;
 
+    // The teacher's files fill the service's disk, each size until one no longer fits: true once
+    // the service refuses one for want of room.
+    static bool fillServiceDisk(SeatWorld &world)
+    {
+        QNetworkAccessManager net;
+        auto call = [&](const QByteArray &method, const QString &path, const QByteArray &body, const QString &token,
+                        const QByteArray &type) {
+            QNetworkRequest req(QUrl(world.apiBase() + path));
+            req.setHeader(QNetworkRequest::ContentTypeHeader, type);
+            if (!token.isEmpty())
+                req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+            req.setTransferTimeout(60000);
+            QNetworkReply *reply = net.sendCustomRequest(req, method, body);
+            TestEnv::waitFor([reply] { return reply->isFinished(); }, 65000);
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QByteArray answer = reply->readAll();
+            reply->deleteLater();
+            return std::pair{status, answer};
+        };
+        const QString token =
+            QJsonDocument::fromJson(
+                call("POST", QStringLiteral("/auth/login"),
+                     QJsonDocument(QJsonObject{{"email", QString::fromLatin1(SeatClass::kTeacherEmail)},
+                                               {"password", QString::fromLatin1(SeatClass::kTeacherPassword)}})
+                         .toJson(QJsonDocument::Compact),
+                     {}, "application/json")
+                    .second)
+                .object()
+                .value(QStringLiteral("accessToken"))
+                .toString();
+        if (token.isEmpty())
+            return false;
+        int last = 200;
+        int files = 0;
+        for (const int size : {1 << 20, 1 << 16, 1 << 12, 1}) {
+            do {
+                last = call("POST",
+                            QStringLiteral("/meetings/%1/chat/files?name=f%2.bin")
+                                .arg(QString::fromLatin1(SeatClass::kClassId))
+                                .arg(files++),
+                            QByteArray(size, 'x'), token, "application/octet-stream")
+                           .first;
+                if (files >= 200)
+                    return false;
+            } while (last == 200);
+        }
+        return last == 507;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -99,8 +148,9 @@ private slots:
                                   30000));
     }
 
-    // The teacher clears the waiting room with one click; those turned away read so, and stay
-    // out when they join again. A name that carries the host's mark is refused at the join
+    // The teacher clears the waiting room with one click; those turned away read so, and the
+    // guests stay out when they join again, while the signed-in student who waited among them is
+    // let in when they ask again. A name that carries the host's mark is refused at the join
     // step with the service's reason.
     // The teacher types their own class's ID in Home's Join window: the class starts with them as
     // its host, who sees the student who waits; the student leaves, and the teacher no longer
@@ -139,16 +189,32 @@ private slots:
         QVERIFY2(SeatClass::joinByLink(bob, *m_world, QStringLiteral("Bob Guest")), qPrintable(bob.error()));
         SEAT_DO(ann, waitShown(QStringLiteral("waitCard"), 30000));
         SEAT_DO(bob, waitShown(QStringLiteral("waitCard"), 30000));
+        // A student of the school, signed in, waits among them.
+        Seat sam(QStringLiteral("sam"));
+        SEAT_DO(sam, start(*m_world));
+        QVERIFY2(SeatClass::signIn(sam, QString::fromLatin1(SeatClass::kStudentEmail),
+                                   QString::fromLatin1(SeatClass::kStudentPassword)),
+                 qPrintable(sam.error()));
+        auto joinById = [](Seat &seat) {
+            return seat.click(QStringLiteral("tileJoin"), 30000) &&
+                   seat.click(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")) &&
+                   seat.typeText(QString::fromLatin1(SeatClass::kClassId)) &&
+                   seat.click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")) &&
+                   SeatClass::passPrejoin(seat) && seat.waitShown(QStringLiteral("waitCard"), 30000);
+        };
+        QVERIFY2(joinById(sam), qPrintable(sam.error()));
 
         SEAT_DO(teacher, click(QStringLiteral("tool:participants")));
         SEAT_DO(teacher, waitSees(QStringLiteral("Ann Guest"), 20000));
         SEAT_DO(teacher, waitSees(QStringLiteral("Bob Guest"), 20000));
+        SEAT_DO(teacher, waitSees(QString::fromLatin1(SeatClass::kStudentName), 20000));
         SEAT_DO(teacher, click(QStringLiteral("removeAllWaiting")));
         SEAT_DO(teacher, waitSeesNot(QStringLiteral("Ann Guest"), 20000));
         SEAT_DO(teacher, waitSeesNot(QStringLiteral("Bob Guest")));
         const QString removed = QStringLiteral("The host has removed you from the waiting room.");
         SEAT_DO(ann, waitSees(removed, 20000));
         SEAT_DO(bob, waitSees(removed, 20000));
+        SEAT_DO(sam, waitSees(removed, 20000));
 
         // Each joins again from the landing page's Join window.
         auto joinAgain = [](Seat &seat, const QString &name) {
@@ -164,6 +230,16 @@ private slots:
         SEAT_DO(ann, waitSees(QStringLiteral("The host has not let you into this meeting"), 30000));
         QVERIFY2(joinAgain(bob, QStringLiteral("Bob (Host)")), qPrintable(bob.error()));
         SEAT_DO(bob, waitSees(QStringLiteral("The name may not carry (Host) or (Co-host)"), 30000));
+
+        // Clearing the room was no verdict on the student: asked again, the teacher lets them in.
+        SEAT_DO(sam, click(QStringLiteral("leaveButton")));
+        QVERIFY2(joinById(sam), qPrintable(sam.error()));
+        QStringList waiting;
+        QVERIFY2(TestEnv::waitFor([&] { return (waiting = teacher.names(QStringLiteral("waiter:"))).size() == 1; },
+                                  20000),
+                 qPrintable(teacher.grab(QStringLiteral("waiting"))));
+        SEAT_DO(teacher, click(QStringLiteral("admit"), 15000, waiting.first()));
+        SEAT_DO(sam, waitReachable(QStringLiteral("tool:audio"), 30000));
     }
 
     // With the service's disk full, Remove all changes nothing and the teacher reads why; the
@@ -182,54 +258,76 @@ private slots:
         SEAT_DO(teacher, click(QStringLiteral("tool:participants")));
         SEAT_DO(teacher, waitSees(QStringLiteral("Ann Guest"), 20000));
 
-        // The teacher's files fill the service's disk, each size until one no longer fits.
-        QNetworkAccessManager net;
-        auto call = [&](const QByteArray &method, const QString &path, const QByteArray &body, const QString &token,
-                        const QByteArray &type) {
-            QNetworkRequest req(QUrl(world.apiBase() + path));
-            req.setHeader(QNetworkRequest::ContentTypeHeader, type);
-            if (!token.isEmpty())
-                req.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-            req.setTransferTimeout(60000);
-            QNetworkReply *reply = net.sendCustomRequest(req, method, body);
-            TestEnv::waitFor([reply] { return reply->isFinished(); }, 65000);
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            const QByteArray answer = reply->readAll();
-            reply->deleteLater();
-            return std::pair{status, answer};
-        };
-        const QString token =
-            QJsonDocument::fromJson(
-                call("POST", QStringLiteral("/auth/login"),
-                     QJsonDocument(QJsonObject{{"email", QString::fromLatin1(SeatClass::kTeacherEmail)},
-                                               {"password", QString::fromLatin1(SeatClass::kTeacherPassword)}})
-                         .toJson(QJsonDocument::Compact),
-                     {}, "application/json")
-                    .second)
-                .object()
-                .value(QStringLiteral("accessToken"))
-                .toString();
-        QVERIFY(!token.isEmpty());
-        int last = 200;
-        int files = 0;
-        for (const int size : {1 << 20, 1 << 16, 1 << 12, 1}) {
-            do {
-                last = call("POST",
-                            QStringLiteral("/meetings/%1/chat/files?name=f%2.bin")
-                                .arg(QString::fromLatin1(SeatClass::kClassId))
-                                .arg(files++),
-                            QByteArray(size, 'x'), token, "application/octet-stream")
-                           .first;
-                QVERIFY2(files < 200, "the disk never filled");
-            } while (last == 200);
-        }
-        QCOMPARE(last, 507);
+        QVERIFY(fillServiceDisk(world));
 
         SEAT_DO(teacher, click(QStringLiteral("removeAllWaiting")));
         SEAT_DO(teacher, waitSeesPart(QStringLiteral("The service's disk is full, so nothing was changed."), 20000));
         SEAT_DO(teacher, waitSees(QStringLiteral("Ann Guest"), 20000));
         SEAT_DO(ann, waitShown(QStringLiteral("waitCard")));
         SEAT_DO(ann, waitSeesNot(QStringLiteral("The host has removed you from the waiting room.")));
+    }
+    // The teacher removes a troll from the class, with room on the service's disk and with none:
+    // the troll's meeting window says the host removed them, and the troll, joining again under
+    // another name, is kept out; the student who was in stays. On a full disk the teacher reads
+    // that the removal was not saved.
+    void aRemovedTrollStaysOut_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::newRow("room on the disk") << false;
+        QTest::newRow("full disk") << true;
+    }
+
+    void aRemovedTrollStaysOut()
+    {
+        QFETCH(bool, fullDisk);
+        SeatWorld world;
+        world.setServiceDisk(8 << 20);
+        QVERIFY2(world.start(), qPrintable(world.error()));
+        Seat teacher(QStringLiteral("teacher"));
+        Seat student(QStringLiteral("student"));
+        QString why;
+        QVERIFY2(SeatClass::openClass(teacher, student, world, QStringLiteral("Sam Student"), &why), qPrintable(why));
+        const QStringList before = teacher.names(QStringLiteral("part:"));
+        Seat troll(QStringLiteral("troll"));
+        QVERIFY2(SeatClass::joinByLink(troll, world, QStringLiteral("Troll Guest")), qPrintable(troll.error()));
+        QStringList rows;
+        QVERIFY2(TestEnv::waitFor([&] { return !(rows = teacher.names(QStringLiteral("waiter:"))).isEmpty(); }, 20000),
+                 qPrintable(teacher.grab(QStringLiteral("waiting"))));
+        SEAT_DO(teacher, click(QStringLiteral("admit"), 15000, rows.first()));
+        SEAT_DO(troll, waitReachable(QStringLiteral("tool:audio"), 30000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Troll Guest"), 20000));
+        QString row;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                for (const QString &name : teacher.names(QStringLiteral("part:")))
+                    if (!before.contains(name))
+                        row = name;
+                return !row.isEmpty();
+            },
+            20000));
+
+        if (fullDisk)
+            QVERIFY(fillServiceDisk(world));
+        SEAT_DO(teacher, click(QStringLiteral("partMore"), 15000, row));
+        SEAT_DO(teacher, click(QStringLiteral("menuRow:Remove")));
+        SEAT_DO(teacher, click(QStringLiteral("dialogPrimary"), 15000, QStringLiteral("dialogCard")));
+        SEAT_DO(troll, waitSees(QStringLiteral("The host removed you from this meeting."), 30000));
+        if (fullDisk)
+            SEAT_DO(teacher, waitSeesPart(QStringLiteral("the removal was not saved"), 20000));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("Troll Guest"), 20000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Sam Student"), 5000));
+        SEAT_DO(student, waitReachable(QStringLiteral("tool:audio")));
+
+        SEAT_DO(troll, click(QStringLiteral("statusPrimary"), 15000));
+        SEAT_DO(troll, click(QStringLiteral("landingJoin"), 30000));
+        SEAT_DO(troll, click(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(troll, typeText(QString::fromLatin1(SeatClass::kClassId)));
+        SEAT_DO(troll, click(QStringLiteral("nameField"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(troll, key(QStringLiteral("ctrl+a")));
+        SEAT_DO(troll, typeText(QStringLiteral("Nice Kid")));
+        SEAT_DO(troll, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
+        QVERIFY2(SeatClass::passPrejoin(troll), qPrintable(troll.error()));
+        SEAT_DO(troll, waitSees(QStringLiteral("You were removed from this meeting"), 30000));
     }
 };
 
