@@ -1,5 +1,6 @@
 // The app's entry point: early steps, the one main window over the root view, then the launch.
 
+#include "GlRenderer.h"
 #include "InstanceHandOff.h"
 #include "ShAppDelegate.h"
 #include "ShAuthModel.h"
@@ -132,7 +133,8 @@ int main(int argc, char *argv[])
     ShSecretText::guardPasswordFields();
     // Without a graphics device OpenGL is a software rasterizer that costs several times what Qt
     // Quick's own software renderer does for the same windows; chosen before any window exists.
-    const bool softwareQuick = MtPerf::preferSoftwareQuick();
+    const bool softwareQuick =
+        MtPerf::preferSoftwareQuick(GlRenderer::probe, QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
     if (softwareQuick)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Closing windows never quits: the window guard and the status bar decide.

@@ -218,6 +218,44 @@ private slots:
         QCOMPARE(m.gpu, gpuDevice ? QString() : QStringLiteral("software"));
     }
 
+    // A device node that only shows (a virtual machine's display) is told by the renderer OpenGL
+    // names; the name is asked once for these devices and drivers, and again when they change.
+    void aDisplayOnlyDeviceDrawsInSoftware_data()
+    {
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("llvmpipe") << QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)") << true;
+        QTest::newRow("softpipe") << QStringLiteral("softpipe") << true;
+        QTest::newRow("a graphics card") << QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << false;
+        QTest::newRow("no context") << QString() << false;
+    }
+
+    void aDisplayOnlyDeviceDrawsInSoftware()
+    {
+        QFETCH(QString, renderer);
+        QFETCH(bool, software);
+        qunsetenv("LIBGL_ALWAYS_SOFTWARE");
+        qunsetenv("GALLIUM_DRIVER");
+        qunsetenv("QT_QUICK_BACKEND");
+        qunsetenv("QSG_RHI_BACKEND");
+        QTemporaryDir root, cache;
+        write(root.filePath(QStringLiteral("dev/dri/card0")), "");
+        write(root.filePath(QStringLiteral("sys/class/drm/card0/device/vendor")), "0x1234\n");
+        int asked = 0;
+        const auto probe = [&] { ++asked; return renderer; };
+        QCOMPARE(MtPerf::preferSoftwareQuick(probe, cache.path(), root.path()), software);
+        QCOMPARE(MtPerf::preferSoftwareQuick(probe, cache.path(), root.path()), software);
+        // A failed probe is not kept: the next start asks again.
+        QCOMPARE(asked, renderer.isEmpty() ? 2 : 1);
+        write(root.filePath(QStringLiteral("dev/dri/renderD128")), "");
+        QCOMPARE(MtPerf::preferSoftwareQuick(probe, cache.path(), root.path()), software);
+        QCOMPARE(asked, renderer.isEmpty() ? 3 : 2);
+        // Without a device node nothing is asked: no context is made for a machine without one.
+        QTemporaryDir bare;
+        QVERIFY(MtPerf::preferSoftwareQuick(probe, cache.path(), bare.path()));
+        QCOMPARE(asked, renderer.isEmpty() ? 3 : 2);
+    }
+
     // Missing files: the processor count of the process, physical cores and memory unknown.
     void factsWhenNothingIsReadable()
     {

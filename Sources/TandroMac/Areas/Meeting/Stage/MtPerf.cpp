@@ -3,6 +3,7 @@
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,13 @@
 #include <thread>
 
 namespace {
+
+// The renderer OpenGL named at the start, for the tier's facts of this machine.
+QString &startRenderer()
+{
+    static QString name;
+    return name;
+}
 
 QByteArray readSmall(const QString &path)
 {
@@ -100,16 +108,65 @@ MtGraphicsFacts MtPerf::graphicsFacts(const QString &root)
              .entryList({QStringLiteral("renderD*"), QStringLiteral("card*")}, QDir::System | QDir::Files)
              .isEmpty() ||
         QFileInfo::exists(base + QStringLiteral("dev/nvidia0"));
+    if (root == QLatin1String("/"))
+        facts.renderer = startRenderer();
     facts.libglAlwaysSoftware = qEnvironmentVariable("LIBGL_ALWAYS_SOFTWARE");
     facts.galliumDriver = qEnvironmentVariable("GALLIUM_DRIVER");
     return facts;
 }
 
-bool MtPerf::preferSoftwareQuick()
+namespace {
+
+// What names this machine's graphics: its device nodes, each card's vendor, device and driver, and
+// when Mesa's drivers were last installed. A new device or driver asks OpenGL again.
+QString graphicsKey(const QString &base)
+{
+    QStringList parts;
+    const QString drm = base + QStringLiteral("sys/class/drm/");
+    for (const QString &node : QDir(base + QStringLiteral("dev/dri")).entryList(QDir::System | QDir::Files, QDir::Name)) {
+        const QString device = drm + node + QStringLiteral("/device/");
+        parts.append(node + u' ' + QString::fromLatin1(readSmall(device + QStringLiteral("vendor")).trimmed()) + u' ' +
+                     QString::fromLatin1(readSmall(device + QStringLiteral("device")).trimmed()) + u' ' +
+                     QFileInfo(device + QStringLiteral("driver")).symLinkTarget().section(u'/', -1));
+    }
+    if (QFileInfo::exists(base + QStringLiteral("dev/nvidia0")))
+        parts.append(QStringLiteral("nvidia0"));
+    for (const char *dir : {"usr/lib/x86_64-linux-gnu/dri", "usr/lib/aarch64-linux-gnu/dri", "usr/lib/dri"}) {
+        const QFileInfo drivers(base + QLatin1String(dir));
+        if (drivers.exists())
+            parts.append(QLatin1String(dir) + u' ' + QString::number(drivers.lastModified().toSecsSinceEpoch()));
+    }
+    return parts.join(u';');
+}
+
+} // namespace
+
+bool MtPerf::preferSoftwareQuick(const std::function<QString()> &renderer, const QString &cacheDir, const QString &root)
 {
     if (!qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") || !qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
         return false;
-    return MtPerfLogic::softwareGraphics(graphicsFacts());
+    const QString base = root.endsWith(u'/') ? root : root + u'/';
+    MtGraphicsFacts facts = graphicsFacts(root);
+    if (facts.gpuDevice && !MtPerfLogic::softwareGraphics(facts) && renderer) {
+        // A device node says nothing of whether it draws: OpenGL names its renderer.
+        const QString key = graphicsKey(base);
+        const QString kept = cacheDir + QStringLiteral("/graphics-renderer.txt");
+        const QList<QByteArray> lines = readSmall(kept).split('\n');
+        if (lines.size() >= 2 && QString::fromUtf8(lines[0]) == key) {
+            facts.renderer = QString::fromUtf8(lines[1]);
+        } else {
+            facts.renderer = renderer();
+            // A failed probe is asked again at the next start.
+            QFile out(kept);
+            if (!facts.renderer.isEmpty() && QDir().mkpath(cacheDir) && out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                out.write(key.toUtf8() + '\n' + facts.renderer.toUtf8() + '\n');
+        }
+        if (!facts.renderer.isEmpty())
+            TdxLog::line(QStringLiteral("graphics: OpenGL draws with ") + facts.renderer);
+        if (root == QLatin1String("/"))
+            startRenderer() = facts.renderer;
+    }
+    return MtPerfLogic::softwareGraphics(facts);
 }
 
 MtPerf::State MtPerf::decideWith(const MtMachineInfo &info, const std::optional<QString> &env, const QString &setting,

@@ -5,6 +5,8 @@
 
 #include "MtPerfLogic.h"
 
+#include <functional>
+
 class SettingsStore;
 
 class MtPerf
@@ -26,8 +28,12 @@ public:
     // variables that make Mesa draw on the processor.
     static MtGraphicsFacts graphicsFacts(const QString &root = QStringLiteral("/"));
     // Whether Qt Quick should draw with its software renderer: OpenGL here is a software
-    // rasterizer and the user chose no backend. Cheap enough for the start: no context is made.
-    static bool preferSoftwareQuick();
+    // rasterizer and the user chose no backend. Where a device node is found, whether it draws is
+    // asked of OpenGL itself through `renderer` (it may only show, as a virtual machine's does);
+    // the answer is kept in `cacheDir` for these devices and drivers, so a start makes no context
+    // once it is known.
+    static bool preferSoftwareQuick(const std::function<QString()> &renderer, const QString &cacheDir,
+                                    const QString &root = QStringLiteral("/"));
     // The decision with the inputs given, and the log lines it writes.
     static State decideWith(const MtMachineInfo &info, const std::optional<QString> &env, const QString &setting,
                             int detectMs, QStringList *logLines);
