@@ -329,12 +329,33 @@ test('a full disk fails the revocation it cannot save, and the server starts aga
         assert.deepEqual(text.trim().split('\n').map((l) => JSON.parse(l)[0]), saved);
     }
     assert.ok(saved.length > 1 && refused.length > 0, `${saved.length - 1} saved and ${refused.length} refused on the full disk`);
+
+    // With no space left at all, a removal and an ending still take everyone out at once and
+    // hold in memory; the answer says they were not saved.
+    // Names longer than a page: their lines need a page the disk has not got.
+    const trollId = `troll-${'x'.repeat(4500)}`;
+    const labRoom = `lab-${'x'.repeat(4500)}`;
+    const troll = await seat(server, server.tokenIssuedAt(trollId, before));
+    const lab = await seat(server, server.tokenIssuedAt('pupil', before, {}, { room: labRoom }));
+    fill();
+    const validate = async (token) => (await fetch(`${server.httpUrl}/rtc/validate?access_token=${token}`)).status;
+    for (const [what, call, client, reason, token] of [
+        ['a removal', () => api.removeParticipant('lesson', trollId), troll, lk.DisconnectReason.PARTICIPANT_REMOVED,
+            server.tokenIssuedAt(trollId, before)],
+        ['an ending', () => api.deleteRoom(labRoom), lab, lk.DisconnectReason.ROOM_DELETED,
+            server.tokenIssuedAt('pupil', before, {}, { room: labRoom })],
+    ]) {
+        await assert.rejects(call(), (e) => e.status === 507 && /not be saved.*disk is full/.test(e.message), what);
+        assert.equal((await client.c.next('leave')).reason, reason, what);
+        await client.c.closed;
+        assert.equal(await validate(token), 401, `${what}: the old grant joins no more`);
+    }
+    assert.ok(!(await api.listParticipants('lesson')).some((p) => p.identity === trollId));
     free();
     await api.deleteRoom('staffroom');
     saved.push('staffroom');
 
     await server.restart();
-    const validate = async (token) => (await fetch(`${server.httpUrl}/rtc/validate?access_token=${token}`)).status;
     for (const [what, token, status] of [
         ['removed before the disk filled', server.tokenIssuedAt('bob', before), 401],
         ['not removed', server.tokenIssuedAt('carol', before), 200],
@@ -366,6 +387,42 @@ test('a restart of the room server forgets no revocation', async (t) => {
     ]) assert.deepEqual(await validate(token), answer, what);
     await assert.rejects(SignalClient.connect(server.url, server.tokenIssuedAt('bob', before)),
         (e) => e.status === 401 && e.body === 'token was revoked');
+});
+
+// The host renamed a participant and gave it a role; it comes back with its old grant after the
+// server restarted (and after a lost socket): what it and the others see is the host's word.
+test('a host\'s rename, metadata and attributes outlive a restart of the room server', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    const before = now() - 5;
+    const grant = server.tokenIssuedAt('p-sam', before);
+    const sam = await seat(server, grant);
+    const role = JSON.stringify({ role: 'cohost' });
+    await api.updateParticipant('lesson', 'p-sam', { name: 'Sam R (Lab group 2)', metadata: role,
+        attributes: { hand: 'raised', group: '2' } });
+    await api.updateParticipant('lesson', 'p-sam', { attributes: { hand: '' } });
+    const expected = { name: 'Sam R (Lab group 2)', metadata: role, attributes: { group: '2' } };
+    const seen = (p) => ({ name: p.name, metadata: p.metadata, attributes: { ...p.attributes } });
+
+    await sam.c.close();
+    const back = await seat(server, grant);
+    assert.deepEqual(seen(back.join.participant), expected, 'rejoined without a restart');
+    await back.c.close();
+
+    await server.restart();
+    const again = await seat(server, grant);
+    assert.deepEqual(seen(again.join.participant), expected, 'rejoined after the restart: its own info');
+    const watcher = await seat(server, await server.token('watcher'));
+    assert.deepEqual(seen(watcher.join.otherParticipants.find((p) => p.identity === 'p-sam')), expected,
+        'rejoined after the restart: what another seat is told');
+    assert.equal(watcher.join.participant.name, 'watcher', 'nobody else takes the change');
+    await again.c.close();
+
+    // A grant the service made since carries its own word.
+    const since = await seat(server, server.tokenIssuedAt('p-sam', now() + 2));
+    assert.equal(since.join.participant.name, 'p-sam');
+    await Promise.all([since.c.close(), watcher.c.close()]);
 });
 
 // Others learn a seat's account from the metadata its grant carries; a seat cannot rewrite it.

@@ -201,9 +201,9 @@ private Q_SLOTS:
     }
 
     // The room server is down while the host removes a guest, ends one meeting and deletes
-    // another, and the service restarts before it is back: once the room server is up again each
-    // revocation reaches it, so the old grants open nothing, while a guest who was not removed
-    // still joins.
+    // another, and the service restarts before it is back: the room server, back up, asks the
+    // service for what it missed before it admits anyone, so the old grants open nothing from
+    // the first try, while a guest who was not removed still joins.
     void removalsWaitForTheRoomServer()
     {
         RoomHarness h;
@@ -275,6 +275,7 @@ private Q_SLOTS:
         service = std::make_unique<TandroService>();
         QVERIFY2(service->open(file, &error) && service->listen() != 0, qPrintable(error));
         ServiceMeetingJoin::setRoomLink(*service, ServiceRoomLink::make(h.server().url().toString(), &h.api()));
+        h.server().addArgs({QStringLiteral("--service-url"), QStringLiteral("http://127.0.0.1:%1").arg(service->port())});
         QVERIFY2(h.server().resume(), qPrintable(h.server().log()));
 
         // Empty once in, else why not.
@@ -291,10 +292,9 @@ private Q_SLOTS:
         };
         QString why;
         for (const auto &[identity, grant] : removed)
-            QVERIFY2(TestEnv::waitFor([&] { return (why = joins(grant)).contains(QLatin1String("token was revoked")); },
-                                      30000),
-                     qPrintable(identity + QStringLiteral(": ") + why));
-        QVERIFY2(TestEnv::waitFor([&] { return (why = joins(boGrant)).isEmpty(); }, 30000), qPrintable(why));
+            QVERIFY2((why = joins(grant)).contains(QLatin1String("token was revoked")),
+                     qPrintable(identity + QStringLiteral(": ") + why + QStringLiteral("\n") + h.server().log()));
+        QVERIFY2((why = joins(boGrant)).isEmpty(), qPrintable(why));
     }
 
     void refusals_data()

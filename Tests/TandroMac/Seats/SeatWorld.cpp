@@ -174,7 +174,8 @@ bool SeatWorld::startOnce()
         return false;
     }
     return startProcess(m_room, bin + QStringLiteral("/tandro-room"),
-                        {QStringLiteral("--keys-file"), keys, QStringLiteral("--port"), QString::number(roomPort)},
+                        {QStringLiteral("--keys-file"), keys, QStringLiteral("--port"), QString::number(roomPort),
+                         QStringLiteral("--service-url"), QStringLiteral("http://127.0.0.1:%1").arg(servicePort)},
                         "tandro-room: listening on ", m_roomUrl);
 }
 
