@@ -353,6 +353,27 @@ private slots:
                                         << QStringLiteral("The name may not hold control characters or line breaks");
         QTest::newRow("NUL") << QStringLiteral("Ann") + QChar(0) + QStringLiteral("x") << false << 400
                              << QStringLiteral("The name may not hold control characters or line breaks");
+        // Look-alikes of other scripts and forms, and characters that draw nothing.
+        const QString mark = QStringLiteral("The name may not carry (Host) or (Co-host)");
+        const QString empty = QStringLiteral("The name should not be empty");
+        QTest::newRow("Cyrillic H in the host's mark")
+            << QStringLiteral("Daniel Okafor (Нost)") << false << 400 << mark;
+        QTest::newRow("full-width brackets") << QStringLiteral("Daniel Okafor （Host）") << false << 400
+                                             << mark;
+        QTest::newRow("Cyrillic a in the host's name")
+            << QStringLiteral("Dаniel Okafor") << false << 200 << QStringLiteral("Dаniel Okafor (Guest)");
+        QTest::newRow("the host's name and a Braille blank")
+            << QStringLiteral("Daniel Okafor⠀") << false << 200 << QStringLiteral("Daniel Okafor⠀ (Guest)");
+        QTest::newRow("Host alone") << QStringLiteral("Host") << false << 200 << QStringLiteral("Host (Guest)");
+        QTest::newRow("a Hangul filler only") << QStringLiteral("ㅤ") << false << 400 << empty;
+        QTest::newRow("Hangul fillers and a Braille blank")
+            << QStringLiteral("ᅟᅠﾠ⠀") << false << 400 << empty;
+        // Honest names in many scripts pass as they are written.
+        for (const QString &honest :
+             {QStringLiteral("Дмитрий Иванов"), QStringLiteral("فاطمة الزهراء"), QStringLiteral("王小明"),
+              QStringLiteral("김민준"), QStringLiteral("Zoë Ångström-Núñez"), QStringLiteral("Mia 🦊🌈"),
+              QStringLiteral("👩‍👩‍👧 Family"), QStringLiteral("अनन्या शर्मा"), QStringLiteral("Hostetler")})
+            QTest::newRow(qPrintable(QStringLiteral("honest: ") + honest)) << honest << false << 200 << honest;
     }
     void namesCannotPassForSomeoneElse()
     {
@@ -378,6 +399,9 @@ private slots:
         QTest::newRow("direction override") << QStringLiteral("\u202eshtam") << 400;
         QTest::newRow("zero-width only") << QStringLiteral("\u200b\ufeff") << 400;
         QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) << 400;
+        QTest::newRow("a Hangul filler only") << QStringLiteral("\u3164") << 400;
+        QTest::newRow("a Braille blank only") << QStringLiteral("\u2800\u2800") << 400;
+        QTest::newRow("Arabic") << QStringLiteral("الرياضيات للصف التاسع") << 201;
     }
     void topicsAreShownAsWritten()
     {
