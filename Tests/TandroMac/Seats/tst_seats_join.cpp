@@ -2,7 +2,8 @@
 // a class's meeting ID sees the class's name on the pre-join card, the signed-out rail leads to
 // the sign-in page, and a teacher whose class is end-to-end encrypted hears of a guest the
 // service kept out because the guest's app will not encrypt; the teacher turns everyone waiting
-// away at once, and they stay out; a teacher who types their own class's ID starts it.
+// away at once, and they stay out; a teacher who types their own class's ID starts it; a guest
+// whose name reads as the teacher's is shown as a guest or refused.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -164,6 +165,29 @@ private slots:
         SEAT_DO(ann, waitSees(QStringLiteral("The host has not let you into this meeting"), 30000));
         QVERIFY2(joinAgain(bob, QStringLiteral("Bob (Host)")), qPrintable(bob.error()));
         SEAT_DO(bob, waitSees(QStringLiteral("The name may not carry (Host) or (Co-host)"), 30000));
+    }
+
+    // Guests whose names read as the teacher's: one with a Cyrillic "а" in the teacher's name
+    // reaches the teacher's list marked as a guest; one with the host's mark in full-width
+    // brackets is refused and reads why.
+    void aGuestCannotPassForTheTeacher()
+    {
+        Seat teacher(QStringLiteral("teacher"));
+        QVERIFY2(SeatClass::startAsTeacher(teacher, *m_world), qPrintable(teacher.error()));
+        QVERIFY2(SeatClass::startClass(teacher), qPrintable(teacher.error()));
+        Seat lookalike(QStringLiteral("lookalike"));
+        Seat marked(QStringLiteral("marked"));
+        QVERIFY2(SeatClass::joinByLink(lookalike, *m_world, QStringLiteral("D\u0430niel Okafor")),
+                 qPrintable(lookalike.error()));
+        QVERIFY2(SeatClass::joinByLink(marked, *m_world, QStringLiteral("Daniel Okafor \uFF08Host\uFF09")),
+                 qPrintable(marked.error()));
+        SEAT_DO(marked, waitSees(QStringLiteral("The name may not carry (Host) or (Co-host)"), 30000));
+        SEAT_DO(lookalike, waitShown(QStringLiteral("waitCard"), 30000));
+        SEAT_DO(teacher, click(QStringLiteral("tool:participants")));
+        SEAT_DO(teacher, waitSees(QStringLiteral("D\u0430niel Okafor (Guest)"), 20000));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("D\u0430niel Okafor")));
+        SEAT_DO(teacher, click(QStringLiteral("removeAllWaiting")));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("D\u0430niel Okafor (Guest)"), 20000));
     }
 
     // With the service's disk full, Remove all changes nothing and the teacher reads why; the
