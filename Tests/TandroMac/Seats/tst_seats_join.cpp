@@ -255,6 +255,40 @@ private slots:
         SEAT_DO(ann, waitShown(QStringLiteral("waitCard")));
         SEAT_DO(ann, waitSeesNot(QStringLiteral("The host has removed you from the waiting room.")));
     }
+
+    // The teacher renames the student, then the room server restarts: once both seats are back
+    // in the room, the student's list and the teacher's still read the name the teacher gave.
+    // Last: the world's room server is restarted.
+    void aRenameOutlivesARoomRestart()
+    {
+        Seat teacher(QStringLiteral("teacher"));
+        Seat student(QStringLiteral("student"));
+        QString why;
+        QVERIFY2(SeatClass::openClass(teacher, student, *m_world, QStringLiteral("Sam Student"), &why), qPrintable(why));
+        SEAT_DO(student, click(QStringLiteral("tool:participants")));
+        SEAT_DO(student, waitSees(QStringLiteral("Sam Student (me)")));
+        QString row;
+        for (const QString &r : teacher.names(QStringLiteral("part:")))
+            if (!teacher.read(r, QStringLiteral("isMe")).toBool())
+                row = r;
+        QVERIFY(!row.isEmpty());
+        SEAT_DO(teacher, click(QStringLiteral("partMore"), 15000, row));
+        SEAT_DO(teacher, click(QStringLiteral("menuRow:Rename")));
+        SEAT_DO(teacher, click(QStringLiteral("dialogField")));
+        SEAT_DO(teacher, key(QStringLiteral("ctrl+a")));
+        SEAT_DO(teacher, typeText(QStringLiteral("Samira Student")));
+        SEAT_DO(teacher, click(QStringLiteral("dialogPrimary")));
+        SEAT_DO(student, waitSees(QStringLiteral("Samira Student (me)")));
+
+        QVERIFY2(m_world->restartRoom(), qPrintable(m_world->error()));
+        // Both seats joined the new room server on their own.
+        QVERIFY2(TestEnv::waitFor([&] { return m_world->roomLog().count(QStringLiteral(" joined as ")) >= 2; }, 60000),
+                 qPrintable(m_world->roomLog()));
+        SEAT_DO(student, waitSees(QStringLiteral("Samira Student (me)"), 20000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Samira Student"), 20000));
+        SEAT_DO(student, waitSeesNot(QStringLiteral("Sam Student (me)"), 20000));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("Sam Student"), 20000));
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestSeatsJoin)
