@@ -425,6 +425,55 @@ test('a host\'s rename, metadata and attributes outlive a restart of the room se
     await Promise.all([since.c.close(), watcher.c.close()]);
 });
 
+// A room server that starts with the service's address asks it for the revocations it has not
+// handed over yet before it admits anyone: a removed guest is refused from the first try, even
+// while the answer is slow. A service that does not answer holds the doors only a few seconds.
+// The service's side (its outbox, its check of the proof) is tested with the service.
+test('at start the room admits nobody before the service\'s outstanding revocations are in', async (t) => {
+    const keys = writeKeys();
+    const before = now() - 60;
+    let asked = 0;
+    let proof = '';
+    const service = require('http').createServer((req, res) => {
+        asked++;
+        proof = req.headers.authorization ?? '';
+        // Slower than the first joins: they must wait for it.
+        setTimeout(() => res.writeHead(200, { 'content-type': 'application/json' })
+            .end(JSON.stringify({ revocations: [['lesson', 'bob', (before + 30) * 1000], ['staffroom', null, (before + 30) * 1000]] })), 700);
+    });
+    await new Promise((r) => service.listen(0, '127.0.0.1', r));
+    t.after(() => service.close());
+    const server = new RoomProcess(keys, ['--service-url', `http://127.0.0.1:${service.address().port}`]);
+    t.after(() => server.stop());
+    await server.start();
+    const validate = async (token) => (await fetch(`${server.httpUrl}/rtc/validate?access_token=${token}`)).status;
+    const [bob, erin, carol] = await Promise.all([
+        validate(server.tokenIssuedAt('bob', before)),
+        validate(server.tokenIssuedAt('erin', before, {}, { room: 'staffroom' })),
+        validate(server.tokenIssuedAt('carol', before)),
+    ]);
+    assert.deepEqual({ bob, erin, carol }, { bob: 401, erin: 401, carol: 200 });
+    await assert.rejects(SignalClient.connect(server.url, server.tokenIssuedAt('bob', before)),
+        (e) => e.status === 401 && e.body === 'token was revoked');
+    assert.equal(asked, 1);
+    // The proof: the present time, signed with the room keys' secret.
+    const [, at, mac] = /^TandroRoom (\d+)\.(\S+)$/.exec(proof);
+    assert.ok(Math.abs(Number(at) - now()) < 30);
+    assert.equal(mac, require('crypto').createHmac('sha256', keys.secret).update(`tandro-room revocations ${at}`).digest('base64url'));
+    // A grant made after the removal joins.
+    assert.equal(await validate(server.tokenIssuedAt('bob', now())), 200);
+
+    // No service listening: the doors open a few seconds after the start, not never.
+    service.close();
+    await server.restart();
+    const started = Date.now();
+    const c = await SignalClient.connect(server.url, server.tokenIssuedAt('carol', now()));
+    await c.next('join');
+    const waited = Date.now() - started;
+    assert.ok(waited < 8000, `the first join waited ${waited} ms`);
+    await c.close();
+});
+
 // Others learn a seat's account from the metadata its grant carries; a seat cannot rewrite it.
 test('a seat\'s metadata comes from its grant and the seat cannot change it', async (t) => {
     const server = await startRoom();
