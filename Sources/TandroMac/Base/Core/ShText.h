@@ -59,7 +59,7 @@ inline QString prefixWithin(const QString &text, qsizetype limit)
 // takes such a name, topic or title for none.
 inline bool drawsNothing(const QString &text)
 {
-    return tdx::shown::problem(text.toStdU16String()) == tdx::shown::Problem::Empty;
+    return tdx::shown::visible(text.toStdU16String()).empty();
 }
 
 // How many characters a reader counts in the text.
