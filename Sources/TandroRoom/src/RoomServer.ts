@@ -42,7 +42,7 @@ export interface ServerOptions {
 }
 
 export const kDefaultMaxParticipants = 300;
-export const kDefaultUpgradeTimeoutMs = 5000;
+export const kDefaultUpgradeTimeoutMs = 10000;
 export const kDefaultMaxPendingConnections = 2000;
 // How long joins wait at start for the service's outstanding revocations; how long it is asked
 // for them in all, and how many requests wait meanwhile.

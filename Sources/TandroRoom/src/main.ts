@@ -23,7 +23,7 @@ and so are the names and roles it gave participants (PATH.participants).
                          configuration may name fewer
 --service-url URL        the service (http://…): at start the revocations it has not handed over
                          yet are asked of it before anyone is admitted (5 s at most)
---upgrade-timeout S      seconds a connection may take to send its request (default 5)
+--upgrade-timeout S      seconds a connection may take to send its request (default 10)
 --max-pending-connections N  connections waiting for their request at most (default 2000);
                          past it the oldest is closed
 
