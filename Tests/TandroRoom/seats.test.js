@@ -13,6 +13,7 @@ const os = require('os');
 const path = require('path');
 
 const { Revocations, kLongestGrantS } = require(path.join(process.env.TANDRO_ROOM_DIR, 'revocations.js'));
+const { Overrides } = require(path.join(process.env.TANDRO_ROOM_DIR, 'overrides.js'));
 
 const now = () => Math.floor(Date.now() / 1000);
 
@@ -265,6 +266,40 @@ test('revocations kept in a file: a restart, a line cut short by a crash, expire
         }
         mended.close();
         assert.deepEqual(fs.readFileSync(file, 'utf8').trim().split('\n').map((l) => JSON.parse(l)[1]), ['gus', 'ida']);
+    } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+});
+
+test('the host\'s changes kept in a file: merged across a restart, and rewritten rather than grown', () => {
+    let clock = 1_800_000_000;
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tandro-overrides-'));
+    const file = path.join(dir, 'room-keys.json.participants');
+    try {
+        const first = new Overrides(() => clock, file);
+        first.set('lesson', 'sam', { name: 'Sam R', attributes: { hand: 'raised', group: '2' } });
+        first.set('lesson', 'sam', { metadata: '{"role":"cohost"}', attributes: { hand: '' } });
+        // Half a megabyte of metadata, changed again and again.
+        const big = 'x'.repeat(256 << 10);
+        for (let i = 0; i < 40; i++) first.set('lesson', 'ann', { metadata: `${i}:${big}` });
+        first.close();
+        const size = fs.statSync(file).size;
+        assert.ok(size < 3 * (256 << 10) + (1 << 20) + 4096, `${size} bytes for two entries`);
+        assert.equal((fs.statSync(file).mode & 0o777), 0o600);
+
+        const second = new Overrides(() => clock, file);
+        assert.deepEqual(second.for('lesson', 'sam', clock - 1),
+            { name: 'Sam R', metadata: '{"role":"cohost"}', permission: undefined, attributes: { hand: '', group: '2' } });
+        assert.equal(second.for('lesson', 'ann', clock).metadata, `39:${big}`);
+        for (const [what, room, identity, issued] of [
+            ['a grant made after the change', 'lesson', 'sam', clock + 1],
+            ['another room', 'other', 'sam', clock - 1],
+            ['someone else', 'lesson', 'bob', clock - 1],
+        ]) assert.equal(second.for(room, identity, issued), undefined, what);
+        // Once no grant from before a change can still be valid, the change goes.
+        clock += kLongestGrantS + 60;
+        assert.equal(second.for('lesson', 'sam', -Infinity), undefined);
+        second.close();
     } finally {
         fs.rmSync(dir, { recursive: true, force: true });
     }

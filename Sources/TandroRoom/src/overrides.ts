@@ -31,6 +31,9 @@ export class Overrides {
     // Key → the changes merged, oldest first.
     private readonly entries = new Map<string, Entry>();
     private readonly store: LineFile | null = null;
+    // What the live entries take as lines: a metadata rewritten again and again (half a
+    // megabyte each time, say) must not grow the file by the thousand lines.
+    private liveBytes = 0;
 
     constructor(private readonly nowS = () => Date.now() / 1000, file?: string) {
         if (!file) return;
@@ -61,7 +64,7 @@ export class Overrides {
         this.merge(room, identity, saved, at);
         this.prune();
         if (!this.store) return;
-        if (this.store.bloated(this.entries.size)) {
+        if (this.store.bloated(this.entries.size, this.liveBytes)) {
             try {
                 this.compact();
                 return;
@@ -92,7 +95,7 @@ export class Overrides {
         let gone = false;
         for (const key of this.entries.keys()) {
             if ((JSON.parse(key) as string[])[0] === room) {
-                this.entries.delete(key);
+                this.drop(key);
                 gone = true;
             }
         }
@@ -112,11 +115,19 @@ export class Overrides {
     private merge(room: string, identity: string, change: Omit<Entry, 'at'>, at: number): void {
         const key = keyOf(room, identity);
         const was = this.entries.get(key);
-        this.entries.delete(key);
+        this.drop(key);
         const attributes = { ...(was?.attributes ?? {}), ...(change.attributes ?? {}) };
         const next: Entry = { ...was, ...change, at: Math.max(at, was?.at ?? -Infinity) };
         if (Object.keys(attributes).length) next.attributes = attributes;
         this.entries.set(key, next);
+        this.liveBytes += lineBytes(key, next);
+    }
+
+    private drop(key: string): void {
+        const e = this.entries.get(key);
+        if (!e) return;
+        this.liveBytes -= lineBytes(key, e);
+        this.entries.delete(key);
     }
 
     private compact(): void {
@@ -127,9 +138,13 @@ export class Overrides {
         const oldest = this.nowS() - kLongestGrantS - kLeewayS;
         for (const [key, e] of this.entries) {
             if (e.at >= oldest) break;
-            this.entries.delete(key);
+            this.drop(key);
         }
     }
+}
+
+function lineBytes(key: string, { at, ...rest }: Entry): number {
+    return Buffer.byteLength(JSON.stringify([...(JSON.parse(key) as string[]), at, rest])) + 1;
 }
 
 function isRow(row: unknown): row is [string, string, number, Omit<Entry, 'at'>] {

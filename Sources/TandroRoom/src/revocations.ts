@@ -53,9 +53,10 @@ export class LineFile {
         this.lines = bytes.subarray(0, this.end).filter((b) => b === 0x0a).length;
     }
 
-    // Whether the file has grown well past the `live` entries it stands for.
-    bloated(live: number): boolean {
-        return this.lines > 2 * live + 1000;
+    // Whether the file has grown well past the `live` entries it stands for (`liveBytes` of
+    // them, when their lines are of very different sizes).
+    bloated(live: number, liveBytes = 0): boolean {
+        return this.lines > 2 * live + 1000 || (liveBytes > 0 && this.end > 2 * liveBytes + (1 << 20));
     }
 
     // On disk before the caller answers: what the service was told of survives a crash.
