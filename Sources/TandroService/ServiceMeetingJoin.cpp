@@ -345,6 +345,25 @@ std::optional<bool> wasDenied(TandroService &s, const QString &meetingId, const 
     return fromHere->toInt() >= kDeniedPerAddress;
 }
 
+// A member's name as a reader takes it, kept: every guest's join compares with the whole
+// academy, and the names change seldom.
+std::u16string memberSkeleton(const QString &name)
+{
+    static QMutex lock;
+    static QHash<QString, std::u16string> known;
+    {
+        QMutexLocker locked(&lock);
+        if (const auto it = known.constFind(name); it != known.cend())
+            return *it;
+    }
+    std::u16string skeleton = tdx::shown::skeleton(name.toStdU16String());
+    QMutexLocker locked(&lock);
+    if (known.size() >= 100000)
+        known.clear();
+    known.insert(name, skeleton);
+    return skeleton;
+}
+
 // Whether a guest's name reads as the name of the host or of a member of the host's academy
 // (however it is spelt: look-alike letters of other scripts, characters that draw nothing, case),
 // or as a role alone ("Host"), so the room would show the guest as one.
@@ -359,7 +378,7 @@ std::optional<bool> takesMembersName(TandroService &s, const QString &hostId, co
         {hostId, hostId});
     const std::u16string mine = tdx::shown::skeleton(shown);
     while (q.next()) {
-        if (!mine.empty() && tdx::shown::skeleton(q.value(0).toString().toStdU16String()) == mine)
+        if (!mine.empty() && memberSkeleton(q.value(0).toString()) == mine)
             return true;
     }
     if (!q.isActive())
