@@ -762,8 +762,9 @@ void install(TandroService &service)
                                        {QStringLiteral("pwd"), kPasscodeMax},
                                        {QStringLiteral("deviceId"), kPasscodeMax}}};
     // The room server's own call, proved by the secret it shares with the service.
-    service.route(QStringLiteral("GET"), QStringLiteral("/v1/room/revocations"), TandroService::Access::Public,
-                  [s](const ServiceRequest &r) { return ServiceRoomOutbox::pendingForRoom(*s, r.header("Authorization")); });
+    service.route(
+        QStringLiteral("GET"), QStringLiteral("/v1/room/revocations"), TandroService::Access::Public,
+        [s](const ServiceRequest &r) { return ServiceRoomOutbox::pendingForRoom(*s, r.header("Authorization")); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host-token"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return hostToken(*s, r); });
     // Guests may join without signing in; a bearer, when sent, is read by the handler.

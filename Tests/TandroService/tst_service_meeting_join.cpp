@@ -357,17 +357,15 @@ private slots:
         const QString mark = QStringLiteral("The name may not carry (Host) or (Co-host)");
         const QString empty = QStringLiteral("The name should not be empty");
         QTest::newRow("Cyrillic H in the host's mark")
-            << QStringLiteral("Daniel Okafor (Нost)") << false << 400 << mark;
-        QTest::newRow("full-width brackets") << QStringLiteral("Daniel Okafor （Host）") << false << 400
-                                             << mark;
+            << QStringLiteral("Daniel Okafor (\u041Dost)") << false << 400 << mark;
+        QTest::newRow("full-width brackets") << QStringLiteral("Daniel Okafor \uFF08Host\uFF09") << false << 400 << mark;
         QTest::newRow("Cyrillic a in the host's name")
-            << QStringLiteral("Dаniel Okafor") << false << 200 << QStringLiteral("Dаniel Okafor (Guest)");
+            << QStringLiteral("D\u0430niel Okafor") << false << 200 << QStringLiteral("D\u0430niel Okafor (Guest)");
         QTest::newRow("the host's name and a Braille blank")
-            << QStringLiteral("Daniel Okafor⠀") << false << 200 << QStringLiteral("Daniel Okafor⠀ (Guest)");
+            << QStringLiteral("Daniel Okafor\u2800") << false << 200 << QStringLiteral("Daniel Okafor\u2800 (Guest)");
         QTest::newRow("Host alone") << QStringLiteral("Host") << false << 200 << QStringLiteral("Host (Guest)");
-        QTest::newRow("a Hangul filler only") << QStringLiteral("ㅤ") << false << 400 << empty;
-        QTest::newRow("Hangul fillers and a Braille blank")
-            << QStringLiteral("ᅟᅠﾠ⠀") << false << 400 << empty;
+        QTest::newRow("a Hangul filler only") << QStringLiteral("\u3164") << false << 400 << empty;
+        QTest::newRow("Hangul fillers and a Braille blank") << QStringLiteral("\u115F\u1160\uFFA0\u2800") << false << 400 << empty;
         // Honest names in many scripts pass as they are written.
         for (const QString &honest :
              {QStringLiteral("Дмитрий Иванов"), QStringLiteral("فاطمة الزهراء"), QStringLiteral("王小明"),

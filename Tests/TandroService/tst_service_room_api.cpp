@@ -279,7 +279,8 @@ private Q_SLOTS:
         service = std::make_unique<TandroService>();
         QVERIFY2(service->open(file, &error) && service->listen() != 0, qPrintable(error));
         ServiceMeetingJoin::setRoomLink(*service, ServiceRoomLink::make(h.server().url().toString(), &h.api()));
-        h.server().addArgs({QStringLiteral("--service-url"), QStringLiteral("http://127.0.0.1:%1").arg(service->port())});
+        h.server().addArgs(
+            {QStringLiteral("--service-url"), QStringLiteral("http://127.0.0.1:%1").arg(service->port())});
         QVERIFY2(h.server().resume(), qPrintable(h.server().log()));
 
         // Empty once in, else why not.
@@ -332,8 +333,9 @@ private Q_SLOTS:
             const QString file = dir.filePath(name);
             k.writeFile(file);
             QFile f(file);
-            return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object().value("secret").toString().toUtf8()
-                                               : QByteArray();
+            return f.open(QIODevice::ReadOnly)
+                       ? QJsonDocument::fromJson(f.readAll()).object().value("secret").toString().toUtf8()
+                       : QByteArray();
         };
         ServiceRoomApi api(QUrl("ws://127.0.0.1:1"), *keys);
         TandroService service;
@@ -363,11 +365,13 @@ private Q_SLOTS:
         else if (proof == "old")
             header = "TandroRoom " + sign(secret, now - 120);
         else if (proof == "changed time")
-            header = "TandroRoom " + QByteArray::number(now + 1) + sign(secret, now).mid(QByteArray::number(now).size());
+            header =
+                "TandroRoom " + QByteArray::number(now + 1) + sign(secret, now).mid(QByteArray::number(now).size());
         else if (proof == "no time")
             header = "TandroRoom " + sign(secret, now).mid(QByteArray::number(now).size());
-        const RawHttp::Answer a = RawHttp::request(
-            service.port(), "GET", "/v1/room/revocations", header.isEmpty() ? QByteArray() : "Authorization: " + header + "\r\n");
+        const RawHttp::Answer a =
+            RawHttp::request(service.port(), "GET", "/v1/room/revocations",
+                             header.isEmpty() ? QByteArray() : "Authorization: " + header + "\r\n");
         QCOMPARE(a.status, status);
         if (status == 200)
             QCOMPARE(a.json().value("revocations").toArray(),

@@ -20,8 +20,7 @@ bool isDirectionControl(char32_t c)
 }
 
 // Walks the UTF-16 text by code point; a lone surrogate comes as itself.
-template<typename F>
-void eachCodePoint(std::u16string_view text, F &&f)
+template <typename F> void eachCodePoint(std::u16string_view text, F &&f)
 {
     const int32_t n = static_cast<int32_t>(text.size());
     for (int32_t i = 0; i < n;) {
@@ -184,8 +183,8 @@ const std::vector<std::u16string> &roleMarks()
 {
     // As the meeting's participant list and tiles write them after a name. "(Guest)" is not
     // one: it says less of a name, never more, and the service adds it itself.
-    static const std::vector<std::u16string> marks = {u"(Host)", u"(Co-host)", u"(Cohost)", u"(Host, me)",
-                                                      u"(me)", u"(You)"};
+    static const std::vector<std::u16string> marks = {u"(Host)",     u"(Co-host)", u"(Cohost)",
+                                                      u"(Host, me)", u"(me)",      u"(You)"};
     return marks;
 }
 

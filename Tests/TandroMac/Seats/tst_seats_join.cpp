@@ -264,7 +264,8 @@ private slots:
         Seat teacher(QStringLiteral("teacher"));
         Seat student(QStringLiteral("student"));
         QString why;
-        QVERIFY2(SeatClass::openClass(teacher, student, *m_world, QStringLiteral("Sam Student"), &why), qPrintable(why));
+        QVERIFY2(SeatClass::openClass(teacher, student, *m_world, QStringLiteral("Sam Student"), &why),
+                 qPrintable(why));
         SEAT_DO(student, click(QStringLiteral("tool:participants")));
         SEAT_DO(student, waitSees(QStringLiteral("Sam Student (me)")));
         QString row;
