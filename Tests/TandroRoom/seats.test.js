@@ -446,6 +446,9 @@ test('a host\'s rename, metadata and attributes outlive a restart of the room se
     await back.c.close();
 
     await server.restart();
+    // Renamed again while it is away: the answer says it is not in the room, the change holds.
+    await assert.rejects(api.updateParticipant('lesson', 'p-sam', { name: 'Sam R (Lab group 3)' }), /not found/);
+    expected.name = 'Sam R (Lab group 3)';
     const again = await seat(server, grant);
     assert.deepEqual(seen(again.join.participant), expected, 'rejoined after the restart: its own info');
     const watcher = await seat(server, await server.token('watcher'));

@@ -158,12 +158,13 @@ function call(server: RoomServer, method: string, parse: Parse, auth: string): M
     case 'UpdateParticipant': {
         const r = parse(UpdateParticipantRequest);
         authorize(server, auth, r.room);
+        const change = { name: r.name, metadata: r.metadata, permission: r.permission, attributes: r.attributes };
+        // Kept for the participant's next join with its grant too, and while it is away (this
+        // server restarted, its socket went): it must not come back with the name and role its
+        // grant had before the host's change.
+        const unsaved = saveFailure(() => server.overrides.set(r.room, r.identity, change), 'change');
         const p = participant(r.room, r.identity);
-        // Kept for the participant's next join with its grant too: a restart of this server or a
-        // lost socket must not give it back the name and role its grant had before the host's change.
-        const unsaved = saveFailure(() => server.overrides.set(r.room, r.identity,
-            { name: r.name, metadata: r.metadata, permission: r.permission, attributes: r.attributes }), 'change');
-        applyOverride(p, { name: r.name, metadata: r.metadata, permission: r.permission, attributes: r.attributes });
+        applyOverride(p, change);
         p.changed();
         if (unsaved) throw unsaved;
         return p.info();
