@@ -349,7 +349,7 @@ cmd_run() {
     trap 'kill "$SERVICE_PID" 2>/dev/null || true' EXIT
     trap 'exit 130' INT TERM
     say "stand-in service at $SERVICE_BASE"
-    start_room --port "$room_port"
+    start_room --port "$room_port" --service-url "http://127.0.0.1:$service_port"
     trap 'kill "$SERVICE_PID" "$ROOM_PID" 2>/dev/null || true' EXIT
     say "room server at $ROOM_URL"
     local status=0

@@ -346,7 +346,8 @@ const median = (values) => {
         'db.execute("INSERT OR REPLACE INTO web_settings_user (userId, json) VALUES (?, ?)", (sys.argv[2], sys.argv[3])); ' +
         'db.commit()', path.join(work, 'service.sqlite'), 'u-owner',
     JSON.stringify({ 'meeting.waitingRoom': false, 'meeting.joinBeforeHost': true })]);
-    const room = own(spawn(path.join(bin, 'tandro-room'), ['--keys-file', keysFile, '--port', String(roomPort)],
+    const room = own(spawn(path.join(bin, 'tandro-room'), ['--keys-file', keysFile, '--port', String(roomPort),
+        '--service-url', serviceBase],
         { stdio: ['ignore', 'pipe', 'pipe'] }));
     const roomUrl = await started(room, /listening on (ws:\S+)/, 'tandro-room');
     const keys = JSON.parse(fs.readFileSync(keysFile, 'utf8'));

@@ -1,5 +1,7 @@
 #include "ServiceFields.h"
 
+#include "TdxShownText.h"
+
 #include <QJsonArray>
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -123,39 +125,25 @@ bool ServiceFields::isDirectionMark(QChar c)
 
 QString ServiceFields::shownProblem(const QString &label, const QString &text)
 {
-    bool seen = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            seen = true;
-            ++i;
-            continue;
-        }
-        if (c.isSurrogate())
-            return label + QStringLiteral(" holds a broken character");
-        const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
-            category == QChar::Separator_Paragraph)
-            return label + QStringLiteral(" may not hold control characters or line breaks");
-        if (isDirectionMark(c))
-            return label + QStringLiteral(" may not hold marks that change the text's direction");
-        // Format characters (zero-width spaces and joiners, the byte order mark) and blanks show nothing.
-        if (category != QChar::Other_Format && !c.isSpace())
-            seen = true;
+    switch (tdx::shown::problem(text.toStdU16String())) {
+    case tdx::shown::Problem::None:
+        return {};
+    case tdx::shown::Problem::Broken:
+        return label + QStringLiteral(" holds a broken character");
+    case tdx::shown::Problem::Control:
+        return label + QStringLiteral(" may not hold control characters or line breaks");
+    case tdx::shown::Problem::Direction:
+        return label + QStringLiteral(" may not hold marks that change the text's direction");
+    case tdx::shown::Problem::Empty:
+        break;
     }
-    if (!seen)
-        return label + QStringLiteral(" should not be empty");
-    return {};
+    // Blanks, zero-width and filler characters show nothing.
+    return label + QStringLiteral(" should not be empty");
 }
 
 QString ServiceFields::visible(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        if (c.category() != QChar::Other_Format)
-            out.append(c);
-    return out.simplified();
+    return QString::fromStdU16String(tdx::shown::visible(text.toStdU16String()));
 }
 
 std::optional<QString> ServiceFields::shown(const QString &name, const QString &label, Need need)

@@ -1,5 +1,7 @@
 #include "ServiceMeetingHost.h"
 
+#include "ServiceFields.h"
+
 #include "ServiceMeetingJoin.h"
 #include "ServiceRoomOutbox.h"
 #include "TandroService.h"
@@ -376,6 +378,8 @@ ServiceReply postRename(TandroService &s, const ServiceRequest &req)
         const QString name = v.isString() ? v.toString().trimmed() : QString();
         if (name.isEmpty())
             return ServiceReply::error(400, QStringLiteral("name should not be empty"));
+        if (const QString problem = ServiceFields::shownProblem(QStringLiteral("The name"), name); !problem.isEmpty())
+            return ServiceReply::error(400, problem);
         if (!s.db().exec(QStringLiteral("UPDATE meeting_room_seats SET name = ? WHERE meetingId = ? AND identity = ?"),
                          {name, meetingId, target.identity}))
             return s.storageFailure();

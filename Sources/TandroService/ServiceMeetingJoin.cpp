@@ -13,6 +13,7 @@
 #include "TandroService.h"
 
 #include "RoomToken.h"
+#include "TdxShownText.h"
 
 #include <QHash>
 #include <QCryptographicHash>
@@ -339,18 +340,45 @@ std::optional<bool> wasDenied(TandroService &s, const QString &meetingId, const 
     return fromHere->toInt() >= kDeniedPerAddress;
 }
 
-// Whether a guest's name is the name of the host or of a member of the host's academy, so the
-// room shows the guest as one.
+// A member's name as a reader takes it, kept: every guest's join compares with the whole
+// academy, and the names change seldom.
+std::u16string memberSkeleton(const QString &name)
+{
+    static QMutex lock;
+    static QHash<QString, std::u16string> known;
+    {
+        QMutexLocker locked(&lock);
+        if (const auto it = known.constFind(name); it != known.cend())
+            return *it;
+    }
+    std::u16string skeleton = tdx::shown::skeleton(name.toStdU16String());
+    QMutexLocker locked(&lock);
+    if (known.size() >= 100000)
+        known.clear();
+    known.insert(name, skeleton);
+    return skeleton;
+}
+
+// Whether a guest's name reads as the name of the host or of a member of the host's academy
+// (however it is spelt: look-alike letters of other scripts, characters that draw nothing, case),
+// or as a role alone ("Host"), so the room would show the guest as one.
 std::optional<bool> takesMembersName(TandroService &s, const QString &hostId, const QString &name)
 {
-    const auto same = s.db().scalar(
-        QStringLiteral(
-            "SELECT COUNT(*) FROM users WHERE TRIM(name) = ? COLLATE NOCASE AND (id = ? OR id IN (SELECT "
-            "b.userId FROM memberships AS a JOIN memberships AS b ON a.orgId = b.orgId WHERE a.userId = ?))"),
-        {ServiceFields::visible(name), hostId, hostId});
-    if (!same)
+    const std::u16string shown = name.toStdU16String();
+    if (tdx::shown::isRoleName(shown))
+        return true;
+    QSqlQuery q = s.db().query(
+        QStringLiteral("SELECT name FROM users WHERE id = ? OR id IN (SELECT b.userId FROM memberships AS a "
+                       "JOIN memberships AS b ON a.orgId = b.orgId WHERE a.userId = ?)"),
+        {hostId, hostId});
+    const std::u16string mine = tdx::shown::skeleton(shown);
+    while (q.next()) {
+        if (!mine.empty() && memberSkeleton(q.value(0).toString()) == mine)
+            return true;
+    }
+    if (!q.isActive())
         return std::nullopt;
-    return same->toInt() > 0;
+    return false;
 }
 
 ServiceReply deniedReply()
@@ -454,9 +482,9 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
     if (!fields.ok())
         return fields.refusal();
     const QString given = !pwd->isEmpty() ? *pwd : *passcode;
-    // The app marks the host and co-hosts itself; nobody writes the marks into a name.
-    if (const QString bare = ServiceFields::visible(*name).toLower();
-        bare.contains(QLatin1String("(host)")) || bare.contains(QLatin1String("(co-host)")))
+    // The app marks the host and co-hosts itself; nobody writes the marks into a name, in any
+    // letters or brackets that read as them.
+    if (tdx::shown::carriesRoleMark(name->toStdU16String()))
         return ServiceReply::error(400, QStringLiteral("The name may not carry (Host) or (Co-host)"));
     const QString userId = s.optionalUser(req);
     // The host who joins their own meeting by its ID starts it, as from their meeting list.
@@ -767,6 +795,10 @@ void install(TandroService &service)
                                        {QStringLiteral("passcode"), kPasscodeMax},
                                        {QStringLiteral("pwd"), kPasscodeMax},
                                        {QStringLiteral("deviceId"), kPasscodeMax}}};
+    // The room server's own call, proved by the secret it shares with the service.
+    service.route(
+        QStringLiteral("GET"), QStringLiteral("/v1/room/revocations"), TandroService::Access::Public,
+        [s](const ServiceRequest &r) { return ServiceRoomOutbox::pendingForRoom(*s, r.header("Authorization")); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/meetings/:id/host-token"), TandroService::Access::Session,
                   [s](const ServiceRequest &r) { return hostToken(*s, r); });
     // Guests may join without signing in; a bearer, when sent, is read by the handler.

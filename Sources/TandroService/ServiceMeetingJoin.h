@@ -49,6 +49,9 @@ struct RoomLink
     // Who is in the room now, answered later; unset, or nothing when the room server cannot
     // tell, every seat not removed counts as present.
     std::function<void(const QString &url, const QString &room, Presence then)> present;
+    // Whether `mac` proves `message` comes from the room server (it holds the room keys' secret).
+    // Unset, nothing does.
+    std::function<bool(const QByteArray &message, const QByteArray &mac)> vouches;
 };
 void setRoomLink(TandroService &service, RoomLink link);
 // Who is in the meeting's room; `then` runs on the main thread, at once when nobody can tell.

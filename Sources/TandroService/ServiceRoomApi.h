@@ -62,6 +62,8 @@ public:
     // Closes the room: everyone leaves, and the server refuses grants issued before.
     QFuture<Result> deleteRoom(const QString &room);
 
+    const ServiceRoomKeys &keys() const { return m_keys; }
+
 private:
     QFuture<Result> call(const QString &method, const QString &room, const QJsonObject &request);
 

@@ -2,6 +2,8 @@
 
 #include "RoomToken.h"
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
@@ -55,6 +57,18 @@ bool ServiceRoomKeys::writeFile(const QString &path, QString *error) const
         return false;
     }
     return true;
+}
+
+bool ServiceRoomKeys::vouches(const QByteArray &message, const QByteArray &mac) const
+{
+    const QByteArray want = QMessageAuthenticationCode::hash(message, m_secret, QCryptographicHash::Sha256);
+    if (mac.size() != want.size())
+        return false;
+    // Compared in full whatever the first difference.
+    char diff = 0;
+    for (qsizetype i = 0; i < want.size(); ++i)
+        diff |= char(want.at(i) ^ mac.at(i));
+    return diff == 0;
 }
 
 QString ServiceRoomKeys::mint(const QString &identity, const QString &name, const tandro::room::RoomGrants &grants,

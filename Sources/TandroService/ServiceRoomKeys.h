@@ -22,6 +22,9 @@ public:
     QString key() const { return m_key; }
     // Writes {"key":…,"secret":…} with mode 0600, replacing the file.
     bool writeFile(const QString &path, QString *error = nullptr) const;
+    // Whether `mac` is this pair's HMAC-SHA256 of `message`: the room server, which holds the
+    // same secret, speaks.
+    bool vouches(const QByteArray &message, const QByteArray &mac) const;
     // A room token for one participant. `roomCap`, when above 0: the token opens the room only
     // while it seats fewer people than that.
     QString mint(const QString &identity, const QString &name, const tandro::room::RoomGrants &grants,

@@ -133,6 +133,9 @@ ServiceMeetingJoin::RoomLink make(const QString &url, ServiceRoomApi *api)
             then(here);
         });
     };
+    link.vouches = [keys = api->keys()](const QByteArray &message, const QByteArray &mac) {
+        return keys.vouches(message, mac);
+    };
     return link;
 }
 

@@ -24,6 +24,9 @@ const QStringList kSchema = {
 // Sent again this often while unacknowledged; a batch is at most this many.
 constexpr int kRetryMs = 3000;
 constexpr int kBatch = 200;
+// How far a room server's proof may be from now, and the most revocations one answer hands it.
+constexpr qint64 kProofSkewS = 60;
+constexpr int kPendingMost = 50000;
 
 // What is under way for one service: the calls not answered yet, and the next try.
 class State : public QObject
@@ -163,6 +166,33 @@ bool roomReopened(TandroService &service, const QString &room)
                    "identity, ? FROM meeting_room_seats WHERE meetingId = ? AND role != 'host' AND removed = 0"),
                {now, room}) &&
            service.db().exec(QStringLiteral("DELETE FROM room_revocations WHERE room = ? AND identity = ''"), {room});
+}
+
+ServiceReply pendingForRoom(TandroService &service, const QByteArray &authorization)
+{
+    const auto link = ServiceMeetingJoin::roomLink(service);
+    const QByteArray scheme = QByteArrayLiteral("TandroRoom ");
+    const QByteArray proof = authorization.startsWith(scheme) ? authorization.mid(scheme.size()) : QByteArray();
+    const qsizetype dot = proof.indexOf('.');
+    bool number = false;
+    const qint64 at = proof.left(dot).toLongLong(&number);
+    const qint64 now = service.now().toSecsSinceEpoch();
+    // Only the room server holds the secret; a proof is good for a minute either way of now.
+    if (!link.vouches || dot <= 0 || !number || at < now - kProofSkewS || at > now + kProofSkewS ||
+        !link.vouches(QByteArrayLiteral("tandro-room revocations ") + proof.left(dot),
+                      QByteArray::fromBase64(proof.mid(dot + 1), QByteArray::Base64UrlEncoding)))
+        return ServiceReply::error(401, QStringLiteral("Not the room server"));
+    QJsonArray rows;
+    QSqlQuery q = service.db().query(
+        QStringLiteral("SELECT room, identity, queuedAt FROM room_revocations ORDER BY id LIMIT %1").arg(kPendingMost));
+    while (q.next()) {
+        const QString identity = q.value(1).toString();
+        rows.append(QJsonArray{q.value(0).toString(), identity.isEmpty() ? QJsonValue() : QJsonValue(identity),
+                               q.value(2).toLongLong()});
+    }
+    if (!q.isActive())
+        return service.storageFailure();
+    return ServiceReply::json(QJsonObject{{QStringLiteral("revocations"), rows}});
 }
 
 void flush(TandroService &service)

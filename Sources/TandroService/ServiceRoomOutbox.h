@@ -5,6 +5,8 @@
 // room server that is down or restarting never lets an old grant back in. Kept in the
 // service's database, so they outlive the service too.
 
+#include "ServiceTypes.h"
+
 #include <QString>
 
 class TandroService;
@@ -23,6 +25,11 @@ void revokeUnsaved(TandroService &service, const QString &room, const QString &i
 // The host starts the meeting again: a room revocation still pending would void the new grants
 // too, so it turns into one for each participant seat the meeting had.
 bool roomReopened(TandroService &service, const QString &room);
+// GET /v1/room/revocations: what waits, for a room server that has just started and admits
+// nobody before it has it. Its proof: "Authorization: TandroRoom <unix seconds>.<HMAC-SHA256 of
+// "tandro-room revocations <seconds>" under the room keys' secret, base64url>", a minute at most
+// from now. Answers {"revocations": [[room, identity or null, queued at in ms], …]}.
+ServiceReply pendingForRoom(TandroService &service, const QByteArray &authorization);
 // Sends what waits now; it runs by itself after each change and every few seconds while
 // revocations wait. Main thread.
 void flush(TandroService &service);

@@ -1,5 +1,7 @@
 #include "ServiceTasks.h"
 
+#include "ServiceFields.h"
+
 #include "ServiceTimes.h"
 #include "TandroService.h"
 
@@ -160,6 +162,9 @@ Fields readFields(TandroService &s, const QJsonObject &body, const QString &orgI
         const QString title = body.value(QStringLiteral("title")).toString().trimmed();
         if (!body.value(QStringLiteral("title")).isString() || title.isEmpty())
             return bad(QStringLiteral("A task needs a title."));
+        // Others in the academy see it: a title that draws nothing or turns the text round is refused.
+        if (const QString problem = ServiceFields::shownProblem(QStringLiteral("The title"), title); !problem.isEmpty())
+            return bad(problem + u'.');
         if (title.toUtf8().size() > kTitleBytes)
             return bad(QStringLiteral("The title is too long."));
         f.columns.insert(QStringLiteral("title"), title);

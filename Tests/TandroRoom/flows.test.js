@@ -523,6 +523,48 @@ test('connections that never finish their upgrade are cut after the upgrade time
     await alice.close();
 });
 
+// A crowd of connections that send nothing, more than the server lets wait at once: the oldest
+// give way as more come, the rest go at the timeout, and the server's descriptors stay bounded
+// while an honest join goes through among them.
+test('silent connections are bounded and cut from when they open; a join among them is served', async (t) => {
+    const bound = 200;
+    const server = await startRoom(['--upgrade-timeout', '3', '--max-pending-connections', String(bound)]);
+    t.after(() => server.stop());
+    const descriptors = () => fs.readdirSync(`/proc/${server.proc.pid}/fd`).length;
+    const idle = descriptors();
+    const sockets = [];
+    const closedAt = [];
+    const open = (n) => Promise.all(Array.from({ length: n }, () => new Promise((resolve) => {
+        const socket = net.connect(server.port, '127.0.0.1');
+        const i = sockets.push(socket) - 1;
+        socket.on('error', () => {});
+        socket.on('connect', resolve);
+        socket.on('close', () => { closedAt[i] = Date.now(); resolve(); });
+        socket.resume();
+    })));
+    t.after(() => { for (const s of sockets) s.destroy(); });
+    const opened = Date.now();
+    await open(bound);
+    let most = 0;
+    const watch = setInterval(() => { most = Math.max(most, descriptors()); }, 20);
+    t.after(() => clearInterval(watch));
+    // The first of the crowd give way to the next ones at once, not at the timeout.
+    await open(3 * bound);
+    await until(() => closedAt.filter(Boolean).length >= 2 * bound, 'the oldest silent connections closed', 2000);
+    const alice = await SignalClient.connect(server.url, await server.token('alice'));
+    await alice.next('join');
+    await until(() => closedAt.filter(Boolean).length === sockets.length, 'every silent connection closed', 8000,
+        () => `${closedAt.filter(Boolean).length} of ${sockets.length}`);
+    clearInterval(watch);
+    const last = Math.max(...closedAt) - opened;
+    assert.ok(last < 3000 + 2500, `the last silent connection closed ${last} ms after the crowd began`);
+    assert.ok(most <= idle + bound + 50, `${most} descriptors at most, ${idle} idle, ${bound} let wait`);
+    // The join made among them is whole.
+    alice.send({ case: 'ping', value: BigInt(Date.now()) });
+    await alice.next('pong');
+    await alice.close();
+});
+
 // The UDP sockets a process holds: its socket descriptors that this namespace's UDP table lists.
 function udpSocketsOf(pid) {
     const inodes = new Set();

@@ -13,6 +13,7 @@ const os = require('os');
 const path = require('path');
 
 const { Revocations, kLongestGrantS } = require(path.join(process.env.TANDRO_ROOM_DIR, 'revocations.js'));
+const { Overrides } = require(path.join(process.env.TANDRO_ROOM_DIR, 'overrides.js'));
 
 const now = () => Math.floor(Date.now() / 1000);
 
@@ -270,6 +271,40 @@ test('revocations kept in a file: a restart, a line cut short by a crash, expire
     }
 });
 
+test('the host\'s changes kept in a file: merged across a restart, and rewritten rather than grown', () => {
+    let clock = 1_800_000_000;
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tandro-overrides-'));
+    const file = path.join(dir, 'room-keys.json.participants');
+    try {
+        const first = new Overrides(() => clock, file);
+        first.set('lesson', 'sam', { name: 'Sam R', attributes: { hand: 'raised', group: '2' } });
+        first.set('lesson', 'sam', { metadata: '{"role":"cohost"}', attributes: { hand: '' } });
+        // Half a megabyte of metadata, changed again and again.
+        const big = 'x'.repeat(256 << 10);
+        for (let i = 0; i < 40; i++) first.set('lesson', 'ann', { metadata: `${i}:${big}` });
+        first.close();
+        const size = fs.statSync(file).size;
+        assert.ok(size < 3 * (256 << 10) + (1 << 20) + 4096, `${size} bytes for two entries`);
+        assert.equal((fs.statSync(file).mode & 0o777), 0o600);
+
+        const second = new Overrides(() => clock, file);
+        assert.deepEqual(second.for('lesson', 'sam', clock - 1),
+            { name: 'Sam R', metadata: '{"role":"cohost"}', permission: undefined, attributes: { hand: '', group: '2' } });
+        assert.equal(second.for('lesson', 'ann', clock).metadata, `39:${big}`);
+        for (const [what, room, identity, issued] of [
+            ['a grant made after the change', 'lesson', 'sam', clock + 1],
+            ['another room', 'other', 'sam', clock - 1],
+            ['someone else', 'lesson', 'bob', clock - 1],
+        ]) assert.equal(second.for(room, identity, issued), undefined, what);
+        // Once no grant from before a change can still be valid, the change goes.
+        clock += kLongestGrantS + 60;
+        assert.equal(second.for('lesson', 'sam', -Infinity), undefined);
+        second.close();
+    } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+    }
+});
+
 // The server's revocations on a tmpfs of 64 KiB in a mount namespace of the test's: the keys file
 // is copied onto it, and the test fills and frees it through the namespace's root.
 async function serverOnSmallDisk(t) {
@@ -329,12 +364,33 @@ test('a full disk fails the revocation it cannot save, and the server starts aga
         assert.deepEqual(text.trim().split('\n').map((l) => JSON.parse(l)[0]), saved);
     }
     assert.ok(saved.length > 1 && refused.length > 0, `${saved.length - 1} saved and ${refused.length} refused on the full disk`);
+
+    // With no space left at all, a removal and an ending still take everyone out at once and
+    // hold in memory; the answer says they were not saved.
+    // Names longer than a page: their lines need a page the disk has not got.
+    const trollId = `troll-${'x'.repeat(4500)}`;
+    const labRoom = `lab-${'x'.repeat(4500)}`;
+    const troll = await seat(server, server.tokenIssuedAt(trollId, before));
+    const lab = await seat(server, server.tokenIssuedAt('pupil', before, {}, { room: labRoom }));
+    fill();
+    const validate = async (token) => (await fetch(`${server.httpUrl}/rtc/validate?access_token=${token}`)).status;
+    for (const [what, call, client, reason, token] of [
+        ['a removal', () => api.removeParticipant('lesson', trollId), troll, lk.DisconnectReason.PARTICIPANT_REMOVED,
+            server.tokenIssuedAt(trollId, before)],
+        ['an ending', () => api.deleteRoom(labRoom), lab, lk.DisconnectReason.ROOM_DELETED,
+            server.tokenIssuedAt('pupil', before, {}, { room: labRoom })],
+    ]) {
+        await assert.rejects(call(), (e) => e.status === 507 && /not be saved.*disk is full/.test(e.message), what);
+        assert.equal((await client.c.next('leave')).reason, reason, what);
+        await client.c.closed;
+        assert.equal(await validate(token), 401, `${what}: the old grant joins no more`);
+    }
+    assert.ok(!(await api.listParticipants('lesson')).some((p) => p.identity === trollId));
     free();
     await api.deleteRoom('staffroom');
     saved.push('staffroom');
 
     await server.restart();
-    const validate = async (token) => (await fetch(`${server.httpUrl}/rtc/validate?access_token=${token}`)).status;
     for (const [what, token, status] of [
         ['removed before the disk filled', server.tokenIssuedAt('bob', before), 401],
         ['not removed', server.tokenIssuedAt('carol', before), 200],
@@ -366,6 +422,94 @@ test('a restart of the room server forgets no revocation', async (t) => {
     ]) assert.deepEqual(await validate(token), answer, what);
     await assert.rejects(SignalClient.connect(server.url, server.tokenIssuedAt('bob', before)),
         (e) => e.status === 401 && e.body === 'token was revoked');
+});
+
+// The host renamed a participant and gave it a role; it comes back with its old grant after the
+// server restarted (and after a lost socket): what it and the others see is the host's word.
+test('a host\'s rename, metadata and attributes outlive a restart of the room server', async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const api = new RoomServiceClient(server.httpUrl, server.keys.key, server.keys.secret);
+    const before = now() - 5;
+    const grant = server.tokenIssuedAt('p-sam', before);
+    const sam = await seat(server, grant);
+    const role = JSON.stringify({ role: 'cohost' });
+    await api.updateParticipant('lesson', 'p-sam', { name: 'Sam R (Lab group 2)', metadata: role,
+        attributes: { hand: 'raised', group: '2' } });
+    await api.updateParticipant('lesson', 'p-sam', { attributes: { hand: '' } });
+    const expected = { name: 'Sam R (Lab group 2)', metadata: role, attributes: { group: '2' } };
+    const seen = (p) => ({ name: p.name, metadata: p.metadata, attributes: { ...p.attributes } });
+
+    await sam.c.close();
+    const back = await seat(server, grant);
+    assert.deepEqual(seen(back.join.participant), expected, 'rejoined without a restart');
+    await back.c.close();
+
+    await server.restart();
+    // Renamed again while it is away: the answer says it is not in the room, the change holds.
+    await assert.rejects(api.updateParticipant('lesson', 'p-sam', { name: 'Sam R (Lab group 3)' }), /not found/);
+    expected.name = 'Sam R (Lab group 3)';
+    const again = await seat(server, grant);
+    assert.deepEqual(seen(again.join.participant), expected, 'rejoined after the restart: its own info');
+    const watcher = await seat(server, await server.token('watcher'));
+    assert.deepEqual(seen(watcher.join.otherParticipants.find((p) => p.identity === 'p-sam')), expected,
+        'rejoined after the restart: what another seat is told');
+    assert.equal(watcher.join.participant.name, 'watcher', 'nobody else takes the change');
+    await again.c.close();
+
+    // A grant the service made since carries its own word.
+    const since = await seat(server, server.tokenIssuedAt('p-sam', now() + 2));
+    assert.equal(since.join.participant.name, 'p-sam');
+    await Promise.all([since.c.close(), watcher.c.close()]);
+});
+
+// A room server that starts with the service's address asks it for the revocations it has not
+// handed over yet before it admits anyone: a removed guest is refused from the first try, even
+// while the answer is slow. A service that does not answer holds the doors only a few seconds.
+// The service's side (its outbox, its check of the proof) is tested with the service.
+test('at start the room admits nobody before the service\'s outstanding revocations are in', async (t) => {
+    const keys = writeKeys();
+    const before = now() - 60;
+    let asked = 0;
+    let proof = '';
+    const service = require('http').createServer((req, res) => {
+        asked++;
+        proof = req.headers.authorization ?? '';
+        // Slower than the first joins: they must wait for it.
+        setTimeout(() => res.writeHead(200, { 'content-type': 'application/json' })
+            .end(JSON.stringify({ revocations: [['lesson', 'bob', (before + 30) * 1000], ['staffroom', null, (before + 30) * 1000]] })), 700);
+    });
+    await new Promise((r) => service.listen(0, '127.0.0.1', r));
+    t.after(() => service.close());
+    const server = new RoomProcess(keys, ['--service-url', `http://127.0.0.1:${service.address().port}`]);
+    t.after(() => server.stop());
+    await server.start();
+    const validate = async (token) => (await fetch(`${server.httpUrl}/rtc/validate?access_token=${token}`)).status;
+    const [bob, erin, carol] = await Promise.all([
+        validate(server.tokenIssuedAt('bob', before)),
+        validate(server.tokenIssuedAt('erin', before, {}, { room: 'staffroom' })),
+        validate(server.tokenIssuedAt('carol', before)),
+    ]);
+    assert.deepEqual({ bob, erin, carol }, { bob: 401, erin: 401, carol: 200 });
+    await assert.rejects(SignalClient.connect(server.url, server.tokenIssuedAt('bob', before)),
+        (e) => e.status === 401 && e.body === 'token was revoked');
+    assert.equal(asked, 1);
+    // The proof: the present time, signed with the room keys' secret.
+    const [, at, mac] = /^TandroRoom (\d+)\.(\S+)$/.exec(proof);
+    assert.ok(Math.abs(Number(at) - now()) < 30);
+    assert.equal(mac, require('crypto').createHmac('sha256', keys.secret).update(`tandro-room revocations ${at}`).digest('base64url'));
+    // A grant made after the removal joins.
+    assert.equal(await validate(server.tokenIssuedAt('bob', now())), 200);
+
+    // No service listening: the doors open a few seconds after the start, not never.
+    service.close();
+    await server.restart();
+    const started = Date.now();
+    const c = await SignalClient.connect(server.url, server.tokenIssuedAt('carol', now()));
+    await c.next('join');
+    const waited = Date.now() - started;
+    assert.ok(waited < 8000, `the first join waited ${waited} ms`);
+    await c.close();
 });
 
 // Others learn a seat's account from the metadata its grant carries; a seat cannot rewrite it.

@@ -191,6 +191,8 @@ private slots:
         QTest::newRow("lone surrogate") << QByteArray(R"({"title":"a\ud800b"})") << 400 << QString();
         QTest::newRow("direction override") << QByteArray(R"({"title":"\u202egnp.exe"})") << 400 << QString();
         QTest::newRow("zero-width only") << QByteArray(R"({"title":"\u200b\u200d\ufeff"})") << 400 << QString();
+        QTest::newRow("Hangul fillers only") << QByteArray(R"({"title":"\u3164\uffa0"})") << 400 << QString();
+        QTest::newRow("Braille blanks only") << QByteArray(R"({"title":"\u2800\u2800"})") << 400 << QString();
     }
     void aBoardsTitleIsPlainText()
     {

@@ -447,6 +447,25 @@ private slots:
                                         << QStringLiteral("The name may not hold control characters or line breaks");
         QTest::newRow("NUL") << QStringLiteral("Ann") + QChar(0) + QStringLiteral("x") << false << 400
                              << QStringLiteral("The name may not hold control characters or line breaks");
+        // Look-alikes of other scripts and forms, and characters that draw nothing.
+        const QString mark = QStringLiteral("The name may not carry (Host) or (Co-host)");
+        const QString empty = QStringLiteral("The name should not be empty");
+        QTest::newRow("Cyrillic H in the host's mark")
+            << QStringLiteral("Daniel Okafor (\u041Dost)") << false << 400 << mark;
+        QTest::newRow("full-width brackets") << QStringLiteral("Daniel Okafor \uFF08Host\uFF09") << false << 400 << mark;
+        QTest::newRow("Cyrillic a in the host's name")
+            << QStringLiteral("D\u0430niel Okafor") << false << 200 << QStringLiteral("D\u0430niel Okafor (Guest)");
+        QTest::newRow("the host's name and a Braille blank")
+            << QStringLiteral("Daniel Okafor\u2800") << false << 200 << QStringLiteral("Daniel Okafor\u2800 (Guest)");
+        QTest::newRow("Host alone") << QStringLiteral("Host") << false << 200 << QStringLiteral("Host (Guest)");
+        QTest::newRow("a Hangul filler only") << QStringLiteral("\u3164") << false << 400 << empty;
+        QTest::newRow("Hangul fillers and a Braille blank") << QStringLiteral("\u115F\u1160\uFFA0\u2800") << false << 400 << empty;
+        // Honest names in many scripts pass as they are written.
+        for (const QString &honest :
+             {QStringLiteral("Дмитрий Иванов"), QStringLiteral("فاطمة الزهراء"), QStringLiteral("王小明"),
+              QStringLiteral("김민준"), QStringLiteral("Zoë Ångström-Núñez"), QStringLiteral("Mia 🦊🌈"),
+              QStringLiteral("👩‍👩‍👧 Family"), QStringLiteral("अनन्या शर्मा"), QStringLiteral("Hostetler")})
+            QTest::newRow(qPrintable(QStringLiteral("honest: ") + honest)) << honest << false << 200 << honest;
     }
     void namesCannotPassForSomeoneElse()
     {
@@ -472,6 +491,9 @@ private slots:
         QTest::newRow("direction override") << QStringLiteral("\u202eshtam") << 400;
         QTest::newRow("zero-width only") << QStringLiteral("\u200b\ufeff") << 400;
         QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) << 400;
+        QTest::newRow("a Hangul filler only") << QStringLiteral("\u3164") << 400;
+        QTest::newRow("a Braille blank only") << QStringLiteral("\u2800\u2800") << 400;
+        QTest::newRow("Arabic") << QStringLiteral("الرياضيات للصف التاسع") << 201;
     }
     void topicsAreShownAsWritten()
     {

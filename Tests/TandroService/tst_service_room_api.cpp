@@ -17,7 +17,11 @@
 #include "ServiceRoomKeys.h"
 #include "TestEnv.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QMessageAuthenticationCode>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -201,9 +205,9 @@ private Q_SLOTS:
     }
 
     // The room server is down while the host removes a guest, ends one meeting and deletes
-    // another, and the service restarts before it is back: once the room server is up again each
-    // revocation reaches it, so the old grants open nothing, while a guest who was not removed
-    // still joins.
+    // another, and the service restarts before it is back: the room server, back up, asks the
+    // service for what it missed before it admits anyone, so the old grants open nothing from
+    // the first try, while a guest who was not removed still joins.
     void removalsWaitForTheRoomServer()
     {
         RoomHarness h;
@@ -275,6 +279,8 @@ private Q_SLOTS:
         service = std::make_unique<TandroService>();
         QVERIFY2(service->open(file, &error) && service->listen() != 0, qPrintable(error));
         ServiceMeetingJoin::setRoomLink(*service, ServiceRoomLink::make(h.server().url().toString(), &h.api()));
+        h.server().addArgs(
+            {QStringLiteral("--service-url"), QStringLiteral("http://127.0.0.1:%1").arg(service->port())});
         QVERIFY2(h.server().resume(), qPrintable(h.server().log()));
 
         // Empty once in, else why not.
@@ -291,10 +297,86 @@ private Q_SLOTS:
         };
         QString why;
         for (const auto &[identity, grant] : removed)
-            QVERIFY2(TestEnv::waitFor([&] { return (why = joins(grant)).contains(QLatin1String("token was revoked")); },
-                                      30000),
-                     qPrintable(identity + QStringLiteral(": ") + why));
-        QVERIFY2(TestEnv::waitFor([&] { return (why = joins(boGrant)).isEmpty(); }, 30000), qPrintable(why));
+            QVERIFY2((why = joins(grant)).contains(QLatin1String("token was revoked")),
+                     qPrintable(identity + QStringLiteral(": ") + why + QStringLiteral("\n") + h.server().log()));
+        QVERIFY2((why = joins(boGrant)).isEmpty(), qPrintable(why));
+    }
+
+    // What waits in the outbox goes only to the room server, which proves itself with the
+    // secret of the room keys over the present time; a proof of other keys, an old one or none
+    // is refused.
+    void onlyTheRoomServerReadsTheOutbox_data()
+    {
+        QTest::addColumn<QString>("proof");
+        QTest::addColumn<int>("status");
+        QTest::newRow("the room server's") << "good" << 200;
+        QTest::newRow("none") << "none" << 401;
+        QTest::newRow("a bearer token") << "bearer" << 401;
+        QTest::newRow("other keys") << "other keys" << 401;
+        QTest::newRow("two minutes old") << "old" << 401;
+        QTest::newRow("its time changed") << "changed time" << 401;
+        QTest::newRow("no time") << "no time" << 401;
+    }
+    void onlyTheRoomServerReadsTheOutbox()
+    {
+        QFETCH(QString, proof);
+        QFETCH(int, status);
+        QTemporaryDir dir;
+        ServiceDb keysDb;
+        QVERIFY(keysDb.open(dir.filePath("keys.sqlite")));
+        const auto keys = ServiceRoomKeys::ensure(keysDb);
+        ServiceDb otherDb;
+        QVERIFY(otherDb.open(dir.filePath("other.sqlite")));
+        const auto other = ServiceRoomKeys::ensure(otherDb);
+        // The secrets, as the room server reads them from the file the service writes.
+        auto secretOf = [&](const ServiceRoomKeys &k, const QString &name) {
+            const QString file = dir.filePath(name);
+            k.writeFile(file);
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly)
+                       ? QJsonDocument::fromJson(f.readAll()).object().value("secret").toString().toUtf8()
+                       : QByteArray();
+        };
+        ServiceRoomApi api(QUrl("ws://127.0.0.1:1"), *keys);
+        TandroService service;
+        QString error;
+        QVERIFY2(service.open(dir.filePath("service.sqlite"), &error) &&
+                     service.seed(QStringLiteral(TANDRO_SEED_DIR "/demo.json"), &error) && service.listen() != 0,
+                 qPrintable(error));
+        ServiceMeetingJoin::setRoomLink(service, ServiceRoomLink::make(QStringLiteral("ws://127.0.0.1:1"), &api));
+        QVERIFY(service.db().exec("INSERT INTO room_revocations (room, identity, queuedAt) VALUES ('4817302956', "
+                                  "'p-gone', 1700000000000), ('4817302957', '', 1700000001000)"));
+
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        auto sign = [](const QByteArray &secret, qint64 at) {
+            return QByteArray::number(at) + '.' +
+                   QMessageAuthenticationCode::hash("tandro-room revocations " + QByteArray::number(at), secret,
+                                                    QCryptographicHash::Sha256)
+                       .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        };
+        const QByteArray secret = secretOf(*keys, "keys.json");
+        QByteArray header;
+        if (proof == "good")
+            header = "TandroRoom " + sign(secret, now);
+        else if (proof == "bearer")
+            header = "Bearer " + sign(secret, now);
+        else if (proof == "other keys")
+            header = "TandroRoom " + sign(secretOf(*other, "other.json"), now);
+        else if (proof == "old")
+            header = "TandroRoom " + sign(secret, now - 120);
+        else if (proof == "changed time")
+            header =
+                "TandroRoom " + QByteArray::number(now + 1) + sign(secret, now).mid(QByteArray::number(now).size());
+        else if (proof == "no time")
+            header = "TandroRoom " + sign(secret, now).mid(QByteArray::number(now).size());
+        const RawHttp::Answer a =
+            RawHttp::request(service.port(), "GET", "/v1/room/revocations",
+                             header.isEmpty() ? QByteArray() : "Authorization: " + header + "\r\n");
+        QCOMPARE(a.status, status);
+        if (status == 200)
+            QCOMPARE(a.json().value("revocations").toArray(),
+                     (QJsonArray{QJsonArray{"4817302956", "p-gone", qint64(1700000000000)},
+                                 QJsonArray{"4817302957", QJsonValue(), qint64(1700000001000)}}));
     }
 
     void refusals_data()

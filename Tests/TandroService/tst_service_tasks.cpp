@@ -136,6 +136,15 @@ private slots:
             << "owner" << QByteArray("PATCH") << "" << QJsonObject{{"title", "x"}} << 400;
         QTest::newRow("owner blank title")
             << "owner" << QByteArray("PATCH") << "" << QJsonObject{{"title", " "}, {"version", 1}} << 400;
+        // Titles others are shown: one that draws nothing or turns round is refused.
+        QTest::newRow("owner zero-width title")
+            << "owner" << QByteArray("PATCH") << "" << QJsonObject{{"title", "\u200b\u200d"}, {"version", 1}} << 400;
+        QTest::newRow("owner Hangul filler title")
+            << "owner" << QByteArray("PATCH") << "" << QJsonObject{{"title", "\u3164"}, {"version", 1}} << 400;
+        QTest::newRow("owner title turned round")
+            << "owner" << QByteArray("PATCH") << "" << QJsonObject{{"title", "\u202Efdp.exe"}, {"version", 1}} << 400;
+        QTest::newRow("owner title in Japanese")
+            << "owner" << QByteArray("PATCH") << "" << QJsonObject{{"title", "宿題を出す"}, {"version", 1}} << 200;
         QTest::newRow("owner bad due") << "owner" << QByteArray("PATCH") << ""
                                        << QJsonObject{{"due", "2025-02-31"}, {"version", 1}} << 400;
         QTest::newRow("owner assigns outside the academy")

@@ -1,4 +1,5 @@
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'http';
+import type { Socket } from 'net';
 import type { Duplex } from 'stream';
 import { WebSocketServer, type WebSocket, type RawData } from 'ws';
 import {
@@ -7,7 +8,8 @@ import {
 } from '@livekit/protocol';
 import type { KeyTable } from './keys';
 import { checkJoinGrant, grantedCap, issuedAt, verifyToken, type Claims } from './token';
-import { Revocations } from './revocations';
+import { fetchOutstanding, Revocations } from './revocations';
+import { applyOverride, Overrides } from './overrides';
 import { decodeJoinRequest, joinRequestFromQuery, permissionFromClaims, makeSid } from './wire';
 import { Participant } from './Participant';
 import { Room } from './Room';
@@ -26,14 +28,27 @@ export interface ServerOptions {
     resume: boolean;
     // Where revocations are kept across restarts; none kept without it.
     revocationsFile?: string;
+    // Where the host's changes to participants (names, roles) are kept across restarts.
+    overridesFile?: string;
+    // The service's address (http://…): at start this server asks it for the revocations it has
+    // not handed over yet, and admits nobody before it has them or kServiceWaitMs has passed.
+    serviceUrl?: string;
     // Participants a room seats at most, unless its grants name fewer (kDefaultMaxParticipants).
     maxParticipants?: number;
     // How long a connection may take to send its request's headers, an upgrade's included.
     upgradeTimeoutMs?: number;
+    // Connections waiting for their request at most at once; past it the oldest is closed.
+    maxPendingConnections?: number;
 }
 
 export const kDefaultMaxParticipants = 300;
 export const kDefaultUpgradeTimeoutMs = 10000;
+export const kDefaultMaxPendingConnections = 2000;
+// How long joins wait at start for the service's outstanding revocations; how long it is asked
+// for them in all, and how many requests wait meanwhile.
+const kServiceWaitMs = 5000;
+const kServiceAskMs = 120000;
+const kMaxAtDoor = 2000;
 
 export const kServerVersion = '1.9.0';
 export const kMaxSignalMessage = 1 << 20;
@@ -41,6 +56,7 @@ export const kMaxSignalMessage = 1 << 20;
 const kMaxQueuedSignal = 256;
 const kMaxQueuedSignalBytes = 4 << 20;
 const kSeatTaken = 'this identity is already in the room';
+const kStarting = 'the room server is starting, try again in a moment';
 const roomFullText = (cap: number) => `this room is full: it seats at most ${cap} participants`;
 
 interface Admission {
@@ -56,22 +72,112 @@ export class RoomServer {
     private readonly wss = new WebSocketServer({ noServer: true, maxPayload: kMaxSignalMessage });
     readonly rooms = new Map<string, Room>();
     readonly revocations: Revocations;
+    readonly overrides: Overrides;
     private readonly joins: (() => void)[] = [];
     // Room → identities whose joins wait their turn in `joins`: they hold seats already.
     private readonly waiting = new Map<string, string[]>();
     private readonly nodeId = makeSid('ND_');
     private pingTimer: NodeJS.Timeout | null = null;
+    // Connections that have not brought their request yet, oldest first, with their deadlines.
+    private readonly pending = new Map<Socket, NodeJS.Timeout>();
+    // Requests for a seat (validate calls and upgrades) that came before the doors opened.
+    private doorsOpen: boolean;
+    private readonly atDoor: (() => void)[] = [];
 
     constructor(readonly options: ServerOptions) {
         this.revocations = new Revocations(undefined, options.revocationsFile);
+        this.overrides = new Overrides(undefined, options.overridesFile);
+        this.doorsOpen = !options.serviceUrl;
+        if (options.serviceUrl) void this.askOutstanding(options.serviceUrl);
         // Node drops a connection whose request headers are not in by then (an upgrade left
         // half-sent holds a socket and its memory), and looks every second, not every 30.
         const headersMs = options.upgradeTimeoutMs ?? kDefaultUpgradeTimeoutMs;
         this.http = createServer({ headersTimeout: headersMs, requestTimeout: Math.max(headersMs, 30000),
             connectionsCheckingInterval: Math.min(1000, headersMs) }, (req, res) => this.onRequest(req, res));
+        this.http.on('connection', (socket: Socket) => this.onConnection(socket, headersMs));
+        this.http.on('request', (req: IncomingMessage) => this.settled(req.socket));
         this.http.on('upgrade', (req, socket, head) => this.onUpgrade(req, socket, head));
         this.pingTimer = setInterval(() => this.checkPings(), 1000);
         this.pingTimer.unref();
+    }
+
+    // Node times a request's headers only once its first byte is in: a connection that sends
+    // nothing would hold its socket (a file of the server's) for good. Each one has until the
+    // upgrade timeout to bring its request, and the oldest of too many that have not gives way.
+    private onConnection(socket: Socket, ms: number): void {
+        const pending = this.pending;
+        if (pending.size >= (this.options.maxPendingConnections ?? kDefaultMaxPendingConnections)) {
+            const [oldest, timer] = pending.entries().next().value as [Socket, NodeJS.Timeout];
+            clearTimeout(timer);
+            pending.delete(oldest);
+            oldest.destroy();
+        }
+        const timer = setTimeout(() => {
+            pending.delete(socket);
+            socket.destroy();
+        }, ms);
+        timer.unref();
+        pending.set(socket, timer);
+        socket.once('close', () => this.settled(socket));
+    }
+
+    // The connection brought its request: the request's own timeouts (or the signal socket's pings) rule it now.
+    private settled(socket: Duplex): void {
+        const timer = this.pending.get(socket as Socket);
+        if (timer === undefined) return;
+        clearTimeout(timer);
+        this.pending.delete(socket as Socket);
+    }
+
+    private async askOutstanding(serviceUrl: string): Promise<void> {
+        const secret = [...this.options.keys.values()][0];
+        const started = Date.now();
+        const late = setTimeout(() => {
+            log(`the service at ${serviceUrl} has not handed over its outstanding revocations in `
+                + `${kServiceWaitMs / 1000} s: admitting without them, asking on`);
+            this.openDoors();
+        }, kServiceWaitMs);
+        late.unref();
+        for (let attempt = 0; Date.now() - started < kServiceAskMs; attempt++) {
+            try {
+                const rows = await fetchOutstanding(serviceUrl, secret, 2000);
+                let unsaved = 0;
+                for (const [room, identity, at] of rows) {
+                    try {
+                        if (identity === null) this.revocations.room(room, at);
+                        else this.revocations.participant(room, identity, at);
+                    } catch {
+                        // Held in memory all the same; the service keeps it until it is taken.
+                        unsaved++;
+                    }
+                }
+                log(`${rows.length} outstanding revocation${rows.length === 1 ? '' : 's'} from the service`
+                    + (unsaved ? `, ${unsaved} not saved` : ''));
+                break;
+            } catch (e) {
+                if (attempt === 0) log(`the service's outstanding revocations: ${(e as Error).message}; asking again`);
+                await new Promise((r) => setTimeout(r, 500).unref());
+            }
+        }
+        clearTimeout(late);
+        this.openDoors();
+    }
+
+    private openDoors(): void {
+        if (this.doorsOpen) return;
+        this.doorsOpen = true;
+        for (const go of this.atDoor.splice(0)) go();
+    }
+
+    // Runs `go` once the doors are open; false (the caller refuses) when too many wait already.
+    private whenOpen(go: () => void): boolean {
+        if (this.doorsOpen) {
+            go();
+            return true;
+        }
+        if (this.atDoor.length >= kMaxAtDoor) return false;
+        this.atDoor.push(go);
+        return true;
     }
 
     listen(port: number, host: string): Promise<number> {
@@ -170,12 +276,16 @@ export class RoomServer {
             return;
         }
         if (url.pathname === '/rtc/validate' || url.pathname === '/rtc/v1/validate') {
-            const verdict = this.admit(url, req);
-            if (Array.isArray(verdict)) {
-                res.writeHead(verdict[0], { 'content-type': 'text/plain' }).end(verdict[1]);
-            } else {
-                res.writeHead(200, { 'content-type': 'text/plain' }).end('success');
-            }
+            const answer = () => {
+                if (res.destroyed) return;
+                const verdict = this.admit(url, req);
+                if (Array.isArray(verdict)) {
+                    res.writeHead(verdict[0], { 'content-type': 'text/plain' }).end(verdict[1]);
+                } else {
+                    res.writeHead(200, { 'content-type': 'text/plain' }).end('success');
+                }
+            };
+            if (!this.whenOpen(answer)) res.writeHead(503, { 'content-type': 'text/plain' }).end(kStarting);
             return;
         }
         if (url.pathname.startsWith('/twirp/')) {
@@ -190,18 +300,23 @@ export class RoomServer {
         // Node leaves an upgrading socket without an error handler: a client that resets it
         // mid-way (as one does on its v1 refusal) would otherwise end the server.
         socket.on('error', () => socket.destroy());
+        this.settled(socket);
         const url = new URL(req.url ?? '/', 'http://localhost');
         if (url.pathname !== '/rtc' && url.pathname !== '/rtc/v1') {
             refuse(socket, 404, 'not found');
             return;
         }
-        const verdict = this.admit(url, req);
-        if (Array.isArray(verdict)) {
-            if (verdict[0] !== 404) log(`signal connection refused: ${verdict[1]}`);
-            refuse(socket, verdict[0], verdict[1]);
-            return;
-        }
-        this.wss.handleUpgrade(req, socket, head, (ws) => this.admitLater(ws, verdict));
+        const go = () => {
+            if (socket.destroyed) return;
+            const verdict = this.admit(url, req);
+            if (Array.isArray(verdict)) {
+                if (verdict[0] !== 404) log(`signal connection refused: ${verdict[1]}`);
+                refuse(socket, verdict[0], verdict[1]);
+                return;
+            }
+            this.wss.handleUpgrade(req, socket, head, (ws) => this.admitLater(ws, verdict));
+        };
+        if (!this.whenOpen(go)) refuse(socket, 503, kStarting);
     }
 
     // Joins are set up one per event-loop turn, so a crowd arriving at once does not hold up the
@@ -292,6 +407,8 @@ export class RoomServer {
             attributes: { ...(a.claims.attributes ?? {}) }, permission: permissionFromClaims(a.claims),
             request: a.join, v1: a.v1, issuedAt: issuedAt(a.claims),
         }, room);
+        const changed = this.overrides.for(a.room, p.identity, p.issuedAt);
+        if (changed) applyOverride(p, changed);
         p.attach(ws);
         room.add(p);
         this.wire(ws, room, p);
@@ -406,7 +523,7 @@ function toBuffer(data: RawData): Buffer {
 
 function refuse(socket: Duplex, status: number, text: string): void {
     const reason = status === 404 ? 'Not Found' : status === 401 ? 'Unauthorized' : status === 403 ? 'Forbidden'
-        : status === 409 ? 'Conflict' : 'Bad Request';
+        : status === 409 ? 'Conflict' : status === 503 ? 'Service Unavailable' : 'Bad Request';
     socket.end(`HTTP/1.1 ${status} ${reason}\r\nContent-Type: text/plain\r\nContent-Length: ${Buffer.byteLength(text)}\r\n`
         + `Connection: close\r\n\r\n${text}`);
 }

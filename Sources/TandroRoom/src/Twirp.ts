@@ -7,6 +7,7 @@ import {
 import type { Message } from '@bufbuild/protobuf';
 import { verifyToken } from './token';
 import type { RoomServer } from './RoomServer';
+import { applyOverride } from './overrides';
 import { log } from './log';
 
 class TwirpError extends Error {
@@ -81,15 +82,17 @@ function authorize(server: RoomServer, auth: string, room: string, creates = fal
     if (video.roomJoin) throw new TwirpError(403, 'permission_denied', 'a join grant cannot administer a room');
 }
 
-// A revocation that is not on disk fails the call, so the service keeps it and asks again.
-function saved(record: () => void): void {
+// A revocation takes effect at once and holds in memory whether or not it reaches the disk: the
+// caller hears when it was not saved, so the service keeps it and asks again.
+function saveFailure(record: () => void, what = 'revocation'): TwirpError | null {
     try {
         record();
+        return null;
     } catch (e) {
         const code = (e as NodeJS.ErrnoException).code;
         const full = code === 'ENOSPC' || code === 'EDQUOT';
-        throw new TwirpError(full ? 507 : 500, full ? 'resource_exhausted' : 'internal',
-            `the revocation could not be saved${full ? ', the room server\'s disk is full' : ''}: ${(e as Error).message}`);
+        return new TwirpError(full ? 507 : 500, full ? 'resource_exhausted' : 'internal',
+            `the ${what} could not be saved${full ? ', the room server\'s disk is full' : ''}: ${(e as Error).message}`);
     }
 }
 
@@ -112,22 +115,29 @@ function call(server: RoomServer, method: string, parse: Parse, auth: string): M
         const r = parse(RoomParticipantIdentity);
         authorize(server, auth, r.room);
         // Remembered even when the participant is not in the room now: its grant joins no more.
-        saved(() => server.revocations.participant(r.room, r.identity));
-        const p = participant(r.room, r.identity);
-        p.sendLeave(LeaveRequest_Action.DISCONNECT, DisconnectReason.PARTICIPANT_REMOVED);
-        server.rooms.get(r.room)!.remove(p, DisconnectReason.PARTICIPANT_REMOVED);
+        const unsaved = saveFailure(() => server.revocations.participant(r.room, r.identity));
+        // Out of the room before anything is answered, a full disk or not.
+        const p = server.rooms.get(r.room)?.byIdentity(r.identity);
+        if (p) {
+            p.sendLeave(LeaveRequest_Action.DISCONNECT, DisconnectReason.PARTICIPANT_REMOVED);
+            server.rooms.get(r.room)!.remove(p, DisconnectReason.PARTICIPANT_REMOVED);
+        }
+        if (unsaved) throw unsaved;
+        if (!p) throw new TwirpError(404, 'not_found', 'participant not found');
         return new RemoveParticipantResponse();
     }
     case 'DeleteRoom': {
         const r = parse(DeleteRoomRequest);
         authorize(server, auth, r.room, true);
         // Every grant for the room handed out so far is void; the room closes if it is open.
-        saved(() => server.revocations.room(r.room));
+        const unsaved = saveFailure(() => server.revocations.room(r.room));
+        server.overrides.forgetRoom(r.room);
         const room = server.rooms.get(r.room);
         if (room) {
             room.close(DisconnectReason.ROOM_DELETED);
             server.rooms.delete(r.room);
         }
+        if (unsaved) throw unsaved;
         return new DeleteRoomResponse();
     }
     case 'MutePublishedTrack': {
@@ -148,15 +158,15 @@ function call(server: RoomServer, method: string, parse: Parse, auth: string): M
     case 'UpdateParticipant': {
         const r = parse(UpdateParticipantRequest);
         authorize(server, auth, r.room);
+        const change = { name: r.name, metadata: r.metadata, permission: r.permission, attributes: r.attributes };
+        // Kept for the participant's next join with its grant too, and while it is away (this
+        // server restarted, its socket went): it must not come back with the name and role its
+        // grant had before the host's change.
+        const unsaved = saveFailure(() => server.overrides.set(r.room, r.identity, change), 'change');
         const p = participant(r.room, r.identity);
-        if (r.name) p.name = r.name;
-        if (r.metadata) p.metadata = r.metadata;
-        if (r.permission) p.permission = r.permission;
-        for (const [k, v] of Object.entries(r.attributes)) {
-            if (v === '') delete p.attributes[k];
-            else p.attributes[k] = v;
-        }
+        applyOverride(p, change);
         p.changed();
+        if (unsaved) throw unsaved;
         return p.info();
     }
     case 'SendData': {

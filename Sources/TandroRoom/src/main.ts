@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 import { loadKeys } from './keys';
-import { kDefaultMaxParticipants, kDefaultUpgradeTimeoutMs, RoomServer } from './RoomServer';
+import { kDefaultMaxParticipants, kDefaultMaxPendingConnections, kDefaultUpgradeTimeoutMs, RoomServer } from './RoomServer';
 import { log } from './log';
 import { readFileSync } from 'fs';
 import { configureForwarding, defaultForwardingThreads, forwarding } from './Forwarding';
@@ -10,16 +10,22 @@ const usage = `usage: tandro-room --keys-file PATH [--port N] [--host 127.0.0.1]
                    [--ping-interval S] [--ping-timeout S] [--departure-timeout S] [--allow-simulate] [--resume]
                    [--advertise ADDR] [--udp-ports MIN-MAX] [--stun URLS] [--turn URLS]
                    [--turn-secret-file PATH] [--force-relay] [--forwarding-threads N]
-                   [--max-participants N] [--upgrade-timeout S]
+                   [--max-participants N] [--upgrade-timeout S] [--max-pending-connections N]
+                   [--service-url URL]
 
 A LiveKit-protocol room server. The keys file holds {"key": "…", "secret": "…"}; the grants the
-service took back are kept beside it (PATH.revocations), so a restart lets none of them in again.
+service took back are kept beside it (PATH.revocations), so a restart lets none of them in again,
+and so are the names and roles it gave participants (PATH.participants).
 --resume answers a client's resume with an ICE restart; without it a resuming client rejoins in full.
 --forwarding-threads N   threads that send media to subscribers (default: one per further core,
                          at most 7; TANDRO_ROOM_WORKERS sets it too); 0 sends from the signalling thread
 --max-participants N     participants a room seats at most (default 300); a grant's room
                          configuration may name fewer
+--service-url URL        the service (http://…): at start the revocations it has not handed over
+                         yet are asked of it before anyone is admitted (5 s at most)
 --upgrade-timeout S      seconds a connection may take to send its request (default 10)
+--max-pending-connections N  connections waiting for their request at most (default 2000);
+                         past it the oldest is closed
 
 By default signalling and media stay on this machine (127.0.0.1). To serve a local network:
 --host 0.0.0.0           listen for signalling on every interface (or give one address)
@@ -42,6 +48,13 @@ function parseArgs(argv: string[]): Map<string, string> {
         else throw new Error(`unexpected argument ${a}`);
     }
     return args;
+}
+
+function serviceUrl(text: string | undefined): string | undefined {
+    if (text === undefined) return undefined;
+    const url = new URL(text);
+    if (url.protocol !== 'http:' && url.protocol !== 'https:') throw new Error('--service-url wants an http:// or https:// address');
+    return url.toString();
 }
 
 async function main(): Promise<void> {
@@ -103,6 +116,7 @@ async function main(): Promise<void> {
     const server = new RoomServer({
         keys: loadKeys(keysFile),
         revocationsFile: `${keysFile}.revocations`,
+        overridesFile: `${keysFile}.participants`,
         v1: !args.has('--no-v1'),
         pingIntervalS: Math.round(seconds('--ping-interval', 5)),
         pingTimeoutS: Math.round(seconds('--ping-timeout', 15)),
@@ -111,6 +125,8 @@ async function main(): Promise<void> {
         resume: args.has('--resume'),
         maxParticipants: wholeNumber('--max-participants', kDefaultMaxParticipants),
         upgradeTimeoutMs: seconds('--upgrade-timeout', kDefaultUpgradeTimeoutMs / 1000) * 1000,
+        serviceUrl: serviceUrl(args.get('--service-url')),
+        maxPendingConnections: wholeNumber('--max-pending-connections', kDefaultMaxPendingConnections),
     });
     const port = await server.listen(Number(args.get('--port') ?? 7880), host);
     log(`listening on ws://${host}:${port}`);

@@ -383,6 +383,8 @@ private slots:
             combining += QStringLiteral("e\u0301");
         QTest::newRow("empty") << QString() << false << QString();
         QTest::newRow("white space and line breaks") << QStringLiteral("  \n\t ") << false << QString();
+        QTest::newRow("fillers and blanks that draw nothing")
+            << QStringLiteral("\u3164\u2800\u200b\u115f") << false << QString();
         QTest::newRow("trimmed") << QStringLiteral("  Grace Hopper \n") << true << QStringLiteral("Grace Hopper");
         QTest::newRow("very long") << long100 << true << QString(60, u'x');
         QTest::newRow("combining characters") << combining << true << combining.left(120);

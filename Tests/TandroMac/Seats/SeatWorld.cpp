@@ -174,8 +174,23 @@ bool SeatWorld::startOnce()
         return false;
     }
     return startProcess(m_room, bin + QStringLiteral("/tandro-room"),
-                        {QStringLiteral("--keys-file"), keys, QStringLiteral("--port"), QString::number(roomPort)},
+                        {QStringLiteral("--keys-file"), keys, QStringLiteral("--port"), QString::number(roomPort),
+                         QStringLiteral("--service-url"), QStringLiteral("http://127.0.0.1:%1").arg(servicePort)},
                         "tandro-room: listening on ", m_roomUrl);
+}
+
+bool SeatWorld::restartRoom()
+{
+    m_room.kill();
+    m_room.waitForFinished(10000);
+    QString url;
+    return startProcess(m_room, m_room.program(), m_room.arguments(), "tandro-room: listening on ", url);
+}
+
+QString SeatWorld::roomLog() const
+{
+    QFile file(m_dir.filePath(QStringLiteral("tandro-room.log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QString SeatWorld::logs() const

@@ -26,6 +26,11 @@ public:
     QString roomUrl() const { return m_roomUrl; }
     QString error() const { return m_error; }
     QString logs() const;
+    // Ends the room server as a crash would and starts it again on its port, keys and files;
+    // false (and error()) when it does not come back.
+    bool restartRoom();
+    // What the room server has written since it last started.
+    QString roomLog() const;
 
 private:
     bool startOnce();

@@ -2,7 +2,8 @@
 // a class's meeting ID sees the class's name on the pre-join card, the signed-out rail leads to
 // the sign-in page, and a teacher whose class is end-to-end encrypted hears of a guest the
 // service kept out because the guest's app will not encrypt; the teacher turns everyone waiting
-// away at once, and they stay out; a teacher who types their own class's ID starts it.
+// away at once, and they stay out; a teacher who types their own class's ID starts it; a guest
+// whose name reads as the teacher's is shown as a guest or refused.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -242,6 +243,29 @@ private slots:
         SEAT_DO(sam, waitReachable(QStringLiteral("tool:audio"), 30000));
     }
 
+    // Guests whose names read as the teacher's: one with a Cyrillic "а" in the teacher's name
+    // reaches the teacher's list marked as a guest; one with the host's mark in full-width
+    // brackets is refused and reads why.
+    void aGuestCannotPassForTheTeacher()
+    {
+        Seat teacher(QStringLiteral("teacher"));
+        QVERIFY2(SeatClass::startAsTeacher(teacher, *m_world), qPrintable(teacher.error()));
+        QVERIFY2(SeatClass::startClass(teacher), qPrintable(teacher.error()));
+        Seat lookalike(QStringLiteral("lookalike"));
+        Seat marked(QStringLiteral("marked"));
+        QVERIFY2(SeatClass::joinByLink(lookalike, *m_world, QStringLiteral("D\u0430niel Okafor")),
+                 qPrintable(lookalike.error()));
+        QVERIFY2(SeatClass::joinByLink(marked, *m_world, QStringLiteral("Daniel Okafor \uFF08Host\uFF09")),
+                 qPrintable(marked.error()));
+        SEAT_DO(marked, waitSees(QStringLiteral("The name may not carry (Host) or (Co-host)"), 30000));
+        SEAT_DO(lookalike, waitShown(QStringLiteral("waitCard"), 30000));
+        SEAT_DO(teacher, click(QStringLiteral("tool:participants")));
+        SEAT_DO(teacher, waitSees(QStringLiteral("D\u0430niel Okafor (Guest)"), 20000));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("D\u0430niel Okafor")));
+        SEAT_DO(teacher, click(QStringLiteral("removeAllWaiting")));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("D\u0430niel Okafor (Guest)"), 20000));
+    }
+
     // With the service's disk full, Remove all changes nothing and the teacher reads why; the
     // guest still waits.
     void aFullDiskIsToldToTheHost()
@@ -328,6 +352,41 @@ private slots:
         SEAT_DO(troll, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
         QVERIFY2(SeatClass::passPrejoin(troll), qPrintable(troll.error()));
         SEAT_DO(troll, waitSees(QStringLiteral("You were removed from this meeting"), 30000));
+    }
+
+    // The teacher renames the student, then the room server restarts: once both seats are back
+    // in the room, the student's list and the teacher's still read the name the teacher gave.
+    // Last: the world's room server is restarted.
+    void aRenameOutlivesARoomRestart()
+    {
+        Seat teacher(QStringLiteral("teacher"));
+        Seat student(QStringLiteral("student"));
+        QString why;
+        QVERIFY2(SeatClass::openClass(teacher, student, *m_world, QStringLiteral("Sam Student"), &why),
+                 qPrintable(why));
+        SEAT_DO(student, click(QStringLiteral("tool:participants")));
+        SEAT_DO(student, waitSees(QStringLiteral("Sam Student (me)")));
+        QString row;
+        for (const QString &r : teacher.names(QStringLiteral("part:")))
+            if (!teacher.read(r, QStringLiteral("isMe")).toBool())
+                row = r;
+        QVERIFY(!row.isEmpty());
+        SEAT_DO(teacher, click(QStringLiteral("partMore"), 15000, row));
+        SEAT_DO(teacher, click(QStringLiteral("menuRow:Rename")));
+        SEAT_DO(teacher, click(QStringLiteral("dialogField")));
+        SEAT_DO(teacher, key(QStringLiteral("ctrl+a")));
+        SEAT_DO(teacher, typeText(QStringLiteral("Samira Student")));
+        SEAT_DO(teacher, click(QStringLiteral("dialogPrimary")));
+        SEAT_DO(student, waitSees(QStringLiteral("Samira Student (me)")));
+
+        QVERIFY2(m_world->restartRoom(), qPrintable(m_world->error()));
+        // Both seats joined the new room server on their own.
+        QVERIFY2(TestEnv::waitFor([&] { return m_world->roomLog().count(QStringLiteral(" joined as ")) >= 2; }, 60000),
+                 qPrintable(m_world->roomLog()));
+        SEAT_DO(student, waitSees(QStringLiteral("Samira Student (me)"), 20000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Samira Student"), 20000));
+        SEAT_DO(student, waitSeesNot(QStringLiteral("Sam Student (me)"), 20000));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("Sam Student"), 20000));
     }
 };
 

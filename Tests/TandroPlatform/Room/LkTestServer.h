@@ -21,6 +21,8 @@ public:
     // Takes the server down (its files stay) until resume() starts it again on the same port.
     void stop();
     bool resume();
+    // Arguments the server takes from its next start on, after those it was made with.
+    void addArgs(const QStringList &args) { m_args += args; }
 
     static QString token(const QString &identity, const QByteArray &secret = kSecret, qint64 ttlSeconds = 600);
     static const QByteArray kSecret;

@@ -403,7 +403,7 @@ PgScheduleModel::Plan PgScheduleModel::planFor(const QString &topic, const QStri
 {
     Plan plan;
     QJsonObject body{{QStringLiteral("scheduledAt"), iso}, {QStringLiteral("durationMin"), dur}};
-    if (!topic.isEmpty())
+    if (!ShText::drawsNothing(topic))
         body.insert(QStringLiteral("topic"), topic);
     if (!isEdit()) {
         body.insert(QStringLiteral("weeks"), weeks);

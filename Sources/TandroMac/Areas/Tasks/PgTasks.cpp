@@ -552,7 +552,7 @@ void PgTasks::create(const PgTask &task)
         title.remove(0, 1);
     while (!title.isEmpty() && (title.back() == u' ' || title.back() == u'\t'))
         title.chop(1);
-    body.insert(QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Untitled task") : title);
+    body.insert(QStringLiteral("title"), ShText::drawsNothing(title) ? QStringLiteral("Untitled task") : title);
     if (!task.meetingId.isEmpty())
         body.insert(QStringLiteral("meetingId"), task.meetingId);
     if (!task.meetingTopic.isEmpty())

@@ -9,6 +9,7 @@
 #include "ShListModel.h"
 #include "TdxArt.h"
 
+#include "ShText.h"
 #include <QTimer>
 
 #include <algorithm>
@@ -260,7 +261,7 @@ void PgWbEditor::commitRename(bool save)
         return;
     m_renaming = false;
     const QString next = m_renameText.trimmed();
-    if (save && m_store && !next.isEmpty() && !readOnly() && next != m_store->wb().title)
+    if (save && m_store && !ShText::drawsNothing(next) && !readOnly() && next != m_store->wb().title)
         m_store->localOp(PgWbOp::Title{next});
     if (m_store)
         m_store->publish();

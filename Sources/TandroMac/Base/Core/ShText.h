@@ -2,6 +2,8 @@
 // Small texts the pages and the meeting make alike: a person's initials, a text counted and cut
 // in whole user-perceived characters.
 
+#include "TdxShownText.h"
+
 #include <QString>
 #include <QTextBoundaryFinder>
 
@@ -51,6 +53,13 @@ inline QString prefixWithin(const QString &text, qsizetype limit)
     for (qsizetype at = finder.toNextBoundary(); at != -1 && at <= limit; at = finder.toNextBoundary())
         keep = at;
     return text.left(keep);
+}
+
+// Whether the text draws nothing (blanks, zero-width or filler characters only): the service
+// takes such a name, topic or title for none.
+inline bool drawsNothing(const QString &text)
+{
+    return tdx::shown::visible(text.toStdU16String()).empty();
 }
 
 // How many characters a reader counts in the text.

@@ -188,7 +188,7 @@ void MtPrejoin::pjStart()
         return;
     if (m_pjAskName) {
         const QString name = ShText::firstGraphemes(m_pjName.trimmed(), kNameLimit);
-        if (name.isEmpty())
+        if (ShText::drawsNothing(name))
             return;
         m_host.setJoinName(name);
         m_settings.set(QStringLiteral("join.guestName"), QJsonValue(name));
@@ -276,7 +276,7 @@ bool MtPrejoin::pjStartEnabled() const
         return false;
     if (!m_pjAskName)
         return true;
-    return !m_pjName.trimmed().isEmpty();
+    return !ShText::drawsNothing(m_pjName);
 }
 
 QString MtPrejoin::startLabel() const
