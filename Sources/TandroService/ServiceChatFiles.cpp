@@ -109,12 +109,15 @@ ServiceReply upload(TandroService &s, const ServiceRequest &req)
             .toLongLong();
     };
     const Bounds bounds = boundsOf(s);
-    if (kept(QStringLiteral("meetingId = ? AND fromIdentity = ?"), {meetingId, from}) + size > bounds.seatBytes ||
-        (!peer.isEmpty() &&
-         kept(QStringLiteral("peer = ? AND createdAt > ?"), {peer, s.now().toMSecsSinceEpoch() - kDayMs}) + size >
-             bounds.addressBytesPerDay))
+    // Each bound is a day's: a recurring class keeps its meeting ID lesson after lesson, and what
+    // last week's lessons sent is no reason to refuse today's.
+    const qint64 dayAgo = s.now().toMSecsSinceEpoch() - kDayMs;
+    if (kept(QStringLiteral("meetingId = ? AND fromIdentity = ? AND createdAt > ?"), {meetingId, from, dayAgo}) + size >
+            bounds.seatBytes ||
+        (!peer.isEmpty() && kept(QStringLiteral("peer = ? AND createdAt > ?"), {peer, dayAgo}) + size >
+                                bounds.addressBytesPerDay))
         return ServiceReply::error(429, QStringLiteral("You have sent as many files as you can for now"));
-    if (kept(QStringLiteral("meetingId = ?"), {meetingId}) + size > bounds.meetingBytes)
+    if (kept(QStringLiteral("meetingId = ? AND createdAt > ?"), {meetingId, dayAgo}) + size > bounds.meetingBytes)
         return ServiceReply::error(507, QStringLiteral("This meeting has no room for more files"));
     const QString dir = folder(s);
     if (!QDir().mkpath(dir))

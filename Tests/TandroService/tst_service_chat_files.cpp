@@ -152,6 +152,27 @@ private slots:
                  404);
     }
 
+    // A recurring class keeps its meeting ID: the teacher who spent a lesson's bound sends again at
+    // the next lesson, a day on, into a meeting whose own bound is as full.
+    void theNextLessonSendsAgain()
+    {
+        ServiceChatFiles::setBounds(*s, {1000, 1000, 2000});
+        const QByteArray some(400, 'k');
+        auto send = [&](const QString &token) {
+            return upload(kMeeting, "a.txt", some, "Authorization: Bearer " + token.toUtf8() + "\r\n").status;
+        };
+        QCOMPARE(send(teacher), 200);
+        QCOMPARE(send(teacher), 200);
+        QCOMPARE(send(teacher), 429);
+        const QDateTime nextLesson = s->now().addDays(1).addSecs(60);
+        s->setClock([nextLesson] { return nextLesson; });
+        const QString again = loginToken(port(), QStringLiteral("teacher@northfield.test"), QStringLiteral("teacher-demo-2026"));
+        QCOMPARE(RawHttp::json(port(), "POST", ("/v1/meetings/" + kMeeting + "/host-token").toUtf8(), {}, again).status, 200);
+        QCOMPARE(send(again), 200);
+        QCOMPARE(send(again), 200);
+        QCOMPARE(send(again), 429);
+    }
+
     // Without a folder set, files go beside the database, never into the user's data folder.
     void filesGoBesideTheDatabase()
     {
