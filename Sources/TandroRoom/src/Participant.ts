@@ -70,9 +70,13 @@ export const kMaxUnknownTracks = 4;
 const kDataPacketsPerS = 50;
 const kDataBytesPerS = 1 << 20;
 const kDataDeliveriesPerS = 4000;
-// Reliable packets held back, at most: a board's catch-up or a history resend fits. Past that the
-// sender's connection closes (it comes back and sends again): a reliable packet is never dropped alone.
-const kReliableWaiting = 2000;
+// Reliable packets waiting for the budget shrink their sender's receive window by their size and
+// a little more each, so a sender that outruns its budget is held back in its own send buffer
+// once about a window's worth waits (some 16,000 small packets at most). These bounds are only
+// for a sender that sends past its window: its connection closes (it comes back and sends again),
+// and a reliable packet is never dropped alone.
+const kHeldPacketCost = 64;
+const kReliableWaiting = 20000;
 const kReliableWaitingBytes = 8 << 20;
 // Signal requests a participant may send; a joining client sends a few dozen at once.
 const kSignalPerS = 50;
@@ -143,10 +147,12 @@ export class Participant {
     private dataDropped = 0;
     // Its reliable data overflowed what may wait: nothing more is taken until it comes back.
     private reliableOverflowed = false;
-    // Reliable packets waiting for the data budget, in order; past its bounds they are dropped.
+    // Reliable packets waiting for the data budget, in order, and the connection each came on
+    // (whose window it holds back until it goes on).
     private readonly reliableIn = new PacedQueue<Buffer>(
-        (b) => this.admitData(b), (b) => this.relayReceived('reliable', b), (b) => b.length,
+        (b) => this.admitData(b), (b) => this.relayWaited(b), (b) => b.length,
         kReliableWaiting, kReliableWaitingBytes);
+    private readonly heldBy = new WeakMap<Buffer, PeerTransport>();
     private dataDropLogged = 0;
 
     constructor(init: ParticipantInit, private readonly host: ParticipantHost) {
@@ -652,7 +658,7 @@ export class Participant {
                 if (!init) return;
                 this.send({ case: 'trickle', value: new TrickleRequest({ candidateInit: JSON.stringify(init), target }) });
             },
-            data: (kind, bytes) => this.receiveData(kind, bytes),
+            data: (kind, bytes) => this.receiveData(kind, bytes, target),
             state: (s) => {
                 // Media goes out on the subscriber connection, or on the one connection of /rtc/v1.
                 if (s === 'connected' && (target === SignalTarget.SUBSCRIBER || this.v1)) {
@@ -677,7 +683,7 @@ export class Participant {
         };
     }
 
-    private receiveData(kind: Reliability, bytes: Buffer): void {
+    private receiveData(kind: Reliability, bytes: Buffer, target: SignalTarget): void {
         if (process.env.TANDRO_ROOM_DEBUG === '1') log(`${this.identity}: ${kind} data, ${bytes.length} bytes`);
         // Reliable packets past the budget wait their turn (the sender was promised delivery);
         // lossy ones are dropped. Checked before parsing: a flood costs as little as it can.
@@ -687,7 +693,17 @@ export class Participant {
         }
         if (kind === 'reliable') {
             if (this.reliableOverflowed) return;
-            if (!this.reliableIn.push(bytes)) {
+            const waiting = this.reliableIn.length;
+            if (this.reliableIn.push(bytes)) {
+                // It waits: its connection's window is held back by as much until it goes on. A
+                // connection in a forwarding thread (a client sending on its subscriber side) has
+                // only the bounds.
+                const via = target === SignalTarget.PUBLISHER || this.v1 ? this.publisherTransport : null;
+                if (via && this.reliableIn.length > waiting) {
+                    this.heldBy.set(bytes, via);
+                    via.holdInbound(bytes.length + kHeldPacketCost);
+                }
+            } else {
                 this.reliableOverflowed = true;
                 log(`${this.identity}: sending data too fast, reliable data past ${kReliableWaiting} waiting packets: asked to rejoin`);
                 this.sendLeave(LeaveRequest_Action.RECONNECT, DisconnectReason.MEDIA_FAILURE);
@@ -701,6 +717,15 @@ export class Participant {
             return;
         }
         this.relayReceived(kind, bytes);
+    }
+
+    private relayWaited(bytes: Buffer): void {
+        const via = this.heldBy.get(bytes);
+        if (via) {
+            this.heldBy.delete(bytes);
+            via.releaseInbound(bytes.length + kHeldPacketCost);
+        }
+        this.relayReceived('reliable', bytes);
     }
 
     private admitData(bytes: Buffer): number {
