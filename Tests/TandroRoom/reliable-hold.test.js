@@ -1,18 +1,19 @@
 'use strict';
 // A livekit-client page that sends reliable data far faster than its budget is held back in its
-// own send buffer: every message arrives, in order, and nobody is asked to rejoin.
+// own send buffer: every message arrives, in order, and nobody is asked to rejoin. At the room's
+// pace this takes over three minutes: /rtc/v1 runs by default, TANDRO_HOLD_PATH=/rtc runs the other.
 const { test } = require('node:test');
 const assert = require('node:assert/strict');
-const { startRoom, until } = require('./lib/harness');
+const rtc = require('@livekit/rtc-node');
+const { startRoom, until, disconnectWithin } = require('./lib/harness');
 const { Browser } = require('./lib/browser');
-const { DataPeer } = require('./lib/peer');
 
 // Messages past what a window of the server's association holds (about 1 MB), many times over
 // what the room relays at once (200 packets, then 50 a second).
 const kCount = 10000;
 const kPad = 200;
 
-for (const [path_, args] of [['/rtc/v1', []], ['/rtc', ['--no-v1']]].slice(0, process.env.TANDRO_HOLD_BOTH ? 2 : 1)) {
+for (const [path_, args] of [['/rtc/v1', []], ['/rtc', ['--no-v1']]].filter(([p]) => p === (process.env.TANDRO_HOLD_PATH ?? '/rtc/v1'))) {
     test(`a livekit-client sender's ${kCount} reliable messages all arrive in order on ${path_}`,
         { timeout: 360000 }, async (t) => {
             const server = await startRoom(args);
@@ -21,8 +22,13 @@ for (const [path_, args] of [['/rtc/v1', []], ['/rtc', ['--no-v1']]].slice(0, pr
                 await browser.close();
                 await server.stop();
             });
-            const receiver = await DataPeer.join(server.url, await server.token('receiver'));
-            t.after(() => receiver.close());
+            const receiver = new rtc.Room();
+            t.after(() => disconnectWithin(receiver));
+            const got = [];
+            receiver.on(rtc.RoomEvent.DataReceived, (payload, _p, _kind, topic) => {
+                if (topic === 'bulk') got.push(Number(Buffer.from(payload).toString().replace(/\.+$/, '')));
+            });
+            await receiver.connect(server.url, await server.token('receiver'), { autoSubscribe: false });
             const page = await browser.page();
             await page.evaluate((u, tk) => join(u, tk), server.url, await server.token('sender'));
             await until(async () => (await page.evaluate(() => others())).includes('receiver'), 'the sender sees the receiver');
@@ -39,12 +45,10 @@ for (const [path_, args] of [['/rtc/v1', []], ['/rtc', ['--no-v1']]].slice(0, pr
                 await Promise.all(sends);
                 return n;
             }, kCount, kPad);
-            const got = () => receiver.received.filter((r) => r.kind === 'reliable' && r.packet.value.case === 'user'
-                && r.packet.value.value.topic === 'bulk');
-            await until(() => got().length >= kCount, `all ${kCount} messages`, 300000,
-                () => `${got().length} arrived; server: ${server.log.slice(-2000)}`);
+            await until(() => got.length >= kCount, `all ${kCount} messages`, 300000,
+                () => `${got.length} arrived; server: ${server.log.slice(-2000)}`);
             assert.equal(await sent, kCount);
-            const order = got().map((r) => Number(Buffer.from(r.packet.value.value.payload).toString().replace(/\.+$/, '')));
+            const order = got;
             const firstWrong = order.findIndex((v, i) => v !== i);
             assert.equal(firstWrong, -1, `message ${firstWrong} is ${order[firstWrong]}`);
             assert.equal(order.length, kCount);
@@ -54,3 +58,8 @@ for (const [path_, args] of [['/rtc/v1', []], ['/rtc', ['--no-v1']]].slice(0, pr
             assert.doesNotMatch(server.log, /asked to rejoin|backed up/);
         });
 }
+
+// rtc-node's native side keeps the process alive until it is let go.
+test.after(async () => {
+    await rtc.dispose();
+});
