@@ -404,6 +404,11 @@ export class Participant {
         if (this.offerOwed) clearTimeout(this.offerOwed);
         this.offerOwed = setTimeout(() => {
             this.offerOwed = null;
+            // No offer came: the sections asked for may never come either (the request crossed
+            // the client's rejoin or a renegotiation that failed). The tracks still waiting are
+            // asked for again, else they would wait for good and every later one a turn behind.
+            this.sectionsAsked.audio = 0;
+            this.sectionsAsked.video = 0;
             this.nextCause();
         }, kOfferOwedMs);
         this.offerOwed.unref();
