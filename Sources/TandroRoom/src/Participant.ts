@@ -87,6 +87,9 @@ export const kMaxSignalBacklog = 4 << 20;
 // How long the single connection waits for an offer its client owes before giving the next cause
 // to offer anyway (a client whose publish failed may never send it).
 const kOfferOwedMs = 5000;
+// /rtc: how long a subscriber offer waits for its answer before it goes out again (with whatever
+// changed meanwhile); while one is out no other goes, so a lost one would stop every later track.
+const kAnswerOwedMs = 8000;
 
 // One participant: its signal socket (replaced on resume) and its peer connections.
 export class Participant {
@@ -125,6 +128,7 @@ export class Participant {
     private readonly settings = new Map<string, UpdateTrackSettings>();
     // One subscriber offer at a time: a change while one is out waits for its answer.
     private offerOut = false;
+    private answerOwed: NodeJS.Timeout | null = null;
     private offerAgain = false;
     // The single connection: tracks go into m-sections the client offers for receiving. A track
     // only takes a section in the offer that brings it, so the client sees it arrive with its msid.
@@ -286,12 +290,39 @@ export class Participant {
             this.channelsMade = true;
         }
         const sdp = await this.subscriber.offer(iceRestart);
-        this.send({ case: 'offer', value: new SessionDescription({ type: 'offer', sdp, id: ++this.subscriberOfferId }) });
+        const id = ++this.subscriberOfferId;
+        this.send({ case: 'offer', value: new SessionDescription({ type: 'offer', sdp, id }) });
+        this.awaitAnswer(id);
     }
 
-    private async subscriberAnswered(sdp: string): Promise<void> {
+    // An offer whose answer never comes (it crossed the client's reconnection, or the client
+    // could not apply it) is made again.
+    private awaitAnswer(id: number): void {
+        if (this.answerOwed) clearTimeout(this.answerOwed);
+        this.answerOwed = setTimeout(() => {
+            this.answerOwed = null;
+            if (this.closed || !this.offerOut || id !== this.subscriberOfferId) return;
+            log(`${this.identity}: no answer to subscriber offer ${id}, offering again`);
+            this.offerOut = false;
+            void this.offerSubscriber(false).catch((e) => this.fail(`subscriber offer: ${String(e)}`));
+        }, kAnswerOwedMs);
+        this.answerOwed.unref();
+    }
+
+    private async subscriberAnswered(sdp: string, id: number): Promise<void> {
         if (!this.subscriber) return;
-        await this.subscriber.acceptAnswer(sdp);
+        // The answer to an offer made again since: the newer offer's answer is the one to take.
+        if (id !== 0 && id !== this.subscriberOfferId) return;
+        if (this.answerOwed) clearTimeout(this.answerOwed);
+        this.answerOwed = null;
+        try {
+            await this.subscriber.acceptAnswer(sdp);
+        } catch (e) {
+            // Not taken: the offer goes out again rather than leave every later change waiting.
+            this.offerOut = false;
+            if (!this.closed) void this.offerSubscriber(false).catch((x) => this.fail(`subscriber offer: ${String(x)}`));
+            throw e;
+        }
         this.offerOut = false;
         for (const s of this.subscriptions.values()) s.negotiated();
         if (this.offerAgain) await this.offerSubscriber(false);
@@ -503,7 +534,7 @@ export class Participant {
             this.answerOffer(m.value).catch((e) => this.fail(`offer: ${String(e)}`));
             break;
         case 'answer':
-            this.subscriberAnswered(m.value.sdp).catch((e) => this.fail(`answer: ${String(e)}`));
+            this.subscriberAnswered(m.value.sdp, m.value.id).catch((e) => this.fail(`answer: ${String(e)}`));
             break;
         case 'trickle':
             this.trickle(m.value);
@@ -566,6 +597,8 @@ export class Participant {
         this.closed = true;
         if (this.offerOwed) clearTimeout(this.offerOwed);
         this.offerOwed = null;
+        if (this.answerOwed) clearTimeout(this.answerOwed);
+        this.answerOwed = null;
         this.reliableIn.close();
         this.state = ParticipantInfo_State.DISCONNECTED;
         for (const s of this.subscriptions.values()) s.close();
