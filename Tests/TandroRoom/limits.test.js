@@ -111,7 +111,8 @@ test('a data flood from one participant is bounded and builds no backlog for the
     const { sent } = await crowd.next('done');
     // Well past its budget (200 at once, 50 a second) even when a loaded machine slows the flooder.
     assert.ok(sent > 1000, `the flooder sent only ${sent} packets`);
-    assert.match(server.log, /flooder: sending data too fast/);
+    // Its reliable flood is held back in its own buffer, not refused: it is not asked to rejoin.
+    assert.doesNotMatch(server.log, /flooder: .*asked to rejoin/);
     // What the relay took of the flood is bounded by the sender's budget (200 at once, 50 a second)
     // over the time it relayed it, however long a loaded machine stretched that.
     const flood = carol.received.filter((r) => r.packet.value.value.topic === 'flood');

@@ -70,9 +70,13 @@ export const kMaxUnknownTracks = 4;
 const kDataPacketsPerS = 50;
 const kDataBytesPerS = 1 << 20;
 const kDataDeliveriesPerS = 4000;
-// Reliable packets held back, at most: a board's catch-up or a history resend fits. Past that the
-// sender's connection closes (it comes back and sends again): a reliable packet is never dropped alone.
-const kReliableWaiting = 2000;
+// Reliable packets waiting for the budget shrink their sender's receive window by their size and
+// a little more each, so a sender that outruns its budget is held back in its own send buffer
+// once about a window's worth waits (some 16,000 small packets at most). These bounds are only
+// for a sender that sends past its window: its connection closes (it comes back and sends again),
+// and a reliable packet is never dropped alone.
+const kHeldPacketCost = 64;
+const kReliableWaiting = 20000;
 const kReliableWaitingBytes = 8 << 20;
 // Signal requests a participant may send; a joining client sends a few dozen at once.
 const kSignalPerS = 50;
@@ -83,6 +87,9 @@ export const kMaxSignalBacklog = 4 << 20;
 // How long the single connection waits for an offer its client owes before giving the next cause
 // to offer anyway (a client whose publish failed may never send it).
 const kOfferOwedMs = 5000;
+// /rtc: how long a subscriber offer waits for its answer before it goes out again (with whatever
+// changed meanwhile); while one is out no other goes, so a lost one would stop every later track.
+const kAnswerOwedMs = 8000;
 
 // One participant: its signal socket (replaced on resume) and its peer connections.
 export class Participant {
@@ -121,6 +128,7 @@ export class Participant {
     private readonly settings = new Map<string, UpdateTrackSettings>();
     // One subscriber offer at a time: a change while one is out waits for its answer.
     private offerOut = false;
+    private answerOwed: NodeJS.Timeout | null = null;
     private offerAgain = false;
     // The single connection: tracks go into m-sections the client offers for receiving. A track
     // only takes a section in the offer that brings it, so the client sees it arrive with its msid.
@@ -143,10 +151,12 @@ export class Participant {
     private dataDropped = 0;
     // Its reliable data overflowed what may wait: nothing more is taken until it comes back.
     private reliableOverflowed = false;
-    // Reliable packets waiting for the data budget, in order; past its bounds they are dropped.
+    // Reliable packets waiting for the data budget, in order, and the connection each came on
+    // (whose window it holds back until it goes on).
     private readonly reliableIn = new PacedQueue<Buffer>(
-        (b) => this.admitData(b), (b) => this.relayReceived('reliable', b), (b) => b.length,
+        (b) => this.admitData(b), (b) => this.relayWaited(b), (b) => b.length,
         kReliableWaiting, kReliableWaitingBytes);
+    private readonly heldBy = new WeakMap<Buffer, PeerTransport>();
     private dataDropLogged = 0;
 
     constructor(init: ParticipantInit, private readonly host: ParticipantHost) {
@@ -280,12 +290,39 @@ export class Participant {
             this.channelsMade = true;
         }
         const sdp = await this.subscriber.offer(iceRestart);
-        this.send({ case: 'offer', value: new SessionDescription({ type: 'offer', sdp, id: ++this.subscriberOfferId }) });
+        const id = ++this.subscriberOfferId;
+        this.send({ case: 'offer', value: new SessionDescription({ type: 'offer', sdp, id }) });
+        this.awaitAnswer(id);
     }
 
-    private async subscriberAnswered(sdp: string): Promise<void> {
+    // An offer whose answer never comes (it crossed the client's reconnection, or the client
+    // could not apply it) is made again.
+    private awaitAnswer(id: number): void {
+        if (this.answerOwed) clearTimeout(this.answerOwed);
+        this.answerOwed = setTimeout(() => {
+            this.answerOwed = null;
+            if (this.closed || !this.offerOut || id !== this.subscriberOfferId) return;
+            log(`${this.identity}: no answer to subscriber offer ${id}, offering again`);
+            this.offerOut = false;
+            void this.offerSubscriber(false).catch((e) => this.fail(`subscriber offer: ${String(e)}`));
+        }, kAnswerOwedMs);
+        this.answerOwed.unref();
+    }
+
+    private async subscriberAnswered(sdp: string, id: number): Promise<void> {
         if (!this.subscriber) return;
-        await this.subscriber.acceptAnswer(sdp);
+        // The answer to an offer made again since: the newer offer's answer is the one to take.
+        if (id !== 0 && id !== this.subscriberOfferId) return;
+        if (this.answerOwed) clearTimeout(this.answerOwed);
+        this.answerOwed = null;
+        try {
+            await this.subscriber.acceptAnswer(sdp);
+        } catch (e) {
+            // Not taken: the offer goes out again rather than leave every later change waiting.
+            this.offerOut = false;
+            if (!this.closed) void this.offerSubscriber(false).catch((x) => this.fail(`subscriber offer: ${String(x)}`));
+            throw e;
+        }
         this.offerOut = false;
         for (const s of this.subscriptions.values()) s.negotiated();
         if (this.offerAgain) await this.offerSubscriber(false);
@@ -398,6 +435,11 @@ export class Participant {
         if (this.offerOwed) clearTimeout(this.offerOwed);
         this.offerOwed = setTimeout(() => {
             this.offerOwed = null;
+            // No offer came: the sections asked for may never come either (the request crossed
+            // the client's rejoin or a renegotiation that failed). The tracks still waiting are
+            // asked for again, else they would wait for good and every later one a turn behind.
+            this.sectionsAsked.audio = 0;
+            this.sectionsAsked.video = 0;
             this.nextCause();
         }, kOfferOwedMs);
         this.offerOwed.unref();
@@ -492,7 +534,7 @@ export class Participant {
             this.answerOffer(m.value).catch((e) => this.fail(`offer: ${String(e)}`));
             break;
         case 'answer':
-            this.subscriberAnswered(m.value.sdp).catch((e) => this.fail(`answer: ${String(e)}`));
+            this.subscriberAnswered(m.value.sdp, m.value.id).catch((e) => this.fail(`answer: ${String(e)}`));
             break;
         case 'trickle':
             this.trickle(m.value);
@@ -555,6 +597,8 @@ export class Participant {
         this.closed = true;
         if (this.offerOwed) clearTimeout(this.offerOwed);
         this.offerOwed = null;
+        if (this.answerOwed) clearTimeout(this.answerOwed);
+        this.answerOwed = null;
         this.reliableIn.close();
         this.state = ParticipantInfo_State.DISCONNECTED;
         for (const s of this.subscriptions.values()) s.close();
@@ -652,7 +696,7 @@ export class Participant {
                 if (!init) return;
                 this.send({ case: 'trickle', value: new TrickleRequest({ candidateInit: JSON.stringify(init), target }) });
             },
-            data: (kind, bytes) => this.receiveData(kind, bytes),
+            data: (kind, bytes) => this.receiveData(kind, bytes, target),
             state: (s) => {
                 // Media goes out on the subscriber connection, or on the one connection of /rtc/v1.
                 if (s === 'connected' && (target === SignalTarget.SUBSCRIBER || this.v1)) {
@@ -677,7 +721,7 @@ export class Participant {
         };
     }
 
-    private receiveData(kind: Reliability, bytes: Buffer): void {
+    private receiveData(kind: Reliability, bytes: Buffer, target: SignalTarget): void {
         if (process.env.TANDRO_ROOM_DEBUG === '1') log(`${this.identity}: ${kind} data, ${bytes.length} bytes`);
         // Reliable packets past the budget wait their turn (the sender was promised delivery);
         // lossy ones are dropped. Checked before parsing: a flood costs as little as it can.
@@ -687,7 +731,17 @@ export class Participant {
         }
         if (kind === 'reliable') {
             if (this.reliableOverflowed) return;
-            if (!this.reliableIn.push(bytes)) {
+            const waiting = this.reliableIn.length;
+            if (this.reliableIn.push(bytes)) {
+                // It waits: its connection's window is held back by as much until it goes on. A
+                // connection in a forwarding thread (a client sending on its subscriber side) has
+                // only the bounds.
+                const via = target === SignalTarget.PUBLISHER || this.v1 ? this.publisherTransport : null;
+                if (via && this.reliableIn.length > waiting) {
+                    this.heldBy.set(bytes, via);
+                    via.holdInbound(bytes.length + kHeldPacketCost);
+                }
+            } else {
                 this.reliableOverflowed = true;
                 log(`${this.identity}: sending data too fast, reliable data past ${kReliableWaiting} waiting packets: asked to rejoin`);
                 this.sendLeave(LeaveRequest_Action.RECONNECT, DisconnectReason.MEDIA_FAILURE);
@@ -701,6 +755,15 @@ export class Participant {
             return;
         }
         this.relayReceived(kind, bytes);
+    }
+
+    private relayWaited(bytes: Buffer): void {
+        const via = this.heldBy.get(bytes);
+        if (via) {
+            this.heldBy.delete(bytes);
+            via.releaseInbound(bytes.length + kHeldPacketCost);
+        }
+        this.relayReceived('reliable', bytes);
     }
 
     private admitData(bytes: Buffer): number {

@@ -35,6 +35,23 @@ const kDrainPollMs = 5;
 const kInitialCwndBytes = 64 * 1024;
 // Candidates of an ICE generation whose description has not come yet, held until it does.
 const kHeldCandidates = 32;
+// A sender whose receive window fell below this was held back; once the window is open this
+// far again it is told at once, not at its next retransmission timeout.
+const kWindowLowBytes = 64 * 1024;
+const kWindowReopenBytes = 256 * 1024;
+
+// The parts of werift's SCTP association that the receive window is held back through.
+interface Association {
+    advertisedRwnd: number;
+    lastReceivedTsn: number;
+    sackMisOrdered: Set<number>;
+    sackNeeded: boolean;
+    sackImmediate: boolean;
+    receiveDataChunk(chunk: { tsn: number; userData: Buffer }): void;
+    sendSack(): Promise<void>;
+}
+
+const tsnAfter = (a: number, b: number) => a !== b && ((a - b) >>> 0) < 0x80000000;
 
 // The ICE username fragment a candidate names, if it names one.
 function candidateUfrag(init: CandidateInit): string | undefined {
@@ -108,6 +125,12 @@ export class PeerTransport {
     private readonly loopbackOnly: boolean;
     // Reliable data overflowed: nothing more goes out, or the receiver would see a gap.
     private broken = false;
+    // Inbound bytes the room holds for this connection's sender, taken off the receive window of
+    // `heldOn`; `starved`: the window went low, the sender is to hear when it opens again.
+    private inboundHeld = 0;
+    private heldOn: Association | null = null;
+    private starved = false;
+    private readonly windowed = new WeakSet<Association>();
 
     // `acceptRed`: publishers may send Opus in RED (RFC 2198); werift unpacks it on arrival, so
     // subscribers get plain Opus whatever they negotiated.
@@ -278,6 +301,66 @@ export class PeerTransport {
         }
         q.push(bytes);
         this.queued.set(kind, q);
+    }
+
+    // What arrived here and waits in the room shrinks the receive window by as much: a sender
+    // that outruns the room's pace then waits in its own send buffer (LiveKit's clients hold their
+    // next reliable send while that buffer is full), and nothing it sent is dropped or refused.
+    holdInbound(bytes: number): void {
+        const a = this.association();
+        if (!a) return;
+        if (a !== this.heldOn) {
+            // A new association (a restart): what is still held counts against its window instead.
+            this.heldOn = a;
+            a.advertisedRwnd -= this.inboundHeld;
+        }
+        this.inboundHeld += bytes;
+        a.advertisedRwnd -= bytes;
+        if (a.advertisedRwnd < kWindowLowBytes) this.starved = true;
+    }
+
+    releaseInbound(bytes: number): void {
+        const n = Math.min(bytes, this.inboundHeld);
+        this.inboundHeld -= n;
+        const a = this.heldOn;
+        if (!a || a !== this.association()) return;
+        a.advertisedRwnd += n;
+        if (this.starved && a.advertisedRwnd >= kWindowReopenBytes) {
+            this.starved = false;
+            a.sackNeeded = true;
+            a.sackImmediate = true;
+            a.sendSack().catch(() => undefined);
+        }
+    }
+
+    private association(): Association | undefined {
+        const a = (this.pc as unknown as { sctpTransport?: { sctp?: Association } }).sctpTransport?.sctp;
+        if (a && !this.windowed.has(a)) this.keepWindow(a);
+        return a;
+    }
+
+    // werift takes in every chunk whatever window it advertised. With the window held shut, new
+    // data past it is dropped unacknowledged and the sender told at once (RFC 9260 6.2): it sends
+    // that again once the window opens.
+    private keepWindow(a: Association): void {
+        this.windowed.add(a);
+        const receive = a.receiveDataChunk.bind(a);
+        a.receiveDataChunk = (chunk) => {
+            if (this.heldOn === a && this.inboundHeld > 0 && a.advertisedRwnd < chunk.userData.length
+                && this.beyondReceived(a, chunk.tsn)) {
+                this.starved = true;
+                a.sackNeeded = true;
+                a.sackImmediate = true;
+                return;
+            }
+            receive(chunk);
+        };
+    }
+
+    private beyondReceived(a: Association, tsn: number): boolean {
+        let highest = a.lastReceivedTsn;
+        for (const t of a.sackMisOrdered) if (tsnAfter(t, highest)) highest = t;
+        return tsnAfter(tsn, highest);
     }
 
     // Reliable data delivers in order or not at all: the lagging receiver's connection closes,

@@ -299,10 +299,12 @@ export class Room implements ParticipantHost {
         }
     }
 
-    close(reason: DisconnectReason): void {
+    // `action`: RECONNECT when the room is only going away with its server (a restart), and its
+    // clients are to join again once a server listens; DISCONNECT when the room itself ends.
+    close(reason: DisconnectReason, action = LeaveRequest_Action.DISCONNECT): void {
         this.stopTimers();
         for (const p of this.list()) {
-            p.sendLeave(LeaveRequest_Action.DISCONNECT, reason);
+            p.sendLeave(action, reason);
             this.remove(p, reason);
         }
     }

@@ -49,6 +49,9 @@ export const kDefaultMaxPendingConnections = 2000;
 const kServiceWaitMs = 5000;
 const kServiceAskMs = 120000;
 const kMaxAtDoor = 2000;
+// How long a server going away waits for its last words to its clients to leave.
+const kShutdownGraceMs = 1000;
+const kShuttingDown = 'this server is restarting: join again shortly';
 
 export const kServerVersion = '1.9.0';
 export const kMaxSignalMessage = 1 << 20;
@@ -83,6 +86,7 @@ export class RoomServer {
     // Requests for a seat (validate calls and upgrades) that came before the doors opened.
     private doorsOpen: boolean;
     private readonly atDoor: (() => void)[] = [];
+    private shuttingDown = false;
 
     constructor(readonly options: ServerOptions) {
         this.revocations = new Revocations(undefined, options.revocationsFile);
@@ -190,8 +194,26 @@ export class RoomServer {
         });
     }
 
+    // The server goes away (a restart, a stop): its clients are told to come back, and rejoin on
+    // their own once a server listens here again. Nobody is let in meanwhile; the sockets get up to
+    // `graceMs` to take the word before everything closes.
+    async shutdown(graceMs = kShutdownGraceMs): Promise<void> {
+        if (this.shuttingDown) return;
+        this.shuttingDown = true;
+        this.closeRooms();
+        const end = Date.now() + graceMs;
+        const unsent = () => [...this.wss.clients].some((ws) => ws.readyState !== ws.CLOSED && ws.bufferedAmount > 0);
+        while (unsent() && Date.now() < end) await new Promise((r) => setTimeout(r, 10));
+        this.close();
+    }
+
+    private closeRooms(): void {
+        for (const room of [...this.rooms.values()]) room.close(DisconnectReason.SERVER_SHUTDOWN, LeaveRequest_Action.RECONNECT);
+    }
+
     close(): void {
-        for (const room of this.rooms.values()) room.close(DisconnectReason.SERVER_SHUTDOWN);
+        this.shuttingDown = true;
+        this.closeRooms();
         if (this.pingTimer) clearInterval(this.pingTimer);
         this.wss.close();
         this.revocations.close();
@@ -276,6 +298,10 @@ export class RoomServer {
             return;
         }
         if (url.pathname === '/rtc/validate' || url.pathname === '/rtc/v1/validate') {
+            if (this.shuttingDown) {
+                res.writeHead(503, { 'content-type': 'text/plain' }).end(kShuttingDown);
+                return;
+            }
             const answer = () => {
                 if (res.destroyed) return;
                 const verdict = this.admit(url, req);
@@ -304,6 +330,10 @@ export class RoomServer {
         const url = new URL(req.url ?? '/', 'http://localhost');
         if (url.pathname !== '/rtc' && url.pathname !== '/rtc/v1') {
             refuse(socket, 404, 'not found');
+            return;
+        }
+        if (this.shuttingDown) {
+            refuse(socket, 503, kShuttingDown);
             return;
         }
         const go = () => {
@@ -360,6 +390,10 @@ export class RoomServer {
     }
 
     private onSocket(ws: WebSocket, a: Admission): void {
+        if (this.shuttingDown) {
+            sendLeaveAndClose(ws, DisconnectReason.SERVER_SHUTDOWN);
+            return;
+        }
         let p: Participant | undefined;
         if (a.join.reconnect) {
             // Looked up, not opened: a room opened for a resume that fails would never close.
@@ -534,8 +568,8 @@ function refuseJoin(ws: WebSocket, a: Admission, reason: DisconnectReason, text:
         action: LeaveRequest_Action.DISCONNECT, reason }) } }).toBinary(), () => ws.close(1008, text));
 }
 
-function sendLeaveAndClose(ws: WebSocket): void {
+function sendLeaveAndClose(ws: WebSocket, reason = DisconnectReason.STATE_MISMATCH): void {
     const leave = new SignalResponse({ message: { case: 'leave', value: new LeaveRequest({ canReconnect: true,
-        action: LeaveRequest_Action.RECONNECT, reason: DisconnectReason.STATE_MISMATCH }) } });
+        action: LeaveRequest_Action.RECONNECT, reason }) } });
     ws.send(leave.toBinary(), () => ws.close());
 }

@@ -131,8 +131,7 @@ async function main(): Promise<void> {
     const port = await server.listen(Number(args.get('--port') ?? 7880), host);
     log(`listening on ws://${host}:${port}`);
     const stop = () => {
-        server.close();
-        process.exit(0);
+        void server.shutdown().finally(() => process.exit(0));
     };
     process.on('SIGTERM', stop);
     process.on('SIGINT', stop);

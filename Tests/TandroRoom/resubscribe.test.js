@@ -1,0 +1,83 @@
+'use strict';
+// A subscriber whose client let one of the server's renegotiations drop (it crossed the client's
+// rejoin, or the client could not apply it) still gets the track, and those published after it.
+// On /rtc/v1 it receives on sections its own offers bring, asked for by the server: a request it
+// never acts on is asked again. On /rtc the server offers: an offer never answered is made again.
+const { test } = require('node:test');
+const assert = require('node:assert/strict');
+const lk = require('@livekit/protocol');
+const rtc = require('@livekit/rtc-node');
+const { startRoom, until, disconnectWithin } = require('./lib/harness');
+const { RTCPeerConnection } = require('werift');
+const { DataPeer } = require('./lib/peer');
+const { SignalClient } = require('./lib/signal');
+
+// An rtc-node participant publishing a steady tone, left when the test ends; gives the track's sid.
+async function publishTone(t, server) {
+    const publisher = new rtc.Room();
+    t.after(() => disconnectWithin(publisher));
+    const timers = [];
+    t.after(() => timers.forEach(clearInterval));
+    await publisher.connect(server.url, await server.token('publisher'), { autoSubscribe: false });
+    const audio = new rtc.AudioSource(48000, 1);
+    timers.push(setInterval(() => void audio.captureFrame(new rtc.AudioFrame(new Int16Array(480).fill(3000), 48000, 1, 480))
+        .catch(() => undefined), 10));
+    const published = await publisher.localParticipant.publishTrack(rtc.LocalAudioTrack.createAudioTrack('mic', audio),
+        new rtc.TrackPublishOptions({ source: rtc.TrackSource.SOURCE_MICROPHONE }));
+    return published.sid;
+}
+
+test('sections asked for and never offered are asked for again, and the track is bound to them', { timeout: 90000 }, async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const receiver = await DataPeer.join(server.url, await server.token('receiver'));
+    t.after(() => receiver.close());
+    const track = await publishTone(t, server);
+
+    // The first request is lost on the way: the client does nothing with it.
+    const lost = await receiver.signal.next('mediaSectionsRequirement', 20000);
+    assert.equal(lost.numAudios, 1);
+    const again = await receiver.signal.next('mediaSectionsRequirement', 15000);
+    assert.equal(again.numAudios, 1);
+
+    receiver.pc.addTransceiver('audio', { direction: 'recvonly' });
+    const offer = await receiver.pc.createOffer();
+    await receiver.pc.setLocalDescription(offer);
+    receiver.signal.send({ case: 'offer', value: new lk.SessionDescription({ type: 'offer', sdp: offer.sdp, id: 2 }) });
+    const answer = await receiver.signal.next('answer', 10000);
+    assert.ok(Object.values(answer.midToTrackId).includes(track),
+        `the answer binds ${JSON.stringify(answer.midToTrackId)}, not ${track}`);
+});
+
+test('on /rtc a subscriber offer never answered is made again, and a later track still comes', { timeout: 90000 }, async (t) => {
+    const server = await startRoom(['--no-v1']);
+    t.after(() => server.stop());
+    const client = await SignalClient.connect(server.url, await server.token('receiver'), { v1: false });
+    t.after(() => client.close());
+    const pings = setInterval(() => client.send({ case: 'ping', value: BigInt(Date.now()) }), 1000);
+    t.after(() => clearInterval(pings));
+    await client.next('join');
+    // The first offer is lost on the way: it is never answered.
+    const lost = await client.next('offer', 10000);
+    const again = await client.next('offer', 15000);
+    assert.ok(again.id > lost.id);
+    const pc = new RTCPeerConnection({ iceServers: [], iceUseIpv6: false, iceInterfaceAddresses: { udp4: '127.0.0.1' },
+        iceAdditionalHostAddresses: ['127.0.0.1'] });
+    t.after(() => pc.close());
+    const answerOffer = async (offer) => {
+        await pc.setRemoteDescription({ type: 'offer', sdp: offer.sdp });
+        const answer = await pc.createAnswer();
+        await pc.setLocalDescription(answer);
+        client.send({ case: 'answer', value: new lk.SessionDescription({ type: 'answer', sdp: pc.localDescription.sdp, id: offer.id }) });
+    };
+    await answerOffer(again);
+
+    const track = await publishTone(t, server);
+    const withTrack = await client.nextWhere('offer', (o) => o.sdp.includes(track), 20000);
+    assert.match(withTrack.sdp, /m=audio/);
+});
+
+// rtc-node's native side keeps the process alive until it is let go.
+test.after(async () => {
+    await rtc.dispose();
+});
