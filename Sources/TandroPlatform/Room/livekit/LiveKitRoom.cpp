@@ -503,7 +503,9 @@ void LiveKitRoom::checkSubscriptions()
                 continue;
             const auto was = m_awaited.find(pub->sid());
             Awaited a = was != m_awaited.end() ? was->second : Awaited{now, now + kFirstAskMs, 0};
-            if (now >= a.nextAsk && a.asks >= kAsksBeforeRejoin &&
+            // Only a track the server says it sends here and that does not come takes new peers: one
+            // it has no media of yet (a publish still starting) is only asked for.
+            if (now >= a.nextAsk && a.asks >= kAsksBeforeRejoin && m_session->trackOffered(pub->sid()) &&
                 (m_lastRejoinAt < 0 || now - m_lastRejoinAt >= kRejoinSpacingMs)) {
                 qWarning("livekit: %s's track %s has not come in %lld ms for all the asking: joining again",
                          qUtf8Printable(remote->identity()), qUtf8Printable(pub->sid()),

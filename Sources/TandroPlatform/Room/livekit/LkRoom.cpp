@@ -337,6 +337,8 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
             return;
         }
         m_answerWait.stop();
+        for (const auto &[mid, track] : r.answer().mid_to_track_id())
+            m_offeredTracks.insert(str(track));
         m_publisher->setRemoteDescription(QStringLiteral("answer"), str(r.answer().sdp()));
         if (std::exchange(m_offerOut, false) && std::exchange(m_offerAgain, false))
             renegotiate();
@@ -364,6 +366,10 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
             m_subscriber->setIceServers(m_iceServers, relayOnly());
         }
         m_subscriberOfferId = r.offer().id();
+        // "a=msid:<stream> <track>" names what a section sends.
+        for (const QString &line : str(r.offer().sdp()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("a=msid:")))
+                m_offeredTracks.insert(line.trimmed().section(QLatin1Char(' '), 1, 1));
         m_subscriber->setRemoteDescription(QStringLiteral("offer"), str(r.offer().sdp()));
     } else if (r.has_trickle()) {
         const QJsonObject init =
@@ -767,6 +773,7 @@ void LkRoom::teardown()
     m_offerOut = false;
     m_offerAgain = false;
     m_answerWait.stop();
+    m_offeredTracks.clear();
     m_pendingTrickle.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -96,6 +97,9 @@ public:
     // Joins again from scratch, on new peers, as after a lost network: what the old peers could
     // not be brought to receive comes on the new ones.
     void rejoinAfresh();
+    // The server said it sends this track on this join's peers (a section of a subscriber offer
+    // carries it, or an answer maps a section to it).
+    bool trackOffered(const QString &trackSid) const { return m_offeredTracks.contains(trackSid); }
 
 Q_SIGNALS:
     void joined();
@@ -169,6 +173,7 @@ private:
     // An offer the server never answers is made again, so later tracks are not held behind it.
     QTimer m_answerWait;
     bool m_serverWentAway = false;
+    QSet<QString> m_offeredTracks;
     LkPeer::Incoming m_incoming;
     QList<LkPeer::IceServer> m_iceServers;
     bool m_relayOnly = false;
