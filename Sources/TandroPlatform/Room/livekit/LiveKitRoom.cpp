@@ -44,7 +44,7 @@ constexpr qint64 kLongestAskMs = 20000;
 constexpr int kMostAsks = 8;
 // Asks that brought nothing before the session joins again on new peers, and the least time
 // between two such rejoins.
-constexpr int kAsksBeforeRejoin = 2;
+constexpr int kAsksBeforeRejoin = 1;
 constexpr qint64 kRejoinSpacingMs = 60000;
 
 } // namespace
