@@ -460,8 +460,10 @@ void LkRoom::onSignalClosed()
         scheduleRejoin();
         return;
     }
-    // The server closed the socket: it went away (a restart, a crash), the network did not.
-    beginLoss(true);
+    // The server closed the socket with this side's addresses all still here: it went away (a
+    // restart, a crash), the network did not.
+    const QStringList now = localAddresses();
+    beginLoss(std::all_of(m_addresses.begin(), m_addresses.end(), [&](const QString &a) { return now.contains(a); }));
     startAttempt(true);
 }
 
