@@ -26,10 +26,11 @@ void RoomClient::setState(ConnectionState state)
     tellDelegates([&](RoomDelegate &d) { d.roomDidUpdateConnectionState(*this, state); });
 }
 
-bool RoomClient::enterReconnecting()
+bool RoomClient::enterReconnecting(bool serverWentAway)
 {
     if (m_state != ConnectionState::Connected)
         return false;
+    m_serverWentAway = serverWentAway;
     setState(ConnectionState::Reconnecting);
     tellDelegates([&](RoomDelegate &d) { d.roomIsReconnecting(*this); });
     return true;

@@ -35,6 +35,9 @@ public:
     virtual QString metadata() const = 0;
     virtual std::optional<QDateTime> creationTime() const = 0;
     bool isRecording() const { return m_recording; }
+    // While reconnecting: the loss began at the media server (it restarted, shut down or asked
+    // this client back), not on this computer's network.
+    bool serverWentAway() const { return m_serverWentAway; }
     // The options of the last connect.
     const RoomOptions &options() const { return m_options; }
     // What a microphone published later without options of its own is published with.
@@ -74,7 +77,7 @@ protected:
 
     void setState(ConnectionState state);
     // Connected to reconnecting and back, told to the delegates; false where the state was another.
-    bool enterReconnecting();
+    bool enterReconnecting(bool serverWentAway = false);
     bool leaveReconnecting();
     void setRecording(bool recording);
     // Speakers loudest first; those no longer in the list stop speaking.
@@ -104,6 +107,7 @@ protected:
     ConnectionState m_state = ConnectionState::Disconnected;
     RoomOptions m_options;
     bool m_recording = false;
+    bool m_serverWentAway = false;
     std::vector<std::shared_ptr<RemoteParticipant>> m_remotes;
     std::vector<std::shared_ptr<Participant>> m_speakers;
 

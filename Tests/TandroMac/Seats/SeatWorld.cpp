@@ -173,6 +173,9 @@ bool SeatWorld::startOnce()
         m_error = QStringLiteral("the service wrote no room keys");
         return false;
     }
+    m_roomKeys = keys;
+    m_roomPort = roomPort;
+    m_roomStarts = 1;
     return startProcess(m_room, bin + QStringLiteral("/tandro-room"),
                         {QStringLiteral("--keys-file"), keys, QStringLiteral("--port"), QString::number(roomPort),
                          QStringLiteral("--service-url"), QStringLiteral("http://127.0.0.1:%1").arg(servicePort)},
@@ -193,10 +196,47 @@ QString SeatWorld::roomLog() const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+bool SeatWorld::stopRoom()
+{
+    if (!m_roomPort || m_room.state() == QProcess::NotRunning) {
+        m_error = QStringLiteral("tandro-room is not running");
+        return false;
+    }
+    m_room.terminate();
+    if (!m_room.waitForFinished(10000)) {
+        m_error = QStringLiteral("tandro-room did not end on SIGTERM in 10 s");
+        m_room.kill();
+        m_room.waitForFinished(2000);
+        return false;
+    }
+    return true;
+}
+
+bool SeatWorld::startRoomAgain()
+{
+    if (!m_roomPort || m_room.state() != QProcess::NotRunning) {
+        m_error = QStringLiteral("tandro-room was not stopped");
+        return false;
+    }
+    // Each run writes a log of its own; logs() shows the last.
+    const QString name = QStringLiteral("tandro-room-%1").arg(++m_roomStarts);
+    QString url;
+    // As it was started: the same keys, port and service.
+    const bool up = startProcess(m_room, m_room.program(), m_room.arguments(), "tandro-room: listening on ", url, name);
+    if (up && url != m_roomUrl) {
+        m_error = QStringLiteral("tandro-room came back on %1, not %2").arg(url, m_roomUrl);
+        return false;
+    }
+    return up;
+}
+
 QString SeatWorld::logs() const
 {
     QString out;
-    for (const QString &name : {QStringLiteral("tandro-service.log"), QStringLiteral("tandro-room.log")}) {
+    QStringList names{QStringLiteral("tandro-service.log"), QStringLiteral("tandro-room.log")};
+    if (m_roomStarts > 1)
+        names << QStringLiteral("tandro-room-%1.log").arg(m_roomStarts);
+    for (const QString &name : names) {
         QFile file(m_dir.filePath(name));
         if (file.open(QIODevice::ReadOnly))
             out += QStringLiteral("--- %1\n").arg(name) + QString::fromUtf8(file.readAll().right(4000));

@@ -20,6 +20,11 @@ public:
     void setServiceDisk(qint64 bytes) { m_serviceDisk = bytes; }
     // Both servers up and answering; false (and error()) otherwise.
     bool start();
+    // Stops tandro-room as a system stopping it would (SIGTERM); false (and error()) when it
+    // does not end.
+    bool stopRoom();
+    // Starts it again on the same port and keys; false (and error()) when it does not come up.
+    bool startRoomAgain();
 
     QString apiBase() const { return m_apiBase; } // ends in /v1
     QString webBase() const { return m_webBase; }
@@ -37,6 +42,9 @@ private:
     bool startProcess(QProcess &proc, const QString &program, const QStringList &args, const QByteArray &readyLine,
                       QString &value, const QString &name = {});
 
+    QString m_roomKeys;
+    int m_roomPort = 0;
+    int m_roomStarts = 0;
     QTemporaryDir m_dir;
     QProcess m_service;
     QProcess m_room;

@@ -216,6 +216,10 @@ private Q_SLOTS:
     // Key frames on request, and tracks after a full rejoin.
     void lateSubscriberGetsAKeyFrameOnRequest();
     void tracksComeBackAfterAFullRejoin();
+    // Two clients that rejoin at the same moment each get the other's camera back, and a camera
+    // a third publishes afterwards.
+    void rejoinedAtOnceGetEveryLaterPublication_data();
+    void rejoinedAtOnceGetEveryLaterPublication();
     void layerWishOutlastsTheSubscribersRejoin();
     void layerWishBeforeTheSubscriptionHolds();
     void unpublishedCameraLeavesTheOthers();
@@ -1114,6 +1118,95 @@ void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
         10000));
     const int frames = m.got.frames.load();
     QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() >= frames + 10; }, 10000));
+}
+
+namespace {
+
+// The frames of one participant's cameras.
+struct CameraOf : RoomDelegate
+{
+    QString who;
+    Received got;
+    explicit CameraOf(QString identity)
+        : who(std::move(identity))
+    {
+    }
+    void trackSubscribed(RoomClient &, RemoteParticipant &p, RemoteTrackPublication &, Track &track) override
+    {
+        if (auto *video = dynamic_cast<RemoteVideoTrack *>(&track); video && p.identity() == who)
+            video->addRenderer(&got);
+    }
+};
+
+} // namespace
+
+void TstLiveKitMedia::rejoinedAtOnceGetEveryLaterPublication_data()
+{
+    QTest::addColumn<QStringList>("serverArgs");
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("asked to rejoin, /rtc/v1") << QStringList{QStringLiteral("--allow-simulate")} << false;
+    QTest::newRow("asked to rejoin, /rtc")
+        << QStringList{QStringLiteral("--allow-simulate"), QStringLiteral("--no-v1")} << false;
+    QTest::newRow("server restarted, /rtc/v1") << QStringList{} << true;
+}
+
+void TstLiveKitMedia::rejoinedAtOnceGetEveryLaterPublication()
+{
+    QFETCH(QStringList, serverArgs);
+    QFETCH(bool, restart);
+    RoomHarness h(serverArgs);
+    // The renderers come before the rooms, whose media threads draw into them.
+    CameraOf aliceSeesBob(QStringLiteral("bob")), aliceSeesCarol(QStringLiteral("carol"));
+    CameraOf bobSeesAlice(QStringLiteral("alice")), bobSeesCarol(QStringLiteral("carol"));
+    RoomMember alice, bob, carol;
+    for (RoomMember *m : {&alice, &bob})
+        m->room->session().setReconnectDelays({0, 300, 600, 1000, 1000, 1000, 1000, 1000, 1000, 1000});
+    alice.room->addDelegate(&aliceSeesBob);
+    alice.room->addDelegate(&aliceSeesCarol);
+    bob.room->addDelegate(&bobSeesAlice);
+    bob.room->addDelegate(&bobSeesCarol);
+    auto unhook = qScopeGuard([&] {
+        alice.room->removeDelegate(&aliceSeesBob);
+        alice.room->removeDelegate(&aliceSeesCarol);
+        bob.room->removeDelegate(&bobSeesAlice);
+        bob.room->removeDelegate(&bobSeesCarol);
+    });
+    const bool single = !serverArgs.contains(QStringLiteral("--no-v1"));
+    QVERIFY(alice.join(h, QStringLiteral("alice"), single));
+    QVERIFY(bob.join(h, QStringLiteral("bob"), single));
+    QVERIFY(carol.join(h, QStringLiteral("carol"), single));
+    const CameraCaptureOptions camera = smallCamera();
+    QVERIFY(wait(alice.room->localParticipant().setCameraEnabled(true, camera)));
+    QVERIFY(wait(bob.room->localParticipant().setCameraEnabled(true, camera)));
+    QVERIFY(TestEnv::waitFor([&] { return aliceSeesBob.got.frames >= 3 && bobSeesAlice.got.frames >= 3; }, 20000));
+
+    if (restart) {
+        // carol goes away with the server, and joins the new one on her own.
+        carol.room->session().setReconnectDelays({0, 300, 600, 1000, 1000, 1000, 1000, 1000, 1000, 1000});
+        QVERIFY(h.server().restart());
+    } else {
+        alice.askedToRejoin();
+        bob.askedToRejoin();
+    }
+    QVERIFY(TestEnv::waitFor(
+        [&] { return alice.log.lines.contains("reconnected") && bob.log.lines.contains("reconnected"); }, 30000));
+    QVERIFY(TestEnv::waitFor([&] { return carol.room->connectionState() == ConnectionState::Connected; }, 30000));
+
+    // What came before the rejoin counts for nothing; then carol's camera comes, later.
+    const int aliceHad = aliceSeesBob.got.frames, bobHad = bobSeesAlice.got.frames;
+    QVERIFY(wait(carol.room->localParticipant().setCameraEnabled(true, camera)));
+    const auto converged = [&] {
+        return aliceSeesBob.got.frames > aliceHad + 10 && bobSeesAlice.got.frames > bobHad + 10 &&
+               aliceSeesCarol.got.frames > 10 && bobSeesCarol.got.frames > 10;
+    };
+    QVERIFY2(TestEnv::waitFor(converged, 45000),
+             qPrintable(QStringLiteral("frames since the rejoin: alice of bob %1, bob of alice %2, alice of carol %3, "
+                                       "bob of carol %4; the server: %5")
+                            .arg(aliceSeesBob.got.frames - aliceHad)
+                            .arg(bobSeesAlice.got.frames - bobHad)
+                            .arg(aliceSeesCarol.got.frames.load())
+                            .arg(bobSeesCarol.got.frames.load())
+                            .arg(h.server().log().right(3000))));
 }
 
 // The subscriber joins again in full: the track it holds takes the new stream, and the server's

@@ -137,6 +137,8 @@ private Q_SLOTS:
     void refusedToken();
     void resumeAfterDroppedSocket();
     void rejoinOnLeaveReconnect();
+    void leaveFromTheServer_data();
+    void leaveFromTheServer();
     void serverRestart();
     void floodedRejoinLeavesMainThread();
     void pacedReliableData_data();
@@ -211,6 +213,8 @@ void TstLiveKitRoom::resumeAfterDroppedSocket()
     drop.set_node_failure(true);
     alice.room->simulate(drop);
     QVERIFY(reconnected.wait(10000));
+    // The server closed the socket: the loss was its, not this side's network.
+    QVERIFY(alice.room->serverWentAway());
     QCOMPARE(alice.room->localSid(), sid);
     QVERIFY(bob.leftIds.isEmpty());
     QVERIFY(exchange(alice, bob, "after resume"));
@@ -234,6 +238,59 @@ void TstLiveKitRoom::rejoinOnLeaveReconnect()
     QTRY_VERIFY_WITH_TIMEOUT(bob.leftIds.contains("alice") && bob.joinedIds.count("alice") == 2, 5000);
     QCOMPARE(bob.others(), QStringList({"alice"}));
     QVERIFY(exchange(alice, bob, "after rejoin"));
+}
+
+void TstLiveKitRoom::leaveFromTheServer_data()
+{
+    using L = ::livekit::LeaveRequest;
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("canReconnect");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("ridden");
+    QTest::newRow("shutting down, as older servers say it") << int(L::DISCONNECT) << false
+                                                             << int(::livekit::SERVER_SHUTDOWN) << true;
+    QTest::newRow("shutting down, come back") << int(L::RECONNECT) << true << int(::livekit::SERVER_SHUTDOWN) << true;
+    QTest::newRow("resume") << int(L::RESUME) << true << int(::livekit::UNKNOWN_REASON) << true;
+    QTest::newRow("room closed") << int(L::DISCONNECT) << false << int(::livekit::ROOM_CLOSED) << false;
+    QTest::newRow("removed") << int(L::DISCONNECT) << false << int(::livekit::PARTICIPANT_REMOVED) << false;
+}
+
+// A leave from the server either ends the session with its reason, or is a loss the client rides
+// out as the server's (not its network's), back in the room on its own.
+void TstLiveKitRoom::leaveFromTheServer()
+{
+    QFETCH(int, action);
+    QFETCH(bool, canReconnect);
+    QFETCH(int, reason);
+    QFETCH(bool, ridden);
+    LkTestServer server;
+    Member alice, bob;
+    alice.room->setReconnectDelays({0, 300, 600});
+    QVERIFY(alice.join(server, "alice"));
+    QVERIFY(bob.join(server, "bob"));
+    QSignalSpy reconnecting(alice.room.get(), &LkRoom::reconnecting);
+    QSignalSpy reconnected(alice.room.get(), &LkRoom::reconnected);
+    QSignalSpy disconnected(alice.room.get(), &LkRoom::disconnected);
+    QSignalSpy failed(alice.room.get(), &LkRoom::failed);
+    bool serverSide = false;
+    connect(alice.room.get(), &LkRoom::reconnecting, this, [&] { serverSide = alice.room->serverWentAway(); });
+    ::livekit::SignalResponse leave;
+    leave.mutable_leave()->set_action(::livekit::LeaveRequest::Action(action));
+    leave.mutable_leave()->set_can_reconnect(canReconnect);
+    leave.mutable_leave()->set_reason(::livekit::DisconnectReason(reason));
+    alice.room->receive(leave);
+    if (!ridden) {
+        QCOMPARE(disconnected.count(), 1);
+        QCOMPARE(reconnecting.count(), 0);
+        QVERIFY(!alice.room->isJoined());
+        return;
+    }
+    QCOMPARE(reconnecting.count(), 1);
+    QVERIFY(serverSide);
+    QVERIFY(reconnected.wait(15000));
+    QVERIFY(disconnected.isEmpty() && failed.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(alice.others(), QStringList({"bob"}), 10000);
+    QVERIFY(exchange(alice, bob, "after the leave"));
 }
 
 void TstLiveKitRoom::serverRestart()

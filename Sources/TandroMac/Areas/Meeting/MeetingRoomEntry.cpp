@@ -98,6 +98,7 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     emit whoWhereChanged();
     m_d->endingForAll = false;
     m_d->netLostAt.reset();
+    m_d->netServerAway = false;
     m_d->set(m_d->netCard, false, &MeetingSession::cardsChanged);
     // The room's own state starts afresh.
     m_d->tileFeature->onRoomEntry();

@@ -43,6 +43,8 @@ void MeetingSession::handle(const MtRoomEvent &event)
                      (event.name.isEmpty() ? QStringLiteral("a participant") : event.name) + QStringLiteral(" joined"));
         m_d->roomInfo->joinLeaveSound(event.identity, true);
         m_d->recorder->peerJoined(event.identity);
+        // A peer that comes (back) learns this seat's hand, which it only hears as data.
+        m_d->reactions->announceHand({event.identity});
         break;
     case K::Left:
         m_d->encryption->onParticipantLeft(event.identity);
@@ -86,8 +88,15 @@ void MeetingSession::handle(const MtRoomEvent &event)
     case K::Reconnecting:
         if (!m_d->netLostAt) {
             m_d->netLostAt = m_d->deps.clock->now();
-            TdxLog::line(QStringLiteral("meeting: the connection dropped - reconnecting quietly"));
+            TdxLog::line(event.flag ? QStringLiteral("meeting: the meeting server went away - rejoining on its own")
+                                    : QStringLiteral("meeting: the connection dropped - reconnecting quietly"));
+            // A server that went away is no blip of this network: the card says so at once.
+            m_d->set(m_d->netServerAway, event.flag, &MeetingSession::cardsChanged);
+            if (event.flag)
+                m_d->set(m_d->netCard, true, &MeetingSession::cardsChanged);
         }
+        // Nothing of the meeting reaches this seat meanwhile: the recording waits for it.
+        m_d->recorder->holdForLoss();
         m_d->encryption->onConnectionChanged();
         break;
     case K::Reconnected:
@@ -95,8 +104,12 @@ void MeetingSession::handle(const MtRoomEvent &event)
             TdxLog::line(QStringLiteral("meeting: the connection is back"));
         m_d->netLostAt.reset();
         m_d->set(m_d->netCard, false, &MeetingSession::cardsChanged);
+        m_d->set(m_d->netServerAway, false, &MeetingSession::cardsChanged);
         m_d->localMedia->syncLocalAv();
         m_d->tileFeature->rebuildTiles();
+        m_d->recorder->resumeAfterLoss();
+        // What the others only hear as data goes to them again: a rejoin made this seat new to them.
+        m_d->reactions->announceHand({});
         m_d->encryption->onConnectionChanged();
         break;
     case K::Cryptor:
@@ -159,6 +172,7 @@ void MeetingSession::netLossTick()
         TdxLog::line(QStringLiteral("meeting: still not connected after 80 s - the connection lost card"));
         m_d->netLostAt.reset();
         m_d->set(m_d->netCard, false, &MeetingSession::cardsChanged);
+        m_d->set(m_d->netServerAway, false, &MeetingSession::cardsChanged);
         m_d->leaving = true;
         afterTearDown([](MeetingSession &self) {
             self.m_d->leaving = false;

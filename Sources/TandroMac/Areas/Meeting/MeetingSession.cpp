@@ -566,6 +566,12 @@ bool MeetingSession::netCard() const
     return m_d->netCard;
 }
 
+QString MeetingSession::netCardText() const
+{
+    return m_d->netServerAway ? QStringLiteral("The meeting server went away. Reconnecting…")
+                              : QStringLiteral("Connecting…");
+}
+
 QString MeetingSession::passError() const
 {
     return m_d->passError;

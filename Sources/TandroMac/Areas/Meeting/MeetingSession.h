@@ -77,6 +77,8 @@ class MeetingSession : public ShLiveMeeting,
     Q_PROPERTY(bool connectingCard READ connectingCard NOTIFY cardsChanged)
     Q_PROPERTY(bool welcome READ welcome NOTIFY cardsChanged)
     Q_PROPERTY(bool netCard READ netCard NOTIFY cardsChanged)
+    // The connecting card's words: the meeting server went away, or this side's connection.
+    Q_PROPERTY(QString netCardText READ netCardText NOTIFY cardsChanged)
     Q_PROPERTY(QString passError READ passError NOTIFY cardsChanged)
     Q_PROPERTY(QString waitTopic READ waitTopic NOTIFY waitChanged)
     Q_PROPERTY(QString waitHeadline READ waitHeadline NOTIFY waitChanged)
@@ -229,6 +231,7 @@ public:
     bool connectingCard() const;
     bool welcome() const;
     bool netCard() const;
+    QString netCardText() const;
     QString passError() const;
     QString waitTopic() const;
     QString waitHeadline() const;

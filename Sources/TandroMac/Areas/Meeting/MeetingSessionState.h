@@ -104,6 +104,8 @@ struct MeetingSession::State
     std::optional<QDateTime> seatMovedAt;
     std::optional<QDateTime> e2eeRemovedAt;
     std::optional<QDateTime> netLostAt;
+    // The loss began at the meeting server (it restarted or went down), not on this network.
+    bool netServerAway = false;
     int statusLeft = 3;
     bool connectingCard = false;
     bool welcome = false;

@@ -18,6 +18,7 @@ struct MtRoomEvent
         Data,
         Cryptor,
         Changed,
+        // `flag`: the loss began at the meeting server, not on this network.
         Reconnecting,
         Reconnected,
         Quality,

@@ -21,9 +21,11 @@ void MtRoomEvents::changed()
     emitEvent(MtRoomEvent::of(MtRoomEvent::Kind::Changed));
 }
 
-void MtRoomEvents::roomIsReconnecting(RoomClient &)
+void MtRoomEvents::roomIsReconnecting(RoomClient &room)
 {
-    emitEvent(MtRoomEvent::of(MtRoomEvent::Kind::Reconnecting));
+    MtRoomEvent e = MtRoomEvent::of(MtRoomEvent::Kind::Reconnecting);
+    e.flag = room.serverWentAway();
+    emitEvent(std::move(e));
 }
 
 void MtRoomEvents::roomDidReconnect(RoomClient &)

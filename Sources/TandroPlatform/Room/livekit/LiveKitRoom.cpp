@@ -36,6 +36,17 @@ QString str(const std::string &s)
     return QString::fromStdString(s);
 }
 
+// How often the listed tracks are checked against the streams that came, how long one may take
+// before it is asked for again, the longest wait between asks, and how many asks it gets.
+constexpr int kSubscriptionWatchMs = 1000;
+constexpr qint64 kFirstAskMs = 3000;
+constexpr qint64 kLongestAskMs = 20000;
+constexpr int kMostAsks = 8;
+// Asks that brought nothing before the session joins again on new peers, and the least time
+// between two such rejoins.
+constexpr int kAsksBeforeRejoin = 1;
+constexpr qint64 kRejoinSpacingMs = 60000;
+
 } // namespace
 
 struct LiveKitRoom::ConnectWait
@@ -87,9 +98,18 @@ LiveKitRoom::LiveKitRoom(RoomDevices devices, QObject *parent)
     QObject::connect(&m_statsTimer, &QTimer::timeout, this, &LiveKitRoom::pollStats);
     m_pictureWatch.setInterval(LkReceiver::kPictureWatchMs);
     QObject::connect(&m_pictureWatch, &QTimer::timeout, this, &LiveKitRoom::watchPictures);
+    m_subscriptionWatch.setInterval(kSubscriptionWatchMs);
+    QObject::connect(&m_subscriptionWatch, &QTimer::timeout, this, &LiveKitRoom::checkSubscriptions);
+    m_clock.start();
     // A full rejoin keeps the local tracks; they go out again once the room is back.
-    QObject::connect(s, &LkRoom::publisherReplaced, this,
-                     [this] { m_local->dropAll(announcing(), m_state == ConnectionState::Reconnecting); });
+    QObject::connect(s, &LkRoom::publisherReplaced, this, [this] {
+        m_local->dropAll(announcing(), m_state == ConnectionState::Reconnecting);
+        // What came on the old peers counts for nothing now: each track must come again.
+        std::lock_guard guard(m_rxLock);
+        for (const auto &[sid, rx] : m_receivers)
+            m_staleReceivers.insert(rx.get());
+        m_awaited.clear();
+    });
     // On a streaming thread: the branch is built now, bound to its track on the main thread.
     s->setIncoming([this](GstElement *pipeline, GstPad *pad, const QString &, const QString &trackId) {
         auto receiver = LkReceiver::attach(pipeline, pad, trackId, m_crypt->enabled() ? m_crypt : nullptr);
@@ -97,6 +117,8 @@ LiveKitRoom::LiveKitRoom(RoomDevices devices, QObject *parent)
             return;
         {
             std::lock_guard guard(m_rxLock);
+            if (auto old = m_receivers.find(trackId); old != m_receivers.end())
+                m_staleReceivers.erase(old->second.get());
             m_receivers[trackId] = receiver;
         }
         QMetaObject::invokeMethod(this, &LiveKitRoom::bindReceivers, Qt::QueuedConnection);
@@ -168,6 +190,8 @@ void LiveKitRoom::tearDown(const std::optional<RoomError> &reason)
     m_local->dropAll(false);
     m_statsTimer.stop();
     m_pictureWatch.stop();
+    m_subscriptionWatch.stop();
+    m_awaited.clear();
     {
         std::lock_guard guard(m_stats->lock);
         m_stats->outbound.clear();
@@ -179,6 +203,7 @@ void LiveKitRoom::tearDown(const std::optional<RoomError> &reason)
         for (auto &[sid, rx] : m_receivers)
             rx->unbind();
         m_receivers.clear();
+        m_staleReceivers.clear();
     }
     for (const auto &remote : m_remotes)
         for (const auto &pub : remote->trackPublications())
@@ -202,6 +227,7 @@ void LiveKitRoom::onJoined()
     setState(ConnectionState::Connected);
     m_statsTimer.start();
     m_pictureWatch.start();
+    m_subscriptionWatch.start();
     finishConnect({});
 }
 
@@ -241,7 +267,7 @@ void LiveKitRoom::onDisconnected()
 
 void LiveKitRoom::onReconnecting()
 {
-    enterReconnecting();
+    enterReconnecting(m_session->serverWentAway());
 }
 
 void LiveKitRoom::onReconnected()
@@ -385,6 +411,7 @@ void LiveKitRoom::dropSubscription(RemoteTrackPublication &pub)
         std::lock_guard guard(m_rxLock);
         if (auto it = m_receivers.find(pub.sid()); it != m_receivers.end()) {
             it->second->unbind();
+            m_staleReceivers.erase(it->second.get());
             m_receivers.erase(it);
         }
     }
@@ -449,6 +476,71 @@ void LiveKitRoom::bindReceivers()
             tellDelegates([&](RoomDelegate &d) { d.trackSubscribed(*this, *remote, *pub, *track); });
         }
     }
+}
+
+void LiveKitRoom::checkSubscriptions()
+{
+    if (m_state != ConnectionState::Connected)
+        return;
+    const qint64 now = m_clock.elapsed();
+    std::map<QString, Awaited> awaited;
+    std::vector<std::string> ask;
+    int audios = 0, videos = 0;
+    bool rejoin = false;
+    for (const auto &remote : m_remotes) {
+        for (const auto &pub : remote->trackPublications()) {
+            // A muted track sends nothing to come, nor one this side paused.
+            const auto remotePub = std::dynamic_pointer_cast<RemoteTrackPublication>(pub);
+            if (pub->isMuted() || (remotePub && !remotePub->isEnabled()))
+                continue;
+            bool came = false;
+            {
+                std::lock_guard guard(m_rxLock);
+                const auto it = m_receivers.find(pub->sid());
+                came = it != m_receivers.end() && it->second->isBound() && !m_staleReceivers.count(it->second.get());
+            }
+            if (came)
+                continue;
+            const auto was = m_awaited.find(pub->sid());
+            Awaited a = was != m_awaited.end() ? was->second : Awaited{now, now + kFirstAskMs, 0};
+            // Only a track the server says it sends here and that does not come takes new peers: one
+            // it has no media of yet (a publish still starting) is only asked for.
+            if (now >= a.nextAsk && a.asks >= kAsksBeforeRejoin && m_session->trackOffered(pub->sid()) &&
+                (m_lastRejoinAt < 0 || now - m_lastRejoinAt >= kRejoinSpacingMs)) {
+                qWarning("livekit: %s's track %s has not come in %lld ms for all the asking: joining again",
+                         qUtf8Printable(remote->identity()), qUtf8Printable(pub->sid()),
+                         static_cast<long long>(now - a.since));
+                rejoin = true;
+            } else if (now >= a.nextAsk && a.asks < kMostAsks) {
+                ++a.asks;
+                a.nextAsk = now + std::min(kLongestAskMs, kFirstAskMs << a.asks);
+                ask.push_back(pub->sid().toStdString());
+                (pub->kind() == TrackKind::Video ? videos : audios)++;
+                qInfo("livekit: %s's track %s has not come in %lld ms: asking for it again (%d)",
+                      qUtf8Printable(remote->identity()), qUtf8Printable(pub->sid()),
+                      static_cast<long long>(now - a.since), a.asks);
+            }
+            awaited[pub->sid()] = a;
+        }
+    }
+    // Tracks that came or went are no longer awaited.
+    m_awaited = std::move(awaited);
+    if (rejoin) {
+        m_lastRejoinAt = now;
+        m_awaited.clear();
+        m_session->rejoinAfresh();
+        return;
+    }
+    if (ask.empty())
+        return;
+    // A server that keeps subscriptions of its own takes the request; one that binds a track to
+    // the next receive section of its kind takes the sections.
+    ::livekit::SignalRequest request;
+    request.mutable_subscription()->set_subscribe(true);
+    for (const std::string &sid : ask)
+        request.mutable_subscription()->add_track_sids(sid);
+    m_session->send(request);
+    m_session->requestReceiveSections(audios, videos);
 }
 
 void LiveKitRoom::watchPictures()

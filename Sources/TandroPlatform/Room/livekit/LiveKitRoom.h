@@ -7,6 +7,7 @@
 #include "../RoomDevices.h"
 #include "../TrackStatistics.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <coroutine>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace livekit {
 class JoinResponse;
@@ -108,6 +110,21 @@ private:
     // Asks again for a key frame where a bound video stream shows no picture.
     void watchPictures();
     QTimer m_pictureWatch;
+    // Every track the server lists for another participant comes as a stream on this join's
+    // peers; one that has not is asked for again, at a growing interval, until it comes.
+    void checkSubscriptions();
+    QTimer m_subscriptionWatch;
+    QElapsedTimer m_clock;
+    struct Awaited
+    {
+        qint64 since = 0;
+        qint64 nextAsk = 0;
+        int asks = 0;
+    };
+    std::map<QString, Awaited> m_awaited;
+    qint64 m_lastRejoinAt = -1;
+    // The receivers of the peers a full rejoin replaced: their streams no longer flow.
+    std::set<const LkReceiver *> m_staleReceivers;
     // The peers' last get-stats, by SSRC; refreshed every second while connected.
     void pollStats();
     QTimer m_statsTimer;

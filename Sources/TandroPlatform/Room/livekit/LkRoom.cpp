@@ -29,6 +29,8 @@ int firstJoinTimeoutMs()
     return ms;
 }
 constexpr int kClientProtocol = 16;
+// A publisher offer the server has not answered by then is made again.
+constexpr int kAnswerWaitMs = 8000;
 // How often the local addresses are compared with those the session came up on.
 constexpr int kAddressWatchMs = 1000;
 // What the room relays from one sender each second, and the burst it allows on top. Past what
@@ -71,6 +73,16 @@ LkRoom::LkRoom(QObject *parent)
     m_addressWatch.callOnTimeout(this, &LkRoom::checkAddresses);
     m_pace.setSingleShot(true);
     m_pace.callOnTimeout(this, &LkRoom::pumpReliable);
+    m_answerWait.setSingleShot(true);
+    m_answerWait.callOnTimeout(this, [this] {
+        if (!m_offerOut || !m_publisher || !m_signalJoined)
+            return;
+        qWarning("livekit: the publisher offer %u had no answer in %d ms: offering again", m_publisherOfferId,
+                 kAnswerWaitMs);
+        m_offerOut = false;
+        m_offerAgain = false;
+        renegotiate();
+    });
     m_tokens.packets = kPacketBurst;
     m_tokens.bytes = kByteBurst;
     m_tokens.deliveries = kDeliveryBurst;
@@ -120,6 +132,7 @@ void LkRoom::connectTo(const QUrl &url, const QString &token)
     m_state = State::Connecting;
     m_attempt = 0;
     m_leaveReason = ::livekit::UNKNOWN_REASON;
+    m_serverWentAway = false;
     m_remotes.clear();
     m_localSid.clear();
     m_clock.start();
@@ -215,10 +228,13 @@ void LkRoom::makePublisher()
             offer.mutable_offer()->set_sdp(sdp.toStdString());
             offer.mutable_offer()->set_id(++m_publisherOfferId);
             m_signal->send(offer);
+            m_answerWait.start(kAnswerWaitMs);
             return;
         }
         m_publisherOffer = sdp;
         m_publisherOfferId = 1;
+        // A renegotiation waits for the join offer's answer: one offer out at a time.
+        m_offerOut = true;
         openSignal(sdp, false);
     });
     connect(m_publisher, &LkPeer::localCandidate, this, [this](int mline, const QString &mid, const QString &c) {
@@ -314,6 +330,15 @@ void LkRoom::onJoined(const ::livekit::JoinResponse &join)
 void LkRoom::onMessage(const ::livekit::SignalResponse &r)
 {
     if (r.has_answer() && m_publisher) {
+        // The answer to an offer made again meanwhile is late: the newer one's answer follows.
+        if (r.answer().id() != 0 && r.answer().id() < m_publisherOfferId) {
+            qInfo("livekit: dropping the late answer to offer %u (offer %u is out)", r.answer().id(),
+                  m_publisherOfferId);
+            return;
+        }
+        m_answerWait.stop();
+        for (const auto &[mid, track] : r.answer().mid_to_track_id())
+            m_offeredTracks.insert(str(track));
         m_publisher->setRemoteDescription(QStringLiteral("answer"), str(r.answer().sdp()));
         if (std::exchange(m_offerOut, false) && std::exchange(m_offerAgain, false))
             renegotiate();
@@ -341,6 +366,10 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
             m_subscriber->setIceServers(m_iceServers, relayOnly());
         }
         m_subscriberOfferId = r.offer().id();
+        // "a=msid:<stream> <track>" names what a section sends.
+        for (const QString &line : str(r.offer().sdp()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("a=msid:")))
+                m_offeredTracks.insert(line.trimmed().section(QLatin1Char(' '), 1, 1));
         m_subscriber->setRemoteDescription(QStringLiteral("offer"), str(r.offer().sdp()));
     } else if (r.has_trickle()) {
         const QJsonObject init =
@@ -367,11 +396,22 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
         Q_EMIT roomNews(r);
     } else if (r.has_leave()) {
         const auto &leave = r.leave();
-        if (leave.action() == ::livekit::LeaveRequest::RECONNECT ||
+        const bool joined = m_state == State::Joined || m_state == State::Reconnecting;
+        // A server that shuts down is going away, not ending the meeting: a joined room rides it
+        // out as a loss, whatever action an older server gives with it.
+        const bool shutdown = joined && leave.reason() == ::livekit::SERVER_SHUTDOWN;
+        if (leave.action() == ::livekit::LeaveRequest::RESUME && m_state == State::Joined && !shutdown) {
+            beginLoss(true);
+            m_signal->close();
+            startAttempt(true);
+            return;
+        }
+        if (shutdown || leave.action() == ::livekit::LeaveRequest::RECONNECT ||
             (leave.can_reconnect() && leave.action() != ::livekit::LeaveRequest::DISCONNECT)) {
-            if (m_state == State::Joined)
-                Q_EMIT reconnecting();
-            m_state = m_state == State::Connecting ? State::Connecting : State::Reconnecting;
+            if (leave.reason() != ::livekit::UNKNOWN_REASON)
+                qInfo("livekit: the server asks to reconnect (%s)",
+                      ::livekit::DisconnectReason_Name(leave.reason()).c_str());
+            beginLoss(true);
             m_signal->close();
             scheduleRejoin();
             return;
@@ -420,8 +460,10 @@ void LkRoom::onSignalClosed()
         scheduleRejoin();
         return;
     }
-    m_state = State::Reconnecting;
-    Q_EMIT reconnecting();
+    // The server closed the socket with this side's addresses all still here: it went away (a
+    // restart, a crash), the network did not.
+    const QStringList now = localAddresses();
+    beginLoss(std::all_of(m_addresses.begin(), m_addresses.end(), [&](const QString &a) { return now.contains(a); }));
     startAttempt(true);
 }
 
@@ -599,6 +641,14 @@ void LkRoom::renegotiate()
     m_publisher->createOffer();
 }
 
+void LkRoom::requestReceiveSections(int audios, int videos)
+{
+    if (!m_v1 || !m_publisher || !m_signalJoined || (audios <= 0 && videos <= 0))
+        return;
+    m_publisher->addReceiveSections(std::min(audios, 16), std::min(videos, 16));
+    renegotiate();
+}
+
 void LkRoom::simulate(const ::livekit::SimulateScenario &scenario)
 {
     if (!m_signal)
@@ -647,10 +697,7 @@ void LkRoom::scheduleRejoin()
 {
     if (m_state == State::Idle || m_retry.isActive())
         return;
-    if (m_state == State::Joined) {
-        m_state = State::Reconnecting;
-        Q_EMIT reconnecting();
-    }
+    beginLoss(false);
     if (m_attempt >= m_delays.size()) {
         teardown();
         m_state = State::Idle;
@@ -659,6 +706,22 @@ void LkRoom::scheduleRejoin()
         return;
     }
     m_retry.start(m_delays.at(m_attempt++));
+}
+
+void LkRoom::beginLoss(bool server)
+{
+    if (m_state != State::Joined)
+        return;
+    m_state = State::Reconnecting;
+    m_serverWentAway = server;
+    Q_EMIT reconnecting();
+}
+
+void LkRoom::rejoinAfresh()
+{
+    if (m_state != State::Joined)
+        return;
+    scheduleRejoin();
 }
 
 void LkRoom::watchAddresses()
@@ -711,6 +774,8 @@ void LkRoom::teardown()
     m_signalJoined = false;
     m_offerOut = false;
     m_offerAgain = false;
+    m_answerWait.stop();
+    m_offeredTracks.clear();
     m_pendingTrickle.clear();
 }
 

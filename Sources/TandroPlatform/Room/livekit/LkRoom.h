@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -65,6 +66,9 @@ public:
     qint64 joinTimeMs() const { return m_joinMs; }
     // Why the server sent this client away, from its last leave.
     ::livekit::DisconnectReason leaveReason() const { return m_leaveReason; }
+    // The loss being ridden out began at the server (it asked to reconnect, shut down or closed
+    // the socket), not on this side's network; read when reconnecting() is emitted.
+    bool serverWentAway() const { return m_serverWentAway; }
     void setReconnectDelays(const QList<int> &delaysMs) { m_delays = delaysMs; }
     // Media only through TURN relays, whatever the server says; from the next join on.
     void setRelayOnly(bool relayOnly) { m_relayOnly = relayOnly; }
@@ -87,6 +91,15 @@ public:
     void renegotiate();
     // The id of the last publisher offer sent; a later offer's answer comes with a higher one.
     quint32 lastOfferId() const { return m_publisherOfferId; }
+    // Offers receive sections for tracks the server has not delivered, as if it had asked: a
+    // server whose ask went astray then binds them.
+    void requestReceiveSections(int audios, int videos);
+    // Joins again from scratch, on new peers, as after a lost network: what the old peers could
+    // not be brought to receive comes on the new ones.
+    void rejoinAfresh();
+    // The server said it sends this track on this join's peers (a section of a subscriber offer
+    // carries it, or an answer maps a section to it).
+    bool trackOffered(const QString &trackSid) const { return m_offeredTracks.contains(trackSid); }
 
 Q_SIGNALS:
     void joined();
@@ -135,6 +148,8 @@ private:
     void sendTrickle(::livekit::SignalTarget target, int mline, const QString &mid, const QString &candidate);
     void checkReady();
     void scheduleRejoin();
+    // Joined to reconnecting, told once; `server` when the loss began at the server.
+    void beginLoss(bool server);
     void teardown();
     void watchAddresses();
     void checkAddresses();
@@ -155,6 +170,10 @@ private:
     // One publisher renegotiation at a time; a change meanwhile waits for the answer.
     bool m_offerOut = false;
     bool m_offerAgain = false;
+    // An offer the server never answers is made again, so later tracks are not held behind it.
+    QTimer m_answerWait;
+    bool m_serverWentAway = false;
+    QSet<QString> m_offeredTracks;
     LkPeer::Incoming m_incoming;
     QList<LkPeer::IceServer> m_iceServers;
     bool m_relayOnly = false;
@@ -168,7 +187,10 @@ private:
     QString m_localIdentity;
     QList<Participant> m_remotes;
     QList<::livekit::SignalRequest> m_pendingTrickle;
-    QList<int> m_delays{0, 300, 1200, 2700, 4800, 7000, 7000, 7000, 7000, 7000};
+    // LiveKit's back-off, then every 7 s for about a minute and a half: a server that restarts
+    // is back well within it.
+    QList<int> m_delays{0, 300, 1200, 2700, 4800, 7000, 7000, 7000, 7000, 7000, 7000, 7000,
+                        7000, 7000, 7000, 7000, 7000, 7000};
     int m_attempt = 0;
     QTimer m_retry;
     QTimer m_joinDeadline;

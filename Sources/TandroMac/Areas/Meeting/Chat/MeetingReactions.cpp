@@ -62,10 +62,21 @@ void MeetingReactions::setMyHand(bool on)
 
 void MeetingReactions::sendHand()
 {
+    announce({});
+}
+
+void MeetingReactions::announce(const QStringList &to)
+{
     m_host.sendRoomData(QStringLiteral("hand"),
                         {{QStringLiteral("raised"), m_myHand},
                          {QStringLiteral("ts"), double(m_clock.now().toMSecsSinceEpoch())}},
-                        {});
+                        to);
+}
+
+void MeetingReactions::announceHand(const QStringList &to)
+{
+    if (m_myHand && m_host.inRoom())
+        announce(to);
 }
 
 void MeetingReactions::sendReaction(const QString &emoji)

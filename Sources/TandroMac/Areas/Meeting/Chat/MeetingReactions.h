@@ -64,6 +64,8 @@ public:
     // A participant's "hand" packet; and the host lowering the own hand.
     void handFrom(const QString &identity, const QString &name, bool raised);
     void loweredByHost();
+    // A raised own hand again, to `to` (empty: everyone): they only know it from its packet.
+    void announceHand(const QStringList &to);
 
     // A new room: no bubbles left over.
     void onRoomEntry();
@@ -89,6 +91,7 @@ private:
     bool tileShown(const QString &tileId) const;
     void setMyHand(bool on);
     void sendHand();
+    void announce(const QStringList &to);
 
     QPointer<MeetingTiles> m_tiles;
     MtClock &m_clock;

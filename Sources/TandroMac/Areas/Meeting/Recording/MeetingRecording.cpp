@@ -13,6 +13,8 @@
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
+#include <utility>
+
 #include <QPointer>
 #include <QUrl>
 
@@ -305,8 +307,34 @@ void MeetingRecording::recSyncLocal()
     setLocal(recording, recording && active->isPaused());
 }
 
+void MeetingRecording::holdForLoss()
+{
+    MtRecordHook *hook = MtRecord::hook();
+    MtLocalRecorder *active = hook ? hook->active() : nullptr;
+    if (m_pausedForLoss || !active || !active->isRecording() || active->isPaused())
+        return;
+    active->pause();
+    m_pausedForLoss = true;
+    TdxLog::line(QStringLiteral("recording: paused while the room is away"));
+    recSyncLocal();
+}
+
+void MeetingRecording::resumeAfterLoss()
+{
+    MtRecordHook *hook = MtRecord::hook();
+    MtLocalRecorder *active = hook ? hook->active() : nullptr;
+    if (std::exchange(m_pausedForLoss, false) && active && active->isRecording() && active->isPaused()) {
+        active->resume();
+        TdxLog::line(QStringLiteral("recording: goes on, the room is back"));
+    }
+    recSyncLocal();
+    if (m_localRecording)
+        announceLocal({}, true);
+}
+
 void MeetingRecording::recTearDown()
 {
+    m_pausedForLoss = false;
     MtRecordHook *hook = MtRecord::hook();
     MtLocalRecorder *active = hook ? hook->active() : nullptr;
     if (active && active->isRecording())

@@ -71,6 +71,10 @@ public:
     Q_INVOKABLE void recTogglePauseLocal();
     void recSyncLocal();
     void recTearDown();
+    // The room is away: a running recording pauses, and goes on once it is back (a pause the
+    // user chose stays). The others hear of the recording again, as a rejoin made them new.
+    void holdForLoss();
+    void resumeAfterLoss();
     // Tells the recording views once per change that the account admin locked automatic
     // recording on (or no longer); an unlocked start posts nothing.
     void postAdminLock(bool locked);
@@ -119,6 +123,7 @@ private:
     std::optional<bool> m_adminLockPosted;
     bool m_localRecording = false;
     bool m_localRecPaused = false;
+    bool m_pausedForLoss = false;
     std::optional<QJsonObject> m_recMeta;
     bool m_recConfirmOpen = false;
     int m_recLiveTries = 0;

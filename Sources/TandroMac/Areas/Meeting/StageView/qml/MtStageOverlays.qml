@@ -17,6 +17,7 @@ Item {
     property var waiters: []
     property bool welcome: false
     property bool netCard: false
+    property string netCardText: "Connecting…"
     property bool connectingCard: false
     property bool volBanner: false
     property bool noticeShown: false
@@ -261,7 +262,7 @@ Item {
                     ink: "white"
                 }
                 Text {
-                    text: "Connecting…"
+                    text: overlays.netCardText
                     color: "white"
                     font: TdxTheme.font(13)
                 }

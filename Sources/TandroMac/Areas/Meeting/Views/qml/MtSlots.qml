@@ -78,6 +78,7 @@ QtObject {
             }
             welcome: over.session ? over.session.welcome : false
             netCard: over.session ? over.session.netCard : false
+            netCardText: over.session ? over.session.netCardText : "Connecting…"
             connectingCard: over.session ? over.session.connectingCard : false
             volBanner: over.session ? over.session.roomInfo.volBanner : false
             noticeShown: over.session ? over.session.noticeText.length > 0 : false
