@@ -20,9 +20,13 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -450,6 +454,52 @@ class TestSeatsAnnotate : public SeatClassTest
         return false;
     }
 
+    // Fluxbox's maximise button on a title bar: the buttons at its right end are small square
+    // windows of their own, the close button last and the maximise button before it.
+    std::optional<QPoint> maximiseButton(QPoint titleBar, int right)
+    {
+        Display *x = openSeatDisplay(m_teacher->display());
+        if (!x)
+            return std::nullopt;
+        const Window root = DefaultRootWindow(x);
+        const auto deepest = [&](int px) {
+            Window from = root;
+            Window child = 0;
+            Window found = 0;
+            int tx = 0;
+            int ty = 0;
+            while (XTranslateCoordinates(x, root, from, px, titleBar.y(), &tx, &ty, &child) && child) {
+                found = child;
+                from = child;
+            }
+            return found;
+        };
+        const Window bar = deepest(titleBar.x());
+        QList<Window> buttons;
+        QList<int> starts;
+        std::optional<QPoint> out;
+        for (int px = right; px > titleBar.x() && buttons.size() < 3; --px) {
+            const Window at = deepest(px);
+            if (at == bar || at == 0)
+                continue;
+            // A button is a small square; the frame's edge and handle are not.
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(x, at, &a) || a.width > 32 || a.height > 32 || std::abs(a.width - a.height) > 2)
+                continue;
+            if (buttons.isEmpty() || buttons.last() != at) {
+                buttons.append(at);
+                starts.append(px);
+            }
+            if (buttons.size() == 2)
+                out = QPoint(px, titleBar.y());
+        }
+        XCloseDisplay(x);
+        // The middle of the second button from the right.
+        if (out && starts.size() >= 2)
+            out->setX((starts[1] + out->x()) / 2);
+        return out;
+    }
+
 private slots:
     void cleanupTestCase()
     {
@@ -553,6 +603,85 @@ private slots:
         QVERIFY2(TestEnv::waitFor([&] { return (shown = nearColour(m_teacher->screen(), left, live, 24)) > 0.9; }, 15000),
                  qPrintable(QStringLiteral("the screen's left edge is %1 % the share's colour").arg(shown * 100) +
                             saved(*m_teacher, QStringLiteral("no-border"))));
+    }
+
+    // None of the share's own windows is listed in a taskbar or a pager: each tells the window
+    // manager so, with the type of a panel, as the X server holds them.
+    void shareWindowsStayOffTheTaskbar()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-more")));
+        const QStringList panelTypes{QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY"),
+                                     QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK"),
+                                     QStringLiteral("_NET_WM_WINDOW_TYPE_NOTIFICATION")};
+        QStringList own;
+        QStringList listed;
+        // The share's own windows are the app's "Tandro - …" ones; its main window is listed as
+        // a program's window is.
+        for (const Seat::Client &c : m_teacher->clients()) {
+            if (!c.wmClass.contains(QLatin1String("tandro"), Qt::CaseInsensitive) ||
+                !c.title.startsWith(QLatin1String("Tandro - ")))
+                continue;
+            own << c.title;
+            const bool panel = std::any_of(c.types.cbegin(), c.types.cend(),
+                                           [&](const QString &t) { return panelTypes.contains(t); });
+            if (!panel || !c.states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) ||
+                !c.states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")))
+                listed << QStringLiteral("\"%1\" (%2; %3)")
+                              .arg(c.title, c.types.join(QLatin1Char(' ')), c.states.join(QLatin1Char(' ')));
+        }
+        // The bar, the four strips of the border, the video panel and the annotate button.
+        QVERIFY2(own.count(QStringLiteral("Tandro - share border")) == 4 && own.contains(QStringLiteral("Tandro - sharing")),
+                 qPrintable(QStringLiteral("the teacher's display shows these windows of the app: ") +
+                            own.join(QStringLiteral(", "))));
+        QVERIFY2(listed.isEmpty(), qPrintable(QStringLiteral("a taskbar lists: ") + listed.join(QStringLiteral(", "))));
+    }
+
+    // The bar and the border stand inside the screen's work area, where the window manager has
+    // put them: none under a taskbar or off the screen, and the border on the area's edges.
+    void barAndBorderInsideTheWorkArea()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        const QRect work = m_teacher->workArea();
+        QRect bar;
+        QRect border;
+        QStringList strips;
+        const bool placed = TestEnv::waitFor(
+            [&] {
+                bar = QRect();
+                border = QRect();
+                strips.clear();
+                bool stripsInside = true;
+                for (const Seat::Client &c : m_teacher->clients()) {
+                    if (c.title == QLatin1String("Tandro - sharing"))
+                        bar = c.rect;
+                    if (c.title == QLatin1String("Tandro - share border")) {
+                        border |= c.rect;
+                        stripsInside = stripsInside && work.contains(c.rect);
+                        strips << QStringLiteral("%1,%2 %3x%4")
+                                      .arg(c.rect.x())
+                                      .arg(c.rect.y())
+                                      .arg(c.rect.width())
+                                      .arg(c.rect.height());
+                    }
+                }
+                return strips.size() == 4 && stripsInside && border == work && !bar.isEmpty() && work.contains(bar);
+            },
+            15000);
+        QVERIFY2(placed, qPrintable(QStringLiteral("in the work area %1,%2 %3x%4 the bar is at %5,%6 %7x%8 and the "
+                                                   "border's strips at %9")
+                                        .arg(work.x())
+                                        .arg(work.y())
+                                        .arg(work.width())
+                                        .arg(work.height())
+                                        .arg(bar.x())
+                                        .arg(bar.y())
+                                        .arg(bar.width())
+                                        .arg(bar.height())
+                                        .arg(strips.join(QStringLiteral("; "))) +
+                                    saved(*m_teacher, QStringLiteral("work-area"))));
     }
 
     // The video panel that stands in for the minimised meeting window keeps off the share bar,
@@ -1056,8 +1185,17 @@ private slots:
             },
             15000));
         QVERIFY2(before.width() < screen.width() - 40, "the meeting window already fills the screen's width");
-        // The window manager's title bar stands just above the window's content.
-        SEAT_DO(*m_teacher, doubleClickAt(QPoint(before.center().x(), before.top() - 8)));
+        // The window manager's title bar stands just above the window's content: a double click
+        // on it maximises, except on fluxbox, where it rolls the window up and the maximise
+        // button is pressed instead.
+        const QPoint titleBar(before.center().x(), before.top() - 8);
+        if (m_teacher->desktop().startsWith(QLatin1String("fluxbox"))) {
+            const std::optional<QPoint> button = maximiseButton(titleBar, before.right());
+            QVERIFY2(button, "fluxbox's title bar has no maximise button");
+            SEAT_DO(*m_teacher, drag({*button, *button}));
+        } else {
+            SEAT_DO(*m_teacher, doubleClickAt(titleBar));
+        }
         QRect maximised;
         QVERIFY2(TestEnv::waitFor(
                      [&] {

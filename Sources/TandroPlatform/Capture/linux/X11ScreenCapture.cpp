@@ -201,6 +201,19 @@ std::optional<QRect> X11ScreenCapture::screenBounds(const QString &screen) const
     return pixels(*s);
 }
 
+std::optional<QRect> X11ScreenCapture::workArea(const QString &screen) const
+{
+    // Qt follows the window manager's _NET_WORKAREA.
+    const QScreen *s = screenNamed(screen);
+    if (!s)
+        return std::nullopt;
+    const qreal dpr = s->devicePixelRatio();
+    const QRect a = s->availableGeometry();
+    const QRect area(QPoint(qRound(a.x() * dpr), qRound(a.y() * dpr)),
+                     QSize(qRound(a.width() * dpr), qRound(a.height() * dpr)));
+    return area.isEmpty() ? pixels(*s) : area & pixels(*s);
+}
+
 std::optional<QRect> X11ScreenCapture::windowFrame(quint32 windowId) const
 {
     xcb_connection_t *c = connection();

@@ -23,6 +23,7 @@ public:
     QString backendName() const override { return QStringLiteral("x11"); }
     QList<ShareSource> sources(bool includeOwn) override;
     std::optional<QRect> screenBounds(const QString &screen) const override;
+    std::optional<QRect> workArea(const QString &screen) const override;
     std::optional<QRect> windowFrame(quint32 windowId) const override;
     QImage snapshot(const ShareSource &source, QSize maxSize) override;
     bool leavesOutOwnWindows() const override;
