@@ -1126,6 +1126,22 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerPortion"), 20000));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("\u2725  Drag to move")));
+        // The worksheet under the teacher's windows fills the student's picture of the portion:
+        // none of the app's windows over it is in the picture.
+        QRect middle;
+        double white = 0;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         const QRect tile = studentTile();
+                         middle = tile.adjusted(tile.width() / 3, tile.height() / 3, -tile.width() / 3,
+                                                -tile.height() / 3);
+                         white = nearColour(m_student->screen(), middle, qRgb(255, 255, 255), 24);
+                         return !tile.isEmpty() && white > 0.9;
+                     },
+                     30000),
+                 qPrintable(QStringLiteral("the student's picture of the portion is %1 % the worksheet's white")
+                                .arg(white * 100, 0, 'f', 1) +
+                            saved(*m_student, QStringLiteral("portion")) + saved(*m_teacher, QStringLiteral("portion"))));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-annotate")));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("annCell:draw")));
         const QImage undoDim = cellAtRest(QStringLiteral("annCell:undo"));
@@ -1228,6 +1244,66 @@ private slots:
                                 .arg(maximised.width())
                                 .arg(maximised.height()) +
                             saved(*m_teacher, QStringLiteral("not-maximised-after"))));
+    }
+
+    // A window another program's window partly covers is shared: the student's picture is the
+    // window whole, nothing of what covers it on the teacher's screen, the app's own windows
+    // (the share bar, the video panel) included.
+    void aCoveredWindowArrivesWhole()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        if (m_teacher->shown(QStringLiteral("barStop"))) {
+            SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
+            SEAT_DO(*m_teacher, waitHidden(QStringLiteral("barStop")));
+        }
+        // Under the share bar's place and the video panel's, as a window that fills the screen is.
+        const QRect shared(160, 20, 960, 560);
+        const QRgb kCover = qRgb(0x20, 0x50, 0xE0);
+        SeatWindow notes;
+        notes.setTitle(QStringLiteral("Lesson notes"));
+        SeatWindow cover;
+        cover.setTitle(QStringLiteral("Cover"));
+        cover.setColour(kCover & 0xFFFFFF);
+        QString why;
+        QVERIFY2(notes.open(m_teacher->display(), shared, &why), qPrintable(why));
+        QVERIFY2(cover.open(m_teacher->display(), QRect(440, 220, 300, 200), &why), qPrintable(why));
+        const QPoint middle = notes.place().center();
+        QVERIFY2(TestEnv::waitFor([&] { return cover.onTopAt(middle) && cover.place().intersects(notes.place()); }, 15000),
+                 "the cover does not lie over the shared window");
+
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerTab1"), 20000));
+        const QString card = QStringLiteral("pickerSource:window:%1").arg(notes.id());
+        SEAT_DO(*m_teacher, click(card, 20000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barStop"), 20000));
+        QVERIFY2(TestEnv::waitFor([&] { return !(m_tile = studentTile()).isEmpty(); }, 30000),
+                 qPrintable(QStringLiteral("the student shows no share tile") + m_student->grab(QStringLiteral("no-window"))));
+        // The window's picture fitted into the tile, a margin in from its edges.
+        const QSizeF fitted = QSizeF(notes.place().size()).scaled(QSizeF(m_tile.size()), Qt::KeepAspectRatio);
+        const QRectF picture(QPointF(m_tile.center()) - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+        const QRect inner = picture.adjusted(fitted.width() / 30, fitted.height() / 30, -fitted.width() / 30,
+                                             -fitted.height() / 30)
+                                .toRect();
+        double white = 0;
+        double covered = 0;
+        const bool whole = TestEnv::waitFor(
+            [&] {
+                const QImage screen = m_student->screen();
+                white = nearColour(screen, inner, qRgb(255, 255, 255), 24);
+                covered = nearColour(screen, inner, kCover, 48);
+                return white > 0.97 && covered < 0.005;
+            },
+            30000);
+        const QString student = saved(*m_student, QStringLiteral("covered-window"));
+        const QString teacher = saved(*m_teacher, QStringLiteral("covered-window"));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
+        QVERIFY2(whole, qPrintable(QStringLiteral("the student's picture of the window is %1 % white and %2 % the "
+                                                  "cover's colour")
+                                       .arg(white * 100, 0, 'f', 1)
+                                       .arg(covered * 100, 0, 'f', 1) +
+                                   student + teacher));
     }
 };
 

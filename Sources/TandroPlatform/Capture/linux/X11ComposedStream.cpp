@@ -35,6 +35,7 @@ xcb_extension_t shapeExtension = {"SHAPE", 0};
 constexpr const char *kShareable = "_TANDRO_SHAREABLE";
 
 constexpr uint8_t kCompositeQueryVersion = 0;
+constexpr uint8_t kCompositeRedirectWindow = 1;
 constexpr uint8_t kCompositeRedirectSubwindows = 2;
 constexpr uint8_t kCompositeNameWindowPixmap = 6;
 constexpr uint8_t kRedirectAutomatic = 0;
@@ -94,6 +95,15 @@ bool redirect(xcb_connection_t *c, xcb_window_t root)
     return done(c, send(c, &compositeExtension, kCompositeRedirectSubwindows, body, sizeof body, true));
 }
 
+// The window keeps a pixmap of its own, drawn whatever covers it, while this connection lives.
+bool redirectWindow(xcb_connection_t *c, xcb_window_t window)
+{
+    if (!queryVersion(c, &compositeExtension, kCompositeQueryVersion, 0, 4))
+        return false;
+    uint32_t body[3] = {0, window, kRedirectAutomatic};
+    return done(c, send(c, &compositeExtension, kCompositeRedirectWindow, body, sizeof body, true));
+}
+
 xcb_pixmap_t namePixmap(xcb_connection_t *c, xcb_window_t window)
 {
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
@@ -121,6 +131,44 @@ QImage readImage(xcb_connection_t *c, xcb_drawable_t drawable, const QRect &r, b
         out = view.copy();
     }
     free(got);
+    return out;
+}
+
+// One picture of a redirected window's own contents at `size` (scaled when the window has
+// been resized since), and where its inside is on the screen; null while it has no pixmap (it
+// is not shown) or once it is gone (`gone`).
+QImage windowImage(xcb_connection_t *c, xcb_window_t window, QSize size, QRect *onScreen, bool *gone)
+{
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!g) {
+        *gone = true;
+        return {};
+    }
+    const QSize own(g->width, g->height);
+    const bool alpha = g->depth == 32;
+    const xcb_window_t root = g->root;
+    free(g);
+    xcb_translate_coordinates_reply_t *t =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+    if (t)
+        *onScreen = QRect(QPoint(t->dst_x, t->dst_y), own);
+    free(t);
+    const xcb_pixmap_t pixmap = namePixmap(c, window);
+    if (pixmap == XCB_PIXMAP_NONE)
+        return {};
+    QImage shown = readImage(c, pixmap, QRect(QPoint(0, 0), own), alpha);
+    xcb_free_pixmap(c, pixmap);
+    if (shown.isNull())
+        return {};
+    // What the window leaves see-through shows as the black it is on.
+    shown = shown.convertToFormat(QImage::Format_RGB32);
+    if (own != size)
+        shown = shown.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (shown.size() == size)
+        return shown;
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter(&out).drawImage(QPoint((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2), shown);
     return out;
 }
 
@@ -428,6 +476,7 @@ X11ComposedStream::start(const CapturePlan &plan, QRect area, QSize sent,
     // A reference of its own: the composing thread may still push while the pipeline goes.
     self->m_source = GST_ELEMENT(gst_object_ref(src));
     self->m_area = area;
+    self->m_window = plan.windowId;
     self->m_fps = std::max(1, plan.fps);
     self->m_cursor = plan.showCursor;
     self->m_excluded = plan.excludedWindowIds;
@@ -458,6 +507,11 @@ void X11ComposedStream::markShareable(QWindow *window, bool shareable)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom, XCB_ATOM_CARDINAL, 32, 1,
                         &value);
     xcb_flush(c);
+}
+
+bool X11ComposedStream::redirectsWindows(xcb_connection_t *c)
+{
+    return queryVersion(c, &compositeExtension, kCompositeQueryVersion, 0, 4);
 }
 
 bool X11ComposedStream::keepPixmaps(xcb_connection_t *c)
@@ -528,7 +582,13 @@ void X11ComposedStream::run()
         return;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    if (!redirect(c, root))
+    if (m_window && !redirectWindow(c, m_window)) {
+        qInfo("share: the shared window cannot be redirected - the capture ends");
+        gst_app_src_end_of_stream(GST_APP_SRC(m_source));
+        xcb_disconnect(c);
+        return;
+    }
+    if (!m_window && !redirect(c, root))
         qInfo("share: the X server keeps no window pixmaps - the app's windows are left out as black");
     const bool cursor = m_cursor && queryVersion(c, &fixesExtension, kFixesQueryVersion, 4, 0);
     const xcb_query_extension_reply_t *shape = xcb_get_extension_data(c, &shapeExtension);
@@ -557,13 +617,28 @@ void X11ComposedStream::run()
             gst_app_src_end_of_stream(GST_APP_SRC(m_source));
             break;
         }
-        const QList<TopWindow> earlier = topWindows(c, root, atoms, shapes, excluded, kept, showOwn);
-        QImage frame = readImage(c, root, m_area, false);
-        if (frame.isNull())
-            continue;
-        paintOverOwn(c, root, frame, m_area, atoms, shapes, excluded, kept, showOwn, earlier);
-        if (cursor)
-            drawCursor(c, frame, m_area);
+        QImage frame;
+        QRect area = m_area;
+        if (m_window) {
+            bool gone = false;
+            frame = windowImage(c, m_window, m_area.size(), &area, &gone);
+            if (gone) {
+                qInfo("share: the shared window is gone - the capture ends");
+                gst_app_src_end_of_stream(GST_APP_SRC(m_source));
+                break;
+            }
+            // Hidden (minimised, say): the last picture stays.
+            if (frame.isNull())
+                continue;
+        } else {
+            const QList<TopWindow> earlier = topWindows(c, root, atoms, shapes, excluded, kept, showOwn);
+            frame = readImage(c, root, m_area, false);
+            if (frame.isNull())
+                continue;
+            paintOverOwn(c, root, frame, m_area, atoms, shapes, excluded, kept, showOwn, earlier);
+        }
+        if (cursor && (!m_window || area.size() == m_area.size()))
+            drawCursor(c, frame, area);
         const qsizetype bytes = frame.sizeInBytes();
         GstBuffer *buffer = gst_buffer_new_allocate(nullptr, gsize(bytes), nullptr);
         gst_buffer_fill(buffer, 0, frame.constBits(), gsize(bytes));

@@ -368,6 +368,16 @@ X11ScreenCapture::start(const CapturePlan &plan, std::shared_ptr<tandro::room::L
             ended(gone ? Ended::SourceGone : Ended::SystemStopped);
     };
     const xcb_screen_t *root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    // A window from its own pixmap: whatever lies over it stays out of its pictures.
+    if (isWindow && X11ComposedStream::redirectsWindows(c)) {
+        const QRect own(QPoint(0, 0), windowFrame(plan.windowId)->size());
+        auto composed = X11ComposedStream::start(plan, own, size, std::move(track), onEnded);
+        if (!composed)
+            return std::unexpected(composed.error());
+        return std::unique_ptr<ScreenCaptureStream>(std::move(*composed));
+    }
+    if (isWindow)
+        qInfo("share: the X server has no Composite extension - what covers the shared window shows in its place");
     if (!isWindow && leavesOutOwnWindows()) {
         auto composed = X11ComposedStream::start(plan, area, size, std::move(track), onEnded);
         if (!composed)
