@@ -75,6 +75,12 @@ bool SeatWindow::open(const QString &display, const QRect &want, QString *why, b
     return true;
 }
 
+void SeatWindow::raise()
+{
+    XRaiseWindow(m_x, m_window);
+    XSync(m_x, False);
+}
+
 QRect SeatWindow::place() const
 {
     XWindowAttributes a{};

@@ -35,6 +35,8 @@ public:
     void setTitle(const QString &title) { m_title = title; }
     void setColour(unsigned long rgb) { m_colour = rgb; }
     unsigned long id() const { return m_window; }
+    // Brought to the top of the stack, as a click on it does on a desktop.
+    void raise();
     // Where the window's inside is on the screen now.
     QRect place() const;
     // The window at the top of the stack at that point holds ours (nothing of the app over it).

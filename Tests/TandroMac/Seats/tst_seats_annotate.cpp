@@ -1278,6 +1278,14 @@ private slots:
         SEAT_DO(*m_teacher, click(card, 20000));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barStop"), 20000));
+        // The teacher brings the other program over it again, as once the share has started.
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         cover.raise();
+                         return TestEnv::waitFor([&] { return cover.onTopAt(middle); }, 1000);
+                     },
+                     15000),
+                 "the cover does not come back over the shared window");
         QVERIFY2(TestEnv::waitFor([&] { return !(m_tile = studentTile()).isEmpty(); }, 30000),
                  qPrintable(QStringLiteral("the student shows no share tile") + m_student->grab(QStringLiteral("no-window"))));
         // The window's picture fitted into the tile, a margin in from its edges.
@@ -1288,14 +1296,21 @@ private slots:
                                 .toRect();
         double white = 0;
         double covered = 0;
-        const bool whole = TestEnv::waitFor(
-            [&] {
-                const QImage screen = m_student->screen();
-                white = nearColour(screen, inner, qRgb(255, 255, 255), 24);
-                covered = nearColour(screen, inner, kCover, 48);
-                return white > 0.97 && covered < 0.005;
-            },
-            30000);
+        const auto arrivesWhole = [&] {
+            const QImage screen = m_student->screen();
+            white = nearColour(screen, inner, qRgb(255, 255, 255), 24);
+            covered = nearColour(screen, inner, kCover, 48);
+            return white > 0.97 && covered < 0.005;
+        };
+        bool whole = TestEnv::waitFor(arrivesWhole, 30000);
+        // And stays whole once nothing else keeps the windows' pixmaps: the picker's thumbnails
+        // let theirs go five seconds after the last one.
+        QElapsedTimer since;
+        since.start();
+        while (whole && since.elapsed() < 8000) {
+            whole = arrivesWhole();
+            TestEnv::waitFor([] { return false; }, 200);
+        }
         const QString student = saved(*m_student, QStringLiteral("covered-window"));
         const QString teacher = saved(*m_teacher, QStringLiteral("covered-window"));
         SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
