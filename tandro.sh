@@ -68,8 +68,8 @@ TEST_PACKAGES=(
     libbenchmark-dev
     xvfb xauth dbus-x11 libsecret-tools curl
     # The two-seat tests put each copy of the app on its own display under a window manager,
-    # with or without a compositing manager.
-    openbox xcompmgr
+    # with or without a compositing manager; presenting runs under three window managers.
+    openbox xcompmgr icewm fluxbox
     clang libclang-rt-14-dev
     chromium iproute2 util-linux
     # Meeting across networks: a NAT between namespaces and a TURN server.

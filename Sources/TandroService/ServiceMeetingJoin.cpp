@@ -551,8 +551,11 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
         if (*taken)
             shown += QStringLiteral(" (Guest)");
     }
-    // A participant's identity never carries the name they chose.
-    const QString identity = QStringLiteral("p-") + randomHex(8);
+    // A participant's identity never carries the name they chose; the desktop app's seats end
+    // in "-native", whatever the participant's role, which is what remote control asks of both ends.
+    const bool native = req.jsonObject().value_or(QJsonObject()).value(QStringLiteral("client")).toString() ==
+                        QLatin1String("native");
+    const QString identity = QStringLiteral("p-") + randomHex(8) + (native ? QStringLiteral("-native") : QString());
     const bool capable = ServiceMeetingE2ee::canEncrypt(req.jsonObject().value_or(QJsonObject()));
     if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity, capable))
         return s.storageFailure();

@@ -1178,6 +1178,35 @@ private slots:
                      qPrintable(table));
     }
 
+    // A participant's seat ends in "-native" when the desktop app joins, whatever the
+    // participant's role, signed in or not; a browser's seat does not.
+    void desktopSeatsEndInNative_data()
+    {
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("native");
+        QTest::newRow("desktop guest") << QStringLiteral("native") << false << true;
+        QTest::newRow("desktop student") << QStringLiteral("native") << true << true;
+        QTest::newRow("browser guest") << QStringLiteral("web") << false << false;
+        QTest::newRow("no client named") << QString() << false << false;
+    }
+    void desktopSeatsEndInNative()
+    {
+        QFETCH(QString, client);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, native);
+        QCOMPARE(hostToken(kMeeting).status, 200);
+        QJsonObject body{{QStringLiteral("name"), QStringLiteral("Ada")}};
+        if (!client.isEmpty())
+            body.insert(QStringLiteral("client"), client);
+        const RawHttp::Answer a = join(kMeeting, body, signedIn ? student : QString());
+        QCOMPARE(a.status, 200);
+        const QString id =
+            claimsOf(a.json().value(QStringLiteral("token")).toString()).value(QStringLiteral("sub")).toString();
+        QVERIFY2(id.startsWith(QLatin1String("p-")), qPrintable(id));
+        QCOMPARE(id.endsWith(QLatin1String("-native")), native);
+    }
+
     void eachDeviceOfTheHostIsASeatOfItsOwn()
     {
         auto identityFor = [this](const QString &device) {

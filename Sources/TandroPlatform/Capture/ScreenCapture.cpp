@@ -2,9 +2,11 @@
 
 #include "linux/PortalScreenCapture.h"
 #include "linux/X11ComposedStream.h"
+#include "linux/X11Panels.h"
 #include "linux/X11ScreenCapture.h"
 
 #include <QDBusConnection>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +55,12 @@ QSize ScreenCapture::sentSize(QSize source)
 void ScreenCapture::setShareable(QWindow *window, bool shareable)
 {
     X11ComposedStream::markShareable(window, shareable);
+}
+
+void ScreenCapture::setPanel(QWindow *window)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        X11Panels::keepOffTaskbar(window);
 }
 
 ScreenCapture &ScreenCapture::shared()

@@ -76,6 +76,8 @@ public:
     virtual QList<ShareSource> sources(bool includeOwn) = 0;
     // The screen's bounds; none once it is no longer connected.
     virtual std::optional<QRect> screenBounds(const QString &screen) const = 0;
+    // What of the screen's bounds the desktop's panels and taskbars leave to windows.
+    virtual std::optional<QRect> workArea(const QString &screen) const { return screenBounds(screen); }
     // The window's frame; none once it no longer exists.
     virtual std::optional<QRect> windowFrame(quint32 windowId) const = 0;
     // Gets what start() needs from the system first, where it asks the user itself (a desktop
@@ -110,4 +112,7 @@ public:
     // stays out of every picture from the moment it maps, before any plan names it; set it
     // before the window shows.
     static void setShareable(QWindow *window, bool shareable);
+    // A floating panel of the app's (a tool window: the share bar, a border strip, the video
+    // panel): no taskbar or pager lists it. Before it shows, or any time after.
+    static void setPanel(QWindow *window);
 };

@@ -253,13 +253,54 @@ private slots:
         if (saved.x() >= 0) {
             ScShareBar first(*share, &env);
             first.open();
+            // Dragged there, the button held.
+            env.mouse = true;
             first.panelMoved(saved.x(), saved.y());
+            env.mouse = false;
             first.close();
         }
         ScShareBar bar(*share, &env);
         bar.open();
         QCOMPARE(bar.frame().topLeft(), origin);
         QCOMPARE(bar.frame().size(), QSize(890, 87));
+    }
+
+    // A window manager that puts the panel elsewhere as it shows, or off the work area (off the
+    // screen's left edge, under a taskbar) at any time, is asked again for a place inside it,
+    // until it has insisted three times; a move with the button held is the person's and goes
+    // where it goes.
+    void managerPlacesOffTheWorkArea_data()
+    {
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<QPoint>("origin");
+        const QPoint asked((1920 - 890) / 2, 25);
+        QTest::newRow("placed its own way as it shows") << QPoint(0, 25) << 1 << false << 0 << asked;
+        QTest::newRow("moved inside the area later") << QPoint(0, 400) << 1 << false << 3000 << QPoint(0, 400);
+        QTest::newRow("off the left edge") << QPoint(-53, 0) << 1 << false << 3000 << QPoint(0, 25);
+        QTest::newRow("under a taskbar") << QPoint(300, 1010) << 1 << false << 3000 << QPoint(300, 1080 - 87);
+        QTest::newRow("a manager that insists") << QPoint(-53, 0) << 4 << false << 0 << QPoint(-53, 0);
+        QTest::newRow("dragged by the person") << QPoint(-53, 400) << 1 << true << 0 << QPoint(-53, 400);
+    }
+    void managerPlacesOffTheWorkArea()
+    {
+        QFETCH(QPoint, to);
+        QFETCH(int, times);
+        QFETCH(bool, held);
+        QFETCH(int, afterMs);
+        QFETCH(QPoint, origin);
+        startShare(false);
+        ScShareBar::forgetSavedOrigin();
+        ScShareBar bar(*share, &env);
+        bar.open();
+        env.now += quint64(afterMs);
+        env.mouse = held;
+        for (int i = 0; i < times; ++i)
+            bar.panelMoved(to.x(), to.y());
+        env.mouse = false;
+        QCOMPARE(bar.frame().topLeft(), origin);
     }
 
     // The bar's screen is unplugged while it shows there: it comes back to the default place.
@@ -270,7 +311,10 @@ private slots:
         env.areas.append({QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)});
         ScShareBar bar(*share, &env);
         bar.open();
+        env.mouse = true;
         bar.panelMoved(2100, 400);
+        bar.tick();
+        env.mouse = false;
         bar.tick();
         QCOMPARE(bar.frame().topLeft(), QPoint(2100, 400));
         env.areas.removeLast();

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
@@ -84,8 +85,8 @@ void stopGroup(QProcess &proc, int graceMs)
 
 } // namespace
 
-// Xvfb with the seat's desktop on it (openbox, openbox with xcompmgr, or nothing), and this
-// test's own connection for input and for reading the stack.
+// Xvfb with the seat's desktop on it (openbox, icewm or fluxbox, each with or without xcompmgr,
+// or nothing), and this test's own connection for input and for reading the stack.
 class SeatDisplay
 {
 public:
@@ -113,16 +114,26 @@ public:
             return false;
         }
         const QStringList parts = desktop.split(QLatin1Char('+'), Qt::SkipEmptyParts);
+        // Each window manager as a person starts it, with its own defaults: a home of its own,
+        // so nothing of this machine's user's settings is read or written.
+        const QHash<QString, QStringList> managers{
+            {QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}},
+            {QStringLiteral("icewm"), {}},
+            {QStringLiteral("fluxbox"), {}},
+        };
+        QString manager;
         for (const QString &part : parts) {
-            if (part != QLatin1String("none") && part != QLatin1String("openbox") && part != QLatin1String("xcompmgr")) {
+            if (part != QLatin1String("none") && part != QLatin1String("xcompmgr") && !managers.contains(part)) {
                 error = QStringLiteral("no desktop named %1").arg(desktop);
                 return false;
             }
+            if (managers.contains(part))
+                manager = part;
         }
         // A bare X session: nothing manages the windows.
-        if (parts.contains(QStringLiteral("openbox")) &&
-            !startHelper(m_wm, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")},
-                         "_NET_SUPPORTING_WM_CHECK", QStringLiteral("the window manager"), error))
+        if (!manager.isEmpty() &&
+            !startHelper(m_wm, manager, managers.value(manager), "_NET_SUPPORTING_WM_CHECK",
+                         QStringLiteral("the window manager"), error))
             return false;
         // The compositing manager owns the screen's _NET_WM_CM_S0 selection once it blends.
         if (parts.contains(QStringLiteral("xcompmgr")) &&
@@ -173,6 +184,78 @@ public:
     {
         const Window root = DefaultRootWindow(m_x);
         return findTitled(root, root, title);
+    }
+
+    QList<Seat::Client> clients()
+    {
+        const Window root = DefaultRootWindow(m_x);
+        const Atom wmState = XInternAtom(m_x, "WM_STATE", False);
+        QList<Window> found;
+        // Down each shown top-level window to the windows marked as clients.
+        const std::function<bool(Window, int)> descend = [&](Window w, int depth) {
+            if (depth > 16)
+                return false;
+            if (hasProperty(w, wmState)) {
+                found.append(w);
+                return true;
+            }
+            bool any = false;
+            for (Window child : childrenOf(w))
+                any = descend(child, depth + 1) || any;
+            return any;
+        };
+        for (Window top : childrenOf(root)) {
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(m_x, top, &a) || a.map_state != IsViewable)
+                continue;
+            if (!descend(top, 0) && !a.override_redirect)
+                found.append(top);
+        }
+        for (Window listed : windowList(root, "_NET_CLIENT_LIST"))
+            if (!found.contains(listed))
+                found.append(listed);
+        QList<Seat::Client> out;
+        for (Window w : found) {
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(m_x, w, &a) || a.map_state != IsViewable)
+                continue;
+            Seat::Client c;
+            c.id = w;
+            char *name = nullptr;
+            if (XFetchName(m_x, w, &name) && name) {
+                c.title = QString::fromUtf8(name);
+                XFree(name);
+            }
+            XClassHint hint{};
+            if (XGetClassHint(m_x, w, &hint)) {
+                c.wmClass = QString::fromLatin1(hint.res_name) + u' ' + QString::fromLatin1(hint.res_class);
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+            int x = 0;
+            int y = 0;
+            Window child = 0;
+            XTranslateCoordinates(m_x, w, root, 0, 0, &x, &y, &child);
+            c.rect = QRect(x, y, a.width, a.height);
+            c.types = atomNames(w, "_NET_WM_WINDOW_TYPE");
+            c.states = atomNames(w, "_NET_WM_STATE");
+            out.append(c);
+        }
+        return out;
+    }
+
+    QRect workArea()
+    {
+        const Window root = DefaultRootWindow(m_x);
+        XWindowAttributes a{};
+        XGetWindowAttributes(m_x, root, &a);
+        const QRect screen(0, 0, a.width, a.height);
+        const QList<long> current = cardinals(root, "_NET_CURRENT_DESKTOP");
+        const QList<long> areas = cardinals(root, "_NET_WORKAREA");
+        const qsizetype at = 4 * (current.isEmpty() ? 0 : current.first());
+        if (areas.size() < at + 4)
+            return screen;
+        return QRect(int(areas[at]), int(areas[at + 1]), int(areas[at + 2]), int(areas[at + 3])) & screen;
     }
 
     // Asks for a new size of the app's window of that title, as a person drags its corner: under
@@ -303,6 +386,78 @@ private:
         return out;
     }
 
+    QList<Window> childrenOf(Window w)
+    {
+        Window rootBack = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned count = 0;
+        QList<Window> out;
+        if (XQueryTree(m_x, w, &rootBack, &parent, &children, &count))
+            for (unsigned i = 0; i < count; ++i)
+                out.append(children[i]);
+        if (children)
+            XFree(children);
+        return out;
+    }
+
+    bool hasProperty(Window w, Atom property)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        const bool has = XGetWindowProperty(m_x, w, property, 0, 0, False, AnyPropertyType, &type, &format, &count,
+                                            &after, &data) == Success &&
+                         type != 0;
+        if (data)
+            XFree(data);
+        return has;
+    }
+
+    // A property of 32-bit items (CARDINAL, WINDOW, ATOM) as longs, as Xlib gives them.
+    QList<long> cardinals(Window w, const char *name)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        QList<long> out;
+        if (XGetWindowProperty(m_x, w, XInternAtom(m_x, name, False), 0, 4096, False, AnyPropertyType, &type, &format,
+                               &count, &after, &data) == Success &&
+            format == 32) {
+            const auto *items = reinterpret_cast<const long *>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                out.append(items[i]);
+        }
+        if (data)
+            XFree(data);
+        return out;
+    }
+
+    QList<Window> windowList(Window w, const char *name)
+    {
+        QList<Window> out;
+        for (long v : cardinals(w, name))
+            out.append(Window(v));
+        return out;
+    }
+
+    QStringList atomNames(Window w, const char *name)
+    {
+        QStringList out;
+        for (long v : cardinals(w, name)) {
+            char *text = XGetAtomName(m_x, Atom(v));
+            if (text) {
+                out.append(QString::fromLatin1(text));
+                XFree(text);
+            }
+        }
+        return out;
+    }
+
     // Starts a program of the desktop on the display; ready once the root names the property
     // (a window manager's check window), or once it owns the compositing selection.
     bool startHelper(QProcess &proc, const QString &program, const QStringList &args, const char *rootProperty,
@@ -310,6 +465,19 @@ private:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), m_xvfb.display());
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        // The desktop paints no wallpaper: fluxbox's setter would otherwise open a message window
+        // asking for one on every start.
+        const QString bin = m_home.path() + QStringLiteral("/bin");
+        QFile noWallpaper(bin + QStringLiteral("/fbsetbg"));
+        if (QDir().mkpath(bin) && noWallpaper.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            noWallpaper.write("#!/bin/sh\nexit 0\n");
+            noWallpaper.close();
+            noWallpaper.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        env.insert(QStringLiteral("PATH"), bin + u':' + env.value(QStringLiteral("PATH")));
+        for (const char *gone : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "SESSION_MANAGER"})
+            env.remove(QString::fromLatin1(gone));
         proc.setProcessEnvironment(env);
         proc.setChildProcessModifier([] {
             ::setpgid(0, 0);
@@ -347,6 +515,7 @@ private:
     }
 
     XvfbDisplay m_xvfb;
+    QTemporaryDir m_home; // the desktop's programs' own
     QProcess m_wm;
     QProcess m_compositor;
     Display *m_x = nullptr;
@@ -405,6 +574,16 @@ bool Seat::resizeWindow(const QString &title, QSize size, int timeoutMs)
                   .arg(size.width())
                   .arg(size.height());
     return false;
+}
+
+QList<Seat::Client> Seat::clients() const
+{
+    return m_display ? m_display->clients() : QList<Client>();
+}
+
+QRect Seat::workArea() const
+{
+    return m_display ? m_display->workArea() : QRect();
 }
 
 QString Seat::display() const

@@ -34,8 +34,9 @@ public:
     // A variable of the app's environment for start(), over the seat's own; an empty value
     // removes it (QT_QUICK_BACKEND, say, to draw as a desktop does).
     void setEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
-    // The desktop the display runs, for start(): "openbox", "openbox+xcompmgr" (a compositing
-    // manager too) or "none" (no window manager). The default is $TANDRO_SEAT_DESKTOP, else openbox.
+    // The desktop the display runs, for start(): a window manager ("openbox", "icewm" or
+    // "fluxbox"), one with "+xcompmgr" (a compositing manager too), or "none" (no window
+    // manager). The default is $TANDRO_SEAT_DESKTOP, else openbox.
     void setDesktop(const QString &kind) { m_desktop = kind; }
     QString desktop() const { return m_desktop; }
     // The display's screen size, for start(); 1280×800 unless set.
@@ -96,6 +97,22 @@ public:
     // Where the display shows the window of that title (as its X server holds it); empty when
     // none is shown.
     QRect windowTitled(const QString &title) const;
+    // A shown top-level window of a program, as the X server has it: the window manager's
+    // client (marked with WM_STATE at any depth of its frame, or in its client list), or
+    // without a manager the root's own child.
+    struct Client
+    {
+        unsigned long id = 0;
+        QString title;
+        QString wmClass; // instance and class, one space between
+        QRect rect;      // its inside on the screen
+        QStringList types;  // _NET_WM_WINDOW_TYPE's atoms
+        QStringList states; // _NET_WM_STATE's
+    };
+    QList<Client> clients() const;
+    // The screen's work area as the window manager reports it (_NET_WORKAREA, the current
+    // desktop's); the whole screen when none does.
+    QRect workArea() const;
     // The window of that title made this size, as a person drags its corner; true once the X
     // server shows it so.
     bool resizeWindow(const QString &title, QSize size, int timeoutMs = 10000);

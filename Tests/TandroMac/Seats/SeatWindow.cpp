@@ -42,8 +42,8 @@ bool SeatWindow::open(const QString &display, const QRect &want, QString *why, b
     }
     const int screen = DefaultScreen(m_x);
     m_window = XCreateSimpleWindow(m_x, RootWindow(m_x, screen), want.x(), want.y(), unsigned(want.width()),
-                                   unsigned(want.height()), 0, BlackPixel(m_x, screen), WhitePixel(m_x, screen));
-    XStoreName(m_x, m_window, "Worksheet");
+                                   unsigned(want.height()), 0, BlackPixel(m_x, screen), m_colour);
+    XStoreName(m_x, m_window, m_title.toUtf8().constData());
     // Placed where asked, as a program that remembers its place asks the window manager.
     XSizeHints hints{};
     hints.flags = USPosition | USSize;
@@ -73,6 +73,12 @@ bool SeatWindow::open(const QString &display, const QRect &want, QString *why, b
         XSync(m_x, False);
     }
     return true;
+}
+
+void SeatWindow::raise()
+{
+    XRaiseWindow(m_x, m_window);
+    XSync(m_x, False);
 }
 
 QRect SeatWindow::place() const
@@ -151,9 +157,6 @@ void SeatWindow::pump()
         XNextEvent(m_x, &e);
         if (e.type == ButtonPress && e.xbutton.button == Button1) {
             presses.append(QPoint(e.xbutton.x_root, e.xbutton.y_root));
-            // Where no window manager gives a clicked window the keyboard, it takes it.
-            XSetInputFocus(m_x, m_window, RevertToParent, CurrentTime);
-            XFlush(m_x);
         }
         else if (e.type == KeyPress)
             keys.append(XLookupKeysym(&e.xkey, 0));

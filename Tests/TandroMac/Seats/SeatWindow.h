@@ -1,7 +1,8 @@
 #pragma once
-// A plain window of another program on a seat's display, white, as a worksheet or a browser
-// stands on a desktop: it records the presses and keys that reach it, and reads where that
-// display's pointer is and what lies where.
+// A plain window of another program on a seat's display, white unless told, as a worksheet or a
+// terminal stands on a desktop: it records the presses and keys that reach it, and reads where
+// that display's pointer is and what lies where. Like a terminal it never takes the keyboard
+// itself: whoever manages the display gives it.
 
 #include <QList>
 #include <QPoint>
@@ -30,6 +31,12 @@ public:
     // Shown on the display where asked, on top; at the bottom of the stack with `below`, under
     // every other window, as a program left open behind the others.
     bool open(const QString &display, const QRect &want, QString *why, bool below = false);
+    // Before open(): its title, and its colour as 0xRRGGBB.
+    void setTitle(const QString &title) { m_title = title; }
+    void setColour(unsigned long rgb) { m_colour = rgb; }
+    unsigned long id() const { return m_window; }
+    // Brought to the top of the stack, as a click on it does on a desktop.
+    void raise();
     // Where the window's inside is on the screen now.
     QRect place() const;
     // The window at the top of the stack at that point holds ours (nothing of the app over it).
@@ -51,4 +58,6 @@ public:
 private:
     _XDisplay *m_x = nullptr;
     unsigned long m_window = 0;
+    QString m_title = QStringLiteral("Worksheet");
+    unsigned long m_colour = 0xFFFFFF;
 };

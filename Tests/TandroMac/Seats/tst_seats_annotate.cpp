@@ -20,9 +20,13 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -450,6 +454,52 @@ class TestSeatsAnnotate : public SeatClassTest
         return false;
     }
 
+    // Fluxbox's maximise button on a title bar: the buttons at its right end are small square
+    // windows of their own, the close button last and the maximise button before it.
+    std::optional<QPoint> maximiseButton(QPoint titleBar, int right)
+    {
+        Display *x = openSeatDisplay(m_teacher->display());
+        if (!x)
+            return std::nullopt;
+        const Window root = DefaultRootWindow(x);
+        const auto deepest = [&](int px) {
+            Window from = root;
+            Window child = 0;
+            Window found = 0;
+            int tx = 0;
+            int ty = 0;
+            while (XTranslateCoordinates(x, root, from, px, titleBar.y(), &tx, &ty, &child) && child) {
+                found = child;
+                from = child;
+            }
+            return found;
+        };
+        const Window bar = deepest(titleBar.x());
+        QList<Window> buttons;
+        QList<int> starts;
+        std::optional<QPoint> out;
+        for (int px = right; px > titleBar.x() && buttons.size() < 3; --px) {
+            const Window at = deepest(px);
+            if (at == bar || at == 0)
+                continue;
+            // A button is a small square; the frame's edge and handle are not.
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(x, at, &a) || a.width > 32 || a.height > 32 || std::abs(a.width - a.height) > 2)
+                continue;
+            if (buttons.isEmpty() || buttons.last() != at) {
+                buttons.append(at);
+                starts.append(px);
+            }
+            if (buttons.size() == 2)
+                out = QPoint(px, titleBar.y());
+        }
+        XCloseDisplay(x);
+        // The middle of the second button from the right.
+        if (out && starts.size() >= 2)
+            out->setX((starts[1] + out->x()) / 2);
+        return out;
+    }
+
 private slots:
     void cleanupTestCase()
     {
@@ -553,6 +603,85 @@ private slots:
         QVERIFY2(TestEnv::waitFor([&] { return (shown = nearColour(m_teacher->screen(), left, live, 24)) > 0.9; }, 15000),
                  qPrintable(QStringLiteral("the screen's left edge is %1 % the share's colour").arg(shown * 100) +
                             saved(*m_teacher, QStringLiteral("no-border"))));
+    }
+
+    // None of the share's own windows is listed in a taskbar or a pager: each tells the window
+    // manager so, with the type of a panel, as the X server holds them.
+    void shareWindowsStayOffTheTaskbar()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-more")));
+        const QStringList panelTypes{QStringLiteral("_NET_WM_WINDOW_TYPE_UTILITY"),
+                                     QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK"),
+                                     QStringLiteral("_NET_WM_WINDOW_TYPE_NOTIFICATION")};
+        QStringList own;
+        QStringList listed;
+        // The share's own windows are the app's "Tandro - …" ones; its main window is listed as
+        // a program's window is.
+        for (const Seat::Client &c : m_teacher->clients()) {
+            if (!c.wmClass.contains(QLatin1String("tandro"), Qt::CaseInsensitive) ||
+                !c.title.startsWith(QLatin1String("Tandro - ")))
+                continue;
+            own << c.title;
+            const bool panel = std::any_of(c.types.cbegin(), c.types.cend(),
+                                           [&](const QString &t) { return panelTypes.contains(t); });
+            if (!panel || !c.states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")) ||
+                !c.states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER")))
+                listed << QStringLiteral("\"%1\" (%2; %3)")
+                              .arg(c.title, c.types.join(QLatin1Char(' ')), c.states.join(QLatin1Char(' ')));
+        }
+        // The bar, the four strips of the border, the video panel and the annotate button.
+        QVERIFY2(own.count(QStringLiteral("Tandro - share border")) == 4 && own.contains(QStringLiteral("Tandro - sharing")),
+                 qPrintable(QStringLiteral("the teacher's display shows these windows of the app: ") +
+                            own.join(QStringLiteral(", "))));
+        QVERIFY2(listed.isEmpty(), qPrintable(QStringLiteral("a taskbar lists: ") + listed.join(QStringLiteral(", "))));
+    }
+
+    // The bar and the border stand inside the screen's work area, where the window manager has
+    // put them: none under a taskbar or off the screen, and the border on the area's edges.
+    void barAndBorderInsideTheWorkArea()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        const QRect work = m_teacher->workArea();
+        QRect bar;
+        QRect border;
+        QStringList strips;
+        const bool placed = TestEnv::waitFor(
+            [&] {
+                bar = QRect();
+                border = QRect();
+                strips.clear();
+                bool stripsInside = true;
+                for (const Seat::Client &c : m_teacher->clients()) {
+                    if (c.title == QLatin1String("Tandro - sharing"))
+                        bar = c.rect;
+                    if (c.title == QLatin1String("Tandro - share border")) {
+                        border |= c.rect;
+                        stripsInside = stripsInside && work.contains(c.rect);
+                        strips << QStringLiteral("%1,%2 %3x%4")
+                                      .arg(c.rect.x())
+                                      .arg(c.rect.y())
+                                      .arg(c.rect.width())
+                                      .arg(c.rect.height());
+                    }
+                }
+                return strips.size() == 4 && stripsInside && border == work && !bar.isEmpty() && work.contains(bar);
+            },
+            15000);
+        QVERIFY2(placed, qPrintable(QStringLiteral("in the work area %1,%2 %3x%4 the bar is at %5,%6 %7x%8 and the "
+                                                   "border's strips at %9")
+                                        .arg(work.x())
+                                        .arg(work.y())
+                                        .arg(work.width())
+                                        .arg(work.height())
+                                        .arg(bar.x())
+                                        .arg(bar.y())
+                                        .arg(bar.width())
+                                        .arg(bar.height())
+                                        .arg(strips.join(QStringLiteral("; "))) +
+                                    saved(*m_teacher, QStringLiteral("work-area"))));
     }
 
     // The video panel that stands in for the minimised meeting window keeps off the share bar,
@@ -997,6 +1126,22 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerPortion"), 20000));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("\u2725  Drag to move")));
+        // The worksheet under the teacher's windows fills the student's picture of the portion:
+        // none of the app's windows over it is in the picture.
+        QRect middle;
+        double white = 0;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         const QRect tile = studentTile();
+                         middle = tile.adjusted(tile.width() / 3, tile.height() / 3, -tile.width() / 3,
+                                                -tile.height() / 3);
+                         white = nearColour(m_student->screen(), middle, qRgb(255, 255, 255), 24);
+                         return !tile.isEmpty() && white > 0.9;
+                     },
+                     30000),
+                 qPrintable(QStringLiteral("the student's picture of the portion is %1 % the worksheet's white")
+                                .arg(white * 100, 0, 'f', 1) +
+                            saved(*m_student, QStringLiteral("portion")) + saved(*m_teacher, QStringLiteral("portion"))));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-annotate")));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("annCell:draw")));
         const QImage undoDim = cellAtRest(QStringLiteral("annCell:undo"));
@@ -1056,8 +1201,17 @@ private slots:
             },
             15000));
         QVERIFY2(before.width() < screen.width() - 40, "the meeting window already fills the screen's width");
-        // The window manager's title bar stands just above the window's content.
-        SEAT_DO(*m_teacher, doubleClickAt(QPoint(before.center().x(), before.top() - 8)));
+        // The window manager's title bar stands just above the window's content: a double click
+        // on it maximises, except on fluxbox, where it rolls the window up and the maximise
+        // button is pressed instead.
+        const QPoint titleBar(before.center().x(), before.top() - 8);
+        if (m_teacher->desktop().startsWith(QLatin1String("fluxbox"))) {
+            const std::optional<QPoint> button = maximiseButton(titleBar, before.right());
+            QVERIFY2(button, "fluxbox's title bar has no maximise button");
+            SEAT_DO(*m_teacher, drag({*button, *button}));
+        } else {
+            SEAT_DO(*m_teacher, doubleClickAt(titleBar));
+        }
         QRect maximised;
         QVERIFY2(TestEnv::waitFor(
                      [&] {
@@ -1090,6 +1244,81 @@ private slots:
                                 .arg(maximised.width())
                                 .arg(maximised.height()) +
                             saved(*m_teacher, QStringLiteral("not-maximised-after"))));
+    }
+
+    // A window another program's window partly covers is shared: the student's picture is the
+    // window whole, nothing of what covers it on the teacher's screen, the app's own windows
+    // (the share bar, the video panel) included.
+    void aCoveredWindowArrivesWhole()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        if (m_teacher->shown(QStringLiteral("barStop"))) {
+            SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
+            SEAT_DO(*m_teacher, waitHidden(QStringLiteral("barStop")));
+        }
+        // Under the share bar's place and the video panel's, as a window that fills the screen is.
+        const QRect shared(160, 20, 960, 560);
+        const QRgb kCover = qRgb(0x20, 0x50, 0xE0);
+        SeatWindow notes;
+        notes.setTitle(QStringLiteral("Lesson notes"));
+        SeatWindow cover;
+        cover.setTitle(QStringLiteral("Cover"));
+        cover.setColour(kCover & 0xFFFFFF);
+        QString why;
+        QVERIFY2(notes.open(m_teacher->display(), shared, &why), qPrintable(why));
+        QVERIFY2(cover.open(m_teacher->display(), QRect(440, 220, 300, 200), &why), qPrintable(why));
+        const QPoint middle = notes.place().center();
+        QVERIFY2(TestEnv::waitFor([&] { return cover.onTopAt(middle) && cover.place().intersects(notes.place()); }, 15000),
+                 "the cover does not lie over the shared window");
+
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerTab1"), 20000));
+        const QString card = QStringLiteral("pickerSource:window:%1").arg(notes.id());
+        SEAT_DO(*m_teacher, click(card, 20000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barStop"), 20000));
+        // The teacher brings the other program over it again, as once the share has started.
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         cover.raise();
+                         return TestEnv::waitFor([&] { return cover.onTopAt(middle); }, 1000);
+                     },
+                     15000),
+                 "the cover does not come back over the shared window");
+        QVERIFY2(TestEnv::waitFor([&] { return !(m_tile = studentTile()).isEmpty(); }, 30000),
+                 qPrintable(QStringLiteral("the student shows no share tile") + m_student->grab(QStringLiteral("no-window"))));
+        // The window's picture fitted into the tile, a margin in from its edges.
+        const QSizeF fitted = QSizeF(notes.place().size()).scaled(QSizeF(m_tile.size()), Qt::KeepAspectRatio);
+        const QRectF picture(QPointF(m_tile.center()) - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+        const QRect inner = picture.adjusted(fitted.width() / 30, fitted.height() / 30, -fitted.width() / 30,
+                                             -fitted.height() / 30)
+                                .toRect();
+        double white = 0;
+        double covered = 0;
+        const auto arrivesWhole = [&] {
+            const QImage screen = m_student->screen();
+            white = nearColour(screen, inner, qRgb(255, 255, 255), 24);
+            covered = nearColour(screen, inner, kCover, 48);
+            return white > 0.97 && covered < 0.005;
+        };
+        bool whole = TestEnv::waitFor(arrivesWhole, 30000);
+        // And stays whole once nothing else keeps the windows' pixmaps: the picker's thumbnails
+        // let theirs go five seconds after the last one.
+        QElapsedTimer since;
+        since.start();
+        while (whole && since.elapsed() < 8000) {
+            whole = arrivesWhole();
+            TestEnv::waitFor([] { return false; }, 200);
+        }
+        const QString student = saved(*m_student, QStringLiteral("covered-window"));
+        const QString teacher = saved(*m_teacher, QStringLiteral("covered-window"));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
+        QVERIFY2(whole, qPrintable(QStringLiteral("the student's picture of the window is %1 % white and %2 % the "
+                                                  "cover's colour")
+                                       .arg(white * 100, 0, 'f', 1)
+                                       .arg(covered * 100, 0, 'f', 1) +
+                                   student + teacher));
     }
 };
 

@@ -65,11 +65,14 @@ class TestSeatsRemoteControl : public SeatClassTest
 
     // The student's screen point that shows this point of the teacher's screen: the picture is
     // fitted into the input surface and centred.
-    QPointF onPicture(QPoint teacher)
+    QPointF onPicture(QPoint teacher) { return onPicture(*m_student, m_shareTile, teacher); }
+
+    // The same on any viewer's share tile, for a point of the sharer's screen.
+    QPointF onPicture(Seat &viewer, const QString &tile, QPoint teacher)
     {
-        const QJsonObject reach = m_student->ask({{QStringLiteral("op"), QStringLiteral("reach")},
-                                                  {QStringLiteral("name"), QStringLiteral("remoteSurface")},
-                                                  {QStringLiteral("under"), m_shareTile}});
+        const QJsonObject reach = viewer.ask({{QStringLiteral("op"), QStringLiteral("reach")},
+                                              {QStringLiteral("name"), QStringLiteral("remoteSurface")},
+                                              {QStringLiteral("under"), tile}});
         const QRectF surface = rectOf(reach.value(QStringLiteral("item")))
                                    .translated(rectOf(reach.value(QStringLiteral("window"))).topLeft());
         if (surface.width() < 100 || surface.height() < 100)
@@ -271,6 +274,66 @@ private slots:
         QVERIFY2(!typed.contains(QRegularExpression(QStringLiteral("[abc]"))),
                  qPrintable(QStringLiteral("the student's keys reached the teacher's search field: \"%1\"").arg(typed) +
                             m_teacher->grab(QStringLiteral("search-typed"))));
+    }
+
+    // The roles turn: the teacher gives the control back and stops sharing, the student shares
+    // the screen, and the teacher, asking from the student's share, is given the control; the
+    // teacher's click lands in a program's window on the student's screen.
+    void teacherControlsTheStudentsShare()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        if (m_teacher->shown(QStringLiteral("stopRemote")))
+            SEAT_DO(*m_teacher, click(QStringLiteral("stopRemote")));
+        if (m_teacher->shown(QStringLiteral("barStop"))) {
+            SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
+            SEAT_DO(*m_teacher, waitHidden(QStringLiteral("barStop")));
+        }
+        SEAT_DO(*m_student, click(QStringLiteral("tool:share"), 20000));
+        QStringList screens;
+        QVERIFY2(
+            TestEnv::waitFor(
+                [&] { return !(screens = m_student->names(QStringLiteral("pickerSource:screen:"))).isEmpty(); }, 20000),
+            qPrintable(QStringLiteral("the student's picker shows no screen") + m_student->grab(QStringLiteral("picker"))));
+        SEAT_DO(*m_student, doubleClick(screens.first()));
+        // The student's share runs once its bar offers to stop it.
+        SEAT_DO(*m_student, waitReachable(QStringLiteral("barStop"), 30000));
+        QString tile;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         for (const QString &t : m_teacher->names(QStringLiteral("tile:")))
+                             if (t.endsWith(QLatin1String("|screen")))
+                                 tile = t;
+                         return !tile.isEmpty();
+                     },
+                     30000),
+                 qPrintable(QStringLiteral("the teacher's stage shows no shared screen") +
+                            m_teacher->grab(QStringLiteral("student-share"))));
+        SEAT_DO(*m_teacher, click(QStringLiteral("requestRemote"), 30000, tile));
+        SEAT_DO(*m_teacher, click(QStringLiteral("confirmSend"), 15000, tile));
+        SEAT_DO(*m_student, click(QStringLiteral("approve"), 30000));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("remoteSurface"), 30000, tile));
+
+        SeatWindow target;
+        QString why;
+        QVERIFY2(target.open(m_student->display(), QRect(860, 470, 200, 150), &why), qPrintable(why));
+        const QRect place = target.place();
+        const QPoint aim(place.x() + place.width() / 2, place.y() + place.height() / 2);
+        QVERIFY2(TestEnv::waitFor([&] { return target.onTopAt(aim); }, 15000),
+                 qPrintable(QStringLiteral("the test's window is not on top at %1").arg(pointText(aim))));
+        SEAT_DO(*m_teacher, clickPoint(QStringLiteral("remoteSurface"), onPicture(*m_teacher, tile, aim), 15000, tile));
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         target.pump();
+                         return !target.presses.isEmpty();
+                     },
+                     30000),
+                 qPrintable(QStringLiteral("no press reached the student's screen; its pointer is at %1, aimed at %2\n"
+                                           "--- student\n%3")
+                                .arg(pointText(target.pointer()), pointText(aim), m_student->logTail(30))));
+        QVERIFY2(near(target.presses.first(), aim, m_slack),
+                 qPrintable(QStringLiteral("pressed at %1, aimed at %2").arg(pointText(target.presses.first()), pointText(aim))));
+        SEAT_DO(*m_student, click(QStringLiteral("stopRemote")));
     }
 };
 

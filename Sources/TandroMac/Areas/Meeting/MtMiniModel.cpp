@@ -233,10 +233,26 @@ void MtMiniModel::place()
     emit frameChanged();
 }
 
+void MtMiniModel::setVisible(bool on)
+{
+    if (on && !m_visible) {
+        m_shown.start();
+        m_placeAsks = 0;
+    }
+    m_visible = on;
+}
+
 void MtMiniModel::noteMoved(int x, int y)
 {
     if (!m_visible)
         return;
+    // Elsewhere than asked just after it showed: a window manager placing windows its own way,
+    // asked again for the panel's place; one that insists has the last word.
+    if (m_frame.topLeft() != QPoint(x, y) && m_shown.isValid() && m_shown.elapsed() < 1500 && m_placeAsks < 3) {
+        ++m_placeAsks;
+        emit frameChanged();
+        return;
+    }
     s_lastOrigin = QPoint(x, y);
     if (m_frame.topLeft() != QPoint(x, y)) {
         m_frame.moveTopLeft(QPoint(x, y));

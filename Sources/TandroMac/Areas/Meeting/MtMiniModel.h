@@ -5,6 +5,7 @@
 // nothing changes.
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -105,7 +106,7 @@ public:
     // its top edge), else 16 points in from the top-right corner of `area`, or 16 points below
     // what it must keep clear when that corner would cover it.
     void place();
-    void setVisible(bool on) { m_visible = on; }
+    void setVisible(bool on);
     // The panel moved (the user dragged it): remembered for the next panel of this run.
     Q_INVOKABLE void noteMoved(int x, int y);
     // The area the panel is placed in; the meeting sets it from the meeting window's screen.
@@ -131,6 +132,8 @@ private:
     bool m_collapsed = false;
     bool m_gallery = false;
     bool m_visible = false;
+    QElapsedTimer m_shown;  // since it last showed
+    int m_placeAsks = 0;    // times since then a window manager's place was undone
     std::optional<MtMiniTile> m_tile;
     QList<MtMiniTile> m_cells;
     ShListModel *m_cellModel = nullptr;

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QWindow>
 #include <QRegion>
+#include <QHash>
+#include <QSet>
 
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -33,6 +35,7 @@ xcb_extension_t shapeExtension = {"SHAPE", 0};
 constexpr const char *kShareable = "_TANDRO_SHAREABLE";
 
 constexpr uint8_t kCompositeQueryVersion = 0;
+constexpr uint8_t kCompositeRedirectWindow = 1;
 constexpr uint8_t kCompositeRedirectSubwindows = 2;
 constexpr uint8_t kCompositeNameWindowPixmap = 6;
 constexpr uint8_t kRedirectAutomatic = 0;
@@ -92,6 +95,15 @@ bool redirect(xcb_connection_t *c, xcb_window_t root)
     return done(c, send(c, &compositeExtension, kCompositeRedirectSubwindows, body, sizeof body, true));
 }
 
+// The window keeps a pixmap of its own, drawn whatever covers it, while this connection lives.
+bool redirectWindow(xcb_connection_t *c, xcb_window_t window)
+{
+    if (!queryVersion(c, &compositeExtension, kCompositeQueryVersion, 0, 4))
+        return false;
+    uint32_t body[3] = {0, window, kRedirectAutomatic};
+    return done(c, send(c, &compositeExtension, kCompositeRedirectWindow, body, sizeof body, true));
+}
+
 xcb_pixmap_t namePixmap(xcb_connection_t *c, xcb_window_t window)
 {
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
@@ -119,6 +131,44 @@ QImage readImage(xcb_connection_t *c, xcb_drawable_t drawable, const QRect &r, b
         out = view.copy();
     }
     free(got);
+    return out;
+}
+
+// One picture of a redirected window's own contents at `size` (scaled when the window has
+// been resized since), and where its inside is on the screen; null while it has no pixmap (it
+// is not shown) or once it is gone (`gone`).
+QImage windowImage(xcb_connection_t *c, xcb_window_t window, QSize size, QRect *onScreen, bool *gone)
+{
+    xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!g) {
+        *gone = true;
+        return {};
+    }
+    const QSize own(g->width, g->height);
+    const bool alpha = g->depth == 32;
+    const xcb_window_t root = g->root;
+    free(g);
+    xcb_translate_coordinates_reply_t *t =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr);
+    if (t)
+        *onScreen = QRect(QPoint(t->dst_x, t->dst_y), own);
+    free(t);
+    const xcb_pixmap_t pixmap = namePixmap(c, window);
+    if (pixmap == XCB_PIXMAP_NONE)
+        return {};
+    QImage shown = readImage(c, pixmap, QRect(QPoint(0, 0), own), alpha);
+    xcb_free_pixmap(c, pixmap);
+    if (shown.isNull())
+        return {};
+    // What the window leaves see-through shows as the black it is on.
+    shown = shown.convertToFormat(QImage::Format_RGB32);
+    if (own != size)
+        shown = shown.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (shown.size() == size)
+        return shown;
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter(&out).drawImage(QPoint((size.width() - shown.width()) / 2, (size.height() - shown.height()) / 2), shown);
     return out;
 }
 
@@ -189,16 +239,109 @@ struct Atoms
 {
     xcb_atom_t pid = XCB_ATOM_NONE;
     xcb_atom_t shareable = XCB_ATOM_NONE;
+    xcb_atom_t wmState = XCB_ATOM_NONE;
+    xcb_atom_t clientList = XCB_ATOM_NONE;
 };
 
-// The shown top-level windows, bottom to top. A window manager's frame stands for its client:
-// the client's number and process decide whether it is the app's (its process only while the
+// How deep a frame's tree is searched for its client: window managers nest it a level or two
+// down; this only stops a runaway tree.
+constexpr int kDeepest = 16;
+
+// For each top-level window, the windows that stand for it: itself and its clients, as window
+// managers agree on them: the windows of its tree marked with WM_STATE (at whatever depth the
+// manager puts them), and those of the manager's client list it holds. Without a window
+// manager a top-level window is its own client. The requests of one level go out together.
+QList<QList<xcb_window_t>> clientsOf(xcb_connection_t *c, xcb_window_t root, const QList<xcb_window_t> &tops,
+                                     const Atoms &atoms)
+{
+    QList<QList<xcb_window_t>> out(tops.size());
+    QHash<xcb_window_t, qsizetype> topIndex;
+    struct Step
+    {
+        qsizetype top;
+        xcb_window_t window;
+    };
+    QList<Step> level;
+    for (qsizetype i = 0; i < tops.size(); ++i) {
+        out[i].append(tops[i]);
+        topIndex.insert(tops[i], i);
+        level.append({i, tops[i]});
+    }
+    QSet<xcb_window_t> seen;
+    for (int depth = 0; depth < kDeepest && !level.isEmpty(); ++depth) {
+        QList<xcb_get_property_cookie_t> states;
+        QList<xcb_query_tree_cookie_t> trees;
+        for (const Step &s : std::as_const(level)) {
+            states.append(xcb_get_property(c, 0, s.window, atoms.wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0));
+            trees.append(xcb_query_tree(c, s.window));
+        }
+        QList<Step> next;
+        for (qsizetype k = 0; k < level.size(); ++k) {
+            xcb_get_property_reply_t *p = xcb_get_property_reply(c, states[k], nullptr);
+            const bool client = atoms.wmState != XCB_ATOM_NONE && p && p->type != XCB_ATOM_NONE;
+            free(p);
+            xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, trees[k], nullptr);
+            if (client) {
+                if (level[k].window != tops[level[k].top])
+                    out[level[k].top].append(level[k].window);
+                seen.insert(level[k].window);
+            } else if (tree) {
+                // A client's own subwindows are the client's; below a frame the search goes on.
+                const xcb_window_t *ids = xcb_query_tree_children(tree);
+                for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+                    next.append({level[k].top, ids[i]});
+            }
+            free(tree);
+        }
+        level = next;
+    }
+    // The listed clients not found so far, followed up to the top-level window holding them.
+    QList<xcb_window_t> listed;
+    if (atoms.clientList != XCB_ATOM_NONE) {
+        xcb_get_property_reply_t *p = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, atoms.clientList, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        if (p && p->format == 32) {
+            const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(p));
+            for (int i = 0; i < xcb_get_property_value_length(p) / 4; ++i)
+                if (!seen.contains(ids[i]))
+                    listed.append(ids[i]);
+        }
+        free(p);
+    }
+    QList<std::pair<xcb_window_t, xcb_window_t>> climbing; // the client, and where the walk is
+    for (const xcb_window_t w : std::as_const(listed))
+        climbing.append({w, w});
+    for (int depth = 0; depth < kDeepest && !climbing.isEmpty(); ++depth) {
+        QList<xcb_query_tree_cookie_t> trees;
+        for (const auto &step : std::as_const(climbing))
+            trees.append(xcb_query_tree(c, step.second));
+        QList<std::pair<xcb_window_t, xcb_window_t>> next;
+        for (qsizetype k = 0; k < climbing.size(); ++k) {
+            xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c, trees[k], nullptr);
+            const xcb_window_t parent = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
+            free(tree);
+            if (parent == root) {
+                if (const auto at = topIndex.constFind(climbing[k].second); at != topIndex.constEnd())
+                    if (!out[*at].contains(climbing[k].first))
+                        out[*at].append(climbing[k].first);
+            } else if (parent != XCB_WINDOW_NONE) {
+                next.append({climbing[k].first, parent});
+            }
+        }
+        climbing = next;
+    }
+    return out;
+}
+
+// The shown top-level windows, bottom to top. A window manager's frame stands for its clients:
+// a client's number and process decide whether it is the app's (its process only while the
 // app's windows are not shown).
 QList<TopWindow> topWindows(xcb_connection_t *c, xcb_window_t root, const Atoms &atoms, bool shapes,
                             const QList<quint32> &excluded, const QList<quint32> &kept, bool showOwn)
 {
     const uint32_t self = uint32_t(getpid());
     QList<TopWindow> out;
+    QList<xcb_window_t> ids;
     for (const xcb_window_t id : children(c, root)) {
         xcb_get_window_attributes_reply_t *a =
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
@@ -216,18 +359,20 @@ QList<TopWindow> topWindows(xcb_connection_t *c, xcb_window_t root, const Atoms 
         const QPoint origin(g->x + g->border_width, g->y + g->border_width);
         free(g);
         top.seen = boundingShape(c, id, top.frame, origin, shapes);
-        QList<xcb_window_t> inside{id};
-        inside += children(c, id);
+        out.append(top);
+        ids.append(id);
+    }
+    const QList<QList<xcb_window_t>> inside = clientsOf(c, root, ids, atoms);
+    for (qsizetype i = 0; i < out.size(); ++i) {
         bool own = false;
         bool keep = false;
-        for (const xcb_window_t w : inside) {
+        for (const xcb_window_t w : inside[i]) {
             keep = keep || kept.contains(w);
             // A window the app marked as never shared is out even before the plan names it.
             own = own || excluded.contains(w) || (!showOwn && cardinalOf(c, w, atoms.pid, 0) == self) ||
                   cardinalOf(c, w, atoms.shareable, 1) == 0;
         }
-        top.leftOut = own && !keep;
-        out.append(top);
+        out[i].leftOut = own && !keep;
     }
     return out;
 }
@@ -242,7 +387,8 @@ xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 
 Atoms atomsOf(xcb_connection_t *c)
 {
-    return {internAtom(c, "_NET_WM_PID"), internAtom(c, kShareable)};
+    return {internAtom(c, "_NET_WM_PID"), internAtom(c, kShareable), internAtom(c, "WM_STATE"),
+            internAtom(c, "_NET_CLIENT_LIST")};
 }
 
 // The pointer's picture over the frame, where the server tells it.
@@ -330,6 +476,7 @@ X11ComposedStream::start(const CapturePlan &plan, QRect area, QSize sent,
     // A reference of its own: the composing thread may still push while the pipeline goes.
     self->m_source = GST_ELEMENT(gst_object_ref(src));
     self->m_area = area;
+    self->m_window = plan.windowId;
     self->m_fps = std::max(1, plan.fps);
     self->m_cursor = plan.showCursor;
     self->m_excluded = plan.excludedWindowIds;
@@ -360,6 +507,11 @@ void X11ComposedStream::markShareable(QWindow *window, bool shareable)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), atom, XCB_ATOM_CARDINAL, 32, 1,
                         &value);
     xcb_flush(c);
+}
+
+bool X11ComposedStream::redirectsWindows(xcb_connection_t *c)
+{
+    return queryVersion(c, &compositeExtension, kCompositeQueryVersion, 0, 4);
 }
 
 bool X11ComposedStream::keepPixmaps(xcb_connection_t *c)
@@ -430,7 +582,13 @@ void X11ComposedStream::run()
         return;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    if (!redirect(c, root))
+    if (m_window && !redirectWindow(c, m_window)) {
+        qInfo("share: the shared window cannot be redirected - the capture ends");
+        gst_app_src_end_of_stream(GST_APP_SRC(m_source));
+        xcb_disconnect(c);
+        return;
+    }
+    if (!m_window && !redirect(c, root))
         qInfo("share: the X server keeps no window pixmaps - the app's windows are left out as black");
     const bool cursor = m_cursor && queryVersion(c, &fixesExtension, kFixesQueryVersion, 4, 0);
     const xcb_query_extension_reply_t *shape = xcb_get_extension_data(c, &shapeExtension);
@@ -459,13 +617,28 @@ void X11ComposedStream::run()
             gst_app_src_end_of_stream(GST_APP_SRC(m_source));
             break;
         }
-        const QList<TopWindow> earlier = topWindows(c, root, atoms, shapes, excluded, kept, showOwn);
-        QImage frame = readImage(c, root, m_area, false);
-        if (frame.isNull())
-            continue;
-        paintOverOwn(c, root, frame, m_area, atoms, shapes, excluded, kept, showOwn, earlier);
-        if (cursor)
-            drawCursor(c, frame, m_area);
+        QImage frame;
+        QRect area = m_area;
+        if (m_window) {
+            bool gone = false;
+            frame = windowImage(c, m_window, m_area.size(), &area, &gone);
+            if (gone) {
+                qInfo("share: the shared window is gone - the capture ends");
+                gst_app_src_end_of_stream(GST_APP_SRC(m_source));
+                break;
+            }
+            // Hidden (minimised, say): the last picture stays.
+            if (frame.isNull())
+                continue;
+        } else {
+            const QList<TopWindow> earlier = topWindows(c, root, atoms, shapes, excluded, kept, showOwn);
+            frame = readImage(c, root, m_area, false);
+            if (frame.isNull())
+                continue;
+            paintOverOwn(c, root, frame, m_area, atoms, shapes, excluded, kept, showOwn, earlier);
+        }
+        if (cursor && (!m_window || area.size() == m_area.size()))
+            drawCursor(c, frame, area);
         const qsizetype bytes = frame.sizeInBytes();
         GstBuffer *buffer = gst_buffer_new_allocate(nullptr, gsize(bytes), nullptr);
         gst_buffer_fill(buffer, 0, frame.constBits(), gsize(bytes));

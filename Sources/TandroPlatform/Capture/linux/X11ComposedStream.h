@@ -4,6 +4,8 @@
 // come from their own pixmaps, which the stream asks the X server to keep for every top-level
 // window while it runs (automatic redirection; a compositing manager keeps them anyway). What
 // no pixmap shows stays black.
+// A window is captured from its own pixmap, kept while it is shared: what covers it, the app's
+// windows among them, is never in its pictures.
 
 #include "../ScreenCapture.h"
 
@@ -25,11 +27,13 @@ typedef struct _GstElement GstElement;
 class X11ComposedStream final : public ScreenCaptureStream
 {
 public:
-    // `area` in root coordinates; `sent` the size the track gets.
+    // `area` in root coordinates (for a window, the plan's, its size); `sent` the size the track gets.
     static std::expected<std::unique_ptr<X11ComposedStream>, QString>
     start(const CapturePlan &plan, QRect area, QSize sent, std::shared_ptr<tandro::room::LocalVideoTrack> track,
           std::function<void(const QString &why)> ended);
     ~X11ComposedStream() override;
+    // Whether the server can keep a window's own pixmap (the Composite extension).
+    static bool redirectsWindows(xcb_connection_t *c);
     // Asks the server to keep every top-level window's pixmap while `c` lives.
     static bool keepPixmaps(xcb_connection_t *c);
     // Marks the window for every composing: a window marked not shareable is left out.
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<GstScreenStream> m_pipe;
     GstElement *m_source = nullptr; // the pipeline's source; a reference of its own
     QRect m_area;
+    quint32 m_window = 0; // a shared window, else 0 for the screen's area
     int m_fps = 15;
     bool m_cursor = true;
     std::thread m_thread;

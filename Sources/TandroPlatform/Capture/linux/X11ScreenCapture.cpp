@@ -201,6 +201,19 @@ std::optional<QRect> X11ScreenCapture::screenBounds(const QString &screen) const
     return pixels(*s);
 }
 
+std::optional<QRect> X11ScreenCapture::workArea(const QString &screen) const
+{
+    // Qt follows the window manager's _NET_WORKAREA.
+    const QScreen *s = screenNamed(screen);
+    if (!s)
+        return std::nullopt;
+    const qreal dpr = s->devicePixelRatio();
+    const QRect a = s->availableGeometry();
+    const QRect area(QPoint(qRound(a.x() * dpr), qRound(a.y() * dpr)),
+                     QSize(qRound(a.width() * dpr), qRound(a.height() * dpr)));
+    return area.isEmpty() ? pixels(*s) : area & pixels(*s);
+}
+
 std::optional<QRect> X11ScreenCapture::windowFrame(quint32 windowId) const
 {
     xcb_connection_t *c = connection();
@@ -355,6 +368,16 @@ X11ScreenCapture::start(const CapturePlan &plan, std::shared_ptr<tandro::room::L
             ended(gone ? Ended::SourceGone : Ended::SystemStopped);
     };
     const xcb_screen_t *root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    // A window from its own pixmap: whatever lies over it stays out of its pictures.
+    if (isWindow && X11ComposedStream::redirectsWindows(c)) {
+        const QRect own(QPoint(0, 0), windowFrame(plan.windowId)->size());
+        auto composed = X11ComposedStream::start(plan, own, size, std::move(track), onEnded);
+        if (!composed)
+            return std::unexpected(composed.error());
+        return std::unique_ptr<ScreenCaptureStream>(std::move(*composed));
+    }
+    if (isWindow)
+        qInfo("share: the X server has no Composite extension - what covers the shared window shows in its place");
     if (!isWindow && leavesOutOwnWindows()) {
         auto composed = X11ComposedStream::start(plan, area, size, std::move(track), onEnded);
         if (!composed)

@@ -1,7 +1,8 @@
 #pragma once
 // Screen capture on X11: screens by their RandR outputs (as Qt lists them), windows from the
 // window manager's client list (its ordinary windows only). A screen's pictures leave out the
-// app's own windows (X11ComposedStream); a window's come through GStreamer's ximagesrc. A
+// app's own windows (X11ComposedStream); a window's are its own contents, whatever covers it
+// (X11ComposedStream too; GStreamer's ximagesrc without the Composite extension). A
 // window's thumbnail is its own pixels: under a compositing manager always, without one only
 // while nothing lies over it (else none, and the picker says so).
 
@@ -23,6 +24,7 @@ public:
     QString backendName() const override { return QStringLiteral("x11"); }
     QList<ShareSource> sources(bool includeOwn) override;
     std::optional<QRect> screenBounds(const QString &screen) const override;
+    std::optional<QRect> workArea(const QString &screen) const override;
     std::optional<QRect> windowFrame(quint32 windowId) const override;
     QImage snapshot(const ShareSource &source, QSize maxSize) override;
     bool leavesOutOwnWindows() const override;

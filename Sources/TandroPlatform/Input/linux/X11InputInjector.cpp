@@ -1,10 +1,68 @@
 #include "X11InputInjector.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdlib>
+
+namespace {
+
+// Whether a window manager runs on the screen: it alone redirects the root's children.
+bool managed(Display *d)
+{
+    XWindowAttributes a{};
+    return XGetWindowAttributes(d, DefaultRootWindow(d), &a) && (a.all_event_masks & SubstructureRedirectMask);
+}
+
+// Without a window manager nothing moves the keyboard to a clicked window: the click gives it
+// the focus as a manager would, to the top-level window under the pointer, or asks it to take
+// the focus where it says it does so itself.
+void focusClicked(Display *d)
+{
+    const Window root = DefaultRootWindow(d);
+    Window rootBack = 0;
+    Window child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(d, root, &rootBack, &child, &rx, &ry, &wx, &wy, &mask) || !child)
+        return;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, child, &a) || a.override_redirect || a.map_state != IsViewable ||
+        a.c_class != InputOutput)
+        return;
+    bool takesInput = true;
+    if (XWMHints *hints = XGetWMHints(d, child)) {
+        if (hints->flags & InputHint)
+            takesInput = hints->input;
+        XFree(hints);
+    }
+    Atom *protocols = nullptr;
+    int count = 0;
+    bool takesFocus = false;
+    const Atom takeFocus = XInternAtom(d, "WM_TAKE_FOCUS", False);
+    if (XGetWMProtocols(d, child, &protocols, &count)) {
+        for (int i = 0; i < count; ++i)
+            takesFocus = takesFocus || protocols[i] == takeFocus;
+        XFree(protocols);
+    }
+    if (takesInput)
+        XSetInputFocus(d, child, RevertToPointerRoot, CurrentTime);
+    if (takesFocus) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = child;
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(takeFocus);
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, child, False, NoEventMask, &e);
+    }
+}
+
+} // namespace
 
 X11InputInjector::X11InputInjector(const QByteArray &displayName)
 {
@@ -43,6 +101,8 @@ bool X11InputInjector::button(Button which, bool down)
     if (!m_display)
         return false;
     const unsigned number = which == Button::Left ? 1 : which == Button::Right ? 3 : 2;
+    if (down && !managed(m_display))
+        focusClicked(m_display);
     const bool ok = XTestFakeButtonEvent(m_display, number, down, CurrentTime);
     XFlush(m_display);
     return ok;

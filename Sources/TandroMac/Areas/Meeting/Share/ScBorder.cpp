@@ -5,6 +5,9 @@
 
 #include <QWindow>
 
+#include <algorithm>
+#include <iterator>
+
 QColor ScBorder::color() const
 {
     return m_paused ? TdxRoles::shareBorderPaused() : TdxRoles::shareBorder();
@@ -16,6 +19,8 @@ void ScBorder::show(const QRect &around)
         close();
         return;
     }
+    if (around != m_around)
+        std::fill(std::begin(m_asked), std::end(m_asked), 0);
     m_around = around;
     m_shown = true;
     emit changed();
@@ -62,10 +67,34 @@ QRect ScBorder::edge(int index) const
     return {};
 }
 
-void ScBorder::attachWindow(QWindow *window)
+void ScBorder::attachWindow(QWindow *window, int index)
 {
-    if (window)
-        m_state.addHelper(quint32(window->winId()));
+    if (!window)
+        return;
+    m_state.addHelper(quint32(window->winId()));
+    if (index < 0 || index > 3)
+        return;
+    QPointer<QWindow> w(window);
+    const auto check = [this, w, index] {
+        if (w)
+            keepInPlace(w, index);
+    };
+    connect(window, &QWindow::xChanged, this, check);
+    connect(window, &QWindow::yChanged, this, check);
+    connect(window, &QWindow::widthChanged, this, check);
+    connect(window, &QWindow::heightChanged, this, check);
+}
+
+void ScBorder::keepInPlace(QWindow *window, int index)
+{
+    const QRect want = edge(index);
+    if (!m_shown || want.isEmpty() || !window->isVisible() || window->geometry() == want)
+        return;
+    // A manager that keeps moving it has the last word.
+    if (m_asked[index] >= 3)
+        return;
+    ++m_asked[index];
+    window->setGeometry(want);
 }
 
 void ScBorder::detachWindow(QWindow *window)

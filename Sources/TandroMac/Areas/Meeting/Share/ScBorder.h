@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QObject>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QRect>
 
 class QWindow;
@@ -42,14 +43,19 @@ public:
 
     // The strips: 0 top, 1 bottom, 2 left, 3 right, each just outside the rectangle.
     Q_INVOKABLE QRect edge(int index) const;
-    Q_INVOKABLE void attachWindow(QWindow *window);
+    // A strip's window, kept where its edge is: a window manager that places it elsewhere
+    // (off the screen, under a taskbar) is asked again, a few times for each place.
+    Q_INVOKABLE void attachWindow(QWindow *window, int index);
     Q_INVOKABLE void detachWindow(QWindow *window);
 
 signals:
     void changed();
 
 private:
+    void keepInPlace(QWindow *window, int index);
+
     ScShareState &m_state;
+    int m_asked[4] = {0, 0, 0, 0}; // requests of each strip's place since the line last moved
     QRect m_around;
     bool m_shown = false;
     bool m_paused = false;

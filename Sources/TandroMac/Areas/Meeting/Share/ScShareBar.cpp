@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -334,6 +335,8 @@ void ScShareBar::open()
     }
     refresh();
     m_progress = 0;
+    m_placeAsks = 0;
+    m_openedAt = m_env.nowMs();
     m_tabBelow = true;
     const int w = std::max(200, int(std::ceil(std::max(m_tools->stripWidth(), tabWidth()))));
     m_frame = QRect(0, 0, w, kBarH + kTabH);
@@ -409,6 +412,34 @@ void ScShareBar::panelMoved(int x, int y)
 {
     if (!m_open || QPoint(x, y) == m_frame.topLeft())
         return;
+    // Moved with no button held, by the window manager placing it: elsewhere than asked just
+    // after the bar showed (a manager that places windows its own way), or off the work area
+    // (off the screen, under a taskbar) at any time. The bar asks again for its place, inside
+    // the work area; a manager that insists has the last word.
+    QRect moved = m_frame;
+    moved.moveTopLeft(QPoint(x, y));
+    if (!m_settingFrame && !m_env.mouseButtonHeld() && !m_dragFrom && m_placeAsks < 3) {
+        // On the screen it was put on; off every screen the bar goes back as for an unplugged one.
+        QRect area;
+        for (const ScScreenArea &a : m_env.screens())
+            if (a.frame.contains(moved.center()))
+                area = a.available;
+        const bool fits = !area.isEmpty() && moved.width() <= area.width() && moved.height() <= area.height();
+        const bool placing = m_env.nowMs() - m_openedAt < kPlacingMs;
+        if (placing || (fits && !area.contains(moved))) {
+            QPoint want = placing ? m_frame.topLeft() : moved.topLeft();
+            if (fits)
+                want = QPoint(std::clamp(want.x(), area.left(), area.right() + 1 - moved.width()),
+                              std::clamp(want.y(), area.top(), area.bottom() + 1 - moved.height()));
+            ++m_placeAsks;
+            m_frame.moveTopLeft(want);
+            g_savedOrigin = want;
+            g_savedTabBelow = m_tabBelow;
+            // Said even when it is the place asked before: the window is elsewhere.
+            emit frameChanged();
+            return;
+        }
+    }
     m_frame.moveTopLeft(QPoint(x, y));
     g_savedOrigin = m_frame.topLeft();
     g_savedTabBelow = m_tabBelow;

@@ -166,6 +166,10 @@ private:
     std::optional<QPoint> m_dragFrom; // the pointer where a drag the bar moves itself began
     QPoint m_dragOrigin;
     bool m_settingFrame = false;
+    int m_placeAsks = 0;    // times a window manager's place was undone this share
+    quint64 m_openedAt = 0; // the clock when the bar opened
+    // How long after the bar opens a move it did not ask for is the window manager placing it.
+    static constexpr quint64 kPlacingMs = 1500;
     bool m_keyWanted = false;
     QString m_lastState;
 };

@@ -14,6 +14,15 @@ bool isPrivate(const QObject *o)
     return o->isWindowType() && o->property("tandroPrivate").toBool();
 }
 
+// A floating panel of the app's: a tool window the window manager still manages.
+bool isPanel(const QObject *o)
+{
+    if (!o->isWindowType())
+        return false;
+    const Qt::WindowFlags flags = static_cast<const QWindow *>(o)->flags();
+    return (flags & Qt::WindowType_Mask) == Qt::Tool && !flags.testFlag(Qt::BypassWindowManagerHint);
+}
+
 QWindow *windowOf(quint32 id)
 {
     for (QWindow *w : QGuiApplication::allWindows())
@@ -38,9 +47,12 @@ ScShareState::ScShareState(QObject *parent)
     if (!app)
         return;
     app->installEventFilter(this);
-    for (QWindow *w : QGuiApplication::allWindows())
+    for (QWindow *w : QGuiApplication::allWindows()) {
         if (isPrivate(w) && w->handle())
             ScreenCapture::setShareable(w, false);
+        if (isPanel(w) && w->handle())
+            ScreenCapture::setPanel(w);
+    }
 }
 
 bool ScShareState::eventFilter(QObject *watched, QEvent *event)
@@ -48,6 +60,9 @@ bool ScShareState::eventFilter(QObject *watched, QEvent *event)
     // The show event comes before the window maps: marked now, no picture ever holds it.
     if (event->type() == QEvent::Show && isPrivate(watched))
         ScreenCapture::setShareable(static_cast<QWindow *>(watched), false);
+    // A panel maps with its taskbar and pager states, as a window manager reads them then.
+    if (event->type() == QEvent::Show && isPanel(watched))
+        ScreenCapture::setPanel(static_cast<QWindow *>(watched));
     return QObject::eventFilter(watched, event);
 }
 

@@ -815,6 +815,14 @@ void ShareController::sendPaused()
     bridge->send(QStringLiteral("share_paused"), QJsonDocument(o).toJson(QJsonDocument::Compact), true);
 }
 
+QRect ShareController::screenBorder() const
+{
+    // Inside the work area: a taskbar or panel over the screen's edge would hide the line.
+    const QRect work = m_current ? m_capture.workArea(m_current->screen).value_or(m_displayFrame) : m_displayFrame;
+    const QRect area = work & m_displayFrame;
+    return inside(area.isEmpty() ? m_displayFrame : area);
+}
+
 void ShareController::openBorder()
 {
     // Around a window, or over the edge of a whole screen where the capture leaves the app's
@@ -825,7 +833,7 @@ void ShareController::openBorder()
         m_border->close();
         return;
     }
-    m_border->show(m_isWindow ? m_capture.windowFrame(m_current->windowId).value_or(QRect()) : inside(m_displayFrame));
+    m_border->show(m_isWindow ? m_capture.windowFrame(m_current->windowId).value_or(QRect()) : screenBorder());
     m_border->setPaused(m_paused);
 }
 
@@ -898,13 +906,16 @@ void ShareController::watchTick()
                 m_regionRect = r;
                 m_region->open(r, *bounds);
             } else {
-                m_border->follow(inside(*bounds));
+                m_border->follow(screenBorder());
             }
             emit changed();
             planChanged();
             if (!m_sharing)
                 return;
         }
+        // A taskbar that comes or goes moves the line with the work area.
+        if (!m_portion)
+            m_border->follow(screenBorder());
     } else if (const auto frame = m_capture.windowFrame(m_current->windowId)) {
         m_border->follow(*frame);
     } else {

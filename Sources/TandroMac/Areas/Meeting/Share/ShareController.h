@@ -182,6 +182,8 @@ private:
     // Settings changed on the Share screen page since the last tick: the running share takes them.
     void settingsSync();
     // The line around a shared window or whole screen, where the settings and the capture want one.
+    // Where the line goes around a whole shared screen.
+    QRect screenBorder() const;
     void openBorder();
     std::function<void(ScreenCapture::Ended)> capturedEnded();
     void openBar();

@@ -23,7 +23,7 @@ Instantiator {
         width: Math.max(1, strip.edge.width)
         height: Math.max(1, strip.edge.height)
         visible: true
-        Component.onCompleted: strips.border.attachWindow(strip)
+        Component.onCompleted: strips.border.attachWindow(strip, strip.index)
         Component.onDestruction: strips.border.detachWindow(strip)
     }
 }
