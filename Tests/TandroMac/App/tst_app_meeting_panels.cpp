@@ -371,144 +371,6 @@ private slots:
         QCOMPARE(std::count_if(rings.begin(), rings.end(), [](QQuickItem *r) { return r->isVisible(); }), 1);
     }
 
-    // The host opens the participants list from the toolbar, mutes, renames and removes a guest
-    // from its row's menu, and admits a third seat from the waiting room, all with the mouse;
-    // each change shows in the panel and reaches the guests' own meetings. The row's menu opens
-    // beside its button inside the window, though the panel lies along the window's right edge.
-    void hostActsFromTheParticipantsPanel()
-    {
-        MeetingSession *host = openMeeting();
-        QVERIFY(host);
-        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
-        QVERIFY(bea);
-        QVERIFY(QCoro::waitFor(bea->room()->localParticipant().setMicrophoneEnabled(true)).has_value());
-
-        CLICK(QStringLiteral("tool:participants"));
-        QQuickItem *panel = waitItem(root(), QStringLiteral("participantsPanel"));
-        QVERIFY(panel);
-        QQuickItem *row = waitItem(panel, QStringLiteral("part:") + identity(bea));
-        QVERIFY(row);
-        QTRY_COMPARE(labelOf(row), QStringLiteral("Bea"));
-        QTRY_COMPARE(findItem(panel, QStringLiteral("partTitle"))->property("text").toString(),
-                     QStringLiteral("Participants (2)"));
-        // The guest's name is read in the list, not only the row's marks.
-        QVERIFY2(heardUnder(panel).contains(QStringLiteral("Bea")), qPrintable(heardUnder(panel).join(u',')));
-
-        QString chosen;
-        // Mute: the guest's own microphone goes off.
-        QTRY_VERIFY(row->property("micOn").toBool());
-        chosen = chooseInRow(row, QStringLiteral("Mute"));
-        QVERIFY2(chosen.isEmpty(), qPrintable(chosen));
-        QTRY_VERIFY(!bea->room()->localParticipant().isMicrophoneEnabled());
-
-        // Rename through the dialog the row posts; the panel shows the new name.
-        chosen = chooseInRow(row, QStringLiteral("Rename"));
-        QVERIFY2(chosen.isEmpty(), qPrintable(chosen));
-        QQuickItem *field = waitItem(root(), QStringLiteral("dialogField"));
-        QVERIFY(field);
-        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("Bea"));
-        CLICK(field);
-        QVERIFY(ui.key(Qt::Key_A, Qt::ControlModifier));
-        QVERIFY(ui.typeText(QStringLiteral("  Beatrice ")));
-        CLICK(QStringLiteral("dialogPrimary"));
-        QTRY_COMPARE(labelOf(row), QStringLiteral("Beatrice"));
-
-        // A third seat waits; the host admits it from the panel's waiting section.
-        QQuickItem *more = findItem(panel, QStringLiteral("partMoreMenu"));
-        QVERIFY(more);
-        // The waiting room on from the security popover; the service holds what the row shows.
-        const auto waitingOn = [&] {
-            return ServiceMeetingJoin::settingsFor(m_world->shell.service(), kOpenMeeting).waitingRoom;
-        };
-        CLICK(more);
-        QQuickItem *waitingRow = ui.reachable(QStringLiteral("menuRow:Enable waiting room"));
-        QVERIFY2(waitingRow, qPrintable(ui.error()));
-        for (int i = 0; i < 2 && !waitingOn(); ++i) {
-            const bool before = waitingRow->property("checked").toBool();
-            CLICK(waitingRow);
-            QTRY_COMPARE(waitingRow->property("checked").toBool(), !before);
-            QTRY_COMPARE(waitingOn(), !before);
-        }
-        QVERIFY(waitingOn());
-        CLICK(more);
-        MeetingSession *cleo = startGuest(QStringLiteral("Cleo"));
-        QVERIFY(TestEnv::waitFor([&] { return inPhase(*cleo, MtPhase::Kind::Waiting); }, 10000));
-        QQuickItem *waiter = nullptr;
-        QVERIFY(TestEnv::waitFor(
-            [&] {
-                m_world->clock.advance(2000);
-                settle();
-                waiter = findItem(panel, QStringLiteral("waiter:") + cleo->waitId());
-                return waiter && waiter->isVisible();
-            },
-            10000));
-        QCOMPARE(findItem(panel, QStringLiteral("waitingCaption"))->property("text").toString(),
-                 QStringLiteral("Waiting room (1)"));
-        for (const QString &heard : {QStringLiteral("Waiting room (1)"), QStringLiteral("Cleo")})
-            QVERIFY2(heardUnder(panel).contains(heard), qPrintable(heard));
-        // Heard out of the row, Admit and Remove say whom; each is a Tab stop, as are Admit all
-        // and Remove all.
-        struct Heard
-        {
-            QQuickItem *in;
-            QString name;
-            QString heard;
-        };
-        for (const Heard &h : {Heard{waiter, QStringLiteral("admit"), QStringLiteral("Admit Cleo")},
-                               Heard{waiter, QStringLiteral("remove"), QStringLiteral("Remove Cleo")},
-                               Heard{panel, QStringLiteral("admitAll"), QStringLiteral("Admit all")},
-                               Heard{panel, QStringLiteral("removeAllWaiting"), QStringLiteral("Remove all waiting")}}) {
-            QQuickItem *button = findItem(h.in, h.name);
-            QVERIFY2(button, qPrintable(h.name));
-            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
-            QVERIFY2(face && face->role() == QAccessible::Button, qPrintable(h.name));
-            QCOMPARE(face->text(QAccessible::Name), h.heard);
-            QVERIFY2(button->activeFocusOnTab(), qPrintable(h.name));
-        }
-        CLICK(findItem(waiter, QStringLiteral("admit")));
-        QTRY_VERIFY(!findItem(panel, QStringLiteral("waitingCaption")) ||
-                    !findItem(panel, QStringLiteral("waitingCaption"))->isVisible());
-        // The guest's own poll of the waiting room runs on the test's clock.
-        QVERIFY(TestEnv::waitFor(
-            [&] {
-                m_world->clock.advance(3000);
-                settle();
-                return cleo->inRoom() && connected(*cleo);
-            },
-            10000));
-        QVERIFY(waitItem(panel, QStringLiteral("part:") + identity(cleo)));
-
-        // "Mute all" asks the one mute-all question, its box ticked while participants may
-        // unmute themselves; "No" sends nothing.
-        const QString muteAllPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/mute-all");
-        CLICK(findItem(panel, QStringLiteral("muteAll")));
-        QQuickItem *question = waitItem(root(), QStringLiteral("dialogTitle"));
-        QVERIFY(question);
-        QCOMPARE(question->property("text").toString(), QStringLiteral("Mute all current and new participants"));
-        QVERIFY(host->dialogs()->dialog());
-        QCOMPARE(host->dialogs()->dialog()->primary, QStringLiteral("Yes"));
-        QCOMPARE(host->dialogs()->dialog()->close, QStringLiteral("No"));
-        QCOMPARE(host->dialogs()->dialog()->checkLabel, QStringLiteral("Allow participants to unmute themselves"));
-        QCOMPARE(host->dialogs()->dialog()->checkOn, host->hostToolsFeature()->security().allowUnmute);
-        CLICK(QStringLiteral("dialogClose"));
-        QTRY_VERIFY(!host->dialogs()->dialog());
-        settle();
-        QCOMPARE(m_world->count(QStringLiteral("POST"), muteAllPath), 0);
-
-        // Removal, confirmed in its dialog: the guest's meeting ends and the row goes.
-        chosen = chooseInRow(row, QStringLiteral("Remove"));
-        QVERIFY2(chosen.isEmpty(), qPrintable(chosen));
-        QQuickItem *title = waitItem(root(), QStringLiteral("dialogTitle"));
-        QVERIFY(title);
-        QCOMPARE(title->property("text").toString(), QStringLiteral("Remove Beatrice?"));
-        const QString beaId = identity(bea);
-        CLICK(QStringLiteral("dialogPrimary"));
-        QVERIFY(TestEnv::waitFor([&] { return inPhase(*bea, MtPhase::Kind::Ended); }, 10000));
-        QCOMPARE(bea->mtPhase().card, MtStatusCard::Removed);
-        QTRY_VERIFY(!findItem(panel, QStringLiteral("part:") + beaId));
-        host->leaveMeeting();
-    }
-
     // The panel's pop-out control moves the list into a window of its own: the side panel
     // closes, the window lists the guest, whose row menu opens inside that window and acts, a
     // second opening only brings it forward, closing only hides it, and leaving the meeting
@@ -1273,6 +1135,146 @@ private slots:
         QCOMPARE(q.value(0).toString(), QStringLiteral("The breakout went well"));
         QCOMPARE(q.value(1).toString(), meetingId);
         feedback.close();
+    }
+
+    // Last: the guest it removes holds the device every guest of this process holds, and the
+    // meeting keeps that device out from then on.
+    // The host opens the participants list from the toolbar, mutes, renames and removes a guest
+    // from its row's menu, and admits a third seat from the waiting room, all with the mouse;
+    // each change shows in the panel and reaches the guests' own meetings. The row's menu opens
+    // beside its button inside the window, though the panel lies along the window's right edge.
+    void hostActsFromTheParticipantsPanel()
+    {
+        MeetingSession *host = openMeeting();
+        QVERIFY(host);
+        MeetingSession *bea = joinedGuest(QStringLiteral("Bea"));
+        QVERIFY(bea);
+        QVERIFY(QCoro::waitFor(bea->room()->localParticipant().setMicrophoneEnabled(true)).has_value());
+
+        CLICK(QStringLiteral("tool:participants"));
+        QQuickItem *panel = waitItem(root(), QStringLiteral("participantsPanel"));
+        QVERIFY(panel);
+        QQuickItem *row = waitItem(panel, QStringLiteral("part:") + identity(bea));
+        QVERIFY(row);
+        QTRY_COMPARE(labelOf(row), QStringLiteral("Bea"));
+        QTRY_COMPARE(findItem(panel, QStringLiteral("partTitle"))->property("text").toString(),
+                     QStringLiteral("Participants (2)"));
+        // The guest's name is read in the list, not only the row's marks.
+        QVERIFY2(heardUnder(panel).contains(QStringLiteral("Bea")), qPrintable(heardUnder(panel).join(u',')));
+
+        QString chosen;
+        // Mute: the guest's own microphone goes off.
+        QTRY_VERIFY(row->property("micOn").toBool());
+        chosen = chooseInRow(row, QStringLiteral("Mute"));
+        QVERIFY2(chosen.isEmpty(), qPrintable(chosen));
+        QTRY_VERIFY(!bea->room()->localParticipant().isMicrophoneEnabled());
+
+        // Rename through the dialog the row posts; the panel shows the new name.
+        chosen = chooseInRow(row, QStringLiteral("Rename"));
+        QVERIFY2(chosen.isEmpty(), qPrintable(chosen));
+        QQuickItem *field = waitItem(root(), QStringLiteral("dialogField"));
+        QVERIFY(field);
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("Bea"));
+        CLICK(field);
+        QVERIFY(ui.key(Qt::Key_A, Qt::ControlModifier));
+        QVERIFY(ui.typeText(QStringLiteral("  Beatrice ")));
+        CLICK(QStringLiteral("dialogPrimary"));
+        QTRY_COMPARE(labelOf(row), QStringLiteral("Beatrice"));
+
+        // A third seat waits; the host admits it from the panel's waiting section.
+        QQuickItem *more = findItem(panel, QStringLiteral("partMoreMenu"));
+        QVERIFY(more);
+        // The waiting room on from the security popover; the service holds what the row shows.
+        const auto waitingOn = [&] {
+            return ServiceMeetingJoin::settingsFor(m_world->shell.service(), kOpenMeeting).waitingRoom;
+        };
+        CLICK(more);
+        QQuickItem *waitingRow = ui.reachable(QStringLiteral("menuRow:Enable waiting room"));
+        QVERIFY2(waitingRow, qPrintable(ui.error()));
+        for (int i = 0; i < 2 && !waitingOn(); ++i) {
+            const bool before = waitingRow->property("checked").toBool();
+            CLICK(waitingRow);
+            QTRY_COMPARE(waitingRow->property("checked").toBool(), !before);
+            QTRY_COMPARE(waitingOn(), !before);
+        }
+        QVERIFY(waitingOn());
+        CLICK(more);
+        MeetingSession *cleo = startGuest(QStringLiteral("Cleo"));
+        QVERIFY(TestEnv::waitFor([&] { return inPhase(*cleo, MtPhase::Kind::Waiting); }, 10000));
+        QQuickItem *waiter = nullptr;
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                m_world->clock.advance(2000);
+                settle();
+                waiter = findItem(panel, QStringLiteral("waiter:") + cleo->waitId());
+                return waiter && waiter->isVisible();
+            },
+            10000));
+        QCOMPARE(findItem(panel, QStringLiteral("waitingCaption"))->property("text").toString(),
+                 QStringLiteral("Waiting room (1)"));
+        for (const QString &heard : {QStringLiteral("Waiting room (1)"), QStringLiteral("Cleo")})
+            QVERIFY2(heardUnder(panel).contains(heard), qPrintable(heard));
+        // Heard out of the row, Admit and Remove say whom; each is a Tab stop, as are Admit all
+        // and Remove all.
+        struct Heard
+        {
+            QQuickItem *in;
+            QString name;
+            QString heard;
+        };
+        for (const Heard &h : {Heard{waiter, QStringLiteral("admit"), QStringLiteral("Admit Cleo")},
+                               Heard{waiter, QStringLiteral("remove"), QStringLiteral("Remove Cleo")},
+                               Heard{panel, QStringLiteral("admitAll"), QStringLiteral("Admit all")},
+                               Heard{panel, QStringLiteral("removeAllWaiting"), QStringLiteral("Remove all waiting")}}) {
+            QQuickItem *button = findItem(h.in, h.name);
+            QVERIFY2(button, qPrintable(h.name));
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(button);
+            QVERIFY2(face && face->role() == QAccessible::Button, qPrintable(h.name));
+            QCOMPARE(face->text(QAccessible::Name), h.heard);
+            QVERIFY2(button->activeFocusOnTab(), qPrintable(h.name));
+        }
+        CLICK(findItem(waiter, QStringLiteral("admit")));
+        QTRY_VERIFY(!findItem(panel, QStringLiteral("waitingCaption")) ||
+                    !findItem(panel, QStringLiteral("waitingCaption"))->isVisible());
+        // The guest's own poll of the waiting room runs on the test's clock.
+        QVERIFY(TestEnv::waitFor(
+            [&] {
+                m_world->clock.advance(3000);
+                settle();
+                return cleo->inRoom() && connected(*cleo);
+            },
+            10000));
+        QVERIFY(waitItem(panel, QStringLiteral("part:") + identity(cleo)));
+
+        // "Mute all" asks the one mute-all question, its box ticked while participants may
+        // unmute themselves; "No" sends nothing.
+        const QString muteAllPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/mute-all");
+        CLICK(findItem(panel, QStringLiteral("muteAll")));
+        QQuickItem *question = waitItem(root(), QStringLiteral("dialogTitle"));
+        QVERIFY(question);
+        QCOMPARE(question->property("text").toString(), QStringLiteral("Mute all current and new participants"));
+        QVERIFY(host->dialogs()->dialog());
+        QCOMPARE(host->dialogs()->dialog()->primary, QStringLiteral("Yes"));
+        QCOMPARE(host->dialogs()->dialog()->close, QStringLiteral("No"));
+        QCOMPARE(host->dialogs()->dialog()->checkLabel, QStringLiteral("Allow participants to unmute themselves"));
+        QCOMPARE(host->dialogs()->dialog()->checkOn, host->hostToolsFeature()->security().allowUnmute);
+        CLICK(QStringLiteral("dialogClose"));
+        QTRY_VERIFY(!host->dialogs()->dialog());
+        settle();
+        QCOMPARE(m_world->count(QStringLiteral("POST"), muteAllPath), 0);
+
+        // Removal, confirmed in its dialog: the guest's meeting ends and the row goes.
+        chosen = chooseInRow(row, QStringLiteral("Remove"));
+        QVERIFY2(chosen.isEmpty(), qPrintable(chosen));
+        QQuickItem *title = waitItem(root(), QStringLiteral("dialogTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Remove Beatrice?"));
+        const QString beaId = identity(bea);
+        CLICK(QStringLiteral("dialogPrimary"));
+        QVERIFY(TestEnv::waitFor([&] { return inPhase(*bea, MtPhase::Kind::Ended); }, 10000));
+        QCOMPARE(bea->mtPhase().card, MtStatusCard::Removed);
+        QTRY_VERIFY(!findItem(panel, QStringLiteral("part:") + beaId));
+        host->leaveMeeting();
     }
 };
 

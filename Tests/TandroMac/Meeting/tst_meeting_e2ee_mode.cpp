@@ -142,7 +142,8 @@ private slots:
         QCOMPARE(post(base + QStringLiteral("/host-token"), hostBody, w.teacherToken).status, 200);
         for (const QString &g : guests) {
             const QStringList parts = g.split(u':');
-            QJsonObject body{{QStringLiteral("name"), parts[0]}};
+            // Each guest's app says which it is, as the apps do: one removed keeps only itself out.
+            QJsonObject body{{QStringLiteral("name"), parts[0]}, {QStringLiteral("deviceId"), QStringLiteral("app-") + parts[0]}};
             if (!parts[1].isEmpty())
                 body.insert(QStringLiteral("e2ee"), parts[1].toInt());
             const Answer joined = post(base + QStringLiteral("/join"), body, {});
@@ -162,7 +163,9 @@ private slots:
         QCOMPARE(a.status, status);
         // A later guest whose app can encrypt hears the mode in its grant (one that cannot is kept out).
         const Answer later = post(base + QStringLiteral("/join"),
-                                  {{QStringLiteral("name"), QStringLiteral("Ed")}, {QStringLiteral("e2ee"), 1}}, {});
+                                  {{QStringLiteral("name"), QStringLiteral("Ed")}, {QStringLiteral("deviceId"), QStringLiteral("app-Ed")},
+                                   {QStringLiteral("e2ee"), 1}},
+                                  {});
         QCOMPARE(MtE2eeMode::fromGrant(grantSettings(later.body)).on, status == 200);
         if (status == 200)
             return;
