@@ -3,6 +3,7 @@
 #include "TestEnv.h"
 
 #include "AppState.h"
+#include "MeetingDataRights.h"
 #include "PgWb.h"
 #include "PgWbLiveSeq.h"
 #include "PgWbMeeting.h"
@@ -63,6 +64,23 @@ public:
         }
         return true;
     }
+    // The room's roles: the seat named "host" is a host seat, one named "guest…" a guest, anyone
+    // else a signed-in participant; its names are the room's.
+    bool admits(const QString &kind, const std::optional<QString> &sender) override
+    {
+        using Role = MeetingDataRights::Role;
+        const Role role = !sender                                      ? Role::Service
+                          : *sender == QLatin1String("host")           ? Role::Host
+                          : sender->startsWith(QLatin1String("guest")) ? Role::Guest
+                                                                       : Role::Member;
+        if (MeetingDataRights::allows(kind, role))
+            return true;
+        refusedKinds.append(kind);
+        return false;
+    }
+    QString nameOf(const QString &identity) const override { return names.value(identity); }
+    QStringList refusedKinds;
+    QHash<QString, QString> names;
     QObject *bridgeObject() override { return this; }
     void deliver(const QString &topic, const QByteArray &payload, const QString &from)
     {
@@ -214,6 +232,7 @@ private slots:
             big.elements.append(stroke(QString::number(i), i));
         const QStringList parts = host.live.packets(open(QStringLiteral("b1"), big), QStringLiteral("b1"));
         QCOMPARE(parts.size(), 4);
+        viewer.live.attach(&viewer.bridge, QStringLiteral("m1"));
         for (int n : order)
             viewer.live.onData(QStringLiteral("host"), parts[n]);
         QCOMPARE(viewer.live.active(), complete);
@@ -240,6 +259,7 @@ private slots:
     {
         QFETCH(QString, part);
         Seat viewer(QStringLiteral("viewer"));
+        viewer.live.attach(&viewer.bridge, QStringLiteral("m1"));
         QVERIFY(viewer.live.onData(QStringLiteral("x"), part));
         QCOMPARE(viewer.live.partsHeld(), qsizetype(0));
     }
@@ -247,6 +267,7 @@ private slots:
     void partBuffersAreBounded()
     {
         Seat viewer(QStringLiteral("viewer"));
+        viewer.live.attach(&viewer.bridge, QStringLiteral("m1"));
         for (int seq = 1; seq <= 50; ++seq)
             viewer.live.onData(
                 QStringLiteral("x"),
@@ -362,6 +383,53 @@ private slots:
 
     // A seat that joins late asks once and gets the host's board; both then draw at once and
     // end with the same board.
+    // Only the host shares a board: another participant's or a guest's "open", whole or in
+    // parts, names nobody and ends nothing, and the name shown is the room's for the host.
+    void onlyTheHostOpensABoard_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<bool>("inParts");
+        QTest::newRow("a guest") << QStringLiteral("guest-eve") << false;
+        QTest::newRow("a guest, in parts") << QStringLiteral("guest-eve") << true;
+        QTest::newRow("a signed-in participant") << QStringLiteral("viewer2") << false;
+        QTest::newRow("the service") << QString() << false;
+    }
+    void onlyTheHostOpensABoard()
+    {
+        QFETCH(QString, sender);
+        QFETCH(bool, inParts);
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        viewer.bridge.names.insert(QStringLiteral("host"), QStringLiteral("Daniel Okafor"));
+        viewer.bridge.names.insert(QStringLiteral("guest-eve"), QStringLiteral("Eve (Guest)"));
+        QVERIFY(boardReachesViewer(host, viewer));
+        QCOMPARE(viewer.live.statusText(), QStringLiteral("Shared by Daniel Okafor"));
+        QCOMPARE(viewer.live.boardTitle(), QStringLiteral("Class"));
+
+        PgWbDoc forged{QStringLiteral("b9"), QStringLiteral("Homework - due tomorrow"), {}, 0xF2F2F2, 1};
+        for (int i = 0; i < kBulk; ++i)
+            forged.elements.append(stroke(QStringLiteral("f%1").arg(i), i));
+        QString text = open(QStringLiteral("b9"), forged, false);
+        text.replace(QStringLiteral("\"name\":\"Ada\""), QStringLiteral("\"name\":\"Daniel Okafor\""));
+        const QStringList texts = inParts ? host.live.packets(text, QStringLiteral("b9"), 4096) : QStringList{text};
+        QVERIFY(texts.size() > (inParts ? 1 : 0));
+        for (const QString &t : texts) {
+            viewer.live.onData(sender, t);
+            host.live.onData(sender, t);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(viewer.live.boardId(), QStringLiteral("b1"));
+        QCOMPARE(viewer.live.boardTitle(), QStringLiteral("Class"));
+        QCOMPARE(viewer.live.statusText(), QStringLiteral("Shared by Daniel Okafor"));
+        QVERIFY(host.live.active() && host.live.iAmHost());
+        QCOMPARE(host.live.boardId(), QStringLiteral("b1"));
+        QCOMPARE(kindCount(host.bridge, "close"), 0);
+        QVERIFY(viewer.bridge.refusedKinds.contains(QStringLiteral("wb:open")));
+        // The host's own next board still reaches the viewer.
+        host.live.shareBoard(PgWbDoc{QStringLiteral("b2"), QStringLiteral("Next"), {}, 0xF2F2F2, 1},
+                             QStringLiteral("owner"));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.live.boardId() == QStringLiteral("b2"); }));
+    }
+
     void lateJoinerAndTwoSeatsConverge()
     {
         Seat host(QStringLiteral("host")), late(QStringLiteral("late"));

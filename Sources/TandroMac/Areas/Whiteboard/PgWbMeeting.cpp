@@ -311,6 +311,11 @@ void PgWbMeeting::onResumed()
 
 void PgWbMeeting::handle(const QString &sender, const PgWbWire::Message &message, int depth)
 {
+    // The meeting lets through what a sender may send; a message joined from parts is asked about
+    // again, as what it is.
+    MeetingBridge *bridge = m_bridge.get();
+    if (!bridge || !bridge->admits(PgWbWire::kindOf(message), sender.isEmpty() ? std::nullopt : std::optional(sender)))
+        return;
     std::visit([&](const auto &m) { on(sender, m, depth); }, message);
 }
 
@@ -357,7 +362,9 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Open &m, int)
     m_id = m.id;
     m_title = board.title;
     m_hostIdentity = sender;
-    m_hostName = m.name;
+    // The room's name for the sender: the message's own "name" could say anyone's.
+    MeetingBridge *bridge = m_bridge.get();
+    m_hostName = bridge ? bridge->nameOf(sender) : QString();
     m_hostSeen = nowMs();
     m_heard.covered(sender, m.sent.run, m.sent.seq);
     m_wantBoard = false;
