@@ -6,12 +6,16 @@
 #include "MeetingDataRights.h"
 #include "PgWb.h"
 #include "PgWbLiveSeq.h"
+#include "PgWbBounds.h"
 #include "PgWbMeeting.h"
+#include "PgWbRender.h"
 #include "PgWbStore.h"
 #include "PgWbStoreProbe.h"
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QSet>
 #include <QTest>
 
@@ -430,6 +434,94 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return viewer.live.boardId() == QStringLiteral("b2"); }));
     }
 
+    // A participant's hostile bulk, through the live board's receive path on the viewer and on
+    // the sharer: far more elements than one sender may add, coordinates at the ends of the
+    // doubles, a text of a million characters, a stroke of 400,000 points, and operations faster
+    // than a person makes them. Both seats keep within the bounds, agree, still take the
+    // sharer's edits, and a frame of the board draws only what the view shows.
+    void hostileBulkIsBoundedWhereItArrives()
+    {
+        using namespace PgWbBounds;
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        QVERIFY(boardReachesViewer(host, viewer));
+        const auto both = [&](const QString &from, const QString &text) {
+            viewer.live.onData(from, text);
+            host.live.onData(from, text);
+        };
+        const QString eve = QStringLiteral("guest-eve");
+        // The app never writes such numbers; a hostile sender writes its own JSON.
+        const double far = 123456789;
+        const auto atTheEnds = [](QString text) {
+            return text.replace(QStringLiteral("123456789"), QStringLiteral("1e308"));
+        };
+        for (int batch = 0; batch < 3; ++batch) {
+            QList<PgWbElement> els;
+            for (int i = 0; i < 10000; ++i) {
+                PgWbElement e;
+                e.id = QStringLiteral("e%1-%2").arg(batch).arg(i);
+                e.kind = i % 2 ? PgWbKind::rect : PgWbKind::text;
+                e.x = e.y = i % 2 ? far : -far;
+                e.w = e.h = i % 2 ? far : 0;
+                e.text = QStringLiteral("Sign in again");
+                els.append(e);
+            }
+            both(eve, atTheEnds(opMsg(QStringLiteral("b1"), PgWbOp::encode(PgWbOp::Add{els}))));
+        }
+        PgWbElement text;
+        text.id = QStringLiteral("long");
+        text.kind = PgWbKind::text;
+        text.text = QString(1000000, u'w');
+        PgWbElement pen = stroke(QStringLiteral("pen"), 0);
+        pen.pts.clear();
+        for (int i = 0; i < 400000; ++i)
+            pen.pts.append({i % 2 ? far : -far, double(i)});
+        both(QStringLiteral("guest-bob"),
+             atTheEnds(opMsg(QStringLiteral("b1"), PgWbOp::encode(PgWbOp::Add{{text, pen}}))));
+
+        for (Seat *seat : {&host, &viewer}) {
+            const QList<PgWbElement> &els = seat->store.wb().elements;
+            QCOMPARE(els.size(), kMaxAddedBySender + 2);
+            for (const PgWbElement &e : els) {
+                QVERIFY(e.text.size() <= kMaxText);
+                QVERIFY(e.pts.size() <= kMaxPoints);
+                for (double v : {e.x, e.y, e.w, e.h})
+                    QVERIFY(std::abs(v) <= kMaxCoord);
+                for (const PgWbPt &p : e.pts)
+                    QVERIFY(std::abs(p.x) <= kMaxCoord && std::abs(p.y) <= kMaxCoord);
+            }
+        }
+        QCOMPARE(ids(viewer.store), ids(host.store));
+
+        // One sender's operations past its pace are dropped until its allowance grows again.
+        const QString bo = QStringLiteral("guest-bo");
+        const auto tiny = [&](int n) {
+            return opMsg(QStringLiteral("b1"),
+                         PgWbOp::encode(PgWbOp::Add{{stroke(QStringLiteral("t%1").arg(n), 10 + n % 50)}}));
+        };
+        const qsizetype start = viewer.store.wb().elements.size();
+        for (int n = 0; n < 300; ++n)
+            viewer.live.onData(bo, tiny(n));
+        QCOMPARE(viewer.store.wb().elements.size(), start + qsizetype(kOpsBurst));
+        viewer.clock += 1000;
+        for (int n = 300; n < 400; ++n)
+            viewer.live.onData(bo, tiny(n));
+        QCOMPARE(viewer.store.wb().elements.size(), start + qsizetype(kOpsBurst + kOpsPerSecond));
+
+        // The sharer's own edits still reach the viewer.
+        host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("teacher"), 5)}});
+        QVERIFY(TestEnv::waitFor([&] { return ids(viewer.store).contains(QStringLiteral("teacher")); }));
+
+        // A frame of the view near the origin draws the marks there and none of the far ones.
+        QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&frame);
+        PgWbRender::Frame f;
+        f.doc = &viewer.store.wb();
+        f.size = frame.size();
+        f.panX = f.panY = -100;
+        const int drawn = PgWbRender::paintFrame(painter, f);
+        QVERIFY2(drawn <= 2 + int(kOpsBurst + kOpsPerSecond) + 1, qPrintable(QString::number(drawn)));
+    }
+
     void lateJoinerAndTwoSeatsConverge()
     {
         Seat host(QStringLiteral("host")), late(QStringLiteral("late"));
@@ -801,5 +893,5 @@ private slots:
     }
 };
 
-TANDRO_TEST_MAIN_CORE(TestWbMeeting)
+TANDRO_TEST_MAIN(TestWbMeeting)
 #include "tst_wb_meeting.moc"

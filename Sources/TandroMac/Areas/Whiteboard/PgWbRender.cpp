@@ -374,6 +374,20 @@ QRectF grownBox(const PgWbElement &e)
     return r;
 }
 
+// Where an element can put ink: its grown box, and for a text as far as its characters could run
+// past the box at its size (a word wider than the box, lines below it).
+QRectF reachBox(const PgWbElement &e)
+{
+    QRectF r = grownBox(e);
+    if (e.kind == PgWbKind::text && !e.text.isEmpty()) {
+        const double size = e.fontSize > 0 ? e.fontSize : 16;
+        const double reach = std::min(100000.0, double(e.text.size() + 1) * size * 2);
+        r.setWidth(std::max(r.width(), reach));
+        r.setHeight(std::max(r.height(), reach));
+    }
+    return r;
+}
+
 void dotGrid(QPainter &p, const Frame &f, double z)
 {
     double g = 24 * z;
@@ -411,7 +425,7 @@ Order frameOrder(const PgWbDoc &doc)
             continue;
         seen.insert(e.id);
         out.index << i;
-        out.box << grownBox(e);
+        out.box << reachBox(e);
     }
     return out;
 }
@@ -433,9 +447,8 @@ int paintElements(QPainter &p, const Frame &f, const Order &order, const QRectF 
         if (e.id == draftId || (!f.hiddenId.isEmpty() && e.id == f.hiddenId))
             continue;
         const QRectF &box = order.box[k];
-        if (box.left() > visible.right() || box.top() > visible.bottom())
-            continue;
-        if (e.kind != PgWbKind::text && (box.right() < visible.left() || box.bottom() < visible.top()))
+        if (box.left() > visible.right() || box.top() > visible.bottom() || box.right() < visible.left() ||
+            box.bottom() < visible.top())
             continue;
         if (!drawSmall(p, e, f.dark, f.kept, z))
             draw(p, e, f.dark, false, f.kept);
