@@ -121,7 +121,7 @@ void drawStickyText(QPainter &p, const PgWbElement &e, PgWbFrameCache *kept)
 
 namespace {
 
-void drawText(QPainter &p, const PgWbElement &e, const QRectF &r, const QColor &inkColour)
+void drawText(QPainter &p, const PgWbElement &e, const QRectF &r, const QColor &inkColour, PgWbFrameCache *kept)
 {
     if (e.text.isEmpty())
         return;
@@ -129,6 +129,11 @@ void drawText(QPainter &p, const PgWbElement &e, const QRectF &r, const QColor &
     font.setPixelSize(std::max(1, int(std::lround(e.fontSize > 0 ? e.fontSize : 16))));
     p.setFont(font);
     p.setPen(inkColour);
+    // A canvas lays a text out once; it is drawn again on every frame that shows it.
+    if (kept && !e.id.isEmpty()) {
+        p.drawStaticText(r.topLeft(), kept->text(e.id, e.text, font, e.w == 0 ? 0 : r.width()));
+        return;
+    }
     const double w = e.w == 0 ? 100000 : r.width();
     p.drawText(QRectF(r.x(), r.y(), w, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, e.text);
 }
@@ -301,7 +306,7 @@ void draw(QPainter &p, const PgWbElement &e, bool dark, bool polyline, PgWbFrame
         drawSticky(p, e, r, dark, kept);
         break;
     case PgWbKind::text:
-        drawText(p, e, r, inkColour);
+        drawText(p, e, r, inkColour, kept);
         break;
     }
     p.restore();
