@@ -70,8 +70,11 @@ void boundOp(PgWbOp::Op &op, QSet<QString> &ids, qsizetype &room, Trimmed &t, in
                        }
                    },
                    [&](PgWbOp::Batch &b) {
-                       if (depth >= PgWbOp::kMaxDepth)
+                       // Deeper than any reader makes them: left out rather than passed unbounded.
+                       if (depth >= PgWbOp::kMaxDepth) {
+                           b.ops.clear();
                            return;
+                       }
                        for (PgWbOp::Op &inner : b.ops)
                            boundOp(inner, ids, room, t, depth + 1);
                    },
