@@ -1,8 +1,12 @@
 'use strict';
 // A hostile guest in the class's room, on LiveKit's own Node client through the real room server:
-// it asks for the shared board as any guest may, then forges the host's board messages - a
-// phishing board "shared by" the teacher, an end and a new permission for the teacher's board.
-//   node seat_hostile_board.js <room url> <token>
+// it asks for the shared board as any guest may, then
+//   forge: forges the host's board messages - a phishing board "shared by" the teacher, an end
+//          and a new permission for the teacher's board;
+//   flood: edits the board in bulk as a participant allowed to draw - texts of a million
+//          characters, thousands of long texts, elements at the ends of the doubles and a stroke
+//          of 400,000 points, in parts.
+//   node seat_hostile_board.js <forge|flood> <room url> <token>
 // It prints one JSON line per step and ends when it is done or its stdin closes.
 const rtc = require('@livekit/rtc-node');
 
@@ -19,7 +23,41 @@ function element(id, k, x, y, w, h, t) {
         from: '', to: '', z: 1, a: 'u-teacher1' };
 }
 
-async function main(url, token) {
+// The message in parts of at most 20,000 characters, as the app splits a long one.
+function parts(text, seq) {
+    const chunks = [];
+    for (let at = 0; at < text.length; at += 20000) chunks.push(text.slice(at, at + 20000));
+    return chunks.map((d, n) => ({ t: 'wb', k: 'part', id: '', seq, of: chunks.length, n, d }));
+}
+
+async function flood(send, boardId) {
+    const far = (i) => (i % 2 ? 1e308 : -1e308);
+    const texts = [];
+    for (let i = 0; i < 2000; i++) {
+        texts.push(element(`ft${i}`, 'text', -1e308, -1e308, 0, 0, 'w'.repeat(1900)));
+    }
+    const farOnes = [];
+    for (let i = 0; i < 8000; i++) farOnes.push(element(`ff${i}`, 'rect', far(i), far(i + 1), 1e308, 1e308, ''));
+    const pen = element('fp', 'pen', 0, 0, 0, 0, '');
+    pen.pts = [];
+    for (let i = 0; i < 400000; i++) pen.pts.push(i % 2 ? 1e308 : -1e308, i);
+    // Texts of a million characters each, far up and left of the view.
+    const huge = [];
+    for (let i = 0; i < 2; i++) huge.push(element(`fh${i}`, 'text', -1e308, -1e308, 0, 0, 'w '.repeat(500000)));
+    let seq = 0;
+    for (const els of [huge, texts, farOnes, [pen]]) {
+        const op = JSON.stringify({ t: 'wb', k: 'op', id: boardId, op: { op: 'add', els } });
+        const list = parts(op, ++seq);
+        // At the pace the room forwards one sender's reliable data, so that none of it is lost.
+        for (const part of list) {
+            await send(part);
+            await sleep(25);
+        }
+        say({ event: 'op', parts: list.length, bytes: op.length });
+    }
+}
+
+async function main(mode, url, token) {
     const room = new rtc.Room();
     let boardId = '';
     room.on(rtc.RoomEvent.DataReceived, (payload) => {
@@ -39,6 +77,14 @@ async function main(url, token) {
         await sleep(500);
     }
     say({ event: 'board', id: boardId });
+    if (mode === 'flood') {
+        await flood(send, boardId);
+        say({ event: 'sent' });
+        await sleep(500);
+        await Promise.race([room.disconnect().catch(() => undefined), sleep(5000)]);
+        say({ event: 'done' });
+        process.exit(0);
+    }
     const doc = { v: 1, title: kTitle, bg: '#F2F2F2',
         els: [element('x1', 'text', 40, 40, 900, 60, kTitle), element('x2', 'text', 40, 140, 900, 60, kLine)] };
     const forged = (id) => ({ t: 'wb', k: 'open', id, title: kTitle, host: 'u-teacher1', name: 'Daniel Okafor',
@@ -60,7 +106,7 @@ async function main(url, token) {
     process.exit(0);
 }
 
-main(process.argv[2], process.argv[3]).catch((e) => {
+main(process.argv[2], process.argv[3], process.argv[4]).catch((e) => {
     say({ event: 'failed', text: String((e && e.stack) || e) });
     process.exit(1);
 });

@@ -10,6 +10,7 @@
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,6 +54,66 @@ class TestSeatsHostileBoard : public SeatClassTest
 {
     Q_OBJECT
 
+    // A guest who asks to join the class, let in by the teacher from the participants list: the
+    // room's grant, empty when it did not come.
+    QJsonObject admitGuest(const QString &name, const QString &device)
+    {
+        SeatApi guestApi(m_world->apiBase());
+        const QString meeting = QStringLiteral("/meetings/") + QString::fromLatin1(SeatClass::kClassId);
+        const auto [joined, waiting] =
+            guestApi.call("POST", meeting + QStringLiteral("/join"), {{"name", name}, {"deviceId", device}});
+        const QString waitId = waiting.value(QStringLiteral("waitId")).toString();
+        if (joined != 200 || waitId.isEmpty()) {
+            qWarning().noquote() << "the join answered" << joined << QJsonDocument(waiting).toJson();
+            return {};
+        }
+        Seat &teacher = *m_teacher;
+        QString waiter;
+        if (!TestEnv::waitFor(
+                [&] {
+                    const QStringList rows = teacher.names(QStringLiteral("waiter:"));
+                    waiter = rows.isEmpty() ? QString() : rows.first();
+                    return !waiter.isEmpty();
+                },
+                30000) ||
+            !teacher.click(QStringLiteral("admit"), 15000, waiter)) {
+            qWarning().noquote() << "nobody to admit:" << teacher.error() << teacher.grab(QStringLiteral("no-waiter"));
+            return {};
+        }
+        QJsonObject grant;
+        TestEnv::waitFor(
+            [&] {
+                const auto [status, answer] = guestApi.call("GET", meeting + QStringLiteral("/wait/") + waitId);
+                if (status == 200 && !answer.value(QStringLiteral("token")).toString().isEmpty())
+                    grant = answer;
+                return !grant.isEmpty();
+            },
+            30000);
+        return grant;
+    }
+
+    // LiveKit's Node client in `mode` with the guest's grant.
+    static bool startClient(QProcess &client, const QString &mode, const QJsonObject &grant)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NODE_PATH"), QStringLiteral(TANDRO_ROOM_TEST_MODULES));
+        client.setProcessEnvironment(env);
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QStringLiteral(TANDRO_NODE),
+                     {QStringLiteral(TANDRO_HOSTILE_CLIENT), mode, grant.value(QStringLiteral("url")).toString(),
+                      grant.value(QStringLiteral("token")).toString()});
+        return client.waitForStarted(10000);
+    }
+
+    static void stopClient(QProcess &client)
+    {
+        client.closeWriteChannel();
+        if (!client.waitForFinished(5000)) {
+            client.kill();
+            client.waitForFinished(5000);
+        }
+    }
+
 private slots:
     void aGuestCannotShareABoardInTheTeachersName()
     {
@@ -78,51 +139,13 @@ private slots:
         SEAT_DO(student, waitSees(sharedBy, 10000));
 
         // A guest asks to join; the teacher lets them in from the participants list.
-        SeatApi guestApi(m_world->apiBase());
-        const auto [joined, waiting] = guestApi.call(
-            "POST", QStringLiteral("/meetings/") + QString::fromLatin1(SeatClass::kClassId) + QStringLiteral("/join"),
-            {{"name", "Eve"}, {"deviceId", "hostile-device-1"}});
-        QCOMPARE(joined, 200);
-        const QString waitId = waiting.value(QStringLiteral("waitId")).toString();
-        QVERIFY2(!waitId.isEmpty(), QJsonDocument(waiting).toJson().constData());
-        QString waiter;
-        QVERIFY2(TestEnv::waitFor(
-                     [&] {
-                         const QStringList rows = teacher.names(QStringLiteral("waiter:"));
-                         waiter = rows.isEmpty() ? QString() : rows.first();
-                         return !waiter.isEmpty();
-                     },
-                     30000),
-                 qPrintable(teacher.grab(QStringLiteral("no-waiter"))));
-        SEAT_DO(teacher, click(QStringLiteral("admit"), 15000, waiter));
-        QJsonObject grant;
-        QVERIFY(TestEnv::waitFor(
-            [&] {
-                const auto [status, answer] = guestApi.call(
-                    "GET", QStringLiteral("/meetings/") + QString::fromLatin1(SeatClass::kClassId) +
-                               QStringLiteral("/wait/") + waitId);
-                grant = answer;
-                return status == 200 && !answer.value(QStringLiteral("token")).toString().isEmpty();
-            },
-            30000));
+        const QJsonObject grant = admitGuest(QStringLiteral("Eve"), QStringLiteral("hostile-device-1"));
+        QVERIFY(!grant.isEmpty());
 
         // The guest's client joins the room and forges the teacher's board messages.
         QProcess client;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("NODE_PATH"), QStringLiteral(TANDRO_ROOM_TEST_MODULES));
-        client.setProcessEnvironment(env);
-        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        client.start(QStringLiteral(TANDRO_NODE),
-                     {QStringLiteral(TANDRO_HOSTILE_CLIENT), grant.value(QStringLiteral("url")).toString(),
-                      grant.value(QStringLiteral("token")).toString()});
-        QVERIFY(client.waitForStarted(10000));
-        const auto end = qScopeGuard([&] {
-            client.closeWriteChannel();
-            if (!client.waitForFinished(5000)) {
-                client.kill();
-                client.waitForFinished(5000);
-            }
-        });
+        QVERIFY(startClient(client, QStringLiteral("forge"), grant));
+        const auto end = qScopeGuard([&] { stopClient(client); });
         QByteArray out;
         QList<QJsonObject> said;
         const bool sent = TestEnv::waitFor(
@@ -147,6 +170,68 @@ private slots:
         // The teacher still shares: the forged "open" did not take the board over.
         SEAT_DO(teacher, waitSees(QStringLiteral("You are sharing this whiteboard"), 1000));
         SEAT_DO(teacher, waitSees(title, 1000));
+    }
+
+    // Another guest, allowed to draw as the class's participants are, floods the shared board:
+    // texts of a million characters, two thousand long texts and eight thousand rectangles at the
+    // ends of the doubles, and a stroke of 400,000 points. All the while the student's window answers a click within a
+    // second (its chat panel opens or closes), and the board goes on showing.
+    void aGuestsFloodLeavesTheStudentAnswering()
+    {
+        QVERIFY2(inClass(), "the class of the test before is over");
+        Seat &student = *m_student;
+        const QString title = QString::fromLatin1(kBoardTitle);
+        SEAT_DO(student, waitSees(title, 10000));
+        const QJsonObject grant = admitGuest(QStringLiteral("Mallory"), QStringLiteral("hostile-device-2"));
+        QVERIFY(!grant.isEmpty());
+        QProcess client;
+        QVERIFY(startClient(client, QStringLiteral("flood"), grant));
+        const auto end = qScopeGuard([&] { stopClient(client); });
+
+        QByteArray out;
+        QList<QJsonObject> said;
+        QList<qint64> answers;
+        QElapsedTimer since;
+        since.start();
+        bool open = false;
+        // Clicks through the flood, and for five seconds after it was all sent.
+        qint64 sentAt = -1;
+        while (since.elapsed() < 120000 && (sentAt < 0 || since.elapsed() - sentAt < 5000)) {
+            said = events(client, out);
+            if (sentAt < 0 && (hasEvent(said, "sent") || hasEvent(said, "failed") ||
+                               client.state() == QProcess::NotRunning))
+                sentAt = since.elapsed();
+            QElapsedTimer click;
+            click.start();
+            QVERIFY2(student.click(QStringLiteral("tool:chat"), 20000),
+                     qPrintable(student.error() + student.grab(QStringLiteral("flood-click"))));
+            open = !open;
+            // The chat panel's choice of whom a line goes to, shown and gone again.
+            if (open)
+                SEAT_DO(student, waitSees(QStringLiteral("Everyone"), 20000));
+            else
+                SEAT_DO(student, waitSeesNot(QStringLiteral("Everyone"), 20000));
+            answers.append(click.elapsed());
+            QTest::qWait(300);
+        }
+        QVERIFY2(hasEvent(said, "sent"), out.constData());
+        QVERIFY2(std::count_if(said.begin(), said.end(),
+                               [](const QJsonObject &o) { return o.value(QStringLiteral("event")) == QStringLiteral("op"); }) == 4,
+                 out.constData());
+        const qint64 slowest = *std::max_element(answers.begin(), answers.end());
+        QString list;
+        for (qint64 ms : answers)
+            list += QString::number(ms) + u' ';
+        qInfo().noquote() << "the student's clicks took (ms):" << list;
+        QVERIFY2(slowest < 1000, qPrintable(QStringLiteral("a click took %1 ms; all: %2").arg(slowest).arg(list)));
+        // The flood did reach the student's app, which bounded it.
+        QVERIFY2(TestEnv::waitFor([&] { return student.logTail(1000000).contains(QStringLiteral("whiteboard: bounded what a participant sent")); }, 10000),
+                 qPrintable(student.logTail(30)));
+        if (open) {
+            SEAT_DO(student, click(QStringLiteral("tool:chat"), 20000));
+            SEAT_DO(student, waitSeesNot(QStringLiteral("Everyone"), 20000));
+        }
+        SEAT_DO(student, waitSees(title, 10000));
     }
 };
 
