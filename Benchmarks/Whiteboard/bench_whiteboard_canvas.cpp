@@ -1,11 +1,13 @@
 // The whiteboard canvas on the software renderer: a frame of a 10,000-element board while
-// panning (target <= 16 ms), a stroke's input to pixels (target <= one frame, 16 ms), and the
+// panning (target <= 16 ms), the same for a hostile participant's bounded board of 1,000 to
+// 100,000 elements (target <= 16 ms), a stroke's input to pixels (target <= one frame, 16 ms), and the
 // pictures of 100 boards drawn off the main thread (target <= 2 s).
 #include "BenchLoad.h"
 #include "BenchRuns.h"
 #include "TestEnv.h"
 
 #include "AppState.h"
+#include "PgWbBounds.h"
 #include "PgWbCanvasItem.h"
 #include "PgWbLayer.h"
 #include "PgWbRender.h"
@@ -112,6 +114,80 @@ void panFrameLayer(benchmark::State &state)
     state.counters["targetMs"] = kFrameTargetMs;
 }
 BENCHMARK(panFrameLayer)->Arg(100)->Arg(25)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// A board as a hostile participant's bulk leaves it once the live board has bounded it: most
+// elements far out at the edge of the range, texts of the longest length allowed, strokes of the
+// most points, and a few hundred marks in view. Pan frames as the canvas item makes them, at
+// 1,000, 10,000 and 100,000 elements; every frame stays under the target.
+PgWbDoc hostileBoard(int count)
+{
+    // Shared by every element until bounding cuts each one's copy.
+    const QString longText(1000000, u'w');
+    QList<PgWbPt> longStroke;
+    for (int p = 0; p < 20000; ++p)
+        longStroke.append({double(p % 997), double(p % 331)});
+    PgWbDoc doc;
+    doc.elements.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        PgWbElement e;
+        e.id = QStringLiteral("h%1").arg(i);
+        e.w = 120;
+        e.h = 80;
+        e.z = quint64(i + 1);
+        if (i % 50 == 0) {
+            // In view: the longest texts and strokes allowed.
+            e.kind = i % 100 == 0 ? PgWbKind::text : PgWbKind::pen;
+            e.x = (i / 50 % 40) * 30.0;
+            e.y = (i / 2000 % 25) * 30.0;
+            if (e.kind == PgWbKind::text)
+                e.text = longText;
+            else
+                e.pts = longStroke;
+        } else {
+            e.kind = i % 2 ? PgWbKind::rect : PgWbKind::text;
+            e.x = i % 3 ? -1e308 : 1e308;
+            e.y = -e.x;
+            e.text = QStringLiteral("Sign in again");
+        }
+        doc.elements.append(e);
+    }
+    PgWbBounds::Trimmed trimmed;
+    PgWbBounds::bound(doc, trimmed);
+    return doc;
+}
+
+void panHostileBoard(benchmark::State &state)
+{
+    const PgWbDoc doc = hostileBoard(int(state.range(0)));
+    QImage image(kView, QImage::Format_ARGB32_Premultiplied);
+    PgWbRender::Frame f;
+    f.doc = &doc;
+    f.zoom = 1;
+    f.size = kView;
+    PgWbLayer layer;
+    {
+        QPainter p(&image);
+        layer.paint(p, f);
+    }
+    int drawn = 0, frames = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        f.panX += 7;
+        f.panY += 3;
+        QElapsedTimer t;
+        t.start();
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawn += layer.paint(p, f);
+        p.end();
+        worst = std::max(worst, double(t.nsecsElapsed()) / 1e6);
+        ++frames;
+    }
+    state.counters["elementsDrawnPerFrame"] = double(drawn) / std::max(frames, 1);
+    state.counters["worstFrameMs"] = worst;
+    state.counters["targetMs"] = kFrameTargetMs;
+}
+BENCHMARK(panHostileBoard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The same through the real item in a software-rendered window: pan, render, read back.
 void panFrameWindow(benchmark::State &state)

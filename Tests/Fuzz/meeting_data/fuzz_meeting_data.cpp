@@ -3,6 +3,7 @@
 // Besides crashes and sanitizer reports it traps when a packet that was accepted is no longer
 // accepted, or changes, after writing it again.
 
+#include "MeetingDataRights.h"
 #include "MtDataPacket.h"
 #include "ScLayoutNames.h"
 #include "TdxJson.h"
@@ -26,7 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     MtDataPacket::isSeatMoved(o);
     MtDataPacket::travelsSealed(o);
     MtDataPacket::isWhiteboard(o);
-    MtDataPacket::hostAuthority(type);
+    // Nothing a guest may send is refused to a signed-in participant, and nobody the room does
+    // not know may send anything.
+    using Role = MeetingDataRights::Role;
+    const QString kind = MeetingDataRights::kindOf(o, type);
+    if (MeetingDataRights::allows(kind, Role::Guest) && !MeetingDataRights::allows(kind, Role::Member))
+        std::abort();
+    if (MeetingDataRights::allows(kind, Role::Unknown))
+        std::abort();
 
     const int layout = ScLayoutNames::fromMode(o.value(QStringLiteral("mode")).toString());
     if (layout != ScLayoutNames::clamp(layout))

@@ -4,12 +4,14 @@
 // not read back the same once written, and when an operation's inverse does not undo it.
 
 #include "PgWb.h"
+#include "PgWbBounds.h"
 #include "PgWbOp.h"
 #include "PgWbBoardReader.h"
 
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -24,6 +26,16 @@ QList<PgWbElement> sorted(QList<PgWbElement> els)
 {
     std::stable_sort(els.begin(), els.end(), [](const PgWbElement &l, const PgWbElement &r) { return l.id < r.id; });
     return els;
+}
+
+bool withinBounds(const QList<PgWbElement> &els)
+{
+    using namespace PgWbBounds;
+    return std::all_of(els.begin(), els.end(), [](const PgWbElement &e) {
+        const auto in = [](double v) { return std::abs(v) <= kMaxCoord; };
+        return e.text.size() <= kMaxText && e.pts.size() <= kMaxPoints && in(e.x) && in(e.y) && in(e.w) && in(e.h) &&
+               std::all_of(e.pts.begin(), e.pts.end(), [&](const PgWbPt &p) { return in(p.x) && in(p.y); });
+    });
 }
 
 void board(const QByteArray &bytes)
@@ -44,6 +56,12 @@ void board(const QByteArray &bytes)
     PgWbDoc back;
     if (!PgWb::fromJson(written, back) || PgWb::toJson(back) != written)
         std::abort();
+    // As another seat's board, it keeps within the live board's bounds once bounded.
+    PgWbBounds::Trimmed trimmed;
+    PgWbBounds::bound(streamed, trimmed);
+    if (!withinBounds(streamed.elements) || streamed.elements.size() > PgWbBounds::kMaxElements ||
+        streamed.title.size() > PgWbBounds::kMaxTitle)
+        std::abort();
 }
 
 void operation(const QByteArray &bytes)
@@ -57,6 +75,16 @@ void operation(const QByteArray &bytes)
     const std::optional<PgWbOp::Op> op = PgWbOp::decode(QString::fromUtf8(bytes));
     if (!op)
         return;
+    // Bounded as another seat's, it adds nothing past the bounds.
+    {
+        PgWbOp::Op bounded = *op;
+        PgWbBounds::Trimmed trimmed;
+        PgWbBounds::bound(bounded, base, 2, trimmed);
+        PgWbDoc doc = base;
+        if (PgWbOp::apply(doc, bounded) &&
+            (!withinBounds(doc.elements) && withinBounds(base.elements)))
+            std::abort();
+    }
     PgWbDoc doc = base;
     const std::optional<PgWbOp::Op> inverse = PgWbOp::inverseOf(doc, *op);
     if (!PgWbOp::apply(doc, *op) || !inverse)

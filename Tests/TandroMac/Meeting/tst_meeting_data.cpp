@@ -292,13 +292,16 @@ private slots:
         publishRaw(fake, json("{\"no\":\"type\"}"));
         publishRaw(fake, json("{\"type\":\"reaction\",\"emoji\":\"🎉\"}"));
         QTRY_VERIFY(seenTypes.contains(QStringLiteral("reaction")));
-        QCOMPARE(seenTypes, (QStringList{QStringLiteral("hand"), QStringLiteral("meeting_ended"),
-                                         QStringLiteral("security"), QStringLiteral("reaction")}));
-        QCOMPARE(seen, 4);
+        // What the sender may not send reaches no feature at all.
+        QCOMPARE(seenTypes, (QStringList{QStringLiteral("hand"), QStringLiteral("reaction")}));
+        QCOMPARE(seen, 2);
         QVERIFY(inPhase(*ada, Kind::Room));
         QVERIFY(ada->hostToolsFeature()->security().allowChat);
-        QTRY_VERIFY(
-            hasLine(log.lines(), QStringLiteral("security: ignored a meeting_ended sent by a non-host participant")));
+        QCOMPARE(ada->dataChannel()->refusals().count(), 2);
+        QCOMPARE(fake->dataChannel()->refusals().count(), 1);
+        QCOMPARE(countLines(log.lines(), QStringLiteral("data: dropped a \"meeting_ended\" message from a guest")), 1);
+        QCOMPARE(countLines(log.lines(), QStringLiteral("data: dropped a \"security\" message from a guest")), 1);
+        QCOMPARE(countLines(log.lines(), QStringLiteral("data: dropped a \"lower_hand\" message from a guest")), 1);
         QVERIFY(fake->reactionsFeature()->myHand());
 
         using R = MtDataDrops::Reason;
@@ -485,8 +488,9 @@ private slots:
         QCOMPARE(got, expected);
         // The same packet from a participant changes nothing.
         const MtSecurity before = s->hostToolsFeature()->security();
-        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
-                         QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"locked\":false}}").object());
+        const QByteArray unlock = "{\"type\":\"security\",\"security\":{\"locked\":false}}";
+        s->dataChannel()->deliver(unlock, {}, QStringLiteral("p-1"), QStringLiteral("Eve"),
+                                  QJsonDocument::fromJson(unlock).object(), true);
         QVERIFY(s->hostToolsFeature()->security() == before);
     }
 
@@ -523,12 +527,14 @@ private slots:
         QVERIFY(s->reactionsFeature()->hands().contains(QStringLiteral("p-1")));
         hand(QStringLiteral("p-1"), 1);
         QVERIFY(!s->reactionsFeature()->hands().contains(QStringLiteral("p-1")));
-        hand(QString(), true);
+        const QByteArray raised = "{\"type\":\"hand\",\"raised\":true}";
+        s->dataChannel()->deliver(raised, {}, std::nullopt, {}, QJsonDocument::fromJson(raised).object(), true);
         QVERIFY(s->reactionsFeature()->hands().isEmpty());
         // Only the host, or the service, lowers a hand.
         s->reactionsFeature()->toggleHand();
-        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
-                         QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
+        const QByteArray lower = "{\"type\":\"lower_hand\"}";
+        s->dataChannel()->deliver(lower, {}, QStringLiteral("p-1"), QStringLiteral("Eve"),
+                                  QJsonDocument::fromJson(lower).object(), true);
         QVERIFY(s->reactionsFeature()->myHand());
         s->dataChannel()->onDataMessage(QString(), QString(),
                                         QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});

@@ -9,17 +9,22 @@
 #include "MtPolicy.h"
 #include "MtRecord.h"
 #include "NoRoomBridge.h"
+#include "DataRightsCases.h"
+#include "LogTail.h"
+#include "RemoteParticipant.h"
 #include "MtSounds.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
+
+#include <cstring>
+#include <map>
 #include <QTest>
 
 Q_DECLARE_METATYPE(MtDataPacket::Refusal)
 Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(MeetingDataChannel::From)
 
 namespace {
 
@@ -58,7 +63,7 @@ struct RecordedClass final : MeetingRecording::Host
 };
 
 // A meeting with no room and no encryption, with the tiles given and the seat moves counted.
-struct IdleMeeting final : MeetingDataChannel::Host
+struct IdleMeeting : MeetingDataChannel::Host
 {
     QList<MtTileModel> tiles;
     int moved = 0;
@@ -69,7 +74,45 @@ struct IdleMeeting final : MeetingDataChannel::Host
     void gateDrop(const QString &, const QString &) override {}
     QList<MtTileModel> tileModels() const override { return tiles; }
     void briefNotice(const QString &) override {}
+    std::shared_ptr<tandro::room::RemoteParticipant> peer(const QString &) const override { return nullptr; }
     void seatMoved() override { ++moved; }
+};
+
+// The room knows a host seat, a co-host, a signed-in participant and two guests, one of whom has
+// an identity and metadata that name the host; their roles are what the service gave them.
+struct RoomOfFive final : IdleMeeting
+{
+    std::map<QString, std::shared_ptr<tandro::room::RemoteParticipant>> people;
+    RoomOfFive()
+    {
+        const auto add = [&](const char *key, const char *identity, const char *metadata, const char *name) {
+            auto p = std::make_shared<tandro::room::RemoteParticipant>();
+            p->setIdentity(QString::fromLatin1(identity));
+            p->setName(QString::fromUtf8(name));
+            p->setMetadata(QString::fromLatin1(metadata));
+            people[QString::fromLatin1(key)] = p;
+        };
+        add("host", "host-u-teacher1-native", "{\"accountId\":\"u-teacher1\"}", "Daniel Okafor");
+        add("cohost", "p-cohost01", "{\"role\":\"cohost\"}", "Cora");
+        add("member", "p-member01", "{\"accountId\":\"u-student1\"}", "Ada");
+        // A guest the room names nothing.
+        add("guest", "p-guest01", "", "");
+        add("guestnamedhost", "p-host-u-teacher1-native", "{\"role\":\"host\",\"accountId\":\"\"}", "Host (Guest)");
+    }
+    // The identity of a key above; any other key is one the room does not know.
+    QString identityOf(const QString &key) const
+    {
+        const auto it = people.find(key);
+        return it == people.end() ? QStringLiteral("p-") + key : it->second->identity();
+    }
+    std::shared_ptr<tandro::room::RemoteParticipant> peer(const QString &identity) const override
+    {
+        for (const auto &[key, p] : people) {
+            if (p->identity() == identity)
+                return p;
+        }
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -139,23 +182,6 @@ private slots:
         QCOMPARE(MtDataPacket::decode(payload).refusal, refusal);
     }
 
-    void hostAuthorityComesFromTheSender_data()
-    {
-        QTest::addColumn<std::optional<QString>>("sender");
-        QTest::addColumn<bool>("authority");
-        QTest::newRow("the service") << std::optional<QString>() << true;
-        QTest::newRow("a host seat") << std::optional<QString>(QStringLiteral("host-u-teacher1-native")) << true;
-        QTest::newRow("a participant") << std::optional<QString>(QStringLiteral("p-1a2b")) << false;
-        QTest::newRow("Host- in other case") << std::optional<QString>(QStringLiteral("Host-u-x")) << false;
-        QTest::newRow("host in the middle") << std::optional<QString>(QStringLiteral("p-host-x")) << false;
-    }
-    void hostAuthorityComesFromTheSender()
-    {
-        QFETCH(std::optional<QString>, sender);
-        QFETCH(bool, authority);
-        QCOMPARE(MtDataPacket::hostAuthority(sender), authority);
-    }
-
     void knownTypes_data()
     {
         QTest::addColumn<QString>("type");
@@ -176,67 +202,108 @@ private slots:
         QCOMPARE(MtDataPacket::isKnownType(type), known);
     }
 
-    // Each kind of packet reaches its handler only from the senders its route allows; the sender
-    // is the one the room reports.
-    void routesTakeOnlyTheirSenders_data()
+    // Every kind of data message the app reads, from each role the room can give its sender:
+    // it reaches the features (the raw handlers and its route) or nobody. The role is the room's
+    // word on the identity; what the message says of its sender changes nothing.
+    void eachKindFromEachRole_data()
     {
-        using From = MeetingDataChannel::From;
-        QTest::addColumn<From>("from");
-        QTest::addColumn<QString>("sender"); // empty: the service
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<QString>("sender"); // "" the service, else a key of RoomOfFive
         QTest::addColumn<bool>("delivered");
-        const QString service;
-        const QString peer = QStringLiteral("p-1a2b");
-        const QString hostSeat = QStringLiteral("host-u-teacher1-native");
-        QTest::newRow("anyone, the service") << From::Anyone << service << true;
-        QTest::newRow("anyone, a participant") << From::Anyone << peer << true;
-        QTest::newRow("service, the service") << From::Service << service << true;
-        QTest::newRow("service, a participant") << From::Service << peer << false;
-        QTest::newRow("service, a host seat") << From::Service << hostSeat << false;
-        QTest::newRow("participant, a participant") << From::Participant << peer << true;
-        QTest::newRow("participant, the service") << From::Participant << service << false;
-        QTest::newRow("host authority, the service") << From::HostAuthority << service << true;
-        QTest::newRow("host authority, a host seat") << From::HostAuthority << hostSeat << true;
-        QTest::newRow("host authority, a participant") << From::HostAuthority << peer << false;
-        QTest::newRow("host authority, host- in the middle")
-            << From::HostAuthority << QStringLiteral("p-host-x") << false;
+        // Who may send it: S the service, H a host seat, C a co-host, M a signed-in participant,
+        // G a guest. Nobody unknown to the room may send anything.
+        const struct
+        {
+            const char *name;
+            const char *sender;
+            char letter;
+        } roles[] = {
+            {"the service", "", 'S'},
+            {"a host seat", "host", 'H'},
+            {"a co-host", "cohost", 'C'},
+            {"a signed-in participant", "member", 'M'},
+            {"a guest", "guest", 'G'},
+            {"an identity the room does not know", "stranger", '-'},
+            {"a guest whose identity says host", "guestnamedhost", 'G'},
+        };
+        for (const DataRightsCases::Kind &k : DataRightsCases::kKinds) {
+            for (const auto &r : roles) {
+                QTest::addRow("%s from %s", k.name, r.name)
+                    << QByteArray(k.payload) << QString::fromLatin1(k.topic) << QString::fromLatin1(r.sender)
+                    << (r.letter != '-' && std::strchr(k.who, r.letter) != nullptr);
+            }
+        }
     }
-    void routesTakeOnlyTheirSenders()
+    void eachKindFromEachRole()
     {
-        QFETCH(MeetingDataChannel::From, from);
+        QFETCH(QByteArray, payload);
+        QFETCH(QString, topic);
         QFETCH(QString, sender);
         QFETCH(bool, delivered);
-        IdleMeeting host;
-        MeetingDataChannel channel(host, nullptr);
-        QStringList got;
-        channel.route(QStringLiteral("poke"), from,
-                      [&](const MeetingDataChannel::Packet &p) { got.append(p.fromId + u'|' + p.name); });
-        channel.onDataMessage(sender, QStringLiteral("Eve"), obj("{\"type\":\"poke\"}"));
-        QCOMPARE(got, delivered ? QStringList{sender + QStringLiteral("|Eve")} : QStringList());
+        RoomOfFive room;
+        MeetingDataChannel channel(room, nullptr);
+        int handled = 0;
+        channel.onData([&](const QString &, const QByteArray &, const std::optional<QString> &) { ++handled; });
+        const QJsonObject packet = QJsonDocument::fromJson(payload).object();
+        const std::optional<QString> from =
+            sender.isEmpty() ? std::nullopt : std::optional<QString>(room.identityOf(sender));
+        channel.deliver(payload, topic, from, QStringLiteral("Daniel Okafor"), packet, true);
+        QCOMPARE(handled, delivered ? 1 : 0);
+        QCOMPARE(channel.refusals().count(), delivered ? 0 : 1);
     }
 
-    // The name a handler gets is the one on the sender's tile; the service speaks as the host.
-    // The seat-moved notice has no type and counts only from the service.
+    // A refused sender is logged once per kind, however often it sends; another sender or kind
+    // is a line of its own.
+    void refusalsAreLoggedOncePerSenderAndKind()
+    {
+        RoomOfFive room;
+        MeetingDataChannel channel(room, nullptr);
+        LogTail log;
+        const QByteArray open = DataRightsCases::kForgedOpen;
+        const QByteArray ended = DataRightsCases::kEnded;
+        const auto send = [&](const QString &who, const QByteArray &bytes) {
+            channel.deliver(bytes, {}, room.identityOf(who), {}, QJsonDocument::fromJson(bytes).object(), true);
+        };
+        for (int i = 0; i < 50; ++i)
+            send(QStringLiteral("guest"), open);
+        send(QStringLiteral("guest"), ended);
+        send(QStringLiteral("member"), open);
+        QCOMPARE(channel.refusals().count(), 52);
+        const QStringList lines = log.lines().filter(QStringLiteral("data: dropped a \""));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].contains(QStringLiteral("\"wb:open\" message from a guest (p-guest01)")));
+        QVERIFY(lines[1].contains(QStringLiteral("\"meeting_ended\" message from a guest")));
+        QVERIFY(lines[2].contains(QStringLiteral("from a participant (p-member01)")));
+    }
+
+    // The name a handler gets is the one on the sender's tile, else the room's, never the
+    // message's; the service speaks as the host, and a participant the room names nothing is
+    // not passed off as one. The seat-moved notice counts only from the service.
     void routesNameTheSender()
     {
-        IdleMeeting host;
+        RoomOfFive host;
         MtTileModel tile;
-        tile.id = QStringLiteral("p-1");
+        tile.id = host.identityOf(QStringLiteral("member"));
         tile.identity = tile.id;
         tile.name = QStringLiteral("Ada Tile");
         host.tiles = {tile};
         MeetingDataChannel channel(host, nullptr);
         QStringList names;
-        channel.route(QStringLiteral("poke"), MeetingDataChannel::From::Anyone,
-                      [&](const MeetingDataChannel::Packet &p) { names.append(p.name); });
-        const QJsonObject poke = obj("{\"type\":\"poke\"}");
-        channel.onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), poke);
-        channel.onDataMessage(QStringLiteral("p-2"), QStringLiteral("Bo"), poke);
-        channel.onDataMessage(QString(), QString(), poke);
-        channel.onDataMessage(QStringLiteral("p-2"), QStringLiteral("Bo"), obj("{\"type\":\"other\"}"));
-        QCOMPARE(names, (QStringList{QStringLiteral("Ada Tile"), QStringLiteral("Bo"), QStringLiteral("Host")}));
-        channel.onDataMessage(QStringLiteral("p-2"), QStringLiteral("Bo"), obj("{\"t\":\"seat-moved\"}"));
+        channel.route(QStringLiteral("chat"), [&](const MeetingDataChannel::Packet &p) { names.append(p.name); });
+        const QByteArray chat = DataRightsCases::kChatNamingTheHost;
+        const auto send = [&](const std::optional<QString> &from, const QString &roomName, const QByteArray &bytes) {
+            channel.deliver(bytes, {}, from, roomName, QJsonDocument::fromJson(bytes).object(), true);
+        };
+        send(host.identityOf(QStringLiteral("member")), QStringLiteral("Eve"), chat);
+        send(host.identityOf(QStringLiteral("guest")), QStringLiteral("Bo"), chat);
+        send(host.identityOf(QStringLiteral("guest")), QString(), chat);
+        send(std::nullopt, QString(), chat);
+        QCOMPARE(names, (QStringList{QStringLiteral("Ada Tile"), QStringLiteral("Bo"), QStringLiteral("A participant"),
+                                     QStringLiteral("Host")}));
+        send(host.identityOf(QStringLiteral("host")), QString(), DataRightsCases::kSeatMoved);
         QCOMPARE(host.moved, 0);
-        channel.onDataMessage(QString(), QString(), obj("{\"t\":\"seat-moved\"}"));
+        send(std::nullopt, QString(), DataRightsCases::kSeatMoved);
         QCOMPARE(host.moved, 1);
     }
 

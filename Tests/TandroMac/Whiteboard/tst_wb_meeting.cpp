@@ -3,14 +3,19 @@
 #include "TestEnv.h"
 
 #include "AppState.h"
+#include "MeetingDataRights.h"
 #include "PgWb.h"
 #include "PgWbLiveSeq.h"
+#include "PgWbBounds.h"
 #include "PgWbMeeting.h"
+#include "PgWbRender.h"
 #include "PgWbStore.h"
 #include "PgWbStoreProbe.h"
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QSet>
 #include <QTest>
 
@@ -63,6 +68,23 @@ public:
         }
         return true;
     }
+    // The room's roles: the seat named "host" is a host seat, one named "guest…" a guest, anyone
+    // else a signed-in participant; its names are the room's.
+    bool admits(const QString &kind, const std::optional<QString> &sender) override
+    {
+        using Role = MeetingDataRights::Role;
+        const Role role = !sender                                      ? Role::Service
+                          : *sender == QLatin1String("host")           ? Role::Host
+                          : sender->startsWith(QLatin1String("guest")) ? Role::Guest
+                                                                       : Role::Member;
+        if (MeetingDataRights::allows(kind, role))
+            return true;
+        refusedKinds.append(kind);
+        return false;
+    }
+    QString nameOf(const QString &identity) const override { return names.value(identity); }
+    QStringList refusedKinds;
+    QHash<QString, QString> names;
     QObject *bridgeObject() override { return this; }
     void deliver(const QString &topic, const QByteArray &payload, const QString &from)
     {
@@ -214,6 +236,7 @@ private slots:
             big.elements.append(stroke(QString::number(i), i));
         const QStringList parts = host.live.packets(open(QStringLiteral("b1"), big), QStringLiteral("b1"));
         QCOMPARE(parts.size(), 4);
+        viewer.live.attach(&viewer.bridge, QStringLiteral("m1"));
         for (int n : order)
             viewer.live.onData(QStringLiteral("host"), parts[n]);
         QCOMPARE(viewer.live.active(), complete);
@@ -240,6 +263,7 @@ private slots:
     {
         QFETCH(QString, part);
         Seat viewer(QStringLiteral("viewer"));
+        viewer.live.attach(&viewer.bridge, QStringLiteral("m1"));
         QVERIFY(viewer.live.onData(QStringLiteral("x"), part));
         QCOMPARE(viewer.live.partsHeld(), qsizetype(0));
     }
@@ -247,6 +271,7 @@ private slots:
     void partBuffersAreBounded()
     {
         Seat viewer(QStringLiteral("viewer"));
+        viewer.live.attach(&viewer.bridge, QStringLiteral("m1"));
         for (int seq = 1; seq <= 50; ++seq)
             viewer.live.onData(
                 QStringLiteral("x"),
@@ -362,6 +387,141 @@ private slots:
 
     // A seat that joins late asks once and gets the host's board; both then draw at once and
     // end with the same board.
+    // Only the host shares a board: another participant's or a guest's "open", whole or in
+    // parts, names nobody and ends nothing, and the name shown is the room's for the host.
+    void onlyTheHostOpensABoard_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<bool>("inParts");
+        QTest::newRow("a guest") << QStringLiteral("guest-eve") << false;
+        QTest::newRow("a guest, in parts") << QStringLiteral("guest-eve") << true;
+        QTest::newRow("a signed-in participant") << QStringLiteral("viewer2") << false;
+        QTest::newRow("the service") << QString() << false;
+    }
+    void onlyTheHostOpensABoard()
+    {
+        QFETCH(QString, sender);
+        QFETCH(bool, inParts);
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        viewer.bridge.names.insert(QStringLiteral("host"), QStringLiteral("Daniel Okafor"));
+        viewer.bridge.names.insert(QStringLiteral("guest-eve"), QStringLiteral("Eve (Guest)"));
+        QVERIFY(boardReachesViewer(host, viewer));
+        QCOMPARE(viewer.live.statusText(), QStringLiteral("Shared by Daniel Okafor"));
+        QCOMPARE(viewer.live.boardTitle(), QStringLiteral("Class"));
+
+        PgWbDoc forged{QStringLiteral("b9"), QStringLiteral("Homework - due tomorrow"), {}, 0xF2F2F2, 1};
+        for (int i = 0; i < kBulk; ++i)
+            forged.elements.append(stroke(QStringLiteral("f%1").arg(i), i));
+        QString text = open(QStringLiteral("b9"), forged, false);
+        text.replace(QStringLiteral("\"name\":\"Ada\""), QStringLiteral("\"name\":\"Daniel Okafor\""));
+        const QStringList texts = inParts ? host.live.packets(text, QStringLiteral("b9"), 4096) : QStringList{text};
+        QVERIFY(texts.size() > (inParts ? 1 : 0));
+        for (const QString &t : texts) {
+            viewer.live.onData(sender, t);
+            host.live.onData(sender, t);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(viewer.live.boardId(), QStringLiteral("b1"));
+        QCOMPARE(viewer.live.boardTitle(), QStringLiteral("Class"));
+        QCOMPARE(viewer.live.statusText(), QStringLiteral("Shared by Daniel Okafor"));
+        QVERIFY(host.live.active() && host.live.iAmHost());
+        QCOMPARE(host.live.boardId(), QStringLiteral("b1"));
+        QCOMPARE(kindCount(host.bridge, "close"), 0);
+        QVERIFY(viewer.bridge.refusedKinds.contains(QStringLiteral("wb:open")));
+        // The host's own next board still reaches the viewer.
+        host.live.shareBoard(PgWbDoc{QStringLiteral("b2"), QStringLiteral("Next"), {}, 0xF2F2F2, 1},
+                             QStringLiteral("owner"));
+        QVERIFY(TestEnv::waitFor([&] { return viewer.live.boardId() == QStringLiteral("b2"); }));
+    }
+
+    // A participant's hostile bulk, through the live board's receive path on the viewer and on
+    // the sharer: far more elements than one sender may add, coordinates at the ends of the
+    // doubles, a text of a million characters, a stroke of 400,000 points, and operations faster
+    // than a person makes them. Both seats keep within the bounds, agree, still take the
+    // sharer's edits, and a frame of the board draws only what the view shows.
+    void hostileBulkIsBoundedWhereItArrives()
+    {
+        using namespace PgWbBounds;
+        Seat host(QStringLiteral("host")), viewer(QStringLiteral("viewer"));
+        QVERIFY(boardReachesViewer(host, viewer));
+        const auto both = [&](const QString &from, const QString &text) {
+            viewer.live.onData(from, text);
+            host.live.onData(from, text);
+        };
+        const QString eve = QStringLiteral("guest-eve");
+        // The app never writes such numbers; a hostile sender writes its own JSON.
+        const double far = 123456789;
+        const auto atTheEnds = [](QString text) {
+            return text.replace(QStringLiteral("123456789"), QStringLiteral("1e308"));
+        };
+        for (int batch = 0; batch < 3; ++batch) {
+            QList<PgWbElement> els;
+            for (int i = 0; i < 10000; ++i) {
+                PgWbElement e;
+                e.id = QStringLiteral("e%1-%2").arg(batch).arg(i);
+                e.kind = i % 2 ? PgWbKind::rect : PgWbKind::text;
+                e.x = e.y = i % 2 ? far : -far;
+                e.w = e.h = i % 2 ? far : 0;
+                e.text = QStringLiteral("Sign in again");
+                els.append(e);
+            }
+            both(eve, atTheEnds(opMsg(QStringLiteral("b1"), PgWbOp::encode(PgWbOp::Add{els}))));
+        }
+        PgWbElement text;
+        text.id = QStringLiteral("long");
+        text.kind = PgWbKind::text;
+        text.text = QString(1000000, u'w');
+        PgWbElement pen = stroke(QStringLiteral("pen"), 0);
+        pen.pts.clear();
+        for (int i = 0; i < 400000; ++i)
+            pen.pts.append({i % 2 ? far : -far, double(i)});
+        both(QStringLiteral("guest-bob"),
+             atTheEnds(opMsg(QStringLiteral("b1"), PgWbOp::encode(PgWbOp::Add{{text, pen}}))));
+
+        for (Seat *seat : {&host, &viewer}) {
+            const QList<PgWbElement> &els = seat->store.wb().elements;
+            QCOMPARE(els.size(), kMaxAddedBySender + 2);
+            for (const PgWbElement &e : els) {
+                QVERIFY(e.text.size() <= kMaxText);
+                QVERIFY(e.pts.size() <= kMaxPoints);
+                for (double v : {e.x, e.y, e.w, e.h})
+                    QVERIFY(std::abs(v) <= kMaxCoord);
+                for (const PgWbPt &p : e.pts)
+                    QVERIFY(std::abs(p.x) <= kMaxCoord && std::abs(p.y) <= kMaxCoord);
+            }
+        }
+        QCOMPARE(ids(viewer.store), ids(host.store));
+
+        // One sender's operations past its pace are dropped until its allowance grows again.
+        const QString bo = QStringLiteral("guest-bo");
+        const auto tiny = [&](int n) {
+            return opMsg(QStringLiteral("b1"),
+                         PgWbOp::encode(PgWbOp::Add{{stroke(QStringLiteral("t%1").arg(n), 10 + n % 50)}}));
+        };
+        const qsizetype start = viewer.store.wb().elements.size();
+        for (int n = 0; n < 300; ++n)
+            viewer.live.onData(bo, tiny(n));
+        QCOMPARE(viewer.store.wb().elements.size(), start + qsizetype(kOpsBurst));
+        viewer.clock += 1000;
+        for (int n = 300; n < 400; ++n)
+            viewer.live.onData(bo, tiny(n));
+        QCOMPARE(viewer.store.wb().elements.size(), start + qsizetype(kOpsBurst + kOpsPerSecond));
+
+        // The sharer's own edits still reach the viewer.
+        host.store.localOp(PgWbOp::Add{{stroke(QStringLiteral("teacher"), 5)}});
+        QVERIFY(TestEnv::waitFor([&] { return ids(viewer.store).contains(QStringLiteral("teacher")); }));
+
+        // A frame of the view near the origin draws the marks there and none of the far ones.
+        QImage frame(800, 600, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&frame);
+        PgWbRender::Frame f;
+        f.doc = &viewer.store.wb();
+        f.size = frame.size();
+        f.panX = f.panY = -100;
+        const int drawn = PgWbRender::paintFrame(painter, f);
+        QVERIFY2(drawn <= 2 + int(kOpsBurst + kOpsPerSecond) + 1, qPrintable(QString::number(drawn)));
+    }
+
     void lateJoinerAndTwoSeatsConverge()
     {
         Seat host(QStringLiteral("host")), late(QStringLiteral("late"));
@@ -733,5 +893,5 @@ private slots:
     }
 };
 
-TANDRO_TEST_MAIN_CORE(TestWbMeeting)
+TANDRO_TEST_MAIN(TestWbMeeting)
 #include "tst_wb_meeting.moc"

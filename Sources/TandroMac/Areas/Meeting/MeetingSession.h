@@ -219,6 +219,8 @@ public:
     void send(const QString &topic, const QByteArray &payload, bool reliable) override;
     bool sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable) override;
     bool sendSealed(const QByteArray &payload) override;
+    bool admits(const QString &kind, const std::optional<QString> &sender) override;
+    QString nameOf(const QString &identity) const override;
 
     const MtPhase &mtPhase() const;
     QString failText() const;
@@ -361,6 +363,7 @@ private:
     MtE2eeLink *e2eeLink() const override;
     void gateDrop(const QString &why, const QString &topic) override;
     QList<MtTileModel> tileModels() const override;
+    std::shared_ptr<tandro::room::RemoteParticipant> peer(const QString &identity) const override;
     void seatMoved() override;
     bool cloudRecording() const override;
     bool audioLeft() const override;

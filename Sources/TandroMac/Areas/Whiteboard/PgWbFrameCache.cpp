@@ -9,6 +9,7 @@ namespace {
 // Bounds for boards far larger than a screen: past them the cache starts again.
 constexpr qsizetype kMostNotes = 20000;
 constexpr qsizetype kMostStrokePoints = 500000;
+constexpr qsizetype kMostTextChars = 4000000;
 
 } // namespace
 
@@ -37,6 +38,29 @@ const PgWbFrameCache::Lines &PgWbFrameCache::sticky(const QString &id, const QSt
         note.laid.lines << st;
     }
     return note.laid;
+}
+
+const QStaticText &PgWbFrameCache::text(const QString &id, const QString &text, const QFont &font, double w)
+{
+    auto hit = m_texts.find(id);
+    if (hit != m_texts.end() && hit->text == text && hit->pixels == font.pixelSize() && hit->w == w)
+        return hit->laid;
+    if (hit == m_texts.end()) {
+        if (m_textChars + text.size() > kMostTextChars) {
+            m_texts.clear();
+            m_textChars = 0;
+        }
+        hit = m_texts.insert(id, {});
+    }
+    m_textChars += text.size() - hit->text.size();
+    hit->text = text;
+    hit->pixels = font.pixelSize();
+    hit->w = w;
+    hit->laid = QStaticText(text);
+    hit->laid.setTextFormat(Qt::PlainText);
+    hit->laid.setTextWidth(w > 0 ? w : -1);
+    hit->laid.prepare(QTransform(), font);
+    return hit->laid;
 }
 
 const QPainterPath &PgWbFrameCache::stroke(const QString &id, const QList<PgWbPt> &pts)

@@ -10,6 +10,7 @@
 #include "PgApi.h"
 #include "PgJ.h"
 #include "RoomClient.h"
+#include "TdxLog.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -311,6 +312,11 @@ void PgWbMeeting::onResumed()
 
 void PgWbMeeting::handle(const QString &sender, const PgWbWire::Message &message, int depth)
 {
+    // The meeting lets through what a sender may send; a message joined from parts is asked about
+    // again, as what it is.
+    MeetingBridge *bridge = m_bridge.get();
+    if (!bridge || !bridge->admits(PgWbWire::kindOf(message), sender.isEmpty() ? std::nullopt : std::optional(sender)))
+        return;
     std::visit([&](const auto &m) { on(sender, m, depth); }, message);
 }
 
@@ -349,6 +355,9 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Open &m, int)
     board.id = m.id;
     if (!m.title.isEmpty())
         board.title = m.title;
+    PgWbBounds::Trimmed trimmed;
+    PgWbBounds::bound(board, trimmed);
+    logTrimmed(sender, trimmed);
     m_store.setMeetingGuest(true);
     m_allowEdit = m.edit;
     m_store.adopt(board, !m_allowEdit, QString());
@@ -357,10 +366,13 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Open &m, int)
     m_id = m.id;
     m_title = board.title;
     m_hostIdentity = sender;
-    m_hostName = m.name;
+    // The room's name for the sender: the message's own "name" could say anyone's.
+    MeetingBridge *bridge = m_bridge.get();
+    m_hostName = bridge ? bridge->nameOf(sender) : QString();
     m_hostSeen = nowMs();
     m_heard.covered(sender, m.sent.run, m.sent.seq);
     m_wantBoard = false;
+    m_added.clear();
     showOverlay();
     startTick();
 }
@@ -387,8 +399,28 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Op &m, int)
         m_hostSeen = nowMs();
     else if (!m_allowEdit)
         return;
-    if (m.op)
-        m_store.remoteOp(*m.op);
+    if (m.op) {
+        // A sender past its pace is not followed; nothing it sends within it draws for long.
+        if (!m_rate.take(sender, nowMs())) {
+            if (!m_rateLogged.contains(sender) && m_rateLogged.size() < 256) {
+                m_rateLogged.insert(sender);
+                TdxLog::line(QStringLiteral("whiteboard: a participant sends operations faster than %1 a second - "
+                                            "the excess is dropped")
+                                 .arg(PgWbBounds::kOpsPerSecond));
+            }
+            return;
+        }
+        PgWbOp::Op op = *m.op;
+        PgWbBounds::Trimmed trimmed;
+        // The sharer's board is its own; anyone else adds a bounded share of it.
+        qsizetype &added = m_added[sender];
+        const qsizetype before = m_store.wb().elements.size();
+        PgWbBounds::bound(op, m_store.wb(), fromHost ? PgWbBounds::kMaxElements : PgWbBounds::kMaxAddedBySender - added,
+                          trimmed);
+        logTrimmed(sender, trimmed);
+        m_store.remoteOp(op);
+        added += std::max<qsizetype>(0, m_store.wb().elements.size() - before);
+    }
     emit changed();
     if (m_iAmHost && !m_store.readOnly()) {
         m_store.markDirty();
@@ -428,6 +460,15 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Close &m, int)
 {
     if (m_active && !m_iAmHost && m.id == m_id && sender == m_hostIdentity)
         stop();
+}
+
+void PgWbMeeting::logTrimmed(const QString &sender, const PgWbBounds::Trimmed &t)
+{
+    if (!t.any() || m_trimLogged.contains(sender) || m_trimLogged.size() >= 256)
+        return;
+    m_trimLogged.insert(sender);
+    TdxLog::line(QStringLiteral("whiteboard: bounded what a participant sent - ") + t.describe() +
+                 QStringLiteral("; further ones are not logged"));
 }
 
 void PgWbMeeting::showOverlay()
@@ -523,6 +564,7 @@ void PgWbMeeting::stop()
     m_id.clear();
     m_title.clear();
     m_hostIdentity.clear();
+    m_added.clear();
     m_store.publish();
     emit changed();
 }

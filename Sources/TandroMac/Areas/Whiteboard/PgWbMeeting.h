@@ -4,6 +4,7 @@
 // the meeting's data packets. One shared instance for the app; tests make one per seat.
 
 #include "MeetingBridge.h"
+#include "PgWbBounds.h"
 #include "PgWbDoc.h"
 #include "PgWbLiveSeq.h"
 #include "PgWbWire.h"
@@ -12,6 +13,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QStringList>
@@ -137,6 +139,8 @@ private:
     QCoro::Task<> runShare(QString id);
     QCoro::Task<> runCreate();
     void setNote(const QString &text);
+    // Says once per sender what bounding or its pace took from what it sent.
+    void logTrimmed(const QString &sender, const PgWbBounds::Trimmed &t);
 
     PgWbStore &m_store;
     ShListModel *m_picker = nullptr;
@@ -158,6 +162,11 @@ private:
     QString m_run;
     qint64 m_sent = 0;
     PgWbLiveSeq m_heard;
+    PgWbBounds::Rate m_rate;
+    // The elements each participant added to the board shown.
+    QHash<QString, qsizetype> m_added;
+    QSet<QString> m_trimLogged;
+    QSet<QString> m_rateLogged;
     // A viewer that missed something asks until the host's board comes.
     bool m_wantBoard = false;
     QTimer m_wholeWork;

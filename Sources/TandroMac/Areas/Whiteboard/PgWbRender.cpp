@@ -121,7 +121,7 @@ void drawStickyText(QPainter &p, const PgWbElement &e, PgWbFrameCache *kept)
 
 namespace {
 
-void drawText(QPainter &p, const PgWbElement &e, const QRectF &r, const QColor &inkColour)
+void drawText(QPainter &p, const PgWbElement &e, const QRectF &r, const QColor &inkColour, PgWbFrameCache *kept)
 {
     if (e.text.isEmpty())
         return;
@@ -129,6 +129,11 @@ void drawText(QPainter &p, const PgWbElement &e, const QRectF &r, const QColor &
     font.setPixelSize(std::max(1, int(std::lround(e.fontSize > 0 ? e.fontSize : 16))));
     p.setFont(font);
     p.setPen(inkColour);
+    // A canvas lays a text out once; it is drawn again on every frame that shows it.
+    if (kept && !e.id.isEmpty()) {
+        p.drawStaticText(r.topLeft(), kept->text(e.id, e.text, font, e.w == 0 ? 0 : r.width()));
+        return;
+    }
     const double w = e.w == 0 ? 100000 : r.width();
     p.drawText(QRectF(r.x(), r.y(), w, 100000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, e.text);
 }
@@ -301,7 +306,7 @@ void draw(QPainter &p, const PgWbElement &e, bool dark, bool polyline, PgWbFrame
         drawSticky(p, e, r, dark, kept);
         break;
     case PgWbKind::text:
-        drawText(p, e, r, inkColour);
+        drawText(p, e, r, inkColour, kept);
         break;
     }
     p.restore();
@@ -374,6 +379,20 @@ QRectF grownBox(const PgWbElement &e)
     return r;
 }
 
+// Where an element can put ink: its grown box, and for a text as far as its characters could run
+// past the box at its size (a word wider than the box, lines below it).
+QRectF reachBox(const PgWbElement &e)
+{
+    QRectF r = grownBox(e);
+    if (e.kind == PgWbKind::text && !e.text.isEmpty()) {
+        const double size = e.fontSize > 0 ? e.fontSize : 16;
+        const double reach = std::min(100000.0, double(e.text.size() + 1) * size * 2);
+        r.setWidth(std::max(r.width(), reach));
+        r.setHeight(std::max(r.height(), reach));
+    }
+    return r;
+}
+
 void dotGrid(QPainter &p, const Frame &f, double z)
 {
     double g = 24 * z;
@@ -411,7 +430,7 @@ Order frameOrder(const PgWbDoc &doc)
             continue;
         seen.insert(e.id);
         out.index << i;
-        out.box << grownBox(e);
+        out.box << reachBox(e);
     }
     return out;
 }
@@ -433,9 +452,8 @@ int paintElements(QPainter &p, const Frame &f, const Order &order, const QRectF 
         if (e.id == draftId || (!f.hiddenId.isEmpty() && e.id == f.hiddenId))
             continue;
         const QRectF &box = order.box[k];
-        if (box.left() > visible.right() || box.top() > visible.bottom())
-            continue;
-        if (e.kind != PgWbKind::text && (box.right() < visible.left() || box.bottom() < visible.top()))
+        if (box.left() > visible.right() || box.top() > visible.bottom() || box.right() < visible.left() ||
+            box.bottom() < visible.top())
             continue;
         if (!drawSmall(p, e, f.dark, f.kept, z))
             draw(p, e, f.dark, false, f.kept);

@@ -38,7 +38,8 @@ struct Frame
     PgWbFrameCache *kept = nullptr;
 };
 
-// The elements a frame draws, in draw order, each id once, with the boxes they are culled by.
+// The elements a frame draws, in draw order, each id once, with the boxes they are culled by:
+// where each can put ink, a text as far as its characters could run.
 struct Order
 {
     QList<int> index;

@@ -164,4 +164,11 @@ std::optional<Message> decode(const QString &text, bool *isBoard)
     return std::nullopt;
 }
 
+QString kindOf(const Message &m)
+{
+    static const char *const kKinds[] = {"open", "sync?", "op", "perm", "hb", "close", "part"};
+    static_assert(std::size(kKinds) == std::variant_size_v<Message>);
+    return QStringLiteral("wb:") + QLatin1String(kKinds[m.index()]);
+}
+
 } // namespace PgWbWire

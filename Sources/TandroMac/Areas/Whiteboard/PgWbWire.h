@@ -88,5 +88,7 @@ QString encode(const Message &m);
 // Nothing when the text is no whiteboard message, or one whose fields do not hold; `isBoard`
 // tells whether it was a whiteboard message at all.
 std::optional<Message> decode(const QString &text, bool *isBoard = nullptr);
+// The meeting's name of the message's kind: "wb:" and its "k".
+QString kindOf(const Message &m);
 
 } // namespace PgWbWire

@@ -53,6 +53,21 @@ public:
         return false;
     }
 
+    // Whether the room's sender may send a message of this kind (MeetingDataRights); a refusal is
+    // logged once per sender and kind. A bridge that cannot tell whom the room sees refuses.
+    virtual bool admits(const QString &kind, const std::optional<QString> &sender)
+    {
+        static_cast<void>(kind);
+        static_cast<void>(sender);
+        return false;
+    }
+    // The name this meeting shows for a participant: the room's, never one a message carries.
+    virtual QString nameOf(const QString &identity) const
+    {
+        static_cast<void>(identity);
+        return {};
+    }
+
     // The QObject that carries this bridge, for weak references.
     virtual QObject *bridgeObject() = 0;
 };

@@ -9,6 +9,9 @@
 
 #include "TdxLog.h"
 
+#include "RemoteParticipant.h"
+#include "RoomClient.h"
+
 void MeetingSession::initDataSide()
 {
     m_d->dataChannel = new MeetingDataChannel(*this, this);
@@ -37,73 +40,70 @@ void MeetingSession::chatPreview(const QString &text)
     showNotice(text, 2500, 0);
 }
 
-// Each kind of packet goes to the feature that owns it, from the senders it may come from.
+// Each kind of packet goes to the feature that owns it; MeetingDataRights says who may send it.
 void MeetingSession::routeDataPackets()
 {
-    using From = MeetingDataChannel::From;
     using Packet = MeetingDataChannel::Packet;
     MeetingDataChannel &in = *m_d->dataChannel;
-    in.route(QStringLiteral("chat"), From::Anyone,
+    in.route(QStringLiteral("chat"),
              [this](const Packet &p) { m_d->chatFeature->receive(p.fromId, p.name, p.body); });
-    in.route(QStringLiteral("reaction"), From::Anyone, [this](const Packet &p) {
+    in.route(QStringLiteral("reaction"), [this](const Packet &p) {
         const QJsonValue emoji = p.body.value(QStringLiteral("emoji"));
         if (!emoji.isString() || emoji.toString().isEmpty() || emoji.toString().size() > 16)
             return;
         m_d->reactions->showReaction(emoji.toString(), p.name, p.fromId);
     });
-    in.route(QStringLiteral("hand"), From::Participant, [this](const Packet &p) {
+    in.route(QStringLiteral("hand"), [this](const Packet &p) {
         m_d->reactions->handFrom(p.fromId, p.name, MtJson::flag(p.body, QStringLiteral("raised")).value_or(false));
     });
-    in.route(QStringLiteral("lower_hand"), From::HostAuthority, [this](const Packet &) {
+    in.route(QStringLiteral("lower_hand"), [this](const Packet &) {
         if (!m_d->isHost)
             m_d->reactions->loweredByHost();
     });
     // The room's switches and its recording, as the service announces them.
-    in.route(QStringLiteral("security"), From::Service, [this](const Packet &p) {
+    in.route(QStringLiteral("security"), [this](const Packet &p) {
         if (const auto sec = MtJson::object(p.body, QStringLiteral("security")))
             m_d->hostTools->applySecurity(*sec);
         if (const auto rec = MtJson::object(p.body, QStringLiteral("recording")))
             m_d->recorder->recApplyMeta(*rec);
     });
-    in.route(QStringLiteral("recording"), From::Service, [this](const Packet &p) {
+    in.route(QStringLiteral("recording"), [this](const Packet &p) {
         m_d->recorder->recApplyMeta(MtJson::object(p.body, QStringLiteral("recording")).value_or(p.body));
     });
-    in.route(MeetingRecording::kLocalPacket, From::Participant,
+    in.route(MeetingRecording::kLocalPacket,
              [this](const Packet &p) { m_d->recorder->onPeerLocal(p.fromId, p.name, p.body); });
     in.route(
-        QStringLiteral("e2ee_mode"), From::Service, [this](const Packet &p) { m_d->encryption->modeOnPacket(p.body); },
-        QStringLiteral("security: ignored an e2ee_mode sent by a participant"));
+        QStringLiteral("e2ee_mode"), [this](const Packet &p) { m_d->encryption->modeOnPacket(p.body); });
     // Only the service tells, and only the meeting's hosts.
-    in.route(QStringLiteral("e2ee_refused"), From::Service, [this](const Packet &p) {
+    in.route(QStringLiteral("e2ee_refused"), [this](const Packet &p) {
         const QString text = MtText::e2eeRefused(MtJson::str(p.body, QStringLiteral("name")));
         TdxLog::line(QStringLiteral("e2ee mode: the server kept out a participant whose app does not encrypt"));
         showNotice(text, 6000, noticeKind(text));
     });
     // What the host decides for this participant.
-    in.route(QStringLiteral("moved_to_waiting"), From::Service, [this](const Packet &p) {
+    in.route(QStringLiteral("moved_to_waiting"), [this](const Packet &p) {
         if (!m_d->isHost)
             movedToWaiting(MtJson::str(p.body, QStringLiteral("waitId")));
     });
     in.route(
-        QStringLiteral("meeting_ended"), From::HostAuthority,
+        QStringLiteral("meeting_ended"),
         [this](const Packet &) {
             if (!m_d->isHost && !m_d->endingForAll)
                 meetingEndedByHost();
-        },
-        QStringLiteral("security: ignored a meeting_ended sent by a non-host participant"));
-    in.route(QStringLiteral("ask_unmute"), From::Service, [this](const Packet &) {
+        });
+    in.route(QStringLiteral("ask_unmute"), [this](const Packet &) {
         if (!m_d->isHost)
             askedToUnmute();
     });
-    in.route(QStringLiteral("suspended"), From::Service, [this](const Packet &) {
+    in.route(QStringLiteral("suspended"), [this](const Packet &) {
         if (m_d->isHost)
             return;
         const QString text = QStringLiteral("The host has suspended participant activities.");
         showNotice(text, 2500, noticeKind(text));
     });
-    in.route(QStringLiteral("anno_allow"), From::HostAuthority,
+    in.route(QStringLiteral("anno_allow"),
              [this](const Packet &p) { m_d->tileFeature->annoAllowedFrom(p.body); });
-    in.route(QStringLiteral("anno"), From::Anyone,
+    in.route(QStringLiteral("anno"),
              [this](const Packet &p) { m_d->tileFeature->annoFrom(p.fromId, p.body); });
 }
 
@@ -192,6 +192,28 @@ void MeetingSession::gateDrop(const QString &why, const QString &topic)
 QList<MtTileModel> MeetingSession::tileModels() const
 {
     return m_d->tileFeature->tileList();
+}
+
+std::shared_ptr<tandro::room::RemoteParticipant> MeetingSession::peer(const QString &identity) const
+{
+    tandro::room::RoomClient *r = room();
+    if (!r || identity.isEmpty())
+        return nullptr;
+    for (const auto &p : r->remoteParticipants()) {
+        if (p && p->identity() == identity)
+            return p;
+    }
+    return nullptr;
+}
+
+bool MeetingSession::admits(const QString &kind, const std::optional<QString> &sender)
+{
+    return m_d->dataChannel->admits(kind, sender);
+}
+
+QString MeetingSession::nameOf(const QString &identity) const
+{
+    return m_d->dataChannel->nameOf(identity);
 }
 
 void MeetingSession::seatMoved()

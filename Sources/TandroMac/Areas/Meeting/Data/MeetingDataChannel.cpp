@@ -10,6 +10,7 @@
 
 #include "TdxLog.h"
 
+#include "RemoteParticipant.h"
 #include "RoomClient.h"
 
 #include <QPointer>
@@ -24,13 +25,13 @@ MeetingDataChannel::MeetingDataChannel(Host &host, QObject *parent)
     : QObject(parent)
     , m_host(host)
 {
-    route(QStringLiteral("layout"), From::Participant, [this](const Packet &p) { onLayout(p); });
-    route(QStringLiteral("share_paused"), From::Anyone, [this](const Packet &p) { onSharePaused(p); });
+    route(QStringLiteral("layout"), [this](const Packet &p) { onLayout(p); });
+    route(QStringLiteral("share_paused"), [this](const Packet &p) { onSharePaused(p); });
 }
 
-void MeetingDataChannel::route(const QString &type, From from, Handler handler, const QString &refusedLine)
+void MeetingDataChannel::route(const QString &type, Handler handler)
 {
-    m_routes.insert(type, {from, std::move(handler), refusedLine});
+    m_routes.insert(type, std::move(handler));
 }
 
 void MeetingDataChannel::sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to)
@@ -187,6 +188,8 @@ void MeetingDataChannel::onDataPacket(const QByteArray &payload, const QString &
 void MeetingDataChannel::deliver(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
                                  const QString &senderName, const QJsonObject &packet, bool dispatch)
 {
+    if (!admits(MeetingDataRights::kindOf(packet, topic), sender))
+        return;
     QPointer<MeetingDataChannel> self(this);
     for (const MeetingBridge::DataHandler &handler : std::vector(m_handlers)) {
         handler(topic, payload, sender);
@@ -199,28 +202,41 @@ void MeetingDataChannel::deliver(const QByteArray &payload, const QString &topic
 
 bool MeetingDataChannel::peerPresent(const QString &identity) const
 {
-    tandro::room::RoomClient *room = m_host.room();
-    if (!room)
-        return false;
-    for (const auto &p : room->remoteParticipants()) {
-        if (p && p->identity() == identity)
-            return true;
-    }
+    return m_host.peer(identity) != nullptr;
+}
+
+MeetingDataRights::Role MeetingDataChannel::roleOf(const std::optional<QString> &sender) const
+{
+    using Role = MeetingDataRights::Role;
+    if (!sender)
+        return Role::Service;
+    const auto p = m_host.peer(*sender);
+    return p ? MeetingDataRights::roleOf(p->identity(), p->metadata()) : Role::Unknown;
+}
+
+bool MeetingDataChannel::admits(const QString &kind, const std::optional<QString> &sender)
+{
+    const MeetingDataRights::Role role = roleOf(sender);
+    if (MeetingDataRights::allows(kind, role))
+        return true;
+    m_refusals.refuse(sender.value_or(QString()), kind, role);
     return false;
 }
 
-QString MeetingDataChannel::resolvedName(const QString &fromId, const QString &fromName) const
+QString MeetingDataChannel::nameOf(const QString &identity, const QString &roomName) const
 {
-    QString name = fromName.isEmpty() ? QStringLiteral("Host") : fromName;
-    // The name on the sender's tile wins.
-    if (!fromId.isEmpty()) {
-        const QList<MtTileModel> tiles = m_host.tileModels();
-        const auto tile =
-            std::find_if(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == fromId; });
-        if (tile != tiles.end() && !tile->name.isEmpty())
-            name = tile->name;
-    }
-    return name;
+    // The service speaks as the host; a participant the room names nothing is not passed off as one.
+    if (identity.isEmpty())
+        return roomName.isEmpty() ? QStringLiteral("Host") : roomName;
+    const QList<MtTileModel> tiles = m_host.tileModels();
+    const auto tile = std::find_if(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == identity; });
+    if (tile != tiles.end() && !tile->name.isEmpty())
+        return tile->name;
+    if (!roomName.isEmpty())
+        return roomName;
+    if (const auto p = m_host.peer(identity); p && !p->name().isEmpty())
+        return p->name();
+    return QStringLiteral("A participant");
 }
 
 bool MeetingDataChannel::tileShown(const QString &identity) const
@@ -246,8 +262,7 @@ bool MeetingDataChannel::sharesScreen(const QString &identity) const
 
 void MeetingDataChannel::onDataMessage(const QString &fromId, const QString &fromName, const QJsonObject &packet)
 {
-    const bool service = fromId.isEmpty();
-    if (service && MtDataPacket::isSeatMoved(packet)) {
+    if (fromId.isEmpty() && MtDataPacket::isSeatMoved(packet)) {
         m_host.seatMoved();
         return;
     }
@@ -256,27 +271,8 @@ void MeetingDataChannel::onDataMessage(const QString &fromId, const QString &fro
     if (type.isEmpty() || it == m_routes.cend())
         return;
     // A copy: the handler may replace the routes.
-    const Route route = *it;
-    bool allowed = true;
-    switch (route.from) {
-    case From::Anyone:
-        break;
-    case From::Service:
-        allowed = service;
-        break;
-    case From::Participant:
-        allowed = !service;
-        break;
-    case From::HostAuthority:
-        allowed = MtDataPacket::hostAuthority(service ? std::nullopt : std::optional<QString>(fromId));
-        break;
-    }
-    if (!allowed) {
-        if (!route.refusedLine.isEmpty())
-            TdxLog::line(route.refusedLine);
-        return;
-    }
-    route.handler({fromId, resolvedName(fromId, fromName), packet});
+    const Handler handler = *it;
+    handler({fromId, nameOf(fromId, fromName), packet});
 }
 
 void MeetingDataChannel::onLayout(const Packet &p)

@@ -4,6 +4,7 @@
 // participants ask for when they share. Owned by the meeting session; main thread.
 
 #include "MeetingBridge.h"
+#include "MeetingDataRights.h"
 #include "MtDataPacket.h"
 #include "MtTileModel.h"
 
@@ -22,6 +23,10 @@
 #include <vector>
 
 class MtE2eeLink;
+
+namespace tandro::room {
+class RemoteParticipant;
+}
 
 class MeetingDataChannel : public QObject
 {
@@ -44,6 +49,8 @@ public:
         // A packet the end-to-end rules kept out, for the encryption's record.
         virtual void gateDrop(const QString &why, const QString &topic) = 0;
         virtual QList<MtTileModel> tileModels() const = 0;
+        // The room's participant of that identity; none when the room does not know it.
+        virtual std::shared_ptr<tandro::room::RemoteParticipant> peer(const QString &identity) const = 0;
         virtual void briefNotice(const QString &text) = 0;
         // The service says this meeting moved to another device.
         virtual void seatMoved() = 0;
@@ -52,21 +59,12 @@ public:
         ~Host() = default;
     };
 
-    // Who may send a kind of packet. The sender is the one the room reports, never a member of
-    // the packet; a packet without one came from the service.
-    enum class From {
-        Anyone,
-        Service,
-        Participant,
-        // The service or a host seat.
-        HostAuthority,
-    };
     // A packet that passed the checks, as the handler of its kind gets it.
     struct Packet
     {
         // Empty for the service.
         QString fromId;
-        // The name on the sender's tile, else the one the room gave, else "Host".
+        // The name on the sender's tile, else the one the room gave.
         QString name;
         QJsonObject body;
     };
@@ -82,9 +80,8 @@ public:
     void send(const QString &topic, const QByteArray &payload, bool reliable);
     // The bridge's send to a few, telling the undelivered handlers as `send` does.
     void sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable);
-    // The handler of one kind of packet. One from a sender `from` does not allow is dropped,
-    // writing `refusedLine` when set.
-    void route(const QString &type, From from, Handler handler, const QString &refusedLine = {});
+    // The handler of one kind of packet; who may send it is MeetingDataRights' to say.
+    void route(const QString &type, Handler handler);
 
     void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to = {});
     // `onFail` runs when the room refuses the message, or took it and never sent it.
@@ -92,10 +89,22 @@ public:
                     std::function<void()> onFail);
     void onDataPacket(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
                       const QString &senderName);
-    // To the handlers, then (when `dispatch`) to the route of its type.
+    // When its sender may send its kind: to the handlers, then (when `dispatch`) to the route of
+    // its type.
     void deliver(const QByteArray &payload, const QString &topic, const std::optional<QString> &sender,
                  const QString &senderName, const QJsonObject &packet, bool dispatch);
+
+    // A packet past the checks, to the route of its type.
     void onDataMessage(const QString &fromId, const QString &fromName, const QJsonObject &packet);
+
+    // The role the room gives the sender; none is the service.
+    MeetingDataRights::Role roleOf(const std::optional<QString> &sender) const;
+    // Whether that sender may send that kind; a refusal is counted and logged once per sender
+    // and kind.
+    bool admits(const QString &kind, const std::optional<QString> &sender);
+    // The name shown for a participant: its tile's, else the room's; never empty.
+    QString nameOf(const QString &identity, const QString &roomName = {}) const;
+    const MeetingDataRefusals &refusals() const { return m_refusals; }
 
     // A camera tile of that participant is on the stage.
     bool tileShown(const QString &identity) const;
@@ -117,21 +126,15 @@ private:
         bool reliable = true;
         std::function<void()> onFail;
     };
-    struct Route
-    {
-        From from = From::Anyone;
-        Handler handler;
-        QString refusedLine;
-    };
     QCoro::Task<> pumpSends();
     std::function<void()> tellUndelivered(const QString &topic, const QByteArray &payload, bool reliable);
     bool peerPresent(const QString &identity) const;
-    QString resolvedName(const QString &fromId, const QString &fromName) const;
     void onLayout(const Packet &packet);
     void onSharePaused(const Packet &packet);
 
     Host &m_host;
-    QHash<QString, Route> m_routes;
+    QHash<QString, Handler> m_routes;
+    MeetingDataRefusals m_refusals;
     std::vector<MeetingBridge::DataHandler> m_handlers;
     std::vector<MeetingBridge::UndeliveredHandler> m_undelivered;
     MtDataDrops m_drops;

@@ -76,11 +76,6 @@ bool isWhiteboard(const QJsonObject &packet)
     return t.isString() && t.toString() == QLatin1String("wb");
 }
 
-bool hostAuthority(const std::optional<QString> &sender)
-{
-    return !sender || sender->startsWith(QLatin1String("host-"));
-}
-
 } // namespace MtDataPacket
 
 QString MtDataDrops::describe(Reason reason)

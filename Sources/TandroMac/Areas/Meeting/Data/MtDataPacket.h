@@ -37,10 +37,6 @@ bool isSeatMoved(const QJsonObject &packet);
 bool travelsSealed(const QJsonObject &packet);
 bool isWhiteboard(const QJsonObject &packet);
 
-// A packet without a sender came from the service; a host seat's identity begins with "host-".
-// The sender is the one the room reports, never a member of the packet.
-bool hostAuthority(const std::optional<QString> &sender);
-
 } // namespace MtDataPacket
 
 // Types read by the meeting or by a feature that registered a data handler.

@@ -48,19 +48,11 @@ void RmWire::send(const QString &type, const QVariantMap &fields, const QString 
 
 QString RmWire::nameOf(const QString &id) const
 {
+    // The meeting's name for the participant, the room's; one the room names nothing is not
+    // passed off as the host.
     MeetingBridge *b = m_bridge.get();
-    if (!b)
-        return QStringLiteral("Host");
-    if (auto *session = dynamic_cast<MeetingSession *>(b)) {
-        for (const MtTileModel &t : session->tilesFeature()->tileList())
-            if (t.id == id && !t.name.isEmpty())
-                return t.name;
-    }
-    if (b->room())
-        for (const auto &p : b->room()->remoteParticipants())
-            if (p && p->identity() == id && !p->name().isEmpty())
-                return p->name();
-    return QStringLiteral("Host");
+    const QString name = b ? b->nameOf(id) : QString();
+    return name.isEmpty() ? QStringLiteral("A participant") : name;
 }
 
 QList<QPair<QString, QString>> RmWire::peers() const

@@ -1,0 +1,239 @@
+// A guest the teacher let in forges the teacher's board messages: LiveKit's own Node client,
+// through the real room server, asks for the shared board as any guest may, then sends a
+// phishing board "shared by Daniel Okafor", an end and a new permission for the teacher's board.
+// The student's drawn window shows none of it, and the teacher's share goes on.
+
+#include "Seat.h"
+#include "SeatApi.h"
+#include "SeatClass.h"
+#include "SeatClassTest.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QTest>
+
+namespace {
+
+constexpr auto kBoardTitle = "Lab rules";
+constexpr auto kForgedTitle = "Homework - due tomorrow";
+
+QJsonObject board(const QString &title)
+{
+    return {{"v", 1}, {"title", title}, {"bg", "#F2F2F2"}, {"els", QJsonArray{}}};
+}
+
+// The JSON lines the hostile client has printed so far.
+QList<QJsonObject> events(QProcess &client, QByteArray &buffer)
+{
+    buffer += client.readAllStandardOutput();
+    QList<QJsonObject> out;
+    for (const QByteArray &line : buffer.split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (!o.isEmpty())
+            out.append(o);
+    }
+    return out;
+}
+
+bool hasEvent(const QList<QJsonObject> &list, const char *event)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&](const QJsonObject &o) { return o.value(QStringLiteral("event")).toString() == QLatin1String(event); });
+}
+
+} // namespace
+
+class TestSeatsHostileBoard : public SeatClassTest
+{
+    Q_OBJECT
+
+    // A guest who asks to join the class, let in by the teacher from the participants list: the
+    // room's grant, empty when it did not come.
+    QJsonObject admitGuest(const QString &name, const QString &device)
+    {
+        SeatApi guestApi(m_world->apiBase());
+        const QString meeting = QStringLiteral("/meetings/") + QString::fromLatin1(SeatClass::kClassId);
+        const auto [joined, waiting] =
+            guestApi.call("POST", meeting + QStringLiteral("/join"), {{"name", name}, {"deviceId", device}});
+        const QString waitId = waiting.value(QStringLiteral("waitId")).toString();
+        if (joined != 200 || waitId.isEmpty()) {
+            qWarning().noquote() << "the join answered" << joined << QJsonDocument(waiting).toJson();
+            return {};
+        }
+        Seat &teacher = *m_teacher;
+        QString waiter;
+        if (!TestEnv::waitFor(
+                [&] {
+                    const QStringList rows = teacher.names(QStringLiteral("waiter:"));
+                    waiter = rows.isEmpty() ? QString() : rows.first();
+                    return !waiter.isEmpty();
+                },
+                30000) ||
+            !teacher.click(QStringLiteral("admit"), 15000, waiter)) {
+            qWarning().noquote() << "nobody to admit:" << teacher.error() << teacher.grab(QStringLiteral("no-waiter"));
+            return {};
+        }
+        QJsonObject grant;
+        TestEnv::waitFor(
+            [&] {
+                const auto [status, answer] = guestApi.call("GET", meeting + QStringLiteral("/wait/") + waitId);
+                if (status == 200 && !answer.value(QStringLiteral("token")).toString().isEmpty())
+                    grant = answer;
+                return !grant.isEmpty();
+            },
+            30000);
+        return grant;
+    }
+
+    // LiveKit's Node client in `mode` with the guest's grant.
+    static bool startClient(QProcess &client, const QString &mode, const QJsonObject &grant)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NODE_PATH"), QStringLiteral(TANDRO_ROOM_TEST_MODULES));
+        client.setProcessEnvironment(env);
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QStringLiteral(TANDRO_NODE),
+                     {QStringLiteral(TANDRO_HOSTILE_CLIENT), mode, grant.value(QStringLiteral("url")).toString(),
+                      grant.value(QStringLiteral("token")).toString()});
+        return client.waitForStarted(10000);
+    }
+
+    static void stopClient(QProcess &client)
+    {
+        client.closeWriteChannel();
+        if (!client.waitForFinished(5000)) {
+            client.kill();
+            client.waitForFinished(5000);
+        }
+    }
+
+private slots:
+    void aGuestCannotShareABoardInTheTeachersName()
+    {
+        SeatApi teacherApi(m_world->apiBase());
+        QVERIFY(teacherApi.signInAsTeacher());
+        const auto [made, created] = teacherApi.call("POST", QStringLiteral("/whiteboards"),
+                                                     {{"title", kBoardTitle}, {"data", board(QString::fromLatin1(kBoardTitle))}});
+        QCOMPARE(made / 100, 2);
+
+        QString why;
+        QVERIFY2(SeatClass::openNewClass(m_teacher, m_student, *m_world, &why), qPrintable(why));
+        Seat &teacher = *m_teacher;
+        Seat &student = *m_student;
+        const QString title = QString::fromLatin1(kBoardTitle);
+        const QString sharedBy = QStringLiteral("Shared by ") + QString::fromLatin1(SeatClass::kTeacherName);
+
+        // The teacher shares the board from the share menu; the student's window shows it.
+        SEAT_DO(teacher, click(QStringLiteral("caret:share")));
+        SEAT_DO(teacher, click(QStringLiteral("menuRow:Share whiteboard"), 15000, QStringLiteral("rowMenu")));
+        SEAT_DO(teacher, click(QStringLiteral("wbPick:") + title, 30000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("You are sharing this whiteboard"), 30000));
+        SEAT_DO(student, waitSees(title, 30000));
+        SEAT_DO(student, waitSees(sharedBy, 10000));
+
+        // A guest asks to join; the teacher lets them in from the participants list.
+        const QJsonObject grant = admitGuest(QStringLiteral("Eve"), QStringLiteral("hostile-device-1"));
+        QVERIFY(!grant.isEmpty());
+
+        // The guest's client joins the room and forges the teacher's board messages.
+        QProcess client;
+        QVERIFY(startClient(client, QStringLiteral("forge"), grant));
+        const auto end = qScopeGuard([&] { stopClient(client); });
+        QByteArray out;
+        QList<QJsonObject> said;
+        const bool sent = TestEnv::waitFor(
+            [&] {
+                said = events(client, out);
+                return hasEvent(said, "sent") || hasEvent(said, "failed") || client.state() == QProcess::NotRunning;
+            },
+            60000);
+        QVERIFY2(sent && hasEvent(said, "sent"), out.constData());
+        // It did learn the teacher's board, so its forged end and permission name that board.
+        const auto board = std::find_if(said.begin(), said.end(), [](const QJsonObject &o) {
+            return o.value(QStringLiteral("event")).toString() == QLatin1String("board");
+        });
+        QVERIFY2(board != said.end() && !board->value(QStringLiteral("id")).toString().isEmpty(), out.constData());
+
+        // For the next seconds the student's window shows the teacher's board and the teacher's
+        // name alone; the phishing board never appears.
+        QVERIFY2(!student.waitSees(QString::fromLatin1(kForgedTitle), 5000),
+                 qPrintable(QStringLiteral("the forged board is shown") + student.grab(QStringLiteral("forged"))));
+        SEAT_DO(student, waitSees(title, 1000));
+        SEAT_DO(student, waitSees(sharedBy, 1000));
+        // The teacher still shares: the forged "open" did not take the board over.
+        SEAT_DO(teacher, waitSees(QStringLiteral("You are sharing this whiteboard"), 1000));
+        SEAT_DO(teacher, waitSees(title, 1000));
+    }
+
+    // Another guest, allowed to draw as the class's participants are, floods the shared board:
+    // texts of a million characters, two thousand long texts and eight thousand rectangles at the
+    // ends of the doubles, and a stroke of 400,000 points. All the while the student's window answers a click within a
+    // second (its chat panel opens or closes), and the board goes on showing.
+    void aGuestsFloodLeavesTheStudentAnswering()
+    {
+        QVERIFY2(inClass(), "the class of the test before is over");
+        Seat &student = *m_student;
+        const QString title = QString::fromLatin1(kBoardTitle);
+        SEAT_DO(student, waitSees(title, 10000));
+        const QJsonObject grant = admitGuest(QStringLiteral("Mallory"), QStringLiteral("hostile-device-2"));
+        QVERIFY(!grant.isEmpty());
+        QProcess client;
+        QVERIFY(startClient(client, QStringLiteral("flood"), grant));
+        const auto end = qScopeGuard([&] { stopClient(client); });
+
+        QByteArray out;
+        QList<QJsonObject> said;
+        QList<qint64> answers;
+        QElapsedTimer since;
+        since.start();
+        bool open = false;
+        // Clicks through the flood, and for five seconds after it was all sent.
+        qint64 sentAt = -1;
+        while (since.elapsed() < 120000 && (sentAt < 0 || since.elapsed() - sentAt < 5000)) {
+            said = events(client, out);
+            if (sentAt < 0 && (hasEvent(said, "sent") || hasEvent(said, "failed") ||
+                               client.state() == QProcess::NotRunning))
+                sentAt = since.elapsed();
+            QElapsedTimer click;
+            click.start();
+            QVERIFY2(student.click(QStringLiteral("tool:chat"), 20000),
+                     qPrintable(student.error() + student.grab(QStringLiteral("flood-click"))));
+            open = !open;
+            // The chat panel's choice of whom a line goes to, shown and gone again.
+            if (open)
+                SEAT_DO(student, waitSees(QStringLiteral("Everyone"), 20000));
+            else
+                SEAT_DO(student, waitSeesNot(QStringLiteral("Everyone"), 20000));
+            answers.append(click.elapsed());
+            QTest::qWait(300);
+        }
+        QVERIFY2(hasEvent(said, "sent"), out.constData());
+        QVERIFY2(std::count_if(said.begin(), said.end(),
+                               [](const QJsonObject &o) { return o.value(QStringLiteral("event")) == QStringLiteral("op"); }) == 4,
+                 out.constData());
+        const qint64 slowest = *std::max_element(answers.begin(), answers.end());
+        QString list;
+        for (qint64 ms : answers)
+            list += QString::number(ms) + u' ';
+        qInfo().noquote() << "the student's clicks took (ms):" << list;
+        QVERIFY2(slowest < 1000, qPrintable(QStringLiteral("a click took %1 ms; all: %2").arg(slowest).arg(list)));
+        // The flood did reach the student's app, which bounded it.
+        QVERIFY2(TestEnv::waitFor([&] { return student.logTail(1000000).contains(QStringLiteral("whiteboard: bounded what a participant sent")); }, 10000),
+                 qPrintable(student.logTail(30)));
+        if (open) {
+            SEAT_DO(student, click(QStringLiteral("tool:chat"), 20000));
+            SEAT_DO(student, waitSeesNot(QStringLiteral("Everyone"), 20000));
+        }
+        SEAT_DO(student, waitSees(title, 10000));
+    }
+};
+
+TANDRO_TEST_MAIN_CORE(TestSeatsHostileBoard)
+#include "tst_seats_hostile_board.moc"
