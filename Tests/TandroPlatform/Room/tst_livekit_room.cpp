@@ -140,7 +140,7 @@ private Q_SLOTS:
     void leaveFromTheServer_data();
     void leaveFromTheServer();
     void serverRestart();
-    void floodedRejoinLeavesMainThread();
+    void floodedSenderIsHeldBack();
     void pacedReliableData_data();
     void pacedReliableData();
 };
@@ -310,29 +310,35 @@ void TstLiveKitRoom::serverRestart()
     QVERIFY(exchange(alice, bob, "after restart"));
 }
 
-// A client that floods the room past what it lets wait is asked to rejoin while its data channel
-// still holds a backlog; tearing that connection down must not wait on the data channel's thread.
-void TstLiveKitRoom::floodedRejoinLeavesMainThread()
+// A client of its own writing straight onto the channel, past the client's pacing and past what
+// the room lets wait: the room holds it back rather than cutting it off, what it sent comes
+// through in order, and the main thread goes on meanwhile.
+void TstLiveKitRoom::floodedSenderIsHeldBack()
 {
     LkTestServer server;
     Member alice, bob;
-    alice.room->setReconnectDelays({0, 300, 1000});
     QVERIFY(alice.join(server, "alice"));
     QVERIFY(bob.join(server, "bob"));
     MainThreadWatch watch;
     QSignalSpy reconnecting(alice.room.get(), &LkRoom::reconnecting);
-    QSignalSpy reconnected(alice.room.get(), &LkRoom::reconnected);
     QSignalSpy failed(alice.room.get(), &LkRoom::failed);
-    // Straight onto the channel, past the client's own pacing, as a client of its own would; big
-    // enough that the association's send buffer is full when the room closes the connection.
     const QByteArray filler(16 << 10, 'x');
     for (int i = 0; i < 5000; ++i)
         QVERIFY(alice.room->publisher()->send(tandro::livekit::LkPeer::Channel::Reliable,
                                               userPacket(QByteArray::number(i) + filler, "flood")));
-    QVERIFY(TestEnv::waitFor([&] { return !reconnected.isEmpty() || !failed.isEmpty(); }, 60000));
+    const auto flood = [&] {
+        QList<int> got;
+        for (const Received &r : std::as_const(bob.data))
+            if (r.topic == QLatin1String("flood"))
+                got.append(r.text.left(r.text.indexOf(u'x')).toInt());
+        return got;
+    };
+    QVERIFY(TestEnv::waitFor([&] { return flood().size() >= 300; }, 60000));
+    const QList<int> got = flood();
+    for (int i = 0; i < got.size(); ++i)
+        QCOMPARE(got[i], i);
+    QCOMPARE(reconnecting.count(), 0);
     QVERIFY(failed.isEmpty());
-    QCOMPARE(reconnecting.count(), 1);
-    QVERIFY(exchange(alice, bob, "after the flood"));
 }
 
 void TstLiveKitRoom::pacedReliableData_data()
