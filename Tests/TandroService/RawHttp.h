@@ -3,6 +3,7 @@
 // the answer back, so requests no ordinary client would send can be made.
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QHostAddress>
@@ -51,3 +52,12 @@ private:
     std::unique_ptr<QTcpSocket> m_socket;
     QByteArray m_buffer;
 };
+
+// The subject a room token the service answered names: the participant's identity in the room.
+inline QString tokenSubject(const QString &jwt)
+{
+    return QJsonDocument::fromJson(QByteArray::fromBase64(jwt.section(u'.', 1, 1).toLatin1(), QByteArray::Base64UrlEncoding))
+        .object()
+        .value(QStringLiteral("sub"))
+        .toString();
+}

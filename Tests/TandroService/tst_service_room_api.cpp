@@ -239,16 +239,11 @@ private Q_SLOTS:
         const QString deleted = made();
         QVERIFY(!ended.isEmpty() && !deleted.isEmpty());
         auto guest = [&](const QString &meeting, const QString &name) {
-            const QString jwt =
+            return tokenSubject(
                 RawHttp::json(port, "POST", "/v1/meetings/" + meeting.toUtf8() + "/join", {{"name", name}}, {})
                     .json()
                     .value("token")
-                    .toString();
-            return QJsonDocument::fromJson(
-                       QByteArray::fromBase64(jwt.section(u'.', 1, 1).toLatin1(), QByteArray::Base64UrlEncoding))
-                .object()
-                .value("sub")
-                .toString();
+                    .toString());
         };
         for (const QString &meeting : {kept, ended})
             QCOMPARE(

@@ -200,16 +200,11 @@ private slots:
         QCOMPARE(RawHttp::json(port, "POST", host + "security", {{"waitingRoom", false}}, teacher).status, 200);
         const QByteArray join = "/v1/meetings/" + meeting.toUtf8() + "/join";
         auto seat = [&](const QString &name) {
-            const QString jwt =
+            return tokenSubject(
                 RawHttp::json(port, "POST", join, {{"name", name}, {"deviceId", name + QStringLiteral("-laptop")}})
                     .json()
                     .value("token")
-                    .toString();
-            return QJsonDocument::fromJson(
-                       QByteArray::fromBase64(jwt.section(u'.', 1, 1).toLatin1(), QByteArray::Base64UrlEncoding))
-                .object()
-                .value("sub")
-                .toString();
+                    .toString());
         };
         const QString ada = seat(QStringLiteral("Ada"));
         const QString bo = seat(QStringLiteral("Bo"));

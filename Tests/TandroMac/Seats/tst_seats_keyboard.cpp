@@ -300,6 +300,9 @@ private slots:
     // The pre-join card opens with the keyboard on Join, its ring drawn.
     void thePrejoinCardHasTheKeyboard()
     {
+        // A seat of its own: the class before leaves its meeting window over the main one.
+        m_teacher.reset();
+        QVERIFY2(teacherSignedIn(), qPrintable(m_teacher ? m_teacher->error() : QString()));
         const QString id = QString::fromLatin1(SeatClass::kClassId);
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
         SEAT_DO(*m_teacher, click(QStringLiteral("mtgOpen:") + id));
