@@ -4,7 +4,7 @@
 // subscriber pipeline's elements come back to where they were after the first; a receive branch
 // left running keeps its queue, its decoder's threads and pictures, and the jitter buffer's two
 // threads. The publisher that leaves is a process of its own (tandro-lk-media), as a participant
-// is: the threads counted are the subscriber's.
+// is: the threads counted are the subscriber's. When the meeting ends, no pipeline of it is left.
 
 #include "LkPeer.h"
 #include "LkRoom.h"
@@ -238,6 +238,26 @@ void TstLiveKitTeardown::endedSubscriptionsGiveBackTheirBranch()
                                       .arg(elementCount(subscriberPipeline()))
                                       .arg(levelElements)));
     }
+    // Once everyone here has left, their pipelines are gone: webrtcbin's threads end only with it.
+    if (alice)
+        wait(alice->room->disconnect());
+    wait(bob.room->disconnect());
+    const auto peerThreads = [] {
+        int n = 0;
+        const auto names = threadNames();
+        for (auto it = names.begin(); it != names.end(); ++it)
+            if (it.key().startsWith(QLatin1String("webrtcbin")))
+                n += it.value();
+        return n;
+    };
+    // The session lets its peers go with deleteLater, which a test's own waiting does not run.
+    QVERIFY2(TestEnv::waitFor(
+                 [&] {
+                     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                     return peerThreads() == 0;
+                 },
+                 15000),
+             qPrintable(QStringLiteral("%1 webrtcbin threads after leaving: %2").arg(peerThreads()).arg(describe({}, threadNames()))));
     bob.room->removeDelegate(&hook);
 }
 

@@ -115,7 +115,8 @@ private:
 
 // Every message is dropped where it is posted: nothing reads this pipeline's bus, whose queue
 // would otherwise keep each state change of every branch for as long as the meeting lasts.
-// Errors and warnings go to the log.
+// Errors and warnings go to the log. A message dropped here is this handler's to unref; each
+// holds its source, the pipeline among them.
 GstBusSyncReply dropMessage(GstBus *, GstMessage *message, gpointer)
 {
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR || GST_MESSAGE_TYPE(message) == GST_MESSAGE_WARNING) {
@@ -128,6 +129,7 @@ GstBusSyncReply dropMessage(GstBus *, GstMessage *message, gpointer)
         if (error)
             g_error_free(error);
     }
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
