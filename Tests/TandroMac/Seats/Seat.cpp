@@ -704,6 +704,37 @@ bool Seat::running() const
     return m_app.state() != QProcess::NotRunning;
 }
 
+qint64 Seat::appProcessId() const
+{
+    if (!running())
+        return 0;
+    // The session bus's runner, or the shell in front of the app, has the app as a descendant.
+    QList<qint64> parents{m_app.processId()};
+    for (int depth = 0; depth < 3 && !parents.isEmpty(); ++depth) {
+        QList<qint64> children;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            if (!number)
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (comm) state ppid ...": the name may hold spaces, so the fields count from its end.
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');
+            const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+            if (close < 0 || fields.size() < 2 || !parents.contains(fields.at(1).toLongLong()))
+                continue;
+            if (line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1) == "tandro")
+                return pid;
+            children << pid;
+        }
+        parents = children;
+    }
+    return 0;
+}
+
 bool Seat::startAgain(const QStringList &args, int timeoutMs)
 {
     if (!running()) {

@@ -53,6 +53,9 @@ public:
     // probe answers.
     bool start(const SeatWorld &world, const QStringList &args = {});
     bool running() const;
+    // The app's own process id while it runs (it runs under the seat's session bus), 0 otherwise:
+    // for a benchmark that reads its /proc entry.
+    qint64 appProcessId() const;
     // Starts the app once more on this seat, as its user would from a terminal while it runs,
     // with these arguments; true once that copy has ended with status 0.
     bool startAgain(const QStringList &args, int timeoutMs = 20000);

@@ -5,14 +5,20 @@
 #include <QThreadPool>
 
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #define GST_USE_UNSTABLE_API
 #include <gst/gst.h>
@@ -27,10 +33,12 @@ using namespace LkPeerText;
 
 namespace {
 
-// Stopped pipelines are taken down one at a time on a thread of their own: two at once tore
-// down their SRTP sessions together, whose crypto library's shutdown is not safe to run twice
-// side by side (a corrupted heap). At exit the queue is given a few seconds to empty, so no
-// teardown runs while the process unloads its libraries, and a stuck one never holds the exit.
+// Stopped pipelines, and the branches taken out of live ones, are taken down one at a time on a
+// thread of their own: two at once tore down their SRTP sessions together, whose crypto
+// library's shutdown is not safe to run twice side by side (a corrupted heap), and a branch taken
+// out waits for its streaming threads, which no caller's thread should. At exit the queue is given
+// a few seconds to empty, so no teardown runs while the process unloads its libraries, and a stuck
+// one never holds the exit.
 class PipelineTeardown
 {
 public:
@@ -40,12 +48,11 @@ public:
         return instance;
     }
 
-    // keep: what the pipeline's callbacks still reach while it stops.
-    void take(GstElement *pipeline, std::shared_ptr<void> keep)
+    void take(std::function<void()> job)
     {
         {
             std::lock_guard guard(m_lock);
-            m_queue.push_back({pipeline, std::move(keep)});
+            m_queue.push_back(std::move(job));
             if (!m_worker.joinable())
                 m_worker = std::thread([this] { run(); });
         }
@@ -75,13 +82,22 @@ private:
             m_wake.wait(guard, [this] { return m_closing || !m_queue.empty(); });
             if (m_queue.empty())
                 return;
-            Stopping next = std::move(m_queue.front());
+            std::function<void()> next = std::move(m_queue.front());
             m_queue.pop_front();
             m_busy = true;
             guard.unlock();
-            gst_element_set_state(next.pipeline, GST_STATE_NULL);
-            gst_object_unref(next.pipeline);
-            next.keep.reset();
+            next();
+            next = {};
+#ifdef __GLIBC__
+            // What the pipelines freed goes back to the system once nothing more waits: the heap of
+            // their streaming threads' arenas would otherwise stay with the process after a meeting.
+            const bool drained = [&] {
+                std::lock_guard check(m_lock);
+                return m_queue.empty();
+            }();
+            if (drained)
+                malloc_trim(0);
+#endif
             guard.lock();
             m_busy = false;
             m_idle.notify_all();
@@ -91,16 +107,31 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
-    struct Stopping
-    {
-        GstElement *pipeline = nullptr;
-        std::shared_ptr<void> keep;
-    };
-    std::deque<Stopping> m_queue;
+    std::deque<std::function<void()>> m_queue;
     std::thread m_worker;
     bool m_busy = false;
     bool m_closing = false;
 };
+
+// Every message is dropped where it is posted: nothing reads this pipeline's bus, whose queue
+// would otherwise keep each state change of every branch for as long as the meeting lasts.
+// Errors and warnings go to the log. A message dropped here is this handler's to unref; each
+// holds its source, the pipeline among them.
+GstBusSyncReply dropMessage(GstBus *, GstMessage *message, gpointer)
+{
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR || GST_MESSAGE_TYPE(message) == GST_MESSAGE_WARNING) {
+        GError *error = nullptr;
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
+            gst_message_parse_error(message, &error, nullptr);
+        else
+            gst_message_parse_warning(message, &error, nullptr);
+        qWarning("livekit: %s: %s", GST_OBJECT_NAME(GST_MESSAGE_SRC(message)), error ? error->message : "?");
+        if (error)
+            g_error_free(error);
+    }
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
 
 constexpr int kReliableId = 100;
 constexpr int kLossyId = 101;
@@ -355,9 +386,72 @@ GstStructure *withForgottenSources(const GstStructure *reply, GstElement *webrtc
     return out;
 }
 
+using Ended = std::shared_ptr<LkPeer::EndedStreams>;
+constexpr auto kEndedKey = "tandro-ended-streams";
+
+// The SSRC rtpssrcdemux files a packet under: an RTP packet's own, an RTCP compound's first
+// report's sender. 0 for what it files under none.
+guint32 demuxedSsrc(GstBuffer *buffer, bool rtcp)
+{
+    guint8 head[12];
+    const gsize got = gst_buffer_extract(buffer, 0, head, sizeof head);
+    if (got < 8 || (head[0] >> 6) != 2)
+        return 0;
+    if (rtcp)
+        return head[1] == GST_RTCP_TYPE_SR || head[1] == GST_RTCP_TYPE_RR ? GST_READ_UINT32_BE(head + 4) : 0;
+    return got == sizeof head ? GST_READ_UINT32_BE(head + 8) : 0;
+}
+
+template <bool kRtcp> GstPadProbeReturn dropEnded(GstPad *, GstPadProbeInfo *info, gpointer user)
+{
+    auto &ended = **static_cast<Ended *>(user);
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER)
+        return ended.blocks(demuxedSsrc(GST_PAD_PROBE_INFO_BUFFER(info), kRtcp)) ? GST_PAD_PROBE_DROP
+                                                                                : GST_PAD_PROBE_OK;
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+        GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
+        bool any = false;
+        for (guint i = 0; i < gst_buffer_list_length(list) && !any; ++i)
+            any = ended.blocks(demuxedSsrc(gst_buffer_list_get(list, i), kRtcp));
+        if (!any)
+            return GST_PAD_PROBE_OK;
+        list = gst_buffer_list_make_writable(list);
+        for (guint i = gst_buffer_list_length(list); i-- > 0;)
+            if (ended.blocks(demuxedSsrc(gst_buffer_list_get(list, i), kRtcp)))
+                gst_buffer_list_remove(list, i, 1);
+        GST_PAD_PROBE_INFO_DATA(info) = list;
+        return gst_buffer_list_length(list) > 0 ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+// Each session's SSRC demuxer meets ended streams' packets after the session has counted them.
+void watchDemux(GstElement *element, const Ended &ended)
+{
+    if (!madeBy(element, "rtpssrcdemux"))
+        return;
+    const auto probe = [&](const char *name, GstPadProbeCallback callback) {
+        if (GstPad *pad = gst_element_get_static_pad(element, name)) {
+            gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                              callback, new Ended(ended), [](gpointer e) { delete static_cast<Ended *>(e); });
+            gst_object_unref(pad);
+        }
+    };
+    probe("sink", &dropEnded<false>);
+    probe("rtcp_sink", &dropEnded<true>);
+}
+
+struct SessionWatch
+{
+    KeyFrameHub hub;
+    Ended ended;
+};
+
 void sessionAdded(GstBin *, GstElement *element, gpointer user)
 {
-    watchSession(element, *static_cast<KeyFrameHub *>(user));
+    const auto &watch = *static_cast<SessionWatch *>(user);
+    watchSession(element, watch.hub);
+    watchDemux(element, watch.ended);
 }
 
 // webrtcbin gives every sending transceiver an rtpredenc, a passthrough (payload type 0) unless
@@ -717,6 +811,10 @@ LkPeer::LkPeer(const QString &name, bool loopbackOnly, QObject *parent)
         return;
     }
     m_webrtc = webrtc;
+    if (GstBus *bus = gst_element_get_bus(m_pipeline)) {
+        gst_bus_set_sync_handler(bus, &dropMessage, nullptr, nullptr);
+        gst_object_unref(bus);
+    }
     g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
     gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
 
@@ -767,8 +865,11 @@ void LkPeer::watchSessions()
         qWarning("livekit: %s: no rtpbin inside webrtcbin; key-frame requests go unheard", qUtf8Printable(m_name));
         return;
     }
-    g_signal_connect_data(rtpbin, "element-added", G_CALLBACK(&sessionAdded), new KeyFrameHub(m_keyFrames), &dropHub,
+    g_signal_connect_data(rtpbin, "element-added", G_CALLBACK(&sessionAdded), new SessionWatch{m_keyFrames, m_ended},
+                          [](gpointer watch, GClosure *) { delete static_cast<SessionWatch *>(watch); },
                           GConnectFlags(0));
+    g_object_set_data_full(G_OBJECT(rtpbin), kEndedKey, new Ended(m_ended),
+                           [](gpointer e) { delete static_cast<Ended *>(e); });
     g_signal_connect_data(rtpbin, "pad-added", G_CALLBACK(&rtpbinPadAdded), new Gate(m_gate), &dropGate,
                           GConnectFlags(0));
     it = gst_element_iterate_sink_pads(rtpbin);
@@ -781,6 +882,7 @@ void LkPeer::watchSessions()
     it = gst_bin_iterate_elements(GST_BIN(rtpbin));
     while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
         watchSession(GST_ELEMENT(g_value_get_object(&item)), m_keyFrames);
+        watchDemux(GST_ELEMENT(g_value_get_object(&item)), m_ended);
         g_value_reset(&item);
     }
     g_value_unset(&item);
@@ -816,10 +918,40 @@ LkPeer::~LkPeer()
         // side did not take); stopping the pipeline waits for it. Flushed, it returns; and the
         // stop itself runs on the teardown thread, so nothing of it ever holds the owner's thread.
         flushDataSends(m_webrtc);
-        PipelineTeardown::shared().take(m_pipeline, m_reach);
+        PipelineTeardown::shared().take([pipeline = m_pipeline, keep = m_reach]() mutable {
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            gst_object_unref(pipeline);
+            keep.reset();
+        });
     } else if (m_webrtc) {
         gst_object_unref(m_webrtc);
     }
+}
+
+// webrtcbin's pad targets rtpbin's "recv_rtp_src_<session>_<ssrc>_<pt>". Cleared, the SSRC's
+// demuxer pads go, and with them rtpbin's jitter buffer and payload demuxer for the stream and
+// webrtcbin's pad.
+void LkPeer::endStream(GstPad *pad, uint32_t ssrc, const QString &trackId)
+{
+    GstPad *target = GST_IS_GHOST_PAD(pad) ? gst_ghost_pad_get_target(GST_GHOST_PAD(pad)) : nullptr;
+    if (!target)
+        return;
+    guint session = 0, named = 0, pt = 0;
+    GstElement *rtpbin = gst_pad_get_parent_element(target);
+    const bool parsed = sscanf(GST_PAD_NAME(target), "recv_rtp_src_%u_%u_%u", &session, &named, &pt) == 3;
+    gst_object_unref(target);
+    auto *ended = rtpbin ? static_cast<Ended *>(g_object_get_data(G_OBJECT(rtpbin), kEndedKey)) : nullptr;
+    if (ended && parsed && (ssrc == 0 || named == ssrc)) {
+        (*ended)->end(named, trackId);
+        g_signal_emit_by_name(rtpbin, "clear-ssrc", session, named);
+    }
+    if (rtpbin)
+        gst_object_unref(rtpbin);
+}
+
+void LkPeer::stopLater(std::function<void()> job)
+{
+    PipelineTeardown::shared().take(std::move(job));
 }
 
 void LkPeer::createDataChannels(bool negotiated)
@@ -919,6 +1051,7 @@ void LkPeer::setRemoteDescription(const QString &type, const QString &sdp)
     }
     const bool offer = type == QLatin1String("offer");
     m_gate->describing(sdp, !offer);
+    m_ended->describing(sdp);
     GstWebRTCSessionDescription *d =
         gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
     g_signal_emit_by_name(m_webrtc, "set-remote-description", d,

@@ -53,6 +53,10 @@ public:
     // The first DTLS element of a process makes the certificate all its connections share, a few
     // hundred milliseconds: called early (once is enough), the first join does not wait for it.
     static void warmUp();
+    // Runs `job` on the thread that takes stopped pipelines down, after everything handed to it
+    // before (a peer's whole pipeline, a branch taken out of one): stopping elements waits for
+    // their streaming threads, which no caller's thread should.
+    static void stopLater(std::function<void()> job);
 
     // False when GStreamer or webrtcbin is missing; the reason is in errorString().
     bool isValid() const { return m_webrtc != nullptr; }
@@ -134,6 +138,28 @@ public:
         bool m_nextIsAnswer = false;
     };
 
+    // Streams this side is done with (their subscription ended), by SSRC with the track each
+    // carried. Their packets, RTP and RTCP, go no further than rtpbin's session: a server that
+    // still sends a report for one would otherwise have rtpbin make its jitter buffer again. A
+    // description that gives the SSRC to another track (a server reusing a section) lets it in;
+    // an inactive section that still lists it (no track) does not.
+    class EndedStreams
+    {
+    public:
+        void end(uint32_t ssrc, const QString &trackId);
+        // `sdp` is about to be set as the remote description.
+        void describing(const QString &sdp);
+        bool blocks(uint32_t ssrc);
+
+    private:
+        std::mutex m_lock;
+        std::map<uint32_t, QString> m_ended;
+    };
+    // Streaming or teardown thread: the stream behind webrtcbin's src pad `pad` ends. Its SSRC is
+    // ended (see EndedStreams) and rtpbin takes its jitter buffer and demuxer out, and webrtcbin
+    // the pad; the branch linked to the pad must be out of the pipeline first.
+    static void endStream(GstPad *pad, uint32_t ssrc, const QString &trackId);
+
 Q_SIGNALS:
     void localDescription(const QString &type, const QString &sdp);
     void localCandidate(int mlineIndex, const QString &mid, const QString &candidate);
@@ -173,6 +199,7 @@ private:
     std::map<QString, QString> m_remoteMsids;
     std::shared_ptr<KeyFrameRequests> m_keyFrames = std::make_shared<KeyFrameRequests>();
     std::shared_ptr<StreamGate> m_gate = std::make_shared<StreamGate>();
+    std::shared_ptr<EndedStreams> m_ended = std::make_shared<EndedStreams>();
     std::shared_ptr<Reach> m_reach;
 };
 

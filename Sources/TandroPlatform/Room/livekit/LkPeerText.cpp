@@ -57,7 +57,53 @@ std::set<uint32_t> ssrcsOf(const QString &sdp)
     return out;
 }
 
+std::map<uint32_t, QString> ssrcTracksOf(const QString &sdp)
+{
+    std::map<uint32_t, QString> out;
+    QString track;
+    std::set<uint32_t> ssrcs;
+    const auto flush = [&] {
+        for (uint32_t ssrc : ssrcs)
+            out[ssrc] = track;
+        track.clear();
+        ssrcs.clear();
+    };
+    static const QRegularExpression ssrcLine(QStringLiteral("^a=ssrc:(\\d+)"));
+    for (const QString &raw : sdp.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1String("m=")))
+            flush();
+        else if (line.startsWith(QLatin1String("a=msid:")) && track.isEmpty())
+            track = line.mid(7).section(QLatin1Char(' '), 1, 1);
+        else if (const auto m = ssrcLine.match(line); m.hasMatch())
+            ssrcs.insert(m.captured(1).toUInt());
+    }
+    flush();
+    return out;
+}
+
 } // namespace LkPeerText
+
+void LkPeer::EndedStreams::end(uint32_t ssrc, const QString &trackId)
+{
+    std::lock_guard guard(m_lock);
+    m_ended[ssrc] = trackId;
+}
+
+void LkPeer::EndedStreams::describing(const QString &sdp)
+{
+    const auto tracks = LkPeerText::ssrcTracksOf(sdp);
+    std::lock_guard guard(m_lock);
+    for (const auto &[ssrc, track] : tracks)
+        if (auto it = m_ended.find(ssrc); it != m_ended.end() && !track.isEmpty() && it->second != track)
+            m_ended.erase(it);
+}
+
+bool LkPeer::EndedStreams::blocks(uint32_t ssrc)
+{
+    std::lock_guard guard(m_lock);
+    return m_ended.contains(ssrc);
+}
 
 int LkPeer::KeyFrameRequests::add(Listener listener)
 {

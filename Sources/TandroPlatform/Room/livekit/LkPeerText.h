@@ -17,6 +17,8 @@ QStringList midsOf(const QString &sdp);
 std::map<QString, QString> msidsOf(const QString &sdp);
 // Every SSRC the description names.
 std::set<uint32_t> ssrcsOf(const QString &sdp);
+// SSRC → the track id of the m-section that names it (the second word of its msid).
+std::map<uint32_t, QString> ssrcTracksOf(const QString &sdp);
 // A candidate on 127.0.0.0/8.
 bool loopbackCandidate(const QString &candidate);
 

@@ -2,6 +2,7 @@
 
 #include "LkElements.h"
 #include "LkFrameCrypt.h"
+#include "LkPeer.h"
 
 #include "../AudioBuffer.h"
 #include "../RemoteAudioTrack.h"
@@ -132,13 +133,51 @@ LkReceiver::LkReceiver(QString trackId, TrackKind kind)
 
 LkReceiver::~LkReceiver()
 {
-    if (m_in)
-        gst_object_unref(m_in);
-    if (m_sink) {
+    close();
+}
+
+void LkReceiver::close()
+{
+    if (m_chain.empty())
+        return;
+    struct Branch
+    {
+        GstElement *pipeline;
+        GstPad *from;
+        GstPad *in;
+        GstElement *sink;
+        std::vector<GstElement *> chain;
+        guint ssrc;
+        QString trackId;
+    };
+    auto branch = std::make_shared<Branch>(
+        Branch{std::exchange(m_pipeline, nullptr), std::exchange(m_from, nullptr), std::exchange(m_in, nullptr),
+               std::exchange(m_sink, nullptr), std::exchange(m_chain, {}), m_ssrc, m_trackId});
+    tandro::livekit::LkPeer::stopLater([branch] {
+        Branch &b = *branch;
         GstAppSinkCallbacks none{};
-        gst_app_sink_set_callbacks(GST_APP_SINK(m_sink), &none, nullptr, nullptr);
-        gst_object_unref(m_sink);
-    }
+        gst_app_sink_set_callbacks(GST_APP_SINK(b.sink), &none, nullptr, nullptr);
+        // First to last: the first element's pad flushing, a push into the branch returns at once
+        // (the jitter buffer's task pauses on it, as on a seek), and each element stops before the
+        // one it feeds. Locked, no state change of the pipeline brings one back meanwhile.
+        for (GstElement *e : b.chain) {
+            gst_element_set_locked_state(e, TRUE);
+            gst_element_set_state(e, GST_STATE_NULL);
+        }
+        if (b.from)
+            gst_pad_unlink(b.from, b.in);
+        for (GstElement *e : b.chain)
+            gst_bin_remove(GST_BIN(b.pipeline), e);
+        if (b.from)
+            tandro::livekit::LkPeer::endStream(b.from, b.ssrc, b.trackId);
+        for (GstElement *e : b.chain)
+            gst_object_unref(e);
+        gst_object_unref(b.sink);
+        gst_object_unref(b.in);
+        if (b.from)
+            gst_object_unref(b.from);
+        gst_object_unref(b.pipeline);
+    });
 }
 
 std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad, const QString &trackId,
@@ -262,6 +301,10 @@ std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad
     }
     gst_pad_link(pad, in);
     receiver->m_in = in;
+    receiver->m_from = GST_PAD(gst_object_ref(pad));
+    receiver->m_pipeline = GST_ELEMENT(gst_object_ref(pipeline));
+    for (GstElement *e : chain)
+        receiver->m_chain.push_back(GST_ELEMENT(gst_object_ref(e)));
     return receiver;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // One arriving RTP stream's receive branch inside a peer: depayloader, decoder and an appsink
 // that hands 10 ms blocks or frames to the remote track bound to it. Built on the streaming
-// thread that found the stream; bound, unbound and watched on the main thread.
+// thread that found the stream; bound, unbound and watched on the main thread. The branch lives
+// as long as the receiver: when it goes, the branch is taken out of the pipeline with the jitter
+// buffer that fed it.
 
 #include "../RoomTypes.h"
 
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstPad GstPad;
@@ -57,6 +60,8 @@ public:
 
 private:
     LkReceiver(QString trackId, TrackKind kind);
+    // Hands the branch to the thread that stops pipelines; once.
+    void close();
     static int onSample(GstElement *sink, void *self);
     static int onRequest(void *probeInfo, void *self);
     void onAudio(const uint8_t *data, size_t bytes);
@@ -69,6 +74,11 @@ private:
     GstElement *m_sink = nullptr;
     // The branch's first pad: RTP packets are counted there, and key frame requests go upstream from it.
     GstPad *m_in = nullptr;
+    // What the branch holds of the pipeline: the pipeline, webrtcbin's pad that feeds the branch,
+    // and the branch's elements, first to last; each a reference of its own.
+    GstElement *m_pipeline = nullptr;
+    GstPad *m_from = nullptr;
+    std::vector<GstElement *> m_chain;
     std::atomic<uint64_t> m_packets{0};
     std::atomic<bool> m_stereo{false};
     std::atomic<uint64_t> m_requests{0};
