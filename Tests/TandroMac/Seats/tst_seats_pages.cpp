@@ -9,7 +9,10 @@
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QDateTime>
 #include <QTest>
+
+#include <algorithm>
 
 class TestSeatsPages : public QObject
 {
@@ -122,6 +125,55 @@ private slots:
         QVERIFY2(teacher.waitSees(QStringLiteral("Mark complete"), 10000) &&
                      teacher.waitSeesNot(QStringLiteral("Mark as not done"), 10000),
                  qPrintable(teacher.drawnTexts().join(u'|') + QStringLiteral("; ") + teacher.grab(QStringLiteral("done"))));
+    }
+
+    // Screenshot mode's sample pages read as a person reads them: the tasks' own statuses and
+    // priorities, the academy's departments, and a meeting still to come with its start time.
+    void screenshotModeShowsItsSamples_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<QString>("notSeen");
+        QTest::newRow("a task in progress") << "tasks" << "taskRow:Send the revision sheet to parents"
+                                            << QStringList{"In progress", "Medium"} << "To do";
+        QTest::newRow("a task of high priority") << "tasks" << "taskRow:Mark the Grade 7 fractions test"
+                                                 << QStringList{"To do", "High"} << "In progress";
+        QTest::newRow("departments") << "contacts" << "" << QStringList{"Maths", "Science", "Office"} << "";
+        QTest::newRow("a meeting to come") << "activity" << "" << QStringList{"Meeting starts soon"} << "Just now";
+    }
+
+    void screenshotModeShowsItsSamples()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, click);
+        QFETCH(QStringList, seen);
+        QFETCH(QString, notSeen);
+        Seat shot(QStringLiteral("shot"));
+        shot.setEnv(QStringLiteral("TDX_SHOT"), page);
+        SEAT_DO(shot, start(m_world));
+        if (!click.isEmpty())
+            SEAT_DO(shot, click(click, 20000));
+        for (const QString &text : seen)
+            QVERIFY2(shot.waitSees(text, 20000),
+                     qPrintable(text + QStringLiteral(" is not drawn: ") + shot.drawnTexts().join(u'|') +
+                                QStringLiteral("; ") + shot.grab(page)));
+        if (!notSeen.isEmpty())
+            QVERIFY2(shot.waitSeesNot(notSeen, 5000), qPrintable(shot.drawnTexts().join(u'|')));
+        if (page == QLatin1String("activity")) {
+            // Its time says when it starts, twenty-five minutes on.
+            const QDateTime start = QDateTime::currentDateTime().addSecs(25 * 60);
+            const QString day = start.date() == QDate::currentDate() ? QStringLiteral("Today, ") : QStringLiteral("Tomorrow, ");
+            QVERIFY2(TestEnv::waitFor(
+                         [&] {
+                             const QStringList texts = shot.drawnTexts();
+                             return std::any_of(texts.begin(), texts.end(), [&](const QString &t) {
+                                 return t.startsWith(day) && t.endsWith(QLatin1String("M"));
+                             });
+                         },
+                         10000),
+                     qPrintable(shot.drawnTexts().join(u'|')));
+        }
     }
 
     // "When is my next class" comes near the how-to on classes, but only the service knows the
