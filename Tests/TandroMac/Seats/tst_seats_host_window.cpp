@@ -147,6 +147,34 @@ private slots:
         student.reset();
         teacher.reset();
     }
+
+    // The teacher writes in the meeting's own chat while a student's lines come in: they show in
+    // the chat, and no card repeats them over the field the teacher types in.
+    void noCardForTheMeetingsOwnChat()
+    {
+        std::unique_ptr<Seat> teacher, student;
+        QString why;
+        QVERIFY2(SeatClass::openNewClass(teacher, student, *m_world, &why), qPrintable(why));
+        SEAT_DO(*teacher, click(QStringLiteral("tool:chat")));
+        SEAT_DO(*teacher, click(QStringLiteral("chatBox")));
+        SEAT_DO(*student, click(QStringLiteral("tool:chat")));
+        SEAT_DO(*student, click(QStringLiteral("chatBox")));
+        const QString line = QStringLiteral("Is the lab open after lunch?");
+        SEAT_DO(*student, typeText(line));
+        SEAT_DO(*student, key(QStringLiteral("Return")));
+        SEAT_DO(*teacher, waitSees(line, 15000, QStringLiteral("chatLines")));
+        const auto times = [&] {
+            int n = 0;
+            for (const Seat::Drawn &d : teacher->drawn())
+                n += d.text.contains(line) ? 1 : 0;
+            return n;
+        };
+        // Past the team chat's polls: the line is drawn once, in the chat.
+        const bool carded = TestEnv::waitFor([&] { return times() > 1; }, 20000);
+        QVERIFY2(!carded, qPrintable(QStringLiteral("the line is drawn again: ") + teacher->grab(QStringLiteral("card"))));
+        student.reset();
+        teacher.reset();
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestSeatsHostWindow)
