@@ -1,6 +1,6 @@
 // The teacher's pages as a person uses them: the reminder of a meeting about to start leaves
 // Home's controls and the Meetings page's view switch uncovered, the Meetings page's delete question answers Escape, a task
-// ticked off in the list says what the next click does, and the assistant answers a question
+// ticked off in the list says what the next click does (and the Tasks search tip names Ctrl+F), and the assistant answers a question
 // about the teacher's own day from the academy's data.
 
 #include "Seat.h"
@@ -107,6 +107,8 @@ private slots:
         const QString id = task.value(QStringLiteral("id")).toString();
         QCOMPARE(api.call("POST", QStringLiteral("/tasks/%1/star").arg(id)).first / 100, 2);
         SEAT_DO(teacher, click(QStringLiteral("railItem-7"), 20000));
+        // The search button's tip names this desktop's key.
+        SEAT_DO(teacher, waitTip(QStringLiteral("taskSearch"), QStringLiteral("Search (Ctrl+F)"), 20000));
         SEAT_DO(teacher, click(QStringLiteral("taskView3"), 20000));
         const QString tick = QStringLiteral("taskTick:") + title;
         SEAT_DO(teacher, waitReachable(tick, 20000));
