@@ -92,6 +92,8 @@ TEST_PACKAGES=(
     stress-ng
     # A test that hangs prints its threads' stacks before its time runs out.
     gdb
+    # The unit tests run again in a German locale, generated from these sources.
+    locales
     # What a screen reader hears is read from the accessibility bus, as screen readers read it.
     at-spi2-core python3-pyatspi
 )
@@ -198,6 +200,15 @@ node_setup() {
     export PATH="$NODE_HOME/bin:$PATH"
 }
 
+# The tests run once more under a locale that writes numbers with a decimal comma.
+TEST_LOCALE=de_DE.UTF-8
+test_locale_setup() {
+    if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+        say "generating the locale $TEST_LOCALE for the tests (needs root, or sudo)"
+        as_root localedef -i de_DE -f UTF-8 "$TEST_LOCALE"
+    fi
+}
+
 setup_run() {
     apt_setup "${RUN_PACKAGES[@]}"
     node_setup
@@ -206,6 +217,7 @@ setup_run() {
 
 setup_test() {
     apt_setup "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    test_locale_setup
     node_setup
     npm_setup "${NPM_DIRS[@]}" "${TEST_NPM_DIRS[@]}"
 }
@@ -408,6 +420,10 @@ cmd_test() {
     # 14 s there (the test of that deadline sets its own).
     export TANDRO_FIRST_JOIN_MS=45000
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
+    # Once more, the tests that need no seat, in a comma-decimal language and a zone whose clocks
+    # change for daylight saving: machine numbers and stored times must not follow either.
+    LC_ALL="$TEST_LOCALE" TZ=America/Los_Angeles \
+        ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -LE 'seat|fuzz' "$@"
     [ -n "$asan_build" ] || return 0
     if ! wait "$asan_build"; then
         tail -n 60 "$asan/build.log" >&2

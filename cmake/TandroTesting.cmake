@@ -69,7 +69,7 @@ cmake_language(DEFER CALL tandro_test_env_fixture)
 # (TestEnv.h does that inside the process too), offscreen Qt and loopback-only networking.
 function(tandro_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT;PROCESSORS" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${T_SOURCES})
+    add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/Tests/TestSupport/CNumbers.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Test TandroTestSupport ${T_LIBS})
     tandro_warnings(${name})
     # A failing check names its file and line by itself; outside the sanitizer build the test

@@ -73,7 +73,9 @@ std::optional<Series> seriesOf(TandroService &s, const QString &meetingId)
         s.db().query(QStringLiteral("SELECT seriesId, weeks, timezone FROM meeting_series WHERE meetingId = ?"), {meetingId});
     if (!q.next())
         return std::nullopt;
-    const QTimeZone zone(q.value(2).toString().toUtf8());
+    // Qt reads an empty zone name as the machine's own zone: a series saved without one is in UTC.
+    const QByteArray name = q.value(2).toString().toUtf8();
+    const QTimeZone zone = name.isEmpty() ? QTimeZone::utc() : QTimeZone(name);
     return Series{q.value(0).toString(), q.value(1).toInt(), zone.isValid() ? zone : QTimeZone::utc()};
 }
 

@@ -17,6 +17,8 @@
 #include <QUrl>
 #include <QTextStream>
 
+#include <clocale>
+
 namespace {
 
 QString seedPath(const QString &name)
@@ -79,6 +81,8 @@ bool provideMedia(TandroService &service, const QString &folder, QString *error)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // The C library's numbers stay in the C locale's notation whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName(QStringLiteral("tandro-service"));
 
     QCommandLineParser parser;

@@ -76,6 +76,8 @@ public:
         QProcess p;
         QProcessEnvironment env = ownEnvironment();
         env.insert(QStringLiteral("PULSE_SERVER"), m_address);
+        // Its words and numbers untranslated, whatever the language the tests run in.
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("pactl"), args);
         if (!p.waitForFinished(5000)) {

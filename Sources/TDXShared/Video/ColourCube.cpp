@@ -36,9 +36,14 @@ bool numbers(std::string_view s, float *out, int count)
         s = trim(s);
         const auto end = s.find_first_of(" \t");
         const std::string part(s.substr(0, end));
-        char *stop = nullptr;
-        const float v = std::strtof(part.c_str(), &stop);
-        if (part.empty() || stop != part.c_str() + part.size() || !std::isfinite(v))
+        // The file's numbers are in the C locale's notation whatever the user's locale.
+        const char *first = part.c_str();
+        const char *last = first + part.size();
+        if (first != last && *first == '+')
+            ++first;
+        float v = 0;
+        const auto r = std::from_chars(first, last, v);
+        if (part.empty() || r.ec != std::errc() || r.ptr != last || !std::isfinite(v))
             return false;
         out[i] = v;
         s = end == std::string_view::npos ? std::string_view{} : s.substr(end);

@@ -97,6 +97,7 @@
 #include "ShServicesHost.h"
 #include "MtSounds.h"
 #include "PgRecHub.h"
+#include "PgRecLocal.h"
 #include "PgRecPlayer.h"
 #include "TdxViewEngine.h"
 #include "ShNotifyHost.h"
@@ -629,6 +630,9 @@ void ShAppWiring::install()
     RcMeetingHook::install(recordHook);
     static RecordingVisits visits;
     PgRecHub::setVisits(&visits);
+    // Local recordings play in the app's own player: a desktop may have no video player.
+    PgRecLocalModel::setPlayer(
+        [](const QString &path, const QString &title) { PgRecPlayer::shared().openLocal(path, title); });
     // The camera processor's person masks and auto-framing's faces come from the ONNX models,
     // unless a mask source was installed already (a test's own).
     // The settings preview's own processor takes them from the same models.

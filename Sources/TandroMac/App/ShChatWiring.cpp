@@ -54,6 +54,11 @@ public:
     bool inMeeting() const override { return ::inMeeting(); }
     bool sharing() const override { return ShChatWiring::sharingScreen(); }
     int presence() const override { return ShHomeModel::shared().presence(); }
+    QString meetingId() const override
+    {
+        const MeetingSession *session = ::inMeeting() ? MeetingSession::current() : nullptr;
+        return session ? session->meetingId() : QString();
+    }
     void card(int kind, const QString &id, const QString &title, const QString &sender, const QString &preview) override
     {
         ShToasts::shared().show(kind, id, title, sender, preview);

@@ -148,5 +148,7 @@ void ShUtilityWiring::checkInstalled()
 
 void ShUtilityWiring::fetchCaptionModels()
 {
-    CcModelStore::shared().autoFetch();
+    // Only for a user who has captions on in every meeting; others fetch when they turn them on.
+    if (SettingsStore::shared().boolValue(QStringLiteral("accessibility.captionsAlways"), false))
+        CcModelStore::shared().autoFetch();
 }

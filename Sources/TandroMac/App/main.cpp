@@ -38,6 +38,7 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include <clocale>
 #include <cstring>
 #include <link.h>
 #include <memory>
@@ -126,6 +127,9 @@ int main(int argc, char *argv[])
     // No widgets: the status-bar item, its menu and the choosers are drawn without them, so the
     // widgets library is not loaded at all.
     QGuiApplication app(argc, argv);
+    // Qt takes the user's locale for the C library too: its printf and strtod would then write
+    // and read the numbers of logs, files and wire formats with a decimal comma.
+    std::setlocale(LC_NUMERIC, "C");
     QGuiApplication::setApplicationName(QStringLiteral("Tandro"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tandro"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));

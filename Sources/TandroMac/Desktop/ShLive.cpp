@@ -190,8 +190,12 @@ void ShLive::close()
     giveBackAfter(window);
     window->deleteLater();
     TdxLog::line(QStringLiteral("home: the meeting window closed"));
-    if (!m_tray.hidden())
+    if (!m_tray.hidden()) {
         ShWindowGuard::front(m_guard.window());
+        // Home comes back beneath what the meeting left open: the form is being filled in.
+        if (QWindow *form = m_windows ? m_windows->leftOpen() : nullptr)
+            ShWindowGuard::front(form);
+    }
     emit meetingWindowClosed();
 }
 

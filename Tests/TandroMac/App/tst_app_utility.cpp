@@ -445,7 +445,7 @@ private slots:
                  ShInstalledWindow::versionFull(false));
         QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("installedVersion")));
         QCOMPARE(findItem(window->contentItem(), QStringLiteral("installedVersion"))->property("text").toString(),
-                 QStringLiteral("You are on version %1.").arg(ShInstalledWindow::versionFull(true)));
+                 QStringLiteral("You are on the version %1.").arg(ShInstalledWindow::versionFull(true)));
         for (const bool dark : {false, true}) {
             setDark(dark);
             QTRY_VERIFY(ShInstalledWindow::host().window()->rootObject());

@@ -278,7 +278,8 @@ private slots:
         type("Week plan");
         QTRY_COMPARE(field->property("text").toString(), QStringLiteral("Week plan"));
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), "whiteboards-rename-light"));
-        click(waitItem("wbDialog:Rename"));
+        // Return presses the dialog's default button, Rename.
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
         QVERIFY(waitItem("wbCard:Week plan"));
         QVERIFY(TestEnv::waitFor([&] {
             for (const QJsonValue &v : boardsOf("teacher@northfield.test", "teacher-demo-2026"))

@@ -72,6 +72,60 @@ private slots:
         SEAT_DO(*m_teacher, waitSees(general, 15000, QStringLiteral("chatTitle")));
     }
 
+    // Ctrl++ (Ctrl, Shift and "="), Ctrl+- and Ctrl+0 size the chat's text from the composer
+    // without setting anything up first: the line sent draws taller, shorter, then as it was.
+    void theChatTextSizeKeysWorkByDefault()
+    {
+        const QString general = QStringLiteral("General");
+        const QString line = QStringLiteral("Sizes from the keyboard");
+        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-23")));
+        SEAT_DO(*m_teacher, waitSees(general, 20000, QStringLiteral("chatList")));
+        QVERIFY2(clickDrawn(general, QStringLiteral("chatList")), qPrintable(m_teacher->error()));
+        SEAT_DO(*m_teacher, waitSees(general, 15000, QStringLiteral("chatTitle")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("chatInput")));
+        SEAT_DO(*m_teacher, typeText(line));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        SEAT_DO(*m_teacher, waitSees(line, 15000));
+        const auto height = [&] {
+            for (const Seat::Drawn &d : m_teacher->drawn())
+                if (d.text == line)
+                    return d.rect.height();
+            return -1;
+        };
+        const int normal = height();
+        QVERIFY(normal > 0);
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+shift+equal")));
+        QVERIFY2(TestEnv::waitFor([&] { return height() > normal; }, 5000),
+                 qPrintable(QStringLiteral("Ctrl++ leaves the line %1 px high").arg(height())));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+0")));
+        QVERIFY2(TestEnv::waitFor([&] { return height() == normal; }, 5000),
+                 qPrintable(QStringLiteral("Ctrl+0 leaves the line %1 px high, not %2").arg(height()).arg(normal)));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+minus")));
+        QVERIFY2(TestEnv::waitFor([&] { return height() > 0 && height() < normal; }, 5000),
+                 qPrintable(QStringLiteral("Ctrl+- leaves the line %1 px high").arg(height())));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+0")));
+        // The keyboard shortcuts page names the keys as they are written on them.
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+comma")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("nav:Keyboard shortcuts"), 20000));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("shortcutList"), 20000));
+        const QPoint list = m_teacher->screenRect(QStringLiteral("shortcutList")).center();
+        QStringList wanted{QStringLiteral("Ctrl++"), QStringLiteral("Ctrl+-"), QStringLiteral("Ctrl+0"),
+                           QStringLiteral("F6"), QStringLiteral("Page Up"), QStringLiteral("Ctrl+Shift+Tab")};
+        QStringList seen;
+        // Down the list a few rows at a time, reading each screenful.
+        for (int turn = 0; turn < 60 && !wanted.isEmpty(); ++turn) {
+            const QStringList texts = m_teacher->drawnTexts(QStringLiteral("shortcutList"));
+            seen += texts;
+            wanted.removeIf([&](const QString &w) { return texts.contains(w); });
+            SEAT_DO(*m_teacher, wheel(list, 3));
+            QTest::qWait(150);
+        }
+        QVERIFY2(wanted.isEmpty(), qPrintable(wanted.join(u',') + QStringLiteral(" never drawn; at the end: ") +
+                                           m_teacher->drawnTexts(QStringLiteral("shortcutList")).join(u'|')));
+        QVERIFY2(!seen.contains(QStringLiteral("PgUp")), "a key is named by its abbreviation");
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+    }
+
     // A screen reader hears a chat of the list with its kind: "General, channel", not just
     // "General"; which row is open is not part of its name.
     void theListOfChatsSaysWhatEachRowIs()

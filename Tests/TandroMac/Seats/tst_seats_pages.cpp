@@ -1,6 +1,6 @@
 // The teacher's pages as a person uses them: the reminder of a meeting about to start leaves
 // Home's controls and the Meetings page's view switch uncovered, the Meetings page's delete question answers Escape, a task
-// ticked off in the list says what the next click does, and the assistant answers a question
+// ticked off in the list says what the next click does (and the Tasks search tip names Ctrl+F), and the assistant answers a question
 // about the teacher's own day from the academy's data.
 
 #include "Seat.h"
@@ -9,7 +9,10 @@
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QDateTime>
 #include <QTest>
+
+#include <algorithm>
 
 class TestSeatsPages : public QObject
 {
@@ -104,6 +107,8 @@ private slots:
         const QString id = task.value(QStringLiteral("id")).toString();
         QCOMPARE(api.call("POST", QStringLiteral("/tasks/%1/star").arg(id)).first / 100, 2);
         SEAT_DO(teacher, click(QStringLiteral("railItem-7"), 20000));
+        // The search button's tip names this desktop's key.
+        SEAT_DO(teacher, waitTip(QStringLiteral("taskSearch"), QStringLiteral("Search (Ctrl+F)"), 20000));
         SEAT_DO(teacher, click(QStringLiteral("taskView3"), 20000));
         const QString tick = QStringLiteral("taskTick:") + title;
         SEAT_DO(teacher, waitReachable(tick, 20000));
@@ -122,6 +127,55 @@ private slots:
         QVERIFY2(teacher.waitSees(QStringLiteral("Mark complete"), 10000) &&
                      teacher.waitSeesNot(QStringLiteral("Mark as not done"), 10000),
                  qPrintable(teacher.drawnTexts().join(u'|') + QStringLiteral("; ") + teacher.grab(QStringLiteral("done"))));
+    }
+
+    // Screenshot mode's sample pages read as a person reads them: the tasks' own statuses and
+    // priorities, the academy's departments, and a meeting still to come with its start time.
+    void screenshotModeShowsItsSamples_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<QStringList>("seen");
+        QTest::addColumn<QString>("notSeen");
+        QTest::newRow("a task in progress") << "tasks" << "taskRow:Send the revision sheet to parents"
+                                            << QStringList{"In progress", "Medium"} << "To do";
+        QTest::newRow("a task of high priority") << "tasks" << "taskRow:Mark the Grade 7 fractions test"
+                                                 << QStringList{"To do", "High"} << "In progress";
+        QTest::newRow("departments") << "contacts" << "" << QStringList{"Maths", "Science", "Office"} << "";
+        QTest::newRow("a meeting to come") << "activity" << "" << QStringList{"Meeting starts soon"} << "Just now";
+    }
+
+    void screenshotModeShowsItsSamples()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, click);
+        QFETCH(QStringList, seen);
+        QFETCH(QString, notSeen);
+        Seat shot(QStringLiteral("shot"));
+        shot.setEnv(QStringLiteral("TDX_SHOT"), page);
+        SEAT_DO(shot, start(m_world));
+        if (!click.isEmpty())
+            SEAT_DO(shot, click(click, 20000));
+        for (const QString &text : seen)
+            QVERIFY2(shot.waitSees(text, 20000),
+                     qPrintable(text + QStringLiteral(" is not drawn: ") + shot.drawnTexts().join(u'|') +
+                                QStringLiteral("; ") + shot.grab(page)));
+        if (!notSeen.isEmpty())
+            QVERIFY2(shot.waitSeesNot(notSeen, 5000), qPrintable(shot.drawnTexts().join(u'|')));
+        if (page == QLatin1String("activity")) {
+            // Its time says when it starts, twenty-five minutes on.
+            const QDateTime start = QDateTime::currentDateTime().addSecs(25 * 60);
+            const QString day = start.date() == QDate::currentDate() ? QStringLiteral("Today, ") : QStringLiteral("Tomorrow, ");
+            QVERIFY2(TestEnv::waitFor(
+                         [&] {
+                             const QStringList texts = shot.drawnTexts();
+                             return std::any_of(texts.begin(), texts.end(), [&](const QString &t) {
+                                 return t.startsWith(day) && t.endsWith(QLatin1String("M"));
+                             });
+                         },
+                         10000),
+                     qPrintable(shot.drawnTexts().join(u'|')));
+        }
     }
 
     // "When is my next class" comes near the how-to on classes, but only the service knows the

@@ -425,6 +425,7 @@ private slots:
         QVERIFY2(seat.start(*m_world), qPrintable(seat.error()));
         SEAT_DO(seat, waitSees(QStringLiteral("The installation was successful"), 20000));
         SEAT_DO(seat, waitReachable(QStringLiteral("installedDone")));
+        SEAT_DO(seat, waitSeesPart(QStringLiteral("You are on the version ")));
         const QRect card = seat.screenRect(QStringLiteral("installedView"));
         const QRect done = seat.screenRect(QStringLiteral("installedDone"));
         const QString where = QStringLiteral("card %1,%2 %3x%4, Done %5,%6 %7x%8")

@@ -53,15 +53,24 @@ private slots:
     {
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
         m_teacher->setEnv(QStringLiteral("TANDRO_NOISE_MODELS_DIR"), QStringLiteral(TANDRO_DF_MODELS));
+        // The background fetch's waits pass in a fiftieth of their time.
+        m_teacher->setEnv(QStringLiteral("TANDRO_MODEL_WAIT_MS"), QStringLiteral("20"));
         QVERIFY2(SeatClass::startAsTeacher(*m_teacher, *m_world), qPrintable(m_teacher->error()));
         const QString id = QString::fromLatin1(kClassId);
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
         SEAT_DO(*m_teacher, click(QStringLiteral("mtgOpen:") + id));
         SEAT_DO(*m_teacher, click(QStringLiteral("mtgStart:") + id));
         QVERIFY2(enterRoom(*m_teacher), qPrintable(m_teacher->error()));
+        // Nobody asked for captions: past the fetch's first wait, no speech model is fetched.
+        const QString kFetch = QStringLiteral("local captions: auto download: ");
+        QTest::qWait(2000);
+        QVERIFY2(!m_teacher->logTail(100000).contains(kFetch), qPrintable(m_teacher->logTail(20)));
 
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:more")));
         SEAT_DO(*m_teacher, click(QStringLiteral("moreTile:Show captions")));
+        // Captions on: now the models are fetched.
+        QVERIFY2(TestEnv::waitFor([&] { return m_teacher->logTail(100000).contains(kFetch); }, 15000),
+                 qPrintable(m_teacher->logTail(20)));
         SEAT_DO(*m_teacher, waitShown(QStringLiteral("ccHeader")));
         // The service stays silent; this computer would stand in but has no model, and its
         // download from the service finds none.

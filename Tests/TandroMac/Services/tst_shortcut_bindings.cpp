@@ -53,6 +53,29 @@ private slots:
                  shown);
     }
 
+    // Every row that runs something has a default chord, named as its keys are written.
+    void defaultsShown_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("shown");
+        using Id = TdxShortcuts::Id;
+        QTest::newRow("chat text bigger") << int(Id::chatBigger) << "Ctrl++";
+        QTest::newRow("chat text smaller") << int(Id::chatSmaller) << "Ctrl+-";
+        QTest::newRow("chat text reset") << int(Id::chatReset) << "Ctrl+0";
+        QTest::newRow("popup windows") << int(Id::popupNext) << "F6";
+        QTest::newRow("share log") << int(Id::shareLog) << "Ctrl+Alt+Shift+V";
+        QTest::newRow("gallery page back") << int(Id::galleryPrev) << "Page Up";
+        QTest::newRow("gallery page on") << int(Id::galleryNext) << "Page Down";
+        QTest::newRow("previous tab") << int(Id::tabPrev) << "Ctrl+Shift+Tab";
+    }
+
+    void defaultsShown()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, shown);
+        QCOMPARE(TdxShortcuts::format(TdxShortcuts::binding(SettingsStore::shared(), row(TdxShortcuts::Id(id)))), shown);
+    }
+
     // A chord given to another row takes it from the row whose default it was.
     void takenDefault()
     {

@@ -3,6 +3,7 @@
 #include "FramesFx.h"
 #include "SmoothStep.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -90,15 +91,17 @@ std::vector<Pts> Parse(const char *g)
             ++p;
             continue;
         }
-        char *end = nullptr;
-        const float x = std::strtof(p, &end);
-        if (end == p || *end != ',')
+        // In the C locale's notation whatever the user's locale: "1.5" is one and a half.
+        const char *stop = p + std::strlen(p);
+        float x = 0, y = 0;
+        auto r = std::from_chars(p, stop, x);
+        if (r.ec != std::errc() || *r.ptr != ',')
             break;
-        p = end + 1;
-        const float y = std::strtof(p, &end);
-        if (end == p)
+        p = r.ptr + 1;
+        r = std::from_chars(p, stop, y);
+        if (r.ec != std::errc())
             break;
-        p = end;
+        p = r.ptr;
         strokes.back().Add(x, y);
     }
     return strokes;

@@ -124,8 +124,13 @@ QVariant PgActivityModel::data(const QModelIndex &index, int role) const
         return it.title.isEmpty() ? QStringLiteral("Notification") : it.title;
     case BodyRole:
         return it.body;
-    case AgoRole:
-        return PgActivityKit::ago(it.at, now());
+    case AgoRole: {
+        // A meeting still to come says when it starts, not "Just now".
+        const QDateTime t = now();
+        if (const auto at = PgActivityKit::date(it.at); at && *at > t.addSecs(59))
+            return PgActivityKit::startLabel(*at, t);
+        return PgActivityKit::ago(it.at, t);
+    }
     case UnreadRole:
         return it.unread;
     case SymbolRole:

@@ -22,6 +22,15 @@ PgChatToasts *g_shared = nullptr;
 
 using PgChatShared::ticksOf;
 
+// Meeting ids are written with and without their blanks ("265 081 3947").
+bool sameMeeting(const QString &a, const QString &b)
+{
+    QString x = a, y = b;
+    x.remove(u' ');
+    y.remove(u' ');
+    return !x.isEmpty() && x == y;
+}
+
 } // namespace
 
 PgChatToasts::PgChatToasts(PgChatModel &model, Env &env, const AppState &app, const SettingsStore &settings,
@@ -171,6 +180,9 @@ void PgChatToasts::afterList(PgChatModel &model)
         if (isQuiet || it.archived || it.platform || last <= m_since)
             continue;
         if (looking && model.selKind() == it.kind && model.selId() == it.id)
+            continue;
+        // The chat of the meeting one is in shows in the meeting window: a card would only cover it.
+        if (it.kind == 2 && !it.meetingId.isEmpty() && sameMeeting(it.meetingId, m_env.meetingId()))
             continue;
         if (model.unreadOf(it) == 0)
             continue;

@@ -44,6 +44,8 @@ public:
         virtual bool inMeeting() const = 0;
         virtual bool sharing() const = 0;
         virtual int presence() const = 0;
+        // The meeting the user is in now, empty outside one: its own chat is read in its window.
+        virtual QString meetingId() const { return {}; }
         // A floating card.
         virtual void card(int kind, const QString &id, const QString &title, const QString &sender,
                           const QString &preview) = 0;

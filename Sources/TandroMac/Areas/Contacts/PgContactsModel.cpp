@@ -257,6 +257,11 @@ void PgContactsModel::onShow()
                                     PgJ::str(c, QStringLiteral("department")), PgJ::str(c, QStringLiteral("email")),
                                     PgJ::boolean(c, QStringLiteral("starred"), false)};
         m_all = m_company = m_contacts.size();
+        m_depts.clear();
+        for (const QJsonObject &d : PgJ::arr(s, QStringLiteral("departments")))
+            m_depts << PgContactDept{PgJ::str(d, QStringLiteral("id")), PgJ::str(d, QStringLiteral("name")),
+                                     countOf(d, QStringLiteral("count"), 0)};
+        publishDepts();
         m_starredCount = int(std::count_if(m_contacts.cbegin(), m_contacts.cend(), [](const auto &c) { return c.starred; }));
         m_sel = m_contacts.size() > 1 ? m_contacts.at(1).userId : QString();
         emit identityChanged();
@@ -346,6 +351,7 @@ QCoro::Task<> PgContactsModel::load()
                 m_depts << PgContactDept{PgJ::str(o, QStringLiteral("id")), name, countOf(o, QStringLiteral("memberCount"), 0)};
         }
     }
+    publishDepts();
     if (std::none_of(list.cbegin(), list.cend(), [&](const auto &c) { return c.userId == m_sel; }))
         m_sel.clear();
     if (m_filter == 3 && std::none_of(m_depts.cbegin(), m_depts.cend(), [&](const auto &d) { return d.name == m_dept; })) {
@@ -508,6 +514,7 @@ void PgContactsModel::reset()
     m_role.clear();
     m_contacts.clear();
     m_depts.clear();
+    publishDepts();
     m_all = m_company = 0;
     m_starredCount = 0;
     m_sel.clear();

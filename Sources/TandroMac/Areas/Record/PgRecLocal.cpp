@@ -188,9 +188,29 @@ void PgRecLocalModel::openFolder(int row)
     }
 }
 
+namespace {
+
+PgRecLocalModel::Player &player()
+{
+    static PgRecLocalModel::Player p;
+    return p;
+}
+
+} // namespace
+
+void PgRecLocalModel::setPlayer(Player p)
+{
+    player() = std::move(p);
+}
+
 void PgRecLocalModel::play(int row)
 {
-    if (const PgLocalRecItem *it = at(row); it && !it->fileURL.isEmpty() && m_library)
+    const PgLocalRecItem *it = at(row);
+    if (!it || it->fileURL.isEmpty())
+        return;
+    if (player())
+        player()(it->fileURL, PgLocalRec::title(*it));
+    else if (m_library)
         m_library->show(it->fileURL);
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include <functional>
 #include <optional>
 
 #include "RcLibrary.h"
@@ -77,6 +78,11 @@ public:
     // Return on a row: play a video, else show the folder.
     Q_INVOKABLE void activate(int row);
     Q_INVOKABLE void openRootFolder();
+
+    // Where Play shows a recording's file (the app's own player); without one the desktop
+    // opens it.
+    using Player = std::function<void(const QString &path, const QString &title)>;
+    static void setPlayer(Player player);
 
 signals:
     void reloaded();

@@ -29,6 +29,9 @@ signals:
     void versionChanged();
 
 private:
+    // Only the shared one: a constructor QML could reach would make the views a registry of
+    // their own, which no recorder ever joins.
+    RcRegistry() = default;
     friend class RcLocalRecorder;
     void add(RcLocalRecorder *recorder, MeetingBridge *bridge);
 

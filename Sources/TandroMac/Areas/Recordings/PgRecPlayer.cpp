@@ -9,6 +9,8 @@
 #include "TdxViewEngine.h"
 #include "Workspace.h"
 
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQuickWindow>
@@ -62,7 +64,8 @@ void PgRecPlayer::open(const PgRecRow &row)
 {
     if (row.id.isEmpty())
         return;
-    m_hub.noteViewed(row.id);
+    if (row.localFile.isEmpty())
+        m_hub.noteViewed(row.id);
     if (QQuickWindow *w = window(row.id)) {
         w->show();
         w->raise();
@@ -106,6 +109,21 @@ void PgRecPlayer::open(const PgRecRow &row)
     st->setAutoTick(true);
     st->start();
     emit windowsChanged();
+}
+
+void PgRecPlayer::openLocal(const QString &path, const QString &title)
+{
+    PgRecRow row;
+    // Keyed by the file without writing its path into the settings' keys.
+    row.id = QStringLiteral("local-") +
+             QString::fromLatin1(QCryptographicHash::hash(QFileInfo(path).absoluteFilePath().toUtf8(),
+                                                          QCryptographicHash::Sha1)
+                                     .toHex()
+                                     .left(16));
+    row.topic = title;
+    row.status = QStringLiteral("ready");
+    row.localFile = QFileInfo(path).absoluteFilePath();
+    open(row);
 }
 
 void PgRecPlayer::closeAll()

@@ -44,6 +44,8 @@ public:
 
     // Notes the view, then shows the recording's window.
     void open(const PgRecRow &row);
+    // Shows a recording on this computer in a player window of its own.
+    void openLocal(const QString &path, const QString &title);
     // Saves every player's position and closes every window (sign-out).
     void closeAll();
     // A player state for the page's own embedded player, or tests.

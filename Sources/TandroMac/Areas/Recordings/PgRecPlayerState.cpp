@@ -143,6 +143,12 @@ void PgRecPlayerState::start()
         m_statsAsked = true;
         loadStats();
     }
+    if (!m_row.localFile.isEmpty()) {
+        m_trState = 4;
+        emit changed();
+        askLink();
+        return;
+    }
     m_trState = 1;
     loadTranscript();
     switch (m_playState) {
@@ -185,6 +191,14 @@ void PgRecPlayerState::askLink()
     ++m_seq;
     m_lastLink = now();
     m_opened = false;
+    if (!m_row.localFile.isEmpty()) {
+        m_itemHandled = false;
+        m_player->setSource(QUrl::fromLocalFile(m_row.localFile).toString());
+        m_player->play();
+        TdxLog::line(QStringLiteral("recplayer: playing a recording on this computer"));
+        emit changed();
+        return;
+    }
     fetchLink(m_seq);
 }
 

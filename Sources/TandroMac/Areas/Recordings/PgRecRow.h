@@ -23,6 +23,8 @@ struct PgRecRow
     bool retained = false;
     int flags = 0;
     bool mine = false;
+    // A recording on this computer: the file played, with nothing asked of the service.
+    QString localFile;
 
     bool operator==(const PgRecRow &) const = default;
 

@@ -59,7 +59,7 @@ bool passesTextGate(QKeyCombination chord, bool chatRow)
         return true;
     if (!command)
         return false;
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Equal || key == Qt::Key_Minus ||
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Equal || key == Qt::Key_Plus || key == Qt::Key_Minus ||
         (key >= Qt::Key_0 && key <= Qt::Key_9))
         return true;
     // What a text field does with Ctrl: select all, the clipboard, undo and redo, and moving or
@@ -301,8 +301,14 @@ bool StShortcutCenter::keyPressed(const QKeyEvent &event, QWindow *window)
     if (mods == Qt::AltModifier && key >= Qt::Key_A && key <= Qt::Key_Z && m_menuBar && !meetingOn() && m_shell &&
         window == m_shell->mainWindow() && m_menuBar->menuLetter(QChar(u'A' + (key - Qt::Key_A)), window))
         return true;
-    const QKeyCombination pressed(mods, key);
-    const int row = TdxShortcuts::findActive(m_settings, pressed, meetingOn());
+    QKeyCombination pressed(mods, key);
+    int row = TdxShortcuts::findActive(m_settings, pressed, meetingOn());
+    // "+" sits on the "=" key, shifted: Ctrl with that key, shifted or not, is Ctrl++ unless
+    // the chord pressed is bound itself.
+    if (row < 0 && (key == Qt::Key_Equal || key == Qt::Key_Plus)) {
+        pressed = QKeyCombination(mods & ~Qt::ShiftModifier, Qt::Key_Plus);
+        row = TdxShortcuts::findActive(m_settings, pressed, meetingOn());
+    }
     if (row < 0)
         return false;
     const TdxShortcuts::Row &entry = TdxShortcuts::rows().at(row);

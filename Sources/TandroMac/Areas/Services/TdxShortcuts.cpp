@@ -166,11 +166,11 @@ const QList<TdxShortcuts::Row> &TdxShortcuts::rows()
          kChat},
         {chatFocusInput, QStringLiteral("Focus chat input field"), {altShift(Qt::Key_E)}, kChat},
         {search, QStringLiteral("Global search"), {ctrl(Qt::Key_E)}, TdxShortcuts::Scope::fixed},
-        {chatBigger, QStringLiteral("Increase chat display size"), {}},
-        {chatSmaller, QStringLiteral("Decrease chat display size"), {}},
-        {chatReset, QStringLiteral("Reset chat display size"), {}},
+        {chatBigger, QStringLiteral("Increase chat display size"), {ctrl(Qt::Key_Plus)}},
+        {chatSmaller, QStringLiteral("Decrease chat display size"), {ctrl(Qt::Key_Minus)}},
+        {chatReset, QStringLiteral("Reset chat display size"), {ctrl(Qt::Key_0)}},
         {closeWindow, QStringLiteral("Close current window"), {ctrl(Qt::Key_W)}, TdxShortcuts::Scope::fixed},
-        {popupNext, QStringLiteral("Navigate among Tandro popup windows"), {}},
+        {popupNext, QStringLiteral("Navigate among Tandro popup windows"), {QKeyCombination(Qt::Key_F6)}},
         // Qt reports Shift-Tab as Backtab.
         {tabNext, QStringLiteral("Move to the next tab"), {ctrl(Qt::Key_Tab)}, kHome},
         {tabPrev, QStringLiteral("Move to the previous tab"), {ctrl(Qt::Key_Backtab, Qt::ShiftModifier)}, kHome},
@@ -180,7 +180,7 @@ const QList<TdxShortcuts::Row> &TdxShortcuts::rows()
           ctrl(Qt::Key_7), ctrl(Qt::Key_8)},
          kHome},
         {tabLast, QStringLiteral("Move to the last tab"), {ctrl(Qt::Key_9)}, kHome},
-        {shareLog, QStringLiteral("Share log"), {}},
+        {shareLog, QStringLiteral("Share log"), {ctrl(Qt::Key_V, Qt::AltModifier | Qt::ShiftModifier)}},
         {calendar, QStringLiteral("Show/hide Calendar side panel"), {ctrl(Qt::Key_J, Qt::ShiftModifier)}, kHome},
     };
     return table;
@@ -438,7 +438,26 @@ QString TdxShortcuts::format(std::optional<QKeyCombination> chord)
 {
     if (!chord || chord->key() == Qt::Key(0))
         return kNotSet;
-    return QKeySequence(*chord).toString(QKeySequence::NativeText);
+    // Qt's own names for these read as abbreviations ("PgUp") or as its key code ("Backtab").
+    QString name;
+    switch (chord->key()) {
+    case Qt::Key_PageUp:
+        name = QStringLiteral("Page Up");
+        break;
+    case Qt::Key_PageDown:
+        name = QStringLiteral("Page Down");
+        break;
+    case Qt::Key_Backtab:
+        name = QStringLiteral("Tab");
+        break;
+    default:
+        return QKeySequence(*chord).toString(QKeySequence::NativeText);
+    }
+    if (chord->keyboardModifiers() == Qt::NoModifier)
+        return name;
+    QString mods = QKeySequence(QKeyCombination(chord->keyboardModifiers(), Qt::Key_A)).toString(QKeySequence::NativeText);
+    mods.chop(1);
+    return mods + name;
 }
 
 int TdxShortcuts::findActive(const SettingsStore &settings, QKeyCombination chord, bool inMeeting)

@@ -366,25 +366,25 @@ QList<QJsonObject> PgShot::tasks()
                            {QStringLiteral("meetingTopic"), QString()}};
     };
     const QList<QJsonObject> me{person(kUser)};
-    QJsonObject second = task("sample-task-2", "Send the revision sheet to parents", "InProgress", "Medium", day(0),
+    QJsonObject second = task("sample-task-2", "Send the revision sheet to parents", "in_progress", "medium", day(0),
                               QString(), 2 * kDay, 3 * kHour, me);
     second[QStringLiteral("starred")] = true;
     second[QStringLiteral("checklist")] = QJsonArray{
         QJsonObject{{QStringLiteral("text"), QStringLiteral("Write the sheet")}, {QStringLiteral("done"), true}},
         QJsonObject{{QStringLiteral("text"), QStringLiteral("Email it")}, {QStringLiteral("done"), false}}};
-    QJsonObject third = task("sample-task-3", "Prepare slides for the Forces lesson", "Todo", "Low", day(3), QString(),
+    QJsonObject third = task("sample-task-3", "Prepare slides for the Forces lesson", "todo", "low", day(3), QString(),
                              2 * kDay, 2 * kDay, {person(kUser), person(QStringLiteral("sample-u-2"))});
     third[QStringLiteral("ownerId")] = QStringLiteral("sample-u-2");
     third[QStringLiteral("ownerName")] = nameOf(QStringLiteral("sample-u-2"));
     third[QStringLiteral("meetingId")] = kMeeting;
     third[QStringLiteral("meetingTopic")] = QStringLiteral("Staff meeting");
     return {
-        task("sample-task-1", "Mark the Grade 7 fractions test", "Todo", "High", day(-1), QString(), 4 * kDay, kDay,
+        task("sample-task-1", "Mark the Grade 7 fractions test", "todo", "high", day(-1), QString(), 4 * kDay, kDay,
              me),
         second,
         third,
-        task("sample-task-4", "Book the science lab for Friday", "Todo", "None", day(5), QString(), kDay, kDay, me),
-        task("sample-task-5", "Upload last week's attendance", "Done", "None", QString(), iso(-kDay), 6 * kDay, kDay,
+        task("sample-task-4", "Book the science lab for Friday", "todo", "none", day(5), QString(), kDay, kDay, me),
+        task("sample-task-5", "Upload last week's attendance", "done", "none", QString(), iso(-kDay), 6 * kDay, kDay,
              me),
     };
 }

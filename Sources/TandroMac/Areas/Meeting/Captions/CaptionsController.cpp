@@ -63,8 +63,6 @@ CaptionsController::CaptionsController(MeetingBridge *bridge, SettingsStore &set
     connect(&m_wantTimer, &QTimer::timeout, this, &CaptionsController::wantTick);
     connect(&m_speakTimer, &QTimer::timeout, this, &CaptionsController::speakTick);
     m_local = std::make_unique<CaptionsOnDevice>(*this);
-    // A meeting opened before the launch's fetch began still gets its models.
-    m_models.autoFetch();
     m_lastSpeakCode = CcStyle::speakLanguages().at(CcStyle::speakIdx(m_settings)).code;
     if (bridge) {
         QPointer<CaptionsController> self(this);
@@ -167,6 +165,9 @@ void CaptionsController::setOn(bool on)
     m_on = on;
     emit changed();
     setShown(on);
+    // The speech models are tens of megabytes: they are fetched once someone wants captions.
+    if (m_on && m_inRoom)
+        m_models.autoFetch();
     if (m_inRoom)
         lccSync();
 }

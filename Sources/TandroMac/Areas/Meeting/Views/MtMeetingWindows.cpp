@@ -5,6 +5,7 @@
 #include "TdxViewEngine.h"
 
 #include <QQmlComponent>
+#include <QQuickView>
 #include <QQuickWindow>
 
 namespace {
@@ -41,4 +42,10 @@ QQuickWindow *MtMeetingWindows::makeWindow(const MeetingJoin &join)
     QQmlEngine::setObjectOwnership(root.get(), QQmlEngine::CppOwnership);
     root.release()->setParent(window);
     return window;
+}
+
+QWindow *MtMeetingWindows::leftOpen() const
+{
+    QQuickView *form = m_feedback.window();
+    return form && form->isVisible() ? form : nullptr;
 }

@@ -21,6 +21,7 @@ public:
     void setEngine(QQmlEngine *engine) { m_engine = engine; }
 
     QQuickWindow *makeWindow(const MeetingJoin &join) override;
+    QWindow *leftOpen() const override;
     // The feedback window a left meeting opens; these windows' meetings reach it.
     MtFeedbackWindows &feedback() { return m_feedback; }
 

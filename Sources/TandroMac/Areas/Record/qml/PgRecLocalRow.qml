@@ -30,6 +30,7 @@ Item {
         required property string label
         required property string a11y
         signal clicked
+        objectName: "localRecButton:" + label
         implicitWidth: text.implicitWidth + 24
         implicitHeight: 30
         radius: 8

@@ -47,7 +47,7 @@ Rectangle {
         PgTaskSymButton {
             objectName: "taskSearch"
             symbol: "magnifyingglass"
-            tip: qsTr("Search (Cmd+F)")
+            tip: qsTr("Search (Ctrl+F)")
             box: 48
             ink: root.searchActive ? TdxRoles.pageAccent : TdxRoles.pageInk
             onClicked: {

@@ -38,7 +38,7 @@ Rectangle {
             topPadding: 14
             leftPadding: 2
             width: parent.width
-            text: qsTr("You are on version ") + view.version + "."
+            text: qsTr("You are on the version ") + view.version + "."
             wrapMode: Text.Wrap
             font: TdxTheme.font(14)
             color: view.ink

@@ -415,6 +415,7 @@ Item {
             text: root.page.renameText
             onTextEdited: root.page.renameText = text
             Keys.onEscapePressed: root.page.cancelRename()
+            onAccepted: root.page.confirmRename()
         }
         Text {
             text: root.page.renameError
