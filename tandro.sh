@@ -421,9 +421,10 @@ cmd_test() {
     export TANDRO_FIRST_JOIN_MS=45000
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
     # Once more, the tests that need no seat, in a comma-decimal language and a zone whose clocks
-    # change for daylight saving: machine numbers and stored times must not follow either.
+    # change for daylight saving: machine numbers and stored times must not follow either. The room
+    # server's own tests (Node) read neither, and are not run twice.
     LC_ALL="$TEST_LOCALE" TZ=America/Los_Angeles \
-        ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -LE 'seat|fuzz' "$@"
+        ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -LE 'seat|fuzz' -E '^(room_|framecrypt_interop)' "$@"
     [ -n "$asan_build" ] || return 0
     if ! wait "$asan_build"; then
         tail -n 60 "$asan/build.log" >&2
