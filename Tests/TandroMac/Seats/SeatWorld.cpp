@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QThread>
+
+#include <algorithm>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -133,6 +136,9 @@ bool SeatWorld::startOnce()
     const QString keys = m_dir.filePath(QStringLiteral("room-keys.json"));
     const int servicePort = freePort();
     const int roomPort = freePort(servicePort);
+    m_servicePort = servicePort;
+    m_roomPort = roomPort;
+    m_roomStarts = 0;
     if (!servicePort || !roomPort) {
         m_error = QStringLiteral("no free loopback port");
         return false;
@@ -178,10 +184,43 @@ bool SeatWorld::startOnce()
                         "tandro-room: listening on ", m_roomUrl);
 }
 
+bool SeatWorld::restartRoom(int downMs)
+{
+    m_room.terminate();
+    if (!m_room.waitForFinished(15000)) {
+        m_room.kill();
+        m_room.waitForFinished(2000);
+    }
+    QThread::msleep(quint64(std::max(0, downMs)));
+    ++m_roomStarts;
+    QString url;
+    if (!startProcess(m_room, QStringLiteral(TANDRO_BIN_DIR "/tandro-room"),
+                      {QStringLiteral("--keys-file"), roomKeysFile(), QStringLiteral("--port"), QString::number(m_roomPort)},
+                      "tandro-room: listening on ", url, QStringLiteral("tandro-room-%1").arg(m_roomStarts)))
+        return false;
+    if (url != m_roomUrl) {
+        m_error = QStringLiteral("the room server came back on %1, not %2").arg(url, m_roomUrl);
+        return false;
+    }
+    return true;
+}
+
+QByteArray SeatWorld::roomLog() const
+{
+    QByteArray out;
+    for (int n = 0; n <= m_roomStarts; ++n) {
+        QFile file(m_dir.filePath(n ? QStringLiteral("tandro-room-%1.log").arg(n) : QStringLiteral("tandro-room.log")));
+        if (file.open(QIODevice::ReadOnly))
+            out += file.readAll();
+    }
+    return out;
+}
+
 QString SeatWorld::logs() const
 {
     QString out;
-    for (const QString &name : {QStringLiteral("tandro-service.log"), QStringLiteral("tandro-room.log")}) {
+    const QString room = m_roomStarts ? QStringLiteral("tandro-room-%1.log").arg(m_roomStarts) : QStringLiteral("tandro-room.log");
+    for (const QString &name : {QStringLiteral("tandro-service.log"), room}) {
         QFile file(m_dir.filePath(name));
         if (file.open(QIODevice::ReadOnly))
             out += QStringLiteral("--- %1\n").arg(name) + QString::fromUtf8(file.readAll().right(4000));

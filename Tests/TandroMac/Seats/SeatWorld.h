@@ -27,6 +27,16 @@ public:
     QString error() const { return m_error; }
     QString logs() const;
 
+    // The room server as the churn tests treat it: its process, frozen and thawed by signals; a
+    // restart that ends it the ordinary way (SIGTERM) and brings it back after `downMs` on the
+    // same port and keys file, so the grants handed out stay good. What it logged, every copy's.
+    qint64 roomPid() const { return m_room.processId(); }
+    int roomPort() const { return m_roomPort; }
+    int servicePort() const { return m_servicePort; }
+    QString roomKeysFile() const { return m_dir.filePath(QStringLiteral("room-keys.json")); }
+    bool restartRoom(int downMs);
+    QByteArray roomLog() const;
+
 private:
     bool startOnce();
     bool startProcess(QProcess &proc, const QString &program, const QStringList &args, const QByteArray &readyLine,
@@ -40,4 +50,7 @@ private:
     QString m_roomUrl;
     QString m_error;
     qint64 m_serviceDisk = 0;
+    int m_servicePort = 0;
+    int m_roomPort = 0;
+    int m_roomStarts = 0; // restarts so far; each copy logs to a file of its own
 };
