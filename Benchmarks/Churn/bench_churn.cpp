@@ -127,7 +127,9 @@ int main(int argc, char *argv[])
             // broken is opened again (the run has failed already).
             SeatChurn::Look before;
             if (!TestEnv::waitFor([&] { return (before = churn->look()).converged(); }, 15000)) {
-                say(QStringLiteral("run %1  the class is opened again before %2").arg(run).arg(SeatChurn::eventName(e)));
+                say(QStringLiteral("run %1  the class is opened again before %2")
+                        .arg(run)
+                        .arg(SeatChurn::eventName(e)));
                 if (!openClass(&why)) {
                     say(QStringLiteral("run %1: the class did not open again: %2").arg(run).arg(why.left(2000)));
                     whole = false;
@@ -141,7 +143,8 @@ int main(int argc, char *argv[])
                                .arg(out.rejoins, 3)
                                .arg(double(out.lastRejoinMs) / 1000, 5, 'f', 1);
             if (out.converged)
-                line += QStringLiteral("converged %1 s after the last rejoin").arg(double(out.convergedMs) / 1000, 0, 'f', 1);
+                line += QStringLiteral("converged %1 s after the last rejoin")
+                            .arg(double(out.convergedMs) / 1000, 0, 'f', 1);
             else
                 line += QStringLiteral("NOT converged: ") + out.missing.join(QStringLiteral("; ")).left(3000);
             say(line);

@@ -90,6 +90,9 @@ constexpr int kStarvedMs = 18000;
 constexpr int kFreezeMs = 25000;
 constexpr int kRestartDownMs = 15000;
 constexpr int kCutMs = 20000;
+// Pixels of a tile's picture that change in a second when it shows video: the test camera's
+// ball on a small tile moves a few dozen; a tile drawing an avatar, none.
+constexpr int kMovedPixels = 6;
 // How long the room's joins may go on after an event before the class is read regardless.
 constexpr int kRejoinsAtMostMs = 35000;
 // No further join for this long: the rejoins are over.
@@ -154,7 +157,9 @@ QList<Event> allEvents()
     return {Event::SlowGuests, Event::Freeze, Event::LinkCut, Event::Restart};
 }
 
-Class::Class(SeatWorld &world, const Options &options) : m_world(world), m_options(options)
+Class::Class(SeatWorld &world, const Options &options)
+    : m_world(world)
+    , m_options(options)
 {
     m_handUp.assign(size_t(options.students), false);
 }
@@ -172,13 +177,13 @@ bool Class::startGuests(QProcess &proc, const QString &first, int count, bool st
     if (count <= 0)
         return true;
     const QString script = QStringLiteral(TANDRO_ROOM_TESTS "/lib/churn-guests.js");
-    QStringList args{script, m_world.roomUrl(), m_world.roomKeysFile(), QString::fromLatin1(SeatClass::kClassId),
-                     first, QString::number(count)};
+    QStringList args{script, m_world.roomUrl(),     m_world.roomKeysFile(), QString::fromLatin1(SeatClass::kClassId),
+                     first,  QString::number(count)};
     QString program = QStringLiteral(TANDRO_NODE);
     if (starved) {
         // One core, the lowest priority: the guests' encoders and pings wait behind everything.
-        args = QStringList{QStringLiteral("-n"), QStringLiteral("19"), QStringLiteral("taskset"), QStringLiteral("-c"),
-                           QStringLiteral("0"), program} +
+        args = QStringList{QStringLiteral("-n"), QStringLiteral("19"), QStringLiteral("taskset"),
+                           QStringLiteral("-c"), QStringLiteral("0"),  program} +
                args;
         program = QStringLiteral("nice");
     }
@@ -219,7 +224,8 @@ bool Class::open(QString *why, int ms)
         } else {
             QStringList waiting;
             Seat &host = *m_seats.front();
-            if (!TestEnv::waitFor([&] { return (waiting = host.names(QStringLiteral("waiter:"))).size() == 1; }, 20000) ||
+            if (!TestEnv::waitFor([&] { return (waiting = host.names(QStringLiteral("waiter:"))).size() == 1; },
+                                  20000) ||
                 !host.click(QStringLiteral("admit"), 15000, waiting.first()) ||
                 !student->waitReachable(QStringLiteral("tool:audio"), 30000)) {
                 *why = QStringLiteral("%1 was not let in: %2 %3").arg(name, host.error(), student->error());
@@ -279,18 +285,20 @@ Look Class::look(bool reaction)
                 drawnNames << texts.join(u'/');
                 for (const QString &name : expected)
                     if (std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, name); }))
-                        tiles.insert(name, seat.screenRect(tile));
+                        // The picture alone: not the speaking ring at the edge, the raised hand at
+                        // the top or the name chip at the bottom, which change on a tile without video.
+                        tiles.insert(name, seat.screenRect(tile).adjusted(8, 44, -8, -40));
             }
             // Live video: the tile's picture moves between two looks.
             const QImage before = seat.screen();
-            idle(700);
+            idle(1000);
             const QImage after = seat.screen();
             for (auto at = tiles.cbegin(); at != tiles.cend(); ++at) {
                 const QRect r = at.value() & before.rect();
                 const int moved = r.isEmpty() || after.size() != before.size()
                                       ? 0
                                       : Seat::pixelsApart(before.copy(r), after.copy(r), 24);
-                if (moved >= 30) {
+                if (moved >= kMovedPixels) {
                     found << at.key();
                     continue;
                 }
@@ -298,17 +306,21 @@ Look Class::look(bool reaction)
                 // TANDRO_CHURN_SHOTS=DIR: the screen of a seat whose tile did not move, for a look.
                 const QString shots = qEnvironmentVariable("TANDRO_CHURN_SHOTS");
                 if (!shots.isEmpty())
-                    after.save(QStringLiteral("%1/%2-%3.png").arg(shots, seat.name()).arg(QDateTime::currentMSecsSinceEpoch()));
+                    after.save(QStringLiteral("%1/%2-%3.png")
+                                   .arg(shots, seat.name())
+                                   .arg(QDateTime::currentMSecsSinceEpoch()));
             }
         });
         for (const QString &name : expected) {
             if (found.contains(name))
                 continue;
-            const auto at = std::find_if(still.cbegin(), still.cend(), [&](const QString &t) { return names(t, name); });
+            const auto at =
+                std::find_if(still.cbegin(), still.cend(), [&](const QString &t) { return names(t, name); });
             if (at != still.cend())
                 out.missing << who + QStringLiteral("the tile of %1 shows no moving video").arg(*at);
             else
-                out.missing << who + QStringLiteral("no tile of %1 (its tiles draw: %2)").arg(name, drawnNames.join(u','));
+                out.missing
+                    << who + QStringLiteral("no tile of %1 (its tiles draw: %2)").arg(name, drawnNames.join(u','));
         }
         // The tracks the seat's statistics count: every other seat's camera and each guest's.
         const QJsonObject stats = seat.stats();
@@ -319,10 +331,11 @@ Look Class::look(bool reaction)
         // The app keeps statistics for twelve remote tracks at most.
         const int wanted = std::min(peers, 12);
         if (otherSeats * 2 + (peers - otherSeats) <= 12 ? video < peers : video + audio < 12)
-            out.missing << who + QStringLiteral("its statistics count %1 video and %2 audio tracks received of %3 peers")
-                                     .arg(video)
-                                     .arg(audio)
-                                     .arg(wanted);
+            out.missing << who +
+                               QStringLiteral("its statistics count %1 video and %2 audio tracks received of %3 peers")
+                                   .arg(video)
+                                   .arg(audio)
+                                   .arg(wanted);
     }
     if (seats == 0)
         return out;
@@ -409,8 +422,12 @@ bool Class::linksCut(bool cut)
     const QByteArray ports = QByteArray::number(m_world.roomPort()) + ", " + QByteArray::number(m_world.servicePort());
     const bool ok = cut ? nft("add table ip tdx_churn_cut\n"
                               "add chain ip tdx_churn_cut out { type filter hook output priority 0; }\n"
-                              "add rule ip tdx_churn_cut out tcp dport { " + ports + " } drop\n"
-                              "add rule ip tdx_churn_cut out tcp sport { " + ports + " } drop\n"
+                              "add rule ip tdx_churn_cut out tcp dport { " +
+                              ports +
+                              " } drop\n"
+                              "add rule ip tdx_churn_cut out tcp sport { " +
+                              ports +
+                              " } drop\n"
                               "add rule ip tdx_churn_cut out meta l4proto udp drop\n")
                         : nft("delete table ip tdx_churn_cut\n");
     if (ok)

@@ -31,8 +31,8 @@ QList<Event> allEvents();
 struct Options
 {
     int students = 2;
-    int guests = 2;        // light guests on an ordinary process
-    int starvedGuests = 1; // light guests on one process held to one core at the lowest priority
+    int guests = 2;         // light guests on an ordinary process
+    int starvedGuests = 1;  // light guests on one process held to one core at the lowest priority
     int convergeMs = 15000; // after the last rejoin
 };
 

@@ -194,9 +194,10 @@ bool SeatWorld::restartRoom(int downMs)
     QThread::msleep(quint64(std::max(0, downMs)));
     ++m_roomStarts;
     QString url;
-    if (!startProcess(m_room, QStringLiteral(TANDRO_BIN_DIR "/tandro-room"),
-                      {QStringLiteral("--keys-file"), roomKeysFile(), QStringLiteral("--port"), QString::number(m_roomPort)},
-                      "tandro-room: listening on ", url, QStringLiteral("tandro-room-%1").arg(m_roomStarts)))
+    if (!startProcess(
+            m_room, QStringLiteral(TANDRO_BIN_DIR "/tandro-room"),
+            {QStringLiteral("--keys-file"), roomKeysFile(), QStringLiteral("--port"), QString::number(m_roomPort)},
+            "tandro-room: listening on ", url, QStringLiteral("tandro-room-%1").arg(m_roomStarts)))
         return false;
     if (url != m_roomUrl) {
         m_error = QStringLiteral("the room server came back on %1, not %2").arg(url, m_roomUrl);
@@ -219,7 +220,8 @@ QByteArray SeatWorld::roomLog() const
 QString SeatWorld::logs() const
 {
     QString out;
-    const QString room = m_roomStarts ? QStringLiteral("tandro-room-%1.log").arg(m_roomStarts) : QStringLiteral("tandro-room.log");
+    const QString room =
+        m_roomStarts ? QStringLiteral("tandro-room-%1.log").arg(m_roomStarts) : QStringLiteral("tandro-room.log");
     for (const QString &name : {QStringLiteral("tandro-service.log"), room}) {
         QFile file(m_dir.filePath(name));
         if (file.open(QIODevice::ReadOnly))

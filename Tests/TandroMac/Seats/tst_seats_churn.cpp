@@ -69,13 +69,16 @@ private slots:
             QVERIFY2(openClass(&why), qPrintable(why));
         }
         const SeatChurn::Outcome out = m_class->run(SeatChurn::Event(event));
-        qInfo("%s: %d joins, the last %lld ms after the event; %s", qPrintable(SeatChurn::eventName(SeatChurn::Event(event))),
-              out.rejoins, out.lastRejoinMs,
+        qInfo("%s: %d joins, the last %lld ms after the event; %s",
+              qPrintable(SeatChurn::eventName(SeatChurn::Event(event))), out.rejoins, out.lastRejoinMs,
               out.converged ? qPrintable(QStringLiteral("converged %1 ms after it").arg(out.convergedMs))
                             : "did not converge");
-        QVERIFY2(out.converged, qPrintable(QStringLiteral("15 s after the last rejoin: ") +
-                                           out.missing.join(QStringLiteral("; ")) + u'\n' + m_class->seatLogs() +
-                                           m_world->logs()));
+        // QTest cuts a failure's message at about a thousand characters: the whole list first.
+        if (!out.converged)
+            qInfo().noquote() << QStringLiteral("not converged:\n  ") + out.missing.join(QStringLiteral("\n  "));
+        QVERIFY2(out.converged,
+                 qPrintable(QStringLiteral("15 s after the last rejoin: ") + out.missing.join(QStringLiteral("; ")) +
+                            u'\n' + m_class->seatLogs() + m_world->logs()));
     }
 };
 
