@@ -96,7 +96,7 @@ private slots:
         MtStreamStats video;
         video.addSend(recorded(QStringLiteral("camera-send.json")));
         const QVariantMap d = video.dict();
-        QCOMPARE(d.size(), 14);
+        QCOMPARE(d.size(), 15);
         QVERIFY(d.value(QStringLiteral("present")).toBool());
         QCOMPARE(d.value(QStringLiteral("width")).toInt(), 1280);
         QCOMPARE(d.value(QStringLiteral("height")).toInt(), 720);
@@ -128,10 +128,19 @@ private slots:
         QCOMPARE(video.rttMs, 42.0);
         QCOMPARE(video.jitterMs, 12.0);
         QCOMPARE(video.width, 640);
+        // A second track counts apart; one whose packets have not come yet does not.
+        video.addRecv(recorded(QStringLiteral("camera-recv.json")), 42);
+        TrackStatistics waiting = recorded(QStringLiteral("camera-recv.json"));
+        for (auto &in : waiting.inboundRtp)
+            in.packetsReceived = 0;
+        video.addRecv(waiting, 42);
+        QCOMPARE(video.tracks, 2);
+        QCOMPARE(video.dict().value(QStringLiteral("tracks")).toInt(), 2);
         MtStreamStats none;
         none.addRecv(TrackStatistics{}, 42);
         QVERIFY(!none.present);
         QCOMPARE(none.rttMs, -1.0);
+        QCOMPARE(none.tracks, 0);
     }
 
     void connectionFigures()

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QThread>
+
+#include <algorithm>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -133,6 +136,9 @@ bool SeatWorld::startOnce()
     const QString keys = m_dir.filePath(QStringLiteral("room-keys.json"));
     const int servicePort = freePort();
     const int roomPort = freePort(servicePort);
+    m_servicePort = servicePort;
+    m_roomPort = roomPort;
+    m_roomStarts = 0;
     if (!servicePort || !roomPort) {
         m_error = QStringLiteral("no free loopback port");
         return false;
@@ -175,25 +181,10 @@ bool SeatWorld::startOnce()
     }
     m_roomKeys = keys;
     m_roomPort = roomPort;
-    m_roomStarts = 1;
     return startProcess(m_room, bin + QStringLiteral("/tandro-room"),
                         {QStringLiteral("--keys-file"), keys, QStringLiteral("--port"), QString::number(roomPort),
                          QStringLiteral("--service-url"), QStringLiteral("http://127.0.0.1:%1").arg(servicePort)},
                         "tandro-room: listening on ", m_roomUrl);
-}
-
-bool SeatWorld::restartRoom()
-{
-    m_room.kill();
-    m_room.waitForFinished(10000);
-    QString url;
-    return startProcess(m_room, m_room.program(), m_room.arguments(), "tandro-room: listening on ", url);
-}
-
-QString SeatWorld::roomLog() const
-{
-    QFile file(m_dir.filePath(QStringLiteral("tandro-room.log")));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 bool SeatWorld::stopRoom()
@@ -203,8 +194,8 @@ bool SeatWorld::stopRoom()
         return false;
     }
     m_room.terminate();
-    if (!m_room.waitForFinished(10000)) {
-        m_error = QStringLiteral("tandro-room did not end on SIGTERM in 10 s");
+    if (!m_room.waitForFinished(15000)) {
+        m_error = QStringLiteral("tandro-room did not end on SIGTERM in 15 s");
         m_room.kill();
         m_room.waitForFinished(2000);
         return false;
@@ -218,7 +209,7 @@ bool SeatWorld::startRoomAgain()
         m_error = QStringLiteral("tandro-room was not stopped");
         return false;
     }
-    // Each run writes a log of its own; logs() shows the last.
+    // Each copy writes a log of its own; logs() shows the last, roomLog() all of them.
     const QString name = QStringLiteral("tandro-room-%1").arg(++m_roomStarts);
     QString url;
     // As it was started: the same keys, port and service.
@@ -230,13 +221,31 @@ bool SeatWorld::startRoomAgain()
     return up;
 }
 
+bool SeatWorld::restartRoom(int downMs)
+{
+    if (!stopRoom())
+        return false;
+    QThread::msleep(quint64(std::max(0, downMs)));
+    return startRoomAgain();
+}
+
+QByteArray SeatWorld::roomLog() const
+{
+    QByteArray out;
+    for (int n = 0; n <= m_roomStarts; ++n) {
+        QFile file(m_dir.filePath(n ? QStringLiteral("tandro-room-%1.log").arg(n) : QStringLiteral("tandro-room.log")));
+        if (file.open(QIODevice::ReadOnly))
+            out += file.readAll();
+    }
+    return out;
+}
+
 QString SeatWorld::logs() const
 {
     QString out;
-    QStringList names{QStringLiteral("tandro-service.log"), QStringLiteral("tandro-room.log")};
-    if (m_roomStarts > 1)
-        names << QStringLiteral("tandro-room-%1.log").arg(m_roomStarts);
-    for (const QString &name : names) {
+    const QString room =
+        m_roomStarts ? QStringLiteral("tandro-room-%1.log").arg(m_roomStarts) : QStringLiteral("tandro-room.log");
+    for (const QString &name : {QStringLiteral("tandro-service.log"), room}) {
         QFile file(m_dir.filePath(name));
         if (file.open(QIODevice::ReadOnly))
             out += QStringLiteral("--- %1\n").arg(name) + QString::fromUtf8(file.readAll().right(4000));

@@ -31,11 +31,16 @@ public:
     QString roomUrl() const { return m_roomUrl; }
     QString error() const { return m_error; }
     QString logs() const;
-    // Ends the room server as a crash would and starts it again on its port, keys and files;
-    // false (and error()) when it does not come back.
-    bool restartRoom();
-    // What the room server has written since it last started.
-    QString roomLog() const;
+
+    // The room server as the churn tests treat it: its process, frozen and thawed by signals; a
+    // restart that ends it the ordinary way (SIGTERM) and brings it back after `downMs` on the
+    // same port and keys file, so the grants handed out stay good. What it logged, every copy's.
+    qint64 roomPid() const { return m_room.processId(); }
+    int roomPort() const { return m_roomPort; }
+    int servicePort() const { return m_servicePort; }
+    QString roomKeysFile() const { return m_dir.filePath(QStringLiteral("room-keys.json")); }
+    bool restartRoom(int downMs = 0);
+    QByteArray roomLog() const;
 
 private:
     bool startOnce();
@@ -43,8 +48,6 @@ private:
                       QString &value, const QString &name = {});
 
     QString m_roomKeys;
-    int m_roomPort = 0;
-    int m_roomStarts = 0;
     QTemporaryDir m_dir;
     QProcess m_service;
     QProcess m_room;
@@ -53,4 +56,7 @@ private:
     QString m_roomUrl;
     QString m_error;
     qint64 m_serviceDisk = 0;
+    int m_servicePort = 0;
+    int m_roomPort = 0;
+    int m_roomStarts = 0; // restarts so far; each copy logs to a file of its own
 };

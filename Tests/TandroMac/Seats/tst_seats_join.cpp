@@ -379,10 +379,11 @@ private slots:
         SEAT_DO(teacher, click(QStringLiteral("dialogPrimary")));
         SEAT_DO(student, waitSees(QStringLiteral("Samira Student (me)")));
 
+        const qsizetype logged = m_world->roomLog().size();
         QVERIFY2(m_world->restartRoom(), qPrintable(m_world->error()));
         // Both seats joined the new room server on their own.
-        QVERIFY2(TestEnv::waitFor([&] { return m_world->roomLog().count(QStringLiteral(" joined as ")) >= 2; }, 60000),
-                 qPrintable(m_world->roomLog()));
+        QVERIFY2(TestEnv::waitFor([&] { return m_world->roomLog().mid(logged).count(" joined as ") >= 2; }, 60000),
+                 m_world->roomLog().mid(logged).constData());
         SEAT_DO(student, waitSees(QStringLiteral("Samira Student (me)"), 20000));
         SEAT_DO(teacher, waitSees(QStringLiteral("Samira Student"), 20000));
         SEAT_DO(student, waitSeesNot(QStringLiteral("Sam Student (me)"), 20000));

@@ -102,6 +102,9 @@ void MtStreamStats::addRecv(const TrackStatistics &stats, double pairRttMs)
     }
     if (!stats.inboundRtp.empty())
         present = true;
+    if (std::any_of(stats.inboundRtp.begin(), stats.inboundRtp.end(),
+                    [](const InboundRtpStats &in) { return in.packetsReceived > 0; }))
+        ++tracks;
     double remote = -1;
     bool any = false;
     for (const RemoteOutboundRtpStats &r : stats.remoteOutboundRtp) {
@@ -124,7 +127,8 @@ QVariantMap MtStreamStats::dict() const
             {QStringLiteral("packetsLost"), packetsLost}, {QStringLiteral("width"), width},
             {QStringLiteral("height"), height},           {QStringLiteral("fps"), fps},
             {QStringLiteral("bitrateBps"), bitrateBps},   {QStringLiteral("frames"), frames},
-            {QStringLiteral("pixels"), pixels},           {QStringLiteral("bytes"), bytes}};
+            {QStringLiteral("pixels"), pixels},           {QStringLiteral("bytes"), bytes},
+            {QStringLiteral("tracks"), tracks}};
 }
 
 std::optional<IceCandidatePairStats> MtStats::selectedPair(const TrackStatistics &stats)

@@ -35,6 +35,8 @@ struct MtStreamStats
     double pixels = 0;
     // Payload bytes sent or received over the same layers, so that sides compare at like bitrates.
     double bytes = 0;
+    // Received: the tracks whose packets arrived since they began (of those statistics are on for).
+    int tracks = 0;
 
     void addSend(const tandro::room::TrackStatistics &stats);
     void addRecv(const tandro::room::TrackStatistics &stats, double pairRttMs);

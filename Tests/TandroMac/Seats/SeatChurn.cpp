@@ -1,0 +1,542 @@
+#include "SeatChurn.h"
+
+#include "Seat.h"
+#include "SeatClass.h"
+#include "SeatWorld.h"
+#include "TestEnv.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <sys/prctl.h>
+
+namespace SeatChurn {
+
+namespace {
+
+void idle(int ms)
+{
+    TestEnv::waitFor([] { return false; }, ms);
+}
+
+// React ▸ the button, within a few seconds: a menu left open when its button was not there is
+// closed again, so the next try starts as the first did.
+bool pressInReactMenu(Seat &seat, const QString &button)
+{
+    if (seat.click(QStringLiteral("tool:react"), 4000) && seat.click(button, 4000))
+        return true;
+    seat.key(QStringLiteral("Escape"));
+    return false;
+}
+
+// Runs `look` on each page of the seat's gallery, from the first, with its own arrows as a
+// person turns them; once when it has one page.
+void walkPages(Seat &seat, const std::function<void()> &look)
+{
+    // The page marker the arrows draw, "2/3".
+    const auto page = [&seat]() -> std::pair<int, int> {
+        static const QRegularExpression marker(QStringLiteral("^(\\d+)/(\\d+)$"));
+        for (const QString &t : seat.drawnTexts(QStringLiteral("galleryArrows"))) {
+            const auto m = marker.match(t);
+            if (m.hasMatch())
+                return {m.captured(1).toInt(), m.captured(2).toInt()};
+        }
+        return {1, 1};
+    };
+    // The arrows lie at the middle of the stage's left and right edges, above their markers.
+    const auto step = [&seat](bool next) {
+        const QRect r = seat.screenRect(QStringLiteral("galleryArrows"));
+        if (r.isEmpty())
+            return false;
+        const QPointF at(next ? r.right() - 16 : r.left() + 16, r.center().y() - 11);
+        const bool ok = seat.clickPoint(QStringLiteral("galleryArrows"), at);
+        idle(600);
+        return ok;
+    };
+    auto [at, pages] = page();
+    for (int i = at; i > 1; --i)
+        if (!step(false))
+            break;
+    for (int p = 1; p <= pages; ++p) {
+        look();
+        if (p < pages && !step(true))
+            break;
+    }
+}
+
+// The seat's camera on, where it joined with it off, so that every peer's tile is to show moving
+// video; and the gallery, where every peer has a tile of its own (pages of them in a big class).
+bool readyToLook(Seat &seat)
+{
+    return (!seat.waitTip(QStringLiteral("tool:video"), QStringLiteral("Start my video"), 4000) ||
+            seat.click(QStringLiteral("tool:video"))) &&
+           seat.click(QStringLiteral("viewButton")) && seat.click(QStringLiteral("menuRow:Gallery"));
+}
+
+const QString kThumbs = QString::fromUcs4(U"\U0001F44D");
+const QString kHand = QString::fromUcs4(U"\u270B");
+constexpr auto kGuestName = "Visitor";
+constexpr auto kStarvedName = "Slow visitor";
+// Beyond the room's 15 s without a ping: a weak laptop that stops answering for that long.
+constexpr int kStarvedMs = 18000;
+constexpr int kFreezeMs = 25000;
+constexpr int kRestartDownMs = 15000;
+constexpr int kCutMs = 20000;
+// Pixels of a tile's picture that change in a second when it shows video: the test camera's
+// ball on a small tile moves a few dozen; a tile drawing an avatar, none.
+constexpr int kMovedPixels = 6;
+// How long the room's joins may go on after an event before the class is read regardless.
+constexpr int kRejoinsAtMostMs = 35000;
+// No further join for this long: the rejoins are over.
+constexpr int kRejoinsQuietMs = 6000;
+
+// `text` names this participant: their name alone or with what the app adds after it.
+bool names(const QString &text, const QString &name)
+{
+    return text == name || text.startsWith(name + u' ');
+}
+
+bool nft(const QByteArray &script)
+{
+    QProcess p;
+    p.start(QStringLiteral("nft"), {QStringLiteral("-f"), QStringLiteral("-")});
+    if (!p.waitForStarted(3000))
+        return false;
+    p.write(script);
+    p.closeWriteChannel();
+    return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void endProcess(QProcess &proc)
+{
+    if (proc.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(proc.processId()), SIGCONT);
+    proc.closeWriteChannel(); // the guests leave the room
+    if (!proc.waitForFinished(8000)) {
+        proc.kill();
+        proc.waitForFinished(2000);
+    }
+}
+
+} // namespace
+
+QString eventName(Event e)
+{
+    switch (e) {
+    case Event::SlowGuests:
+        return QStringLiteral("slow-guests");
+    case Event::Freeze:
+        return QStringLiteral("freeze");
+    case Event::LinkCut:
+        return QStringLiteral("link-cut");
+    case Event::Restart:
+        return QStringLiteral("restart");
+    }
+    return {};
+}
+
+std::optional<Event> eventNamed(const QString &name)
+{
+    for (Event e : allEvents())
+        if (eventName(e) == name)
+            return e;
+    return std::nullopt;
+}
+
+QList<Event> allEvents()
+{
+    return {Event::SlowGuests, Event::Freeze, Event::LinkCut, Event::Restart};
+}
+
+Class::Class(SeatWorld &world, const Options &options)
+    : m_world(world)
+    , m_options(options)
+{
+    m_handUp.assign(size_t(options.students), false);
+}
+
+Class::~Class()
+{
+    linksCut(false);
+    endProcess(m_starved);
+    endProcess(m_guests);
+    m_seats.clear();
+}
+
+bool Class::startGuests(QProcess &proc, const QString &first, int count, bool starved, QString *why)
+{
+    if (count <= 0)
+        return true;
+    const QString script = QStringLiteral(TANDRO_ROOM_TESTS "/lib/churn-guests.js");
+    QStringList args{script, m_world.roomUrl(),     m_world.roomKeysFile(), QString::fromLatin1(SeatClass::kClassId),
+                     first,  QString::number(count)};
+    QString program = QStringLiteral(TANDRO_NODE);
+    if (starved) {
+        // One core, the lowest priority: the guests' encoders and pings wait behind everything.
+        args = QStringList{QStringLiteral("-n"), QStringLiteral("19"), QStringLiteral("taskset"),
+                           QStringLiteral("-c"), QStringLiteral("0"),  program} +
+               args;
+        program = QStringLiteral("nice");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NODE_PATH"), QStringLiteral(TANDRO_ROOM_TESTS "/node_modules"));
+    proc.setProcessEnvironment(env);
+    // Killed outright with the harness: a guest it left stopped would never see a SIGTERM.
+    proc.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    proc.start(program, args);
+    if (!proc.waitForStarted(10000)) {
+        *why = QStringLiteral("the guests' process did not start: ") + proc.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool Class::open(QString *why, int ms)
+{
+    auto teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+    if (!SeatClass::startAsTeacher(*teacher, m_world) || !SeatClass::startClass(*teacher) || !readyToLook(*teacher)) {
+        *why = QStringLiteral("teacher: ") + teacher->error();
+        return false;
+    }
+    m_names << QString::fromLatin1(SeatClass::kTeacherName);
+    m_seats.push_back(std::move(teacher));
+    for (int i = 0; i < m_options.students; ++i) {
+        auto student = std::make_unique<Seat>(QStringLiteral("student-%1").arg(i + 1));
+        const QString name = QStringLiteral("Pupil %1").arg(i + 1);
+        if (!SeatClass::joinByLink(*student, m_world, name)) {
+            *why = student->name() + QStringLiteral(": ") + student->error();
+            return false;
+        }
+        // The list stays open on the teacher's seat from the first admission on.
+        if (i == 0) {
+            if (!SeatClass::admitTheWaiting(*m_seats.front(), *student, why))
+                return false;
+        } else {
+            QStringList waiting;
+            Seat &host = *m_seats.front();
+            if (!TestEnv::waitFor([&] { return (waiting = host.names(QStringLiteral("waiter:"))).size() == 1; },
+                                  20000) ||
+                !host.click(QStringLiteral("admit"), 15000, waiting.first()) ||
+                !student->waitReachable(QStringLiteral("tool:audio"), 30000)) {
+                *why = QStringLiteral("%1 was not let in: %2 %3").arg(name, host.error(), student->error());
+                return false;
+            }
+        }
+        if (!readyToLook(*student)) {
+            *why = student->name() + QStringLiteral(": ") + student->error();
+            return false;
+        }
+        m_names << name;
+        m_seats.push_back(std::move(student));
+    }
+    for (int i = 0; i < m_options.guests; ++i)
+        m_names << QStringLiteral("%1 %2").arg(QLatin1String(kGuestName)).arg(i + 1);
+    for (int i = 0; i < m_options.starvedGuests; ++i)
+        m_names << QStringLiteral("%1 %2").arg(QLatin1String(kStarvedName)).arg(i + 1);
+    if (!startGuests(m_guests, QString::fromLatin1(kGuestName), m_options.guests, false, why) ||
+        !startGuests(m_starved, QString::fromLatin1(kStarvedName), m_options.starvedGuests, true, why))
+        return false;
+    Look last;
+    if (!TestEnv::waitFor([&] { return (last = look()).converged(); }, ms)) {
+        *why = QStringLiteral("the class never converged: ") + last.missing.join(QStringLiteral("; ")) +
+               grabAll(QStringLiteral("churn-open"));
+        return false;
+    }
+    return true;
+}
+
+QStringList Class::expectedNames(int seat) const
+{
+    QStringList out = m_names;
+    out.removeAt(seat);
+    return out;
+}
+
+Look Class::look(bool reaction)
+{
+    Look out;
+    const int seats = int(m_seats.size());
+    for (int s = 0; s < seats; ++s) {
+        Seat &seat = *m_seats[size_t(s)];
+        const QString who = seat.name() + QStringLiteral(": ");
+        if (!seat.running()) {
+            out.missing << who + QStringLiteral("the app has ended");
+            continue;
+        }
+        // Each peer's tile, by the name it draws, with moving video: on every page of the gallery.
+        const QStringList expected = expectedNames(s);
+        QStringList found;
+        QStringList drawnNames;
+        QStringList still;
+        walkPages(seat, [&] {
+            QHash<QString, QRect> tiles;
+            for (const QString &tile : seat.names(QStringLiteral("tile:"))) {
+                const QStringList texts = seat.drawnTexts(tile);
+                drawnNames << texts.join(u'/');
+                for (const QString &name : expected)
+                    if (std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, name); }))
+                        // The picture alone: not the speaking ring at the edge, the raised hand at
+                        // the top or the name chip at the bottom, which change on a tile without video.
+                        tiles.insert(name, seat.screenRect(tile).adjusted(8, 44, -8, -40));
+            }
+            // Live video: the tile's picture moves between two looks.
+            const QImage before = seat.screen();
+            idle(1000);
+            const QImage after = seat.screen();
+            for (auto at = tiles.cbegin(); at != tiles.cend(); ++at) {
+                const QRect r = at.value() & before.rect();
+                const int moved = r.isEmpty() || after.size() != before.size()
+                                      ? 0
+                                      : Seat::pixelsApart(before.copy(r), after.copy(r), 24);
+                if (moved >= kMovedPixels) {
+                    found << at.key();
+                    continue;
+                }
+                still << QStringLiteral("%1 (%2 pixels changed)").arg(at.key()).arg(moved);
+                // TANDRO_CHURN_SHOTS=DIR: the screen of a seat whose tile did not move, for a look.
+                const QString shots = qEnvironmentVariable("TANDRO_CHURN_SHOTS");
+                if (!shots.isEmpty())
+                    after.save(QStringLiteral("%1/%2-%3.png")
+                                   .arg(shots, seat.name())
+                                   .arg(QDateTime::currentMSecsSinceEpoch()));
+            }
+        });
+        for (const QString &name : expected) {
+            if (found.contains(name))
+                continue;
+            const auto at =
+                std::find_if(still.cbegin(), still.cend(), [&](const QString &t) { return names(t, name); });
+            if (at != still.cend())
+                out.missing << who + QStringLiteral("the tile of %1 shows no moving video").arg(*at);
+            else
+                out.missing
+                    << who + QStringLiteral("no tile of %1 (its tiles draw: %2)").arg(name, drawnNames.join(u','));
+        }
+        // The tracks the seat's statistics count: every other seat's camera and each guest's.
+        const QJsonObject stats = seat.stats();
+        const int video = stats.value(QStringLiteral("videoRecv")).toObject().value(QStringLiteral("tracks")).toInt();
+        const int audio = stats.value(QStringLiteral("audioRecv")).toObject().value(QStringLiteral("tracks")).toInt();
+        const int peers = int(expected.size());
+        const int otherSeats = seats - 1;
+        // The app keeps statistics for twelve remote tracks at most.
+        const int wanted = std::min(peers, 12);
+        if (otherSeats * 2 + (peers - otherSeats) <= 12 ? video < peers : video + audio < 12)
+            out.missing << who +
+                               QStringLiteral("its statistics count %1 video and %2 audio tracks received of %3 peers")
+                                   .arg(video)
+                                   .arg(audio)
+                                   .arg(wanted);
+    }
+    if (seats == 0)
+        return out;
+    // The teacher's list: each student whose hand is up shows it.
+    Seat &teacher = *m_seats.front();
+    const QStringList texts = teacher.drawnTexts();
+    for (int i = 0; i < m_options.students; ++i) {
+        if (!m_handUp[size_t(i)])
+            continue;
+        const QString name = m_names.at(i + 1);
+        if (std::none_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, kHand + u' ' + name); }))
+            out.missing << QStringLiteral("teacher: the list shows no raised hand of ") + name;
+    }
+    // The last student's reaction floats on the teacher's stage: its emoji beside their name.
+    if (reaction && !m_reactionSeen && m_options.students > 0) {
+        const QString name = m_names.at(m_options.students);
+        const QList<Seat::Drawn> drawn = teacher.drawn();
+        bool chip = false;
+        for (const Seat::Drawn &n : drawn) {
+            if (n.text != name)
+                continue;
+            for (const Seat::Drawn &e : drawn)
+                chip = chip || (e.text.contains(kThumbs) && e.rect.right() <= n.rect.left() + 2 &&
+                                n.rect.left() - e.rect.right() < 40 &&
+                                std::abs(e.rect.center().y() - n.rect.center().y()) < 14);
+        }
+        m_reactionSeen = chip;
+        if (!chip)
+            out.missing << QStringLiteral("teacher: no reaction of %1 on the stage").arg(name);
+    }
+    return out;
+}
+
+bool Class::raiseHands(QStringList *failed)
+{
+    for (int i = 0; i < m_options.students; ++i) {
+        if (m_handUp[size_t(i)])
+            continue;
+        Seat &student = *m_seats[size_t(i + 1)];
+        if (pressInReactMenu(student, QStringLiteral("handButton")))
+            m_handUp[size_t(i)] = true;
+        else
+            *failed << student.name() + QStringLiteral(" could not raise a hand: ") + student.error().left(300);
+    }
+    return failed->isEmpty();
+}
+
+// Every hand but the first student's goes down: the next event's hands are new ones, and the
+// first student's is one the class must keep through it.
+bool Class::lowerHands()
+{
+    bool ok = true;
+    for (int i = 1; i < m_options.students; ++i) {
+        if (!m_handUp[size_t(i)])
+            continue;
+        Seat &student = *m_seats[size_t(i + 1)];
+        if (pressInReactMenu(student, QStringLiteral("handButton")))
+            m_handUp[size_t(i)] = false;
+        else
+            ok = false;
+    }
+    return ok;
+}
+
+bool Class::react(QString *failed)
+{
+    if (m_options.students == 0)
+        return true;
+    Seat &student = *m_seats[size_t(m_options.students)];
+    if (pressInReactMenu(student, QStringLiteral("reaction:") + kThumbs)) {
+        m_reactionSeen = false;
+        return true;
+    }
+    *failed = student.name() + QStringLiteral(" could not react: ") + student.error().left(300);
+    return false;
+}
+
+bool Class::linksCut(bool cut)
+{
+    bool &on = m_linksCut;
+    if (cut == on)
+        return true;
+    // Everything to and from both servers, signalling and media: a network gone for everyone.
+    const QByteArray ports = QByteArray::number(m_world.roomPort()) + ", " + QByteArray::number(m_world.servicePort());
+    const bool ok = cut ? nft("add table ip tdx_churn_cut\n"
+                              "add chain ip tdx_churn_cut out { type filter hook output priority 0; }\n"
+                              "add rule ip tdx_churn_cut out tcp dport { " +
+                              ports +
+                              " } drop\n"
+                              "add rule ip tdx_churn_cut out tcp sport { " +
+                              ports +
+                              " } drop\n"
+                              "add rule ip tdx_churn_cut out meta l4proto udp drop\n")
+                        : nft("delete table ip tdx_churn_cut\n");
+    if (ok)
+        on = cut;
+    return ok;
+}
+
+int Class::roomJoinsSince(qsizetype offset) const
+{
+    return int(m_world.roomLog().mid(offset).count(" joined as "));
+}
+
+Outcome Class::run(Event event)
+{
+    Outcome out;
+    // The first student's hand is up before the event: the class keeps it through.
+    QStringList failed;
+    if (m_options.students > 0 && !m_handUp[0]) {
+        Seat &first = *m_seats[1];
+        if (pressInReactMenu(first, QStringLiteral("handButton")))
+            m_handUp[0] = true;
+    }
+    const qsizetype logAt = m_world.roomLog().size();
+    switch (event) {
+    case Event::SlowGuests:
+        ::kill(pid_t(m_starved.processId()), SIGSTOP);
+        QThread::msleep(kStarvedMs);
+        ::kill(pid_t(m_starved.processId()), SIGCONT);
+        break;
+    case Event::Freeze:
+        ::kill(pid_t(m_world.roomPid()), SIGSTOP);
+        QThread::msleep(kFreezeMs);
+        ::kill(pid_t(m_world.roomPid()), SIGCONT);
+        break;
+    case Event::LinkCut:
+        if (!linksCut(true)) {
+            out.missing << QStringLiteral("nft could not cut the links");
+            return out;
+        }
+        QThread::msleep(kCutMs);
+        linksCut(false);
+        break;
+    case Event::Restart:
+        if (!m_world.restartRoom(kRestartDownMs)) {
+            out.missing << QStringLiteral("the room server did not come back: ") + m_world.error();
+            return out;
+        }
+        break;
+    }
+    // The rejoins: until every participant has joined again, or no join has come for a while.
+    QElapsedTimer since;
+    since.start();
+    qint64 lastJoin = 0;
+    int joins = 0;
+    while (since.elapsed() < kRejoinsAtMostMs) {
+        const int now = roomJoinsSince(logAt);
+        if (now != joins) {
+            joins = now;
+            lastJoin = since.elapsed();
+        }
+        if (joins >= participants() || since.elapsed() - lastJoin > kRejoinsQuietMs)
+            break;
+        idle(250);
+    }
+    out.rejoins = joins;
+    out.lastRejoinMs = lastJoin;
+    const qint64 deadline = lastJoin + m_options.convergeMs;
+    // New hands and a reaction, sent once the class is back; a button not there yet (the meeting
+    // window still coming back) is pressed again on the next look, as a person would.
+    bool reacted = false;
+    QString reactFailed;
+    Look last;
+    for (;;) {
+        failed.clear();
+        raiseHands(&failed);
+        reacted = reacted || react(&reactFailed);
+        last = look(reacted);
+        if (last.converged() && failed.isEmpty() && reacted) {
+            out.converged = true;
+            out.convergedMs = std::max<qint64>(0, since.elapsed() - lastJoin);
+            break;
+        }
+        if (since.elapsed() > deadline)
+            break;
+        idle(300);
+    }
+    out.missing = failed + last.missing;
+    if (!out.converged)
+        out.missing << grabAll(QStringLiteral("churn-") + eventName(event));
+    if (!reacted)
+        out.missing << reactFailed;
+    lowerHands();
+    return out;
+}
+
+QString Class::grabAll(const QString &what)
+{
+    QString out;
+    for (const auto &seat : m_seats)
+        out += seat->grab(what);
+    return out;
+}
+
+QString Class::seatLogs() const
+{
+    QString out;
+    for (const auto &seat : m_seats)
+        out += QStringLiteral("--- %1\n").arg(seat->name()) + seat->logTail(15) + u'\n';
+    return out;
+}
+
+} // namespace SeatChurn

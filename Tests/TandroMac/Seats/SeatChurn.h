@@ -1,0 +1,96 @@
+#pragma once
+// A class that churns, as schools meet it: a teacher's seat and students' seats (real `tandro`
+// programs), beside light LiveKit guests publishing their cameras, some of them on a starved
+// process, all behind one loopback address. The room server freezes, restarts; everyone's
+// links go down; the slow guests miss their pings. After each, every seat is read as its person
+// sees it: a tile with moving video for every peer, each student's raised hand in the teacher's
+// list, a student's reaction on the teacher's stage, and the tracks each seat's statistics count.
+//
+// The link cut needs the network namespace of its own that netns-run.sh makes.
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Seat;
+class SeatWorld;
+
+namespace SeatChurn {
+
+enum class Event { SlowGuests, Freeze, LinkCut, Restart };
+QString eventName(Event e);
+std::optional<Event> eventNamed(const QString &name);
+// Every event, in the order a run takes them: the restart last, since it ends a class on its own.
+QList<Event> allEvents();
+
+struct Options
+{
+    int students = 2;
+    int guests = 2;         // light guests on an ordinary process
+    int starvedGuests = 1;  // light guests on one process held to one core at the lowest priority
+    int convergeMs = 15000; // after the last rejoin
+};
+
+// What a look at every seat found missing; empty when the class has converged.
+struct Look
+{
+    QStringList missing;
+    bool converged() const { return missing.isEmpty(); }
+};
+
+struct Outcome
+{
+    bool converged = false;
+    qint64 lastRejoinMs = 0; // from the event's end to the room's last join
+    qint64 convergedMs = -1; // from the last rejoin to the first look that found nothing missing
+    int rejoins = 0;         // joins the room logged after the event began
+    QStringList missing;     // at the deadline, when it did not converge
+};
+
+class Class
+{
+public:
+    Class(SeatWorld &world, const Options &options);
+    ~Class();
+    Class(const Class &) = delete;
+    Class &operator=(const Class &) = delete;
+
+    // The teacher starts the class, lets each student in, the guests join; true once every seat
+    // has converged within `ms`.
+    bool open(QString *why, int ms = 60000);
+    // One event, then the wait for every seat: the raised hands and the reaction are sent once the
+    // rejoins have settled.
+    Outcome run(Event event);
+    // Every seat read once; hands and reactions are not sent here.
+    Look look(bool reaction = false);
+    int participants() const { return 1 + m_options.students + m_options.guests + m_options.starvedGuests; }
+    QString seatLogs() const;
+    // Pictures of every seat's windows, for a failure's message.
+    QString grabAll(const QString &what);
+
+private:
+    bool startGuests(QProcess &proc, const QString &first, int count, bool starved, QString *why);
+    bool raiseHands(QStringList *failed);
+    bool lowerHands();
+    bool react(QString *failed);
+    bool linksCut(bool cut);
+    int roomJoinsSince(qsizetype offset) const;
+    QStringList expectedNames(int seat) const;
+
+    SeatWorld &m_world;
+    Options m_options;
+    std::vector<std::unique_ptr<Seat>> m_seats; // the teacher first
+    QStringList m_names;                        // every participant's name, seats' first
+    std::vector<bool> m_handUp;                 // per student
+    QProcess m_guests;
+    QProcess m_starved;
+    bool m_reactionSeen = false; // a reaction floats a few seconds: once seen, it came
+    bool m_linksCut = false;
+};
+
+} // namespace SeatChurn
