@@ -224,9 +224,34 @@ void MtMiniModel::place()
     } else {
         const QRect a = m_area.isEmpty() ? QRect(0, 0, 1280, 800) : m_area;
         f = QRect(a.x() + a.width() - kWidth - 16, a.y() + 16, kWidth, h);
-        if (f.intersects(m_keepClear) && m_keepClear.bottom() + 17 + h <= a.y() + a.height())
-            f.moveTop(m_keepClear.bottom() + 17);
     }
+    f = clearOfBar(f);
+    if (f == m_frame)
+        return;
+    m_frame = f;
+    emit frameChanged();
+}
+
+QRect MtMiniModel::clearOfBar(QRect f) const
+{
+    if (!f.intersects(m_keepClear))
+        return f;
+    const QRect a = m_area.isEmpty() ? QRect(0, 0, 1280, 800) : m_area;
+    if (m_keepClear.bottom() + 17 + f.height() <= a.y() + a.height())
+        f.moveTop(m_keepClear.bottom() + 17);
+    else if (m_keepClear.top() - 17 - f.height() >= a.y())
+        f.moveBottom(m_keepClear.top() - 17);
+    return f;
+}
+
+void MtMiniModel::setKeepClear(const QRect &rect)
+{
+    if (rect == m_keepClear)
+        return;
+    m_keepClear = rect;
+    if (!m_visible)
+        return;
+    const QRect f = clearOfBar(m_frame);
     if (f == m_frame)
         return;
     m_frame = f;

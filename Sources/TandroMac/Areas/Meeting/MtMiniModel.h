@@ -111,8 +111,9 @@ public:
     Q_INVOKABLE void noteMoved(int x, int y);
     // The area the panel is placed in; the meeting sets it from the meeting window's screen.
     void setArea(const QRect &area) { m_area = area; }
-    // What the panel's first place must leave uncovered: the floating share bar.
-    void setKeepClear(const QRect &rect) { m_keepClear = rect; }
+    // What the panel must leave uncovered: the floating share bar. A shown panel that the
+    // bar now reaches moves off it.
+    void setKeepClear(const QRect &rect);
     static void forgetPlace() { s_lastOrigin.reset(); }
 
 signals:
@@ -127,6 +128,8 @@ signals:
 
 private:
     void publishCells();
+    // `f`, moved below the bar (above it where no room is left below) when it covers the bar.
+    QRect clearOfBar(QRect f) const;
 
     bool m_share;
     bool m_collapsed = false;

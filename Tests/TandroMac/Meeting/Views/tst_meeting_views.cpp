@@ -514,6 +514,38 @@ Item {
         QVERIFY(!m.frame().intersects(bar));
     }
 
+    // The bar grows to the running share's tools (remote control once someone joins) after the
+    // panel has shown: the panel moves off it, and stays where a bar leaves it room.
+    void miniMovesOffTheGrownBar_data()
+    {
+        QTest::addColumn<QRect>("grown");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("grows under the panel") << QRect(195, 0, 890, 87) << QPoint(1280 - 228 - 16, 87 + 16);
+        QTest::newRow("grows by 20 points") << QRect(225, 0, 830, 87) << QPoint(1280 - 228 - 16, 87 + 16);
+        QTest::newRow("shrinks") << QRect(345, 0, 590, 87) << QPoint(1280 - 228 - 16, 16);
+        QTest::newRow("closes") << QRect() << QPoint(1280 - 228 - 16, 16);
+        QTest::newRow("moved to the bottom") << QRect(195, 713, 890, 87) << QPoint(1280 - 228 - 16, 16);
+        QTest::newRow("covers the top right with no room below")
+            << QRect(800, 0, 480, 700) << QPoint(1280 - 228 - 16, 16);
+    }
+    void miniMovesOffTheGrownBar()
+    {
+        QFETCH(QRect, grown);
+        QFETCH(QPoint, at);
+        MtMiniModel::forgetPlace();
+        MtMiniModel m(true, WindowStates::shared());
+        m.setArea(QRect(0, 0, 1280, 800));
+        const QRect first(245, 0, 790, 87);
+        m.setKeepClear(first);
+        m.place();
+        m.setVisible(true);
+        QCOMPARE(m.frame().topLeft(), QPoint(1280 - 228 - 16, 16));
+        QSignalSpy moved(&m, &MtMiniModel::frameChanged);
+        m.setKeepClear(grown);
+        QCOMPARE(m.frame().topLeft(), at);
+        QCOMPARE(moved.count(), at == QPoint(1280 - 228 - 16, 16) ? 0 : 1);
+    }
+
     // Unchanged tiles publish nothing.
     void miniSyncIsQuiet()
     {

@@ -25,4 +25,8 @@ public:
     // Commands from menus and keys for the running share's floating bar.
     enum class BarCommand { Show, Hide, Toggle, Focus };
     virtual void commandBar(BarCommand command) { (void)command; }
+
+signals:
+    // The floating bar came, went, moved or changed its size.
+    void barFrameChanged();
 };

@@ -626,8 +626,10 @@ void ShareController::openBar()
 {
     closeBar();
     m_bar = new ScShareBar(*this, nullptr, nullptr, this);
+    connect(m_bar, &ScShareBar::frameChanged, this, &MtShareControl::barFrameChanged);
     m_bar->open();
     emit barChanged();
+    emit barFrameChanged();
 }
 
 void ShareController::closeBar()
@@ -636,8 +638,10 @@ void ShareController::closeBar()
         return;
     ScShareBar *bar = m_bar;
     m_bar = nullptr;
+    bar->disconnect(this);
     bar->close();
     emit barChanged();
+    emit barFrameChanged();
     bar->deleteLater();
 }
 

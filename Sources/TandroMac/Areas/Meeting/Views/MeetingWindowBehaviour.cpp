@@ -788,8 +788,12 @@ void MeetingWindowBehaviour::miniShow()
     }
     auto *mini = new MtMiniModel(share, m_host->windows(), this);
     mini->setArea(m_host->windows().availableArea(m_xe.window));
-    if (control)
+    if (control) {
         mini->setKeepClear(control->barFrame());
+        // The bar grows to the running share's tools after the panel has shown.
+        connect(control, &MtShareControl::barFrameChanged, mini,
+                [mini, control] { mini->setKeepClear(control->barFrame()); });
+    }
     m_xe.mini = mini;
     mini->place();
     mini->setVisible(true);
