@@ -210,6 +210,10 @@ private slots:
         m_student = std::make_unique<Seat>(QStringLiteral("student"));
         QVERIFY2(SeatClass::joinByLink(*m_student, *m_world, QStringLiteral("Sam Student")), qPrintable(m_student->error()));
         SEAT_DO(*m_student, waitSees(QString::fromLatin1(kWaitForHost)));
+        // Once a poll has answered too, the card says it once.
+        QTest::qWait(3500);
+        const QStringList card = m_student->drawnTexts(QStringLiteral("waitCard"));
+        QVERIFY2(card.count(QString::fromLatin1(kWaitForHost)) == 1, qPrintable(card.join(QStringLiteral(" | "))));
         QVERIFY(!m_student->shown(QStringLiteral("tool:audio")));
 
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
