@@ -301,6 +301,21 @@ private slots:
         QString why;
         QVERIFY2(chipShows(*m_student, emoji, own, &why), qPrintable(why));
         QVERIFY2(chipShows(*m_teacher, emoji, seen, &why), qPrintable(why));
+        // While it shows, no emoji lies over another text: the student's name on their tile
+        // stays readable on both screens.
+        for (Seat *seat : {m_student.get(), m_teacher.get()}) {
+            const QList<Seat::Drawn> drawn = seat->drawn();
+            QStringList over;
+            for (const Seat::Drawn &e : drawn) {
+                if (!e.text.startsWith(emoji))
+                    continue;
+                for (const Seat::Drawn &d : drawn)
+                    if (&d != &e && d.rect.intersects(e.rect))
+                        over << d.text;
+            }
+            QVERIFY2(over.isEmpty(), qPrintable(seat->name() + QStringLiteral(": the reaction lies over ") +
+                                                over.join(QStringLiteral(" | ")) + seat->grab(QStringLiteral("overname"))));
+        }
         if (button == QLatin1String("handButton")) {
             SEAT_DO(*m_student, click(QStringLiteral("tool:react")));
             SEAT_DO(*m_student, click(QStringLiteral("handButton")));
