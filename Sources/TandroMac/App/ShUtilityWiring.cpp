@@ -143,7 +143,8 @@ void ShUtilityWiring::launchShot(const QString &id)
 
 void ShUtilityWiring::checkInstalled()
 {
-    ShInstalledWindow::checkAfterLaunch({ShAuthModel::shared(), SettingsStore::shared(), AppState::shared(), popupShell()});
+    ShInstalledWindow::checkAfterLaunch({ShAuthModel::shared(), SettingsStore::shared(), AppState::shared(), popupShell(),
+                                         [] { return ShHomeModel::shared().joinOpen(); }});
 }
 
 void ShUtilityWiring::fetchCaptionModels()

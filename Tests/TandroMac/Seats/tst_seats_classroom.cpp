@@ -210,6 +210,10 @@ private slots:
         m_student = std::make_unique<Seat>(QStringLiteral("student"));
         QVERIFY2(SeatClass::joinByLink(*m_student, *m_world, QStringLiteral("Sam Student")), qPrintable(m_student->error()));
         SEAT_DO(*m_student, waitSees(QString::fromLatin1(kWaitForHost)));
+        // Once a poll has answered too, the card says it once.
+        QTest::qWait(3500);
+        const QStringList card = m_student->drawnTexts(QStringLiteral("waitCard"));
+        QVERIFY2(card.count(QString::fromLatin1(kWaitForHost)) == 1, qPrintable(card.join(QStringLiteral(" | "))));
         QVERIFY(!m_student->shown(QStringLiteral("tool:audio")));
 
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
@@ -297,6 +301,21 @@ private slots:
         QString why;
         QVERIFY2(chipShows(*m_student, emoji, own, &why), qPrintable(why));
         QVERIFY2(chipShows(*m_teacher, emoji, seen, &why), qPrintable(why));
+        // While it shows, no emoji lies over another text: the student's name on their tile
+        // stays readable on both screens.
+        for (Seat *seat : {m_student.get(), m_teacher.get()}) {
+            const QList<Seat::Drawn> drawn = seat->drawn();
+            QStringList over;
+            for (const Seat::Drawn &e : drawn) {
+                if (!e.text.startsWith(emoji))
+                    continue;
+                for (const Seat::Drawn &d : drawn)
+                    if (&d != &e && d.rect.intersects(e.rect))
+                        over << d.text;
+            }
+            QVERIFY2(over.isEmpty(), qPrintable(seat->name() + QStringLiteral(": the reaction lies over ") +
+                                                over.join(QStringLiteral(" | ")) + seat->grab(QStringLiteral("overname"))));
+        }
         if (button == QLatin1String("handButton")) {
             SEAT_DO(*m_student, click(QStringLiteral("tool:react")));
             SEAT_DO(*m_student, click(QStringLiteral("handButton")));

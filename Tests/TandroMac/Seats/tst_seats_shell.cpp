@@ -452,6 +452,24 @@ private slots:
         SEAT_DO(seat, waitSeesNot(QStringLiteral("The installation was successful")));
     }
 
+    // A first run started by a class link opens on the Join window, and the greeting stays away
+    // from it: past the greeting's latest decision, Join is still there to press and leads on.
+    void aClassLinkIsNotCoveredByTheGreeting()
+    {
+        Seat seat(QStringLiteral("student"));
+        seat.setEnv(QStringLiteral("TDX_SMOKE"), QString());
+        const QString link = QStringLiteral("tandro://join?id=%1&name=Sam%20Student").arg(QString::fromLatin1(SeatClass::kClassId));
+        QVERIFY2(seat.start(*m_world, {link}), qPrintable(seat.error()));
+        SEAT_DO(seat, waitReachable(QStringLiteral("joinButton"), 30000, QStringLiteral("joinDialog")));
+        // The greeting decides within ten seconds of the start.
+        const bool greeted = TestEnv::waitFor(
+            [&] { return seat.drawnTexts().contains(QStringLiteral("The installation was successful")); }, 12000);
+        QVERIFY2(!greeted, qPrintable(seat.grab(QStringLiteral("greeting"))));
+        SEAT_DO(seat, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(seat, waitShown(QStringLiteral("prejoinCard"), 30000));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("The installation was successful")));
+    }
+
     // The main window opens where it was left, at the size it was left, on every desktop.
     void opensWhereItWasLeft_data()
     {

@@ -81,16 +81,19 @@ private slots:
     }
 
     // That note is drawn inside the popped-out box, as it opens and once its grip has made it as
-    // low as it goes: the lines that do not fit end in an ellipsis instead of running out below.
+    // low as it goes: as it opens, the note reads whole; made lower, the lines that do not fit end
+    // in an ellipsis instead of running out below.
     void captionNoteStaysInItsBox_data()
     {
         QTest::addColumn<int>("shrinkBy");
-        QTest::newRow("as it opens") << 0;
-        QTest::newRow("made low by its grip") << 300;
+        QTest::addColumn<bool>("readWhole");
+        QTest::newRow("as it opens") << 0 << true;
+        QTest::newRow("made low by its grip") << 300 << false;
     }
     void captionNoteStaysInItsBox()
     {
         QFETCH(int, shrinkBy);
+        QFETCH(bool, readWhole);
         if (!m_teacher || !m_teacher->running() || !m_teacher->shown(QStringLiteral("ccNote")))
             QSKIP("the caption note is not shown");
         QRect box = m_teacher->screenRect(QStringLiteral("captionBox"));
@@ -120,6 +123,9 @@ private slots:
                                   .arg(note->rect.x()).arg(note->rect.y()).arg(note->rect.width())
                                   .arg(note->rect.height());
         QVERIFY2(note->whole && box.contains(note->rect), qPrintable(where + m_teacher->grab(QStringLiteral("ccnote"))));
+        if (readWhole)
+            QVERIFY2(!note->elided, qPrintable(where + QStringLiteral("shortened ") +
+                                               m_teacher->grab(QStringLiteral("ccnote"))));
     }
 
     // The popped-out box's corner grip says what it does when the pointer rests on it.

@@ -51,6 +51,11 @@ double CcPlace::minHeight() const
     return rowHeight() + kChromeV;
 }
 
+bool CcPlace::heightChosen() const
+{
+    return !std::isnan(stored(m_settings, "accessibility.captionPopH"));
+}
+
 QRectF CcPlace::popRect(double stageW, double stageH) const
 {
     const double W = stageW <= 0 ? 800 : stageW;

@@ -31,6 +31,8 @@ public:
     Q_INVOKABLE static double dockedWidth(double stageWidth);
     Q_INVOKABLE double rowHeight() const;
     Q_INVOKABLE QRectF popRect(double stageW, double stageH) const;
+    // Whether the person has sized the popped-out box with its grip.
+    Q_INVOKABLE bool heightChosen() const;
     // One step of a move or resize drag from the rectangle the drag began with.
     Q_INVOKABLE QRectF dragged(const QRectF &from, double dx, double dy, bool resize, double stageW,
                                double stageH) const;

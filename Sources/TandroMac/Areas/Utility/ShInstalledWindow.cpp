@@ -60,7 +60,8 @@ void ShInstalledWindow::wait(const Hubs &hubs, int n)
         return;
     // Greeted from now on, even when a meeting keeps the window away.
     hubs.settings.set(kLastVersion, current);
-    if (hubs.app.route().isMeeting())
+    // A launch into a meeting, or into its Join window, is not greeted over it.
+    if (hubs.app.route().isMeeting() || (hubs.joining && hubs.joining()))
         return;
     open(hubs.shell);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The greeting after an install or an update to another version: once per version, decided
-// shortly after start-up once the session is known (or after 8 s), never during a meeting
-// and never in smoke runs (TDX_SMOKE=1). Main thread.
+// shortly after start-up once the session is known (or after 8 s), never during a meeting or
+// its Join window and never in smoke runs (TDX_SMOKE=1). Main thread.
 
 #include "ShPopupHost.h"
 
@@ -27,6 +27,8 @@ public:
         SettingsStore &settings;
         const AppState &app;
         ShPopupShell shell;
+        // True while the Join window is open: a class link starts the app there.
+        std::function<bool()> joining = {};
     };
 
     static void checkAfterLaunch(const Hubs &hubs);

@@ -21,6 +21,8 @@ Item {
     function tint(c, a) { return TdxTheme.alpha(c, a / 255); }
 
     implicitHeight: content.implicitHeight + 16
+    // The height that shows the status note whole, popped out; 0 without a note.
+    readonly property real noteNeed: note.visible ? noteWhole.implicitHeight + 44 : 0
 
     Rectangle {
         id: card
@@ -171,6 +173,18 @@ Item {
             lineHeightMode: Text.FixedHeight
             lineHeight: Math.round(px * 1.42)
             color: box.tint(box.fg, 184)
+            Text {
+                id: noteWhole
+                visible: false
+                width: note.width
+                text: note.text
+                topPadding: note.topPadding
+                bottomPadding: note.bottomPadding
+                wrapMode: Text.Wrap
+                font.pixelSize: note.px
+                lineHeightMode: Text.FixedHeight
+                lineHeight: note.lineHeight
+            }
         }
     }
 }

@@ -39,9 +39,16 @@ Item {
         visible: layer.ctl && layer.ctl.boxVisible
         popped: layer.popped
         width: layer.popped ? layer.pop.width : Math.min(layer.dockW, layer.width - 40)
-        height: layer.popped ? layer.pop.height : implicitHeight
+        // Until the person sizes it, the popped-out box grows upwards to show its note whole.
+        readonly property real grown: {
+            void layer.stamp;
+            if (layer.live || CcPlace.heightChosen())
+                return layer.pop.height;
+            return Math.min(Math.max(layer.pop.height, noteNeed), layer.pop.y + layer.pop.height);
+        }
+        height: layer.popped ? grown : implicitHeight
         x: layer.popped ? layer.pop.x : (layer.width - width) / 2
-        y: layer.popped ? layer.pop.y : layer.height - height - 16
+        y: layer.popped ? layer.pop.y + layer.pop.height - grown : layer.height - height - 16
         onWidthChanged: if (visible && layer.ctl) layer.ctl.boxWidth = width
         onVisibleChanged: if (visible && layer.ctl) layer.ctl.boxWidth = width
         onMenuWanted: (which, from) => menus.show(which, from)

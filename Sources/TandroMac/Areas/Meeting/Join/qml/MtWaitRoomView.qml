@@ -265,7 +265,9 @@ Item {
                             }
                         }
                         Item {
+                            // A poll answer often gives the same sentence as the headline above.
                             visible: view.session.waitStatus.length > 0
+                                     && view.session.waitStatus !== view.session.waitHeadline
                             width: parent.width
                             height: statusText.implicitHeight + 4
                             Text {

@@ -35,11 +35,14 @@ Item {
     readonly property color cardEdge: TdxTheme.veil(0.18)
     readonly property color brand: TdxTheme.brand
 
-    // Reaction chips, bottom-leading; clicks fall through to the tiles.
+    // Reaction chips, bottom-leading; clicks fall through to the tiles. They stand above the
+    // name chip of a tile that reaches the stage's bottom (24 of padding, 4 of margin, 22 high)
+    // so the name stays readable.
+    readonly property real floatsBottom: 33.5 + 34
     Column {
         objectName: "floats"
         x: 33.5
-        y: overlays.height - 33.5 - height
+        y: overlays.height - overlays.floatsBottom - height
         spacing: 5
         Repeater {
             model: overlays.floats
