@@ -443,6 +443,16 @@ private slots:
         QVERIFY2(inSettings >= 15, qPrintable(QString::number(inSettings)));
         m_teacher.reset();
     }
+
+    // Entering the meeting, the keyboard is on the bar's first control, the microphone.
+    void theMeetingOpensWithTheKeyboardOnItsBar()
+    {
+        QVERIFY2(SeatClass::startClass(*m_teacher), qPrintable(m_teacher->error()));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("tool:audio"); }, 10000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<') + QStringLiteral(" in ") +
+                            QString::fromUtf8(QJsonDocument(m_teacher->ask({{QStringLiteral("op"), QStringLiteral("windows")}})).toJson(QJsonDocument::Compact))));
+        m_teacher.reset();
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestSeatsKeyboard)
