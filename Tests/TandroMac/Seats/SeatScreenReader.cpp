@@ -76,12 +76,15 @@ QList<SeatScreenReader::Node> SeatScreenReader::tree(const Seat &seat, QString *
     return nodes;
 }
 
-bool SeatScreenReader::start(const Seat &seat)
+bool SeatScreenReader::start(const Seat &seat, bool checks)
 {
     m_listener.setProcessEnvironment(readerEnvironment(seat));
     m_listener.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_listener.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_listener.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TANDRO_SCREEN_READER_SCRIPT)});
+    QStringList args{QStringLiteral(TANDRO_SCREEN_READER_SCRIPT)};
+    if (checks)
+        args.append(QStringLiteral("checks"));
+    m_listener.start(QStringLiteral("/usr/bin/python3"), args);
     if (!m_listener.waitForStarted()) {
         m_error = QStringLiteral("the listener does not start: ") + m_listener.errorString();
         return false;

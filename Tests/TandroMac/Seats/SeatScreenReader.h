@@ -36,8 +36,9 @@ public:
     SeatScreenReader(const SeatScreenReader &) = delete;
     SeatScreenReader &operator=(const SeatScreenReader &) = delete;
 
-    // The listener on the seat's accessibility bus; true once it listens.
-    bool start(const Seat &seat);
+    // The listener on the seat's accessibility bus; true once it listens. With `checks` it hears
+    // each change of a checked state ("checked 1 Name") instead of the notifications.
+    bool start(const Seat &seat, bool checks = false);
     // Until an announcement heard since the start holds `part`.
     bool waitHears(const QString &part, int timeoutMs = 15000);
     QStringList heard();

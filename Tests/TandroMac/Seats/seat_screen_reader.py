@@ -3,6 +3,9 @@
 # accessibility bus: one line for each, its name. "listening" comes first, once the registry
 # knows what we listen to.
 #
+# With "checks", writes down instead each change of a checked state: "checked", 1 or 0, the
+# object's name.
+#
 # With "tree", writes down instead what a screen reader can walk to in each application, one
 # line an object: its depth, role, name, states, for a value its minimum, current value and
 # maximum, and for a text field what it reads of its text, tab-separated; then "end".
@@ -72,6 +75,17 @@ if sys.argv[1:] == ["tree"]:
     print("end", flush=True)
     sys.exit(0)
 
-pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+def on_checked(event):
+    try:
+        name = (event.source.name or "").replace("\n", " ")
+    except Exception:
+        name = ""
+    print("checked %d %s" % (1 if event.detail1 else 0, name), flush=True)
+
+
+if sys.argv[1:] == ["checks"]:
+    pyatspi.Registry.registerEventListener(on_checked, "object:state-changed:checked")
+else:
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
 print("listening", flush=True)
 pyatspi.Registry.start()

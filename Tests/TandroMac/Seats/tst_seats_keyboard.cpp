@@ -53,6 +53,52 @@ class TestSeatsKeyboard : public SeatClassTest
         return false;
     }
 
+    // The keyboard moved by `key` until it is on `name` inside `card`, each press to a new stop
+    // of the card; false when it leaves the card, stays put, or never gets there.
+    bool arrowTo(const QString &key, const QString &name, const QString &card, QStringList *walked)
+    {
+        QString id;
+        QStringList path = focusPath(&id);
+        for (int i = 0; i < 15 && path.value(0) != name; ++i) {
+            if (!m_teacher->key(key))
+                return false;
+            QString next;
+            if (!TestEnv::waitFor([&] { return path = focusPath(&next), next != id; }, 5000))
+                return false;
+            id = next;
+            walked->append(path.value(0));
+            if (!path.contains(card))
+                return false;
+        }
+        return path.value(0) == name;
+    }
+
+    // From the More button: Return opens the card, the arrows go to the tile, Return opens its
+    // menu with the keyboard in it, Down goes to the row and Return chooses it.
+    bool chooseFromMore(const QString &tile, const QString &row, QString *why)
+    {
+        QStringList walked;
+        const auto fail = [&](const QString &what) {
+            *why = what + QStringLiteral("; the keyboard is on ") + focusPath().join(u'<') +
+                   QStringLiteral(" after ") + walked.join(u',');
+            return false;
+        };
+        if (focusPath().value(0) != QLatin1String("tool:more"))
+            return fail(QStringLiteral("not on More"));
+        if (!m_teacher->key(QStringLiteral("Return")) ||
+            !TestEnv::waitFor([&] { return focusPath().contains(QLatin1String("moreGrid")); }, 5000))
+            return fail(QStringLiteral("More opened without the keyboard"));
+        if (!arrowTo(QStringLiteral("Right"), QStringLiteral("moreTile:") + tile, QStringLiteral("moreGrid"), &walked))
+            return fail(QStringLiteral("Right never reached ") + tile);
+        if (!m_teacher->key(QStringLiteral("Return")) ||
+            !m_teacher->waitSees(row, 10000, QStringLiteral("rowMenu")) ||
+            !TestEnv::waitFor([&] { return focusPath().contains(QLatin1String("rowMenu")); }, 5000))
+            return fail(tile + QStringLiteral("'s menu opened without the keyboard"));
+        if (!arrowTo(QStringLiteral("Down"), QStringLiteral("menuRow:") + row, QStringLiteral("rowMenu"), &walked))
+            return fail(QStringLiteral("Down never reached ") + row);
+        return m_teacher->key(QStringLiteral("Return")) || fail(m_teacher->error());
+    }
+
 private slots:
     void init() { QVERIFY2(teacherSignedIn(), qPrintable(m_teacher ? m_teacher->error() : QString())); }
 
@@ -297,6 +343,61 @@ private slots:
                  qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
     }
 
+    // In the More card Tab goes round its tiles and never out, Down and Up go a row down and
+    // back, and from the keyboard alone Record ▸ "Record on this computer" starts the recording
+    // the meeting window shows; the keyboard is back on More after, and the same way stops it.
+    void theMoreCardRecordsFromTheKeyboard()
+    {
+        QStringList walked;
+        QVERIFY2(tabTo(QStringLiteral("tool:more"), &walked),
+                 qPrintable(QStringLiteral("Tab never reached More: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
+        QString id;
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath(&id).contains(QLatin1String("moreGrid")); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+        const QString first = id;
+        const QString firstName = focusPath().value(0);
+        bool round = false;
+        for (int i = 0; i < 20 && !round; ++i) {
+            QStringList path;
+            QVERIFY2(tabOnce(id, path, &walked), qPrintable(QStringLiteral("Tab %1 went nowhere").arg(i)));
+            QVERIFY2(path.contains(QLatin1String("moreGrid")),
+                     qPrintable(QStringLiteral("Tab left the open card for ") + path.join(u'<')));
+            round = id == first;
+        }
+        QVERIFY2(round, qPrintable(QStringLiteral("Tab never came round: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Down")));
+        QString below;
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath(&below).contains(QLatin1String("moreGrid")) && below != first; }, 5000),
+                 qPrintable(QStringLiteral("Down left the keyboard on ") + focusPath().join(u'<')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Up")));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == firstName; }, 5000),
+                 qPrintable(QStringLiteral("Up left the keyboard on ") + focusPath().join(u'<')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("tool:more"); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+
+        QString why;
+        QVERIFY2(chooseFromMore(QStringLiteral("Record"), QStringLiteral("Record on this computer"), &why), qPrintable(why));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Recording…"), 20000, QStringLiteral("recPill")));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("tool:more"); }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+        QVERIFY2(chooseFromMore(QStringLiteral("Recording"), QStringLiteral("Stop recording"), &why), qPrintable(why));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Recording…"), 20000, QStringLiteral("recPill")));
+    }
+
+    // Alt+R records on this computer and the host's meeting window shows it; Alt+R again stops.
+    void altRRecordsAndTheMeetingWindowShowsIt()
+    {
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Recording…"), 20000, QStringLiteral("recPill")));
+        QVERIFY2(focusPath().value(0).startsWith(QLatin1String("tool:")),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<')));
+        SEAT_DO(*m_teacher, key(QStringLiteral("alt+r")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Recording…"), 20000, QStringLiteral("recPill")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("alt+r")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Recording…"), 20000, QStringLiteral("recPill")));
+    }
+
     // The pre-join card opens with the keyboard on Join, its ring drawn.
     void thePrejoinCardHasTheKeyboard()
     {
@@ -340,6 +441,16 @@ private slots:
                                     .arg(i).arg(path.join(u'<'), QString::fromUtf8(QJsonDocument(reach).toJson(QJsonDocument::Compact)))));
         }
         QVERIFY2(inSettings >= 15, qPrintable(QString::number(inSettings)));
+        m_teacher.reset();
+    }
+
+    // Entering the meeting, the keyboard is on the bar's first control, the microphone.
+    void theMeetingOpensWithTheKeyboardOnItsBar()
+    {
+        QVERIFY2(SeatClass::startClass(*m_teacher), qPrintable(m_teacher->error()));
+        QVERIFY2(TestEnv::waitFor([&] { return focusPath().value(0) == QLatin1String("tool:audio"); }, 10000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + focusPath().join(u'<') + QStringLiteral(" in ") +
+                            QString::fromUtf8(QJsonDocument(m_teacher->ask({{QStringLiteral("op"), QStringLiteral("windows")}})).toJson(QJsonDocument::Compact))));
         m_teacher.reset();
     }
 };

@@ -273,6 +273,35 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-0")));
     }
 
+    // One Space on a Settings switch turns it once: a screen reader hears its state change one
+    // time, not there, back and there. A second Space leaves it as it was.
+    void oneSpaceTurnsASwitchOnce()
+    {
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+comma")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("pageScroll"), 20000));
+        QVERIFY(TestEnv::waitFor([&] {
+            return m_teacher->ask({{QStringLiteral("op"), QStringLiteral("focus")}}).value(QStringLiteral("window"))
+                       .toString() == QLatin1String("Settings");
+        }, 10000));
+        QStringList walked;
+        QVERIFY2(SeatKeys::tabUntil(*m_teacher, [](const QStringList &path) {
+                     return path.value(0).startsWith(QLatin1String("switch:"));
+                 }, &walked, 60),
+                 qPrintable(QStringLiteral("Tab never reached a switch: ") + walked.join(u',')));
+        SeatScreenReader ear;
+        QVERIFY2(ear.start(*m_teacher, true), qPrintable(ear.error()));
+        for (int press = 0; press < 2; ++press) {
+            const qsizetype before = ear.heard().size();
+            SEAT_DO(*m_teacher, key(QStringLiteral("space")));
+            QVERIFY2(TestEnv::waitFor([&] { return ear.heard().size() > before; }, 10000),
+                     qPrintable(QStringLiteral("Space %1 changed no state").arg(press + 1)));
+            // The changes of one press come together: what has not come by now is not coming.
+            QTest::qWait(1500);
+            const QStringList changes = ear.heard().mid(before);
+            QVERIFY2(changes.size() == 1, qPrintable(QStringLiteral("Space %1: ").arg(press + 1) + changes.join(QStringLiteral(" | "))));
+        }
+    }
+
     // Settings ▸ Accessibility: the caption size is a slider from 14 to 32.
     void theCaptionSizeHasItsRange()
     {

@@ -14,9 +14,20 @@ T.Switch {
     implicitHeight: 20
     activeFocusOnTab: true
     checked: isOn
-    // The click has flipped `checked` on its own; the switch follows the owner again, who decides.
-    onToggled: checked = Qt.binding(() => root.isOn)
-    onClicked: root.flip(!root.isOn)
+    // A press has turned `checked` already: the owner hears that value before the switch follows
+    // the owner again, so a change the owner takes shows once, not as there, back and there.
+    property bool flipped: false
+    onToggled: {
+        root.flipped = true
+        root.flip(root.checked)
+        checked = Qt.binding(() => root.isOn)
+    }
+    // A click that did not turn it (Return, a screen reader's press) asks the owner here.
+    onClicked: {
+        if (!root.flipped)
+            root.flip(!root.isOn)
+        root.flipped = false
+    }
     Keys.onReturnPressed: root.clicked()
 
     contentItem: Rectangle {

@@ -11,6 +11,7 @@ StRow {
     Accessible.name: label
 
     StSwitch {
+        objectName: "switch:" + row.label
         isOn: row.isOn
         Accessible.name: row.label
         onFlip: on => row.toggled(on)

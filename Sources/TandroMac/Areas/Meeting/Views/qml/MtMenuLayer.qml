@@ -35,13 +35,18 @@ Item {
     visible: shown
 
     // The More grid, the End question and the encryption card take the keyboard when they
-    // open, Escape closes them, and what opened them has the keyboard back after.
+    // open, and so does a row menu opened from the keyboard or from one of those cards (More's
+    // Record, say); Escape closes them, and what opened them has the keyboard back after.
     property Item opener: null
     Keys.onEscapePressed: menuLayer.session.dialogs.closeMenu()
     onMenuChanged: {
         const m = menuLayer.menu
+        const now = Window.activeFocusItem
+        const byKeys = !!menuLayer.opener || (!!now && now.visualFocus === true)
+        // Read from `m`: the bindings on the menu may not have followed it yet.
+        const rows = menuLayer.rowMenus.indexOf(m) >= 0
         const card = m === "more" ? morePlace : m === "end" || m === "endFromClose" ? endPlace
-                   : m === "security" ? securityPlace : null
+                   : m === "security" ? securityPlace : rows && byKeys ? rowPlace : null
         if (card) {
             if (!menuLayer.opener)
                 menuLayer.opener = Window.activeFocusItem
@@ -60,6 +65,46 @@ Item {
                 return true
         }
         return false
+    }
+    // The Tab stops inside a card, in Tab order.
+    function stopsOf(card) {
+        const out = []
+        let stop = card.nextItemInFocusChain(true)
+        for (let i = 0; stop && i < 300; ++i, stop = stop.nextItemInFocusChain(true)) {
+            let inside = false
+            for (let up = stop; up && !inside; up = up.parent)
+                inside = up === card
+            if (inside && out.indexOf(stop) < 0)
+                out.push(stop)
+            else if (out.length > 0)
+                break
+        }
+        return out
+    }
+    // While a card is open the keyboard stays in it: Tab and Shift+Tab go round its stops, and
+    // with `columns` set the arrows go along a row and from row to row. Called by the stops
+    // themselves: a stop that takes Tab moves the keyboard on before its card hears the key.
+    function cardKey(card, event, columns) {
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+            return
+        const tab = event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab
+        let step = 0
+        if (tab)
+            step = event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) ? -1 : 1
+        else if (columns > 0 && !(event.modifiers & Qt.ShiftModifier))
+            step = event.key === Qt.Key_Left ? -1 : event.key === Qt.Key_Right ? 1
+                 : event.key === Qt.Key_Up ? -columns : event.key === Qt.Key_Down ? columns : 0
+        if (step === 0)
+            return
+        const stops = menuLayer.stopsOf(card)
+        const at = stops.indexOf(Window.activeFocusItem)
+        if (at < 0)
+            return
+        event.accepted = true
+        const n = stops.length
+        const next = tab ? (at + step + n) % n : Math.max(0, Math.min(n - 1, at + step))
+        if (next !== at)
+            stops[next].forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
     }
     // The card's first Tab stop takes the keyboard.
     function takeKeys(card) {
@@ -245,6 +290,8 @@ Item {
                             tip: entry.modelData.tip ?? ""
                             reason: entry.modelData.reason ?? ""
                             onTriggered: menus.choose(menuLayer.menu, entry.modelData.action, entry.modelData.arg)
+                            Keys.onTabPressed: event => menuLayer.cardKey(rowPlace, event, 0)
+                            Keys.onBacktabPressed: event => menuLayer.cardKey(rowPlace, event, 0)
                         }
                     }
                 }
@@ -416,6 +463,7 @@ Item {
                             tip: tileItem.modelData.id
                             available: tileItem.reason.length === 0
                             unavailableTip: tileItem.reason
+                            Keys.onPressed: event => menuLayer.cardKey(morePlace, event, 3)
                             onActivated: tileItem.modelData.action === "share" ? menus.moreShare(menuLayer.share)
                                                                                : menus.choose("more", tileItem.modelData.action)
                             contentItem: Column {
@@ -483,6 +531,7 @@ Item {
                     width: resetText.implicitWidth + 8
                     height: resetText.implicitHeight
                     tip: "Reset"
+                    Keys.onPressed: event => menuLayer.cardKey(morePlace, event, 3)
                     onActivated: menus.choose("more", "reset")
                     contentItem: Text {
                         id: resetText

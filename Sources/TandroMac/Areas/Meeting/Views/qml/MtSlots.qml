@@ -97,6 +97,7 @@ QtObject {
             session: over.session
         }
         RcPill {
+            objectName: "recPill"
             recorder: pillHost.recorder
             visible: pillHost.shown
         }

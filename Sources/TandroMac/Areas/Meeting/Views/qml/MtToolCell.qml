@@ -30,6 +30,8 @@ Item {
     implicitWidth: main.implicitWidth
     implicitHeight: 64
     onFocusTickChanged: if (focusTick > 0) main.forceActiveFocus()
+    // The keyboard to the item, its ring drawn, as Tab brings it.
+    function takeKeys() { main.forceActiveFocus(Qt.TabFocusReason) }
 
     // Set as data, so the icon alias above takes only what the toolbar gives.
     data: [

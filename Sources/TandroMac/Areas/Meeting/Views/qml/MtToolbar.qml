@@ -22,6 +22,15 @@ Rectangle {
     color: MtPalette.bar
     implicitHeight: 68
 
+    // Made as the room opens: the keyboard goes to the microphone, unless a Tab stop of the
+    // window has taken it already (the window's own root holds it for its shortcuts).
+    Component.onCompleted: Qt.callLater(bar.takeFirstKeys)
+    function takeFirstKeys() {
+        const now = Window.activeFocusItem
+        if (!now || !now.activeFocusOnTab)
+            audioCell.takeKeys()
+    }
+
     Row {
         id: leftGroup
         anchors.left: parent.left
@@ -30,6 +39,7 @@ Rectangle {
         spacing: 10
 
         MtToolCell {
+            id: audioCell
             menuOpen: bar.menuOpen
             label: "Audio"
             tip: MtBars.audioTip(false, bar.session.localMedia.micOn)
