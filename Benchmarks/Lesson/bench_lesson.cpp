@@ -13,6 +13,7 @@
 // students' are drawn (Qt Quick's software renderer); otherwise the teacher's is OpenGL.
 
 #include "BenchLoad.h"
+#include "BenchSeatStats.h"
 #include "Seat.h"
 #include "SeatClass.h"
 #include "SeatWorld.h"
@@ -62,14 +63,6 @@ Figures figuresOf(const Seat &seat)
     return f;
 }
 
-double videoPacketsIn(Seat &seat)
-{
-    return seat.stats()
-        .value(QStringLiteral("videoRecv"))
-        .toObject()
-        .value(QStringLiteral("packetsExpected"))
-        .toDouble();
-}
 
 // The camera on from the meeting's toolbar; a click before the room is up does nothing, so it is
 // clicked again until the button says the camera is on.

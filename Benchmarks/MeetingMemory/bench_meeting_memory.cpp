@@ -10,6 +10,7 @@
 // number of meetings; a second, "camera" or "share", runs that series alone.
 
 #include "BenchLoad.h"
+#include "BenchSeatStats.h"
 #include "Seat.h"
 #include "SeatClass.h"
 #include "SeatWorld.h"
@@ -86,14 +87,6 @@ bool cameraOn(Seat &seat)
                           [](const QJsonValue &v) { return v.toString() == QLatin1String("Stop my video"); });
 }
 
-double videoPacketsIn(Seat &seat)
-{
-    return seat.stats()
-        .value(QStringLiteral("videoRecv"))
-        .toObject()
-        .value(QStringLiteral("packetsExpected"))
-        .toDouble();
-}
 
 // Pictures both ways: each seat receives a few seconds' video packets (a busy machine sends
 // fewer frames a second).

@@ -29,6 +29,18 @@ inline void enter(const char *netnsRun, int argc, char *argv[])
     qFatal("could not run %s", netnsRun);
 }
 
+// Runs an nft script in the test's own network namespace; true when nft took all of it.
+inline bool nftScript(const QByteArray &script)
+{
+    QProcess p;
+    p.start(QStringLiteral("nft"), {QStringLiteral("-f"), QStringLiteral("-")});
+    if (!p.waitForStarted(3000))
+        return false;
+    p.write(script);
+    p.closeWriteChannel();
+    return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 // Drops UDP packets in the namespace while it lives: signalling (TCP) passes, media cannot. Or,
 // `dataOnly`, only DTLS application data (records of content type 23): ICE, the DTLS handshake
 // and SRTP pass, so media comes up, while the SCTP of the data channels never gets through.
@@ -53,16 +65,7 @@ public:
     }
 
 private:
-    static bool nft(const QByteArray &script)
-    {
-        QProcess p;
-        p.start(QStringLiteral("nft"), {QStringLiteral("-f"), QStringLiteral("-")});
-        if (!p.waitForStarted(3000))
-            return false;
-        p.write(script);
-        p.closeWriteChannel();
-        return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
+    static bool nft(const QByteArray &script) { return nftScript(script); }
     bool m_on = false;
 };
 

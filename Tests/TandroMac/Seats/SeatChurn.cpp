@@ -1,5 +1,6 @@
 #include "SeatChurn.h"
 
+#include "OwnNetwork.h"
 #include "Seat.h"
 #include "SeatClass.h"
 #include "SeatWorld.h"
@@ -102,17 +103,6 @@ constexpr int kRejoinsQuietMs = 6000;
 bool names(const QString &text, const QString &name)
 {
     return text == name || text.startsWith(name + u' ');
-}
-
-bool nft(const QByteArray &script)
-{
-    QProcess p;
-    p.start(QStringLiteral("nft"), {QStringLiteral("-f"), QStringLiteral("-")});
-    if (!p.waitForStarted(3000))
-        return false;
-    p.write(script);
-    p.closeWriteChannel();
-    return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 void endProcess(QProcess &proc)
@@ -420,16 +410,17 @@ bool Class::linksCut(bool cut)
         return true;
     // Everything to and from both servers, signalling and media: a network gone for everyone.
     const QByteArray ports = QByteArray::number(m_world.roomPort()) + ", " + QByteArray::number(m_world.servicePort());
-    const bool ok = cut ? nft("add table ip tdx_churn_cut\n"
-                              "add chain ip tdx_churn_cut out { type filter hook output priority 0; }\n"
-                              "add rule ip tdx_churn_cut out tcp dport { " +
-                              ports +
-                              " } drop\n"
-                              "add rule ip tdx_churn_cut out tcp sport { " +
-                              ports +
-                              " } drop\n"
-                              "add rule ip tdx_churn_cut out meta l4proto udp drop\n")
-                        : nft("delete table ip tdx_churn_cut\n");
+    const bool ok =
+        cut ? OwnNetwork::nftScript("add table ip tdx_churn_cut\n"
+                                    "add chain ip tdx_churn_cut out { type filter hook output priority 0; }\n"
+                                    "add rule ip tdx_churn_cut out tcp dport { " +
+                                    ports +
+                                    " } drop\n"
+                                    "add rule ip tdx_churn_cut out tcp sport { " +
+                                    ports +
+                                    " } drop\n"
+                                    "add rule ip tdx_churn_cut out meta l4proto udp drop\n")
+            : OwnNetwork::nftScript("delete table ip tdx_churn_cut\n");
     if (ok)
         on = cut;
     return ok;
