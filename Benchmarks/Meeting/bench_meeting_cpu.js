@@ -97,6 +97,25 @@ function ticks(pids) {
     }
     return sum;
 }
+// CPU ticks per thread name over the processes: what a thread costs shows beside the whole.
+function threadTicks(pids) {
+    const out = new Map();
+    for (const pid of pids) {
+        let tasks = [];
+        try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch { continue; }
+        for (const t of tasks) {
+            try {
+                const stat = fs.readFileSync(`/proc/${pid}/task/${t}/stat`, 'utf8');
+                const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+                const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+                out.set(name, (out.get(name) ?? 0) + Number(f[11]) + Number(f[12]));
+            } catch { /* gone */ }
+        }
+    }
+    return out;
+}
+// The camera's frames are read, processed and handed on on its source's streaming thread.
+const kCameraThread = /^appsrc\d*:src$/;
 function pssKb(pids) {
     let sum = 0;
     for (const pid of pids) {
@@ -206,8 +225,9 @@ async function measureTogether(sides) {
     const rounds = [];
     const read = async () => Promise.all(sides.map(async (s) => {
         const at = Date.now();
-        const used = ticks(s.roots().flatMap(tree));
-        return { ticks: used, frames: await s.frames(), at };
+        const pids = s.roots().flatMap(tree);
+        const used = ticks(pids);
+        return { ticks: used, threads: threadTicks(pids), frames: await s.frames(), at };
     }));
     let before = await read();
     for (let r = 0; r < kRounds; ++r) {
@@ -222,6 +242,8 @@ async function measureTogether(sides) {
             const seconds = (after[i].at - before[i].at) / 1000;
             return {
                 cpu: (after[i].ticks - before[i].ticks) / tick / seconds,
+                threads: [...after[i].threads].map(([name, t]) => [name, (t - (before[i].threads.get(name) ?? 0)) / tick / seconds])
+                    .sort((a, b) => b[1] - a[1]),
                 pssMb: pss[i].reduce((a, b) => a + b, 0) / pss[i].length / 1024,
                 sentFps: ratePerSecond(before[i].frames, after[i].frames, seconds, 'sent'),
                 sentMpx: (after[i].frames.perApp ? ratePerSecond(before[i].frames, after[i].frames, seconds, 'pixels')
@@ -379,9 +401,14 @@ const median = (values) => {
     const cell = (m) => `${(m.cpu * 100 / 2).toFixed(0).padStart(4)} %  ${(m.pssMb / 2).toFixed(0).padStart(4)} MB  ` +
         `${(m.sentFps / 2).toFixed(0).padStart(3)} enc (${(m.sentMpx / 2).toFixed(1)} Mpx, ` +
         `${(m.sentKbps / 2).toFixed(0).padStart(4)} kbit/s) ${(m.decodedFps / 2).toFixed(0).padStart(3)} dec`;
-    console.log(`${'window'.padEnd(8)}${'tandro'.padEnd(58)}${'livekit-client in chromium'.padEnd(58)}CPU ratio`);
+    // The apps' camera threads (both apps' together), as a share of the apps' CPU.
+    const camera = (m) => m.threads.filter(([name]) => kCameraThread.test(name)).reduce((a, [, c]) => a + c, 0);
+    console.log(`${'window'.padEnd(8)}${'tandro'.padEnd(58)}${'livekit-client in chromium'.padEnd(58)}CPU ratio  camera thread`);
     rounds.forEach(([app, web], i) => console.log(`${String(i + 1).padEnd(8)}${cell(app).padEnd(58)}${cell(web).padEnd(58)}` +
-        `${(app.cpu / web.cpu).toFixed(2)}x`));
+        `${(app.cpu / web.cpu).toFixed(2)}x`.padEnd(11) +
+        `${(camera(app) * 100 / 2).toFixed(0).padStart(3)} % (${(camera(app) / app.cpu * 100).toFixed(0)} % of tandro's)`));
+    console.log(`tandro's busiest threads, last window, % of a core per participant: ` +
+        rounds[rounds.length - 1][0].threads.slice(0, 6).map(([n, c]) => `${n} ${(c * 100 / 2).toFixed(0)}`).join(', '));
     const [lastApp, lastWeb] = rounds[rounds.length - 1];
     console.log(`apps drawn by: ${sides[0].drawing().join('; ')}`);
     console.log(`sent->decoded widths: tandro ${lastApp.width.join(', ')}; chromium ${lastWeb.width.join(', ')}`);

@@ -14,6 +14,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <random>
@@ -26,15 +27,19 @@ namespace {
 
 constexpr int kW = 320, kH = 240;
 
+// The two halves of the test scene: lit, and a dim room.
+constexpr int kLit[2] = {70, 170}, kDim[2] = {32, 52};
+
 // A still scene (a dark and a bright half) with fresh noise of sigma on every call.
-std::shared_ptr<MemoryVideoBuffer> noisyCamera(double sigma, std::mt19937 &rng, int w = kW, int h = kH)
+std::shared_ptr<MemoryVideoBuffer> noisyCamera(double sigma, std::mt19937 &rng, int w = kW, int h = kH,
+                                               const int (&level)[2] = kLit)
 {
     auto b = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, w, h);
     std::normal_distribution<double> n(0, sigma > 0 ? sigma : 1);
     for (int y = 0; y < h; ++y) {
         uint8_t *row = b->mutablePlane(0) + size_t(y) * size_t(b->stride(0));
         for (int x = 0; x < w; ++x)
-            row[x] = uint8_t(std::clamp(std::lround((x < w / 2 ? 70 : 170) + (sigma > 0 ? n(rng) : 0)), 0L, 255L));
+            row[x] = uint8_t(std::clamp(std::lround(level[x < w / 2 ? 0 : 1] + (sigma > 0 ? n(rng) : 0)), 0L, 255L));
     }
     for (int y = 0; y < h / 2; ++y)
         std::memset(b->mutablePlane(1) + size_t(y) * size_t(b->stride(1)), 128, size_t(w));
@@ -67,12 +72,12 @@ private:
 };
 
 // Root mean square distance of the luma from the clean scene.
-double lumaError(const tandro::room::VideoBuffer &b)
+double lumaError(const tandro::room::VideoBuffer &b, const int (&level)[2] = kLit)
 {
     double sum = 0;
     for (int y = 0; y < b.height(); ++y)
         for (int x = 0; x < b.width(); ++x) {
-            const double d = b.plane(0)[size_t(y) * size_t(b.stride(0)) + size_t(x)] - (x < b.width() / 2 ? 70 : 170);
+            const double d = b.plane(0)[size_t(y) * size_t(b.stride(0)) + size_t(x)] - level[x < b.width() / 2 ? 0 : 1];
             sum += d * d;
         }
     return std::sqrt(sum / (double(b.width()) * b.height()));
@@ -124,50 +129,92 @@ private slots:
         QCOMPARE(engine.cameraSigma(), -1.0f);
     }
 
-    // A noisy camera comes back denoised once the history is there; a clean one stays in use.
+    // A noisy camera comes back denoised once the history is there; a clean one, or one of light
+    // grain, stays in use as it came.
     void cameraPrepDenoises_data()
     {
         QTest::addColumn<double>("sigma");
+        QTest::addColumn<bool>("dim");
         QTest::addColumn<bool>("alone");
         QTest::addColumn<bool>("denoised");
         QTest::addColumn<bool>("strided");
-        QTest::newRow("clean") << 0.0 << true << false << false;
-        QTest::newRow("sigma 4, alone") << 4.0 << true << true << false;
-        QTest::newRow("sigma 4, more effects follow") << 4.0 << false << true << false;
-        QTest::newRow("sigma 4, alone, wide rows") << 4.0 << true << true << true;
-        QTest::newRow("sigma 4, more effects follow, wide rows") << 4.0 << false << true << true;
+        QTest::newRow("clean") << 0.0 << false << true << false << false;
+        QTest::newRow("light grain") << 1.3 << false << false << false << false;
+        QTest::newRow("dim, light grain") << 1.3 << true << false << false << false;
+        QTest::newRow("sigma 4, alone") << 4.0 << false << true << true << false;
+        QTest::newRow("sigma 4, more effects follow") << 4.0 << false << false << true << false;
+        QTest::newRow("sigma 4, alone, wide rows") << 4.0 << false << true << true << true;
+        QTest::newRow("sigma 4, more effects follow, wide rows") << 4.0 << false << false << true << true;
+        QTest::newRow("dim, sigma 3") << 3.0 << true << false << true << false;
+        QTest::newRow("dim, sigma 3, wide rows") << 3.0 << true << false << true << true;
     }
     void cameraPrepDenoises()
     {
         QFETCH(double, sigma);
+        QFETCH(bool, dim);
         QFETCH(bool, alone);
         QFETCH(bool, denoised);
         QFETCH(bool, strided);
         tdx_fx_cam_denoise_reset();
         tdx_fx_bg_denoise_reset();
         FxEngine engine(SettingsStore::shared());
+        const auto &level = dim ? kDim : kLit;
         std::mt19937 rng(8);
         double before = 0, after = 0;
         int prepared = 0;
         for (int i = 0; i < 16; ++i) {
-            auto in = noisyCamera(sigma, rng);
-            before = lumaError(*in);
+            auto in = noisyCamera(sigma, rng, kW, kH, level);
+            before = lumaError(*in, level);
             const auto out = strided ? engine.cameraPrep(StridedBuffer(*in), alone) : engine.cameraPrep(*in, alone);
             if (out) {
                 ++prepared;
                 QCOMPARE(out->format(), PixelFormat::Nv12);
                 QCOMPARE(out->width(), kW);
-                after = lumaError(*out);
+                after = lumaError(*out, level);
             }
         }
+        QVERIFY2(std::abs(engine.cameraSigma() - sigma) < (sigma > 0 ? 0.4 * sigma : 0.8),
+                 qPrintable(QString::number(engine.cameraSigma())));
         if (!denoised) {
             QCOMPARE(prepared, 0);
-            QVERIFY(engine.cameraSigma() >= 0 && engine.cameraSigma() < 0.8f);
             return;
         }
         QVERIFY(prepared >= 14);
-        QVERIFY(std::abs(engine.cameraSigma() - sigma) < 1.0);
         QVERIFY2(after < 0.6 * before, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+    }
+
+    // The noise estimate wanders near the lines: the filter starts above the upper one, keeps
+    // running down to the lower one, and does not switch back and forth on the way.
+    void cameraPrepHysteresis_data()
+    {
+        QTest::addColumn<QString>("script"); // "sigma x frames, ..."
+        QTest::addColumn<bool>("denoising");
+        QTest::newRow("grainy") << QStringLiteral("3x96") << true;
+        QTest::newRow("grainy, then a little less") << QStringLiteral("3x96,1.8x160") << true;
+        QTest::newRow("light grain, then a little more") << QStringLiteral("1.3x96,1.8x160") << false;
+        QTest::newRow("grainy, then light grain") << QStringLiteral("3x96,1.2x160") << false;
+        QTest::newRow("light grain, then grainy") << QStringLiteral("1.2x96,3x160") << true;
+    }
+    void cameraPrepHysteresis()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, denoising);
+        tdx_fx_cam_denoise_reset();
+        FxEngine engine(SettingsStore::shared());
+        std::mt19937 rng(21);
+        std::vector<bool> prepared;
+        for (const QString &part : script.split(QLatin1Char(','))) {
+            const QStringList p = part.split(QLatin1Char('x'));
+            for (int i = 0; i < p.value(1).toInt(); ++i)
+                prepared.push_back(engine.cameraPrep(*noisyCamera(p.value(0).toDouble(), rng), false) != nullptr);
+        }
+        // The last phase's second half, after the estimate has settled: one state throughout.
+        const auto tail = prepared.end() - 64;
+        QCOMPARE(std::count(tail, prepared.end(), true), denoising ? 64 : 0);
+        int switches = 0;
+        for (size_t i = 1; i < prepared.size(); ++i)
+            switches += prepared[i] != prepared[i - 1] ? 1 : 0;
+        QVERIFY2(switches <= 2, qPrintable(QString::number(switches)));
     }
 
     // The last step smooths a noisy still background only while the choice wants it and the

@@ -30,6 +30,12 @@ bool frameSize(int w, int h)
 constexpr double kSlowMs = 55.0;
 constexpr int kSlowFrames = 120;
 
+// The camera filter costs a full pass a frame; on light grain it changes little that the
+// encoder would not smooth away anyway. It starts on a grainy picture and stops only once the
+// picture is clearly clean again, so an estimate near one line does not switch it on and off.
+constexpr float kCamDenoiseOn = 2.0f;
+constexpr float kCamDenoiseOff = 1.6f;
+
 } // namespace
 
 std::shared_ptr<MemoryVideoBuffer> FxEngine::cameraPrep(const VideoBuffer &buffer, bool alone)
@@ -55,11 +61,12 @@ std::shared_ptr<MemoryVideoBuffer> FxEngine::cameraPrep(const VideoBuffer &buffe
         }
     }
     const bool bgHere = alone && bgDenoise && FxTier::value(m_settings) != 0 && sigma >= 0.8f;
-    if (sigma < 1.0f && !bgHere) {
-        if (m_prepOn) {
-            m_prepOn = false;
-            tdx_fx_cam_denoise_reset();
-        }
+    const bool camHere = sigma >= (m_prepOn ? kCamDenoiseOff : kCamDenoiseOn);
+    if (!camHere && m_prepOn) {
+        m_prepOn = false;
+        tdx_fx_cam_denoise_reset();
+    }
+    if (!camHere && !bgHere) {
         if (alone && m_bgDnOn) {
             m_bgDnOn = false;
             tdx_fx_bg_denoise_reset();
@@ -83,15 +90,16 @@ std::shared_ptr<MemoryVideoBuffer> FxEngine::cameraPrep(const VideoBuffer &buffe
             m_prepPool.push_back(out);
     }
     uint8_t *nv12 = out->mutablePlane(0);
-    m_prepOn = true;
     // A camera frame already laid out as packed NV12 (as cameras and clips hand them over) is
     // read where it is and filtered into the pooled buffer, which spares a copy of the frame.
     const size_t lumaBytes = size_t(w) * size_t(h);
     const bool packed = buffer.stride(0) == w && buffer.stride(1) == w && uv == y + lumaBytes;
     bool filled = false, changed = false;
-    if (packed) {
+    if (camHere && packed) {
+        m_prepOn = true;
         changed = filled = tdx_fx_cam_denoise_from(y, nv12, w, h) != 0;
-    } else {
+    } else if (camHere) {
+        m_prepOn = true;
         tdx_fx_nv12_pack(y, buffer.stride(0), uv, buffer.stride(1), w, h, nv12);
         filled = true;
         changed = tdx_fx_cam_denoise(nv12, w, h) != 0;
