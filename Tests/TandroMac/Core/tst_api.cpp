@@ -7,8 +7,14 @@
 
 #include <QCoroTask>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QTest>
+
+#include <memory>
+#include <utility>
 
 // Api::call and ShApi::send against an in-process stand-in service.
 class TestApi : public QObject
@@ -212,6 +218,71 @@ private slots:
         QVERIFY(!sh.ok);
         QCOMPARE(QString::fromUtf8(sh.body), ShApi::kOffline);
         QCOMPARE(ShApi::errorMessage(sh, QStringLiteral("x")), ShApi::kOffline);
+    }
+
+    // A transfer the link or the time-out cuts is a transport failure, however much of the
+    // answer came, and the ended reply is left alone: Qt warns about a reply read after its end
+    // or whose error is set twice.
+    void brokenTransferFails_data()
+    {
+        QTest::addColumn<QByteArray>("answer"); // sent once the request comes
+        QTest::addColumn<int>("after");         // ms until the server closes; -1 never
+        QTest::addColumn<bool>("timedOut");
+        const QByteArray head = QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc");
+        QTest::newRow("closed at once") << QByteArray() << 0 << false;
+        QTest::newRow("no answer") << QByteArray() << -1 << true;
+        QTest::newRow("headers, then silence") << head << -1 << true;
+        QTest::newRow("half a body, then closed") << head << 50 << false;
+    }
+    void brokenTransferFails()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, after);
+        QFETCH(bool, timedOut);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                // Once per connection: a request's head and body may come in more than one read.
+                auto answered = std::make_shared<bool>(false);
+                connect(s, &QTcpSocket::readyRead, s, [s, answer, after, answered] {
+                    s->readAll();
+                    if (std::exchange(*answered, true))
+                        return;
+                    if (!answer.isEmpty())
+                        s->write(answer);
+                    if (after >= 0)
+                        QTimer::singleShot(after, s, [s] { s->disconnectFromHost(); });
+                });
+            }
+        });
+        static QStringList replyWarnings;
+        static QtMessageHandler previous = nullptr;
+        replyWarnings.clear();
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &c, const QString &m) {
+            if (type == QtWarningMsg && m.contains(QLatin1String("QNetworkReply")))
+                replyWarnings << m;
+            previous(type, c, m);
+        });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+        const auto oldTimeout = Api::timeout();
+        Api::setBase(QStringLiteral("http://127.0.0.1:%1/v1").arg(server.serverPort()));
+        Api::setTimeout(std::chrono::milliseconds(400));
+        const auto back = qScopeGuard([&] {
+            Api::setBase(m_service.baseUrl());
+            Api::setTimeout(oldTimeout);
+        });
+        for (const QString &method : {QStringLiteral("GET"), QStringLiteral("POST")}) {
+            const auto body =
+                method == QLatin1String("POST") ? std::optional<QJsonValue>(QJsonObject{{"a", 1}}) : std::nullopt;
+            const auto r = call(method, QStringLiteral("/auth/me"), body, m_token);
+            QVERIFY2(!r, qPrintable(method + QStringLiteral(" gave ") + (r ? QString::fromUtf8(*r) : QString())));
+            QCOMPARE(r.error().kind, Api::Error::Kind::Transport);
+            QCOMPARE(r.error().timedOut, timedOut);
+        }
+        // An ended reply's late signals come from the event loop.
+        QTest::qWait(600);
+        QVERIFY2(replyWarnings.isEmpty(), qPrintable(replyWarnings.join(u'\n')));
     }
 
     void bodyThatIsNotObjectOrArrayIsRefusedBeforeSending()

@@ -48,6 +48,17 @@ QString bodyText(const QByteArray &bytes)
     return decoder.hasError() ? QString() : text;
 }
 
+// The transfer ended before the whole answer came (the link or the time-out cut it): the status
+// line may have arrived, but the body is not the server's.
+bool brokeOff(QNetworkReply::NetworkError e)
+{
+    if (e == QNetworkReply::TooManyRedirectsError || e == QNetworkReply::InsecureRedirectError)
+        return false;
+    return (e > QNetworkReply::NoError && e <= QNetworkReply::UnknownNetworkError) ||
+           (e >= QNetworkReply::ProxyConnectionRefusedError && e <= QNetworkReply::UnknownProxyError) ||
+           e == QNetworkReply::ProtocolFailure;
+}
+
 std::optional<QString> sessionToken()
 {
     AppState *state = &AppState::shared();
@@ -138,7 +149,7 @@ QCoro::Task<Api::Result> Api::call(QString method, QString path, std::optional<Q
     co_await TdxAwait::finished(reply.get());
 
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttr.isValid()) {
+    if (!statusAttr.isValid() || brokeOff(reply->error())) {
         // The transfer time-out aborts the reply, which Qt reports as a cancellation.
         const bool timedOut = reply->error() == QNetworkReply::TimeoutError ||
                               reply->error() == QNetworkReply::OperationCanceledError;
@@ -147,6 +158,12 @@ QCoro::Task<Api::Result> Api::call(QString method, QString path, std::optional<Q
 
     const int status = statusAttr.toInt();
     const QByteArray body = reply->readAll();
+    // Qt may end a reply whose server closed the link mid-body without an error: the body is
+    // then shorter than it was announced. A decompressed body has another length.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && reply->rawHeader("Content-Encoding").isEmpty() && method != QLatin1String("HEAD") &&
+        status != 204 && status != 304 && body.size() < announced.toLongLong())
+        co_return std::unexpected(Error{Error::Kind::Transport, {}, QStringLiteral("the answer was cut short"), false});
     if (status == 401) {
         if (sendsToken && extra.announcesUnauthorized)
             emit notices().unauthorized(*chosen);
