@@ -140,6 +140,7 @@ private slots:
         QTest::addColumn<bool>("strided");
         QTest::newRow("clean") << 0.0 << false << true << false << false;
         QTest::newRow("light grain") << 1.3 << false << false << false << false;
+        QTest::newRow("light grain, alone") << 1.3 << false << true << false << false;
         QTest::newRow("dim, light grain") << 1.3 << true << false << false << false;
         QTest::newRow("sigma 4, alone") << 4.0 << false << true << true << false;
         QTest::newRow("sigma 4, more effects follow") << 4.0 << false << false << true << false;
@@ -221,15 +222,18 @@ private slots:
     // background is not a video; with nothing to draw and no denoise the buffer stays untouched.
     void finishDenoise_data()
     {
+        QTest::addColumn<double>("sigma");
         QTest::addColumn<bool>("bgDenoise");
         QTest::addColumn<bool>("clip");
         QTest::addColumn<bool>("changed");
-        QTest::newRow("on") << true << false << true;
-        QTest::newRow("choice off") << false << false << false;
-        QTest::newRow("video background") << true << true << false;
+        QTest::newRow("on") << 4.0 << true << false << true;
+        QTest::newRow("choice off") << 4.0 << false << false << false;
+        QTest::newRow("video background") << 4.0 << true << true << false;
+        QTest::newRow("light grain") << 1.3 << true << false << false;
     }
     void finishDenoise()
     {
+        QFETCH(double, sigma);
         QFETCH(bool, bgDenoise);
         QFETCH(bool, clip);
         QFETCH(bool, changed);
@@ -237,14 +241,14 @@ private slots:
         FxEngine engine(SettingsStore::shared());
         std::mt19937 rng(12);
         // The camera side learns the noise level.
-        engine.cameraPrep(*noisyCamera(4, rng), false);
-        QVERIFY(engine.cameraSigma() > 3);
+        engine.cameraPrep(*noisyCamera(sigma, rng), false);
+        QVERIFY(std::abs(engine.cameraSigma() - sigma) < 0.4 * sigma);
         FxChoice choice;
         choice.bgDenoise = bgDenoise;
         std::vector<uint8_t> bgra(size_t(kW) * kH * 4);
         bool any = false;
         for (int i = 0; i < 30; ++i) {
-            auto cam = noisyCamera(4, rng);
+            auto cam = noisyCamera(sigma, rng);
             tandro::video::nv12PlanesToBgra(cam->plane(0), cam->stride(0), cam->plane(1), cam->stride(1), kW, kH,
                                             bgra.data(), kW * 4);
             const std::vector<uint8_t> in = bgra;

@@ -251,7 +251,7 @@ bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const Fx
 {
     const bool draw = c.drawsSomething();
     const float sigma = m_sigma;
-    const bool denoise = c.avatar < 0 && c.bgDenoise && FxTier::value(m_settings) != 0 && sigma >= 0.8f && !clip;
+    const bool denoise = c.avatar < 0 && c.bgDenoise && FxTier::value(m_settings) != 0 && m_grainy && !clip;
     if (!denoise && m_bgDnOn) {
         m_bgDnOn = false;
         tdx_fx_bg_denoise_reset();
@@ -294,7 +294,7 @@ bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const Fx
 
 bool FxEngine::finishNv12(uint8_t *nv12, int width, int height, const FxChoice &c)
 {
-    const bool denoise = c.avatar < 0 && c.bgDenoise && FxTier::value(m_settings) != 0 && m_sigma >= 0.8f;
+    const bool denoise = c.avatar < 0 && c.bgDenoise && FxTier::value(m_settings) != 0 && m_grainy;
     if (!denoise && m_bgDnOn) {
         m_bgDnOn = false;
         tdx_fx_bg_denoise_reset();

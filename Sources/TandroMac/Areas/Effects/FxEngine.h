@@ -159,6 +159,9 @@ private:
     quint64 m_alphaCopySeq = ~quint64(0);
     bool m_alphaCopyOk = false;
     std::atomic<float> m_sigma{-1.0f};
+    // The picture is grainy enough for the denoisers; the camera side decides it, the last
+    // step reads it.
+    std::atomic<bool> m_grainy{false};
     long m_prepFrame = 0;
     bool m_prepOn = false, m_bgDnOn = false;
     std::vector<std::shared_ptr<tandro::room::MemoryVideoBuffer>> m_prepPool;

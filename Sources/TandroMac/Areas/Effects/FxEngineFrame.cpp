@@ -30,11 +30,11 @@ bool frameSize(int w, int h)
 constexpr double kSlowMs = 55.0;
 constexpr int kSlowFrames = 120;
 
-// The camera filter costs a full pass a frame; on light grain it changes little that the
-// encoder would not smooth away anyway. It starts on a grainy picture and stops only once the
-// picture is clearly clean again, so an estimate near one line does not switch it on and off.
-constexpr float kCamDenoiseOn = 2.0f;
-constexpr float kCamDenoiseOff = 1.6f;
+// The denoisers cost a full pass a frame each; on light grain they change little that the
+// encoder would not smooth away anyway. They start on a grainy picture and stop only once the
+// picture is clearly clean again, so an estimate near one line does not switch them on and off.
+constexpr float kGrainyFrom = 2.0f;
+constexpr float kCleanBelow = 1.6f;
 
 } // namespace
 
@@ -60,8 +60,9 @@ std::shared_ptr<MemoryVideoBuffer> FxEngine::cameraPrep(const VideoBuffer &buffe
             m_sigma = sigma;
         }
     }
-    const bool bgHere = alone && bgDenoise && FxTier::value(m_settings) != 0 && sigma >= 0.8f;
-    const bool camHere = sigma >= (m_prepOn ? kCamDenoiseOff : kCamDenoiseOn);
+    const bool camHere = sigma >= (m_grainy ? kCleanBelow : kGrainyFrom);
+    m_grainy = camHere;
+    const bool bgHere = alone && bgDenoise && FxTier::value(m_settings) != 0 && camHere;
     if (!camHere && m_prepOn) {
         m_prepOn = false;
         tdx_fx_cam_denoise_reset();
