@@ -267,7 +267,8 @@ private slots:
         const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
         const auto oldTimeout = Api::timeout();
         Api::setBase(QStringLiteral("http://127.0.0.1:%1/v1").arg(server.serverPort()));
-        Api::setTimeout(std::chrono::milliseconds(400));
+        // Short only where the time-out is the point, so that a slow moment cannot end the others.
+        Api::setTimeout(std::chrono::milliseconds(timedOut ? 400 : 10000));
         const auto back = qScopeGuard([&] {
             Api::setBase(m_service.baseUrl());
             Api::setTimeout(oldTimeout);
