@@ -2,6 +2,7 @@
 #include "ShHomeShared.h"
 
 #include "AppState.h"
+#include "MeetingLink.h"
 #include "SettingsStore.h"
 #include "ShMeetingText.h"
 #include "TdxLog.h"
@@ -49,7 +50,7 @@ void ShHomeJoin::openDialog(const QString &prefillId, const QString &prefillName
 
 std::optional<QString> ShHomeJoin::go(const QString &idText, const QString &name, bool noAudio, bool noVideo)
 {
-    const ShMeetingText::JoinInput input = ShMeetingText::parseJoinInput(idText);
+    const JoinInput input = JoinInput::read(idText);
     if (!input.ok())
         return kBadJoinInput;
     const QString me = m_hooks.meName();

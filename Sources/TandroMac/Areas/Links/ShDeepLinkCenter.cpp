@@ -67,14 +67,14 @@ void ShDeepLinkCenter::route(const QString &raw, bool filtered)
         m_lastAt = now;
     }
 
-    const ShDeepLink::Parsed parsed = ShDeepLink::parse(raw);
+    const MeetingLink::Parsed parsed = MeetingLink::parse(raw);
     if (!parsed.link) {
         m_deps.log(QStringLiteral("deeplink: link rejected (%1) - Home as usual").arg(parsed.why));
         m_deps.front();
         m_deps.refused(refusedText(parsed.why));
         return;
     }
-    const ShDeepLink &link = *parsed.link;
+    const MeetingLink &link = *parsed.link;
     const QString desc = link.describe();
 
     if (!m_deps.sessionKnown() && !m_gaveUp) {
@@ -119,7 +119,7 @@ void ShDeepLinkCenter::route(const QString &raw, bool filtered)
         m_deps.log(QStringLiteral(
                        "deeplink: signed out: the Join window (guest join) is pre-filled, the user clicks Join - ") +
                    desc);
-    m_deps.openJoin(link.joinFieldText(), link.name);
+    m_deps.openJoin(ShDeepLink::joinFieldText(link), link.name);
 }
 
 void ShDeepLinkCenter::timerFired()
