@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "SettingsStore.h"
 #include "ShDeepLink.h"
+#include "JoinSettings.h"
 #include "ShInstalled.h"
 
 #include <QPointer>
@@ -103,7 +104,7 @@ void ShDeepLinkCenter::route(const QString &raw, bool filtered)
     }
 
     if (m_deps.joinFromLink(link.id, link.pwd, link.name)) {
-        if (m_settings.boolValue(QStringLiteral("showPreview"), true))
+        if (JoinSettings::read(m_settings).showPreview)
             m_deps.log(QStringLiteral("deeplink: the pre-join preview is open, waiting for the user's Join - ") + desc);
         else
             m_deps.log(QStringLiteral("deeplink: the preview is switched off: joining with the remembered name - ") +
