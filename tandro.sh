@@ -389,7 +389,23 @@ seed_test_costs() {
     fi
 }
 
+# `test NAME`: the tests whose names match NAME (a CTest regular expression), in the normal build
+# only, after setup and build; more arguments go to CTest.
+cmd_test_named() {
+    local name="$1"
+    shift
+    setup_test
+    cmd_build
+    seed_test_costs "$BUILD" "$ROOT/cmake/test-costs.txt"
+    export TANDRO_FIRST_JOIN_MS=45000
+    ctest --test-dir "$BUILD" --output-on-failure --no-tests=error -j "$JOBS" -R "$name" "$@"
+}
+
 cmd_test() {
+    if [ "$#" -gt 0 ] && [ "${1#-}" = "$1" ]; then
+        cmd_test_named "$@"
+        return
+    fi
     setup_test
     cmd_build
     # The layers: no link cycle, no include of a library not linked, the README's table in step.
@@ -422,9 +438,10 @@ cmd_test() {
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" "$@"
     # Once more, the tests that need no seat, in a comma-decimal language and a zone whose clocks
     # change for daylight saving: machine numbers and stored times must not follow either. The room
-    # server's own tests (Node) read neither, and are not run twice.
+    # server's own tests (Node) read neither, and are not run twice. The encryption core's brief
+    # fuzz run is kept in this run.
     LC_ALL="$TEST_LOCALE" TZ=America/Los_Angeles \
-        ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -LE 'seat|fuzz' -E '^(room_|framecrypt_interop)' "$@"
+        ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" -LE '^(seats|room)$' -E '^fuzz_' "$@"
     [ -n "$asan_build" ] || return 0
     if ! wait "$asan_build"; then
         tail -n 60 "$asan/build.log" >&2
@@ -438,9 +455,9 @@ cmd_test() {
     local san_jobs=$((JOBS * 3 / 2))
     local ubsan="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/cmake/sanitizers.supp"
     UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=0 \
-        ctest --test-dir "$asan" --output-on-failure -j "$san_jobs" -E "$LEAK_CHECKED" -LE fuzz "$@"
+        ctest --test-dir "$asan" --output-on-failure -j "$san_jobs" -E "$LEAK_CHECKED|^fuzz_" "$@"
     UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=1 \
-        ctest --test-dir "$asan" --output-on-failure -j "$san_jobs" -R "$LEAK_CHECKED" -LE fuzz "$@"
+        ctest --test-dir "$asan" --output-on-failure -j "$san_jobs" -R "$LEAK_CHECKED" "$@"
 }
 
 cmd_bench() {
@@ -488,7 +505,7 @@ case "${1:-}" in
     bench) shift; cmd_bench "$@" ;;
     fuzz) shift; cmd_fuzz "$@" ;;
     *)
-        echo "usage: $0 setup|build|run|test|bench|fuzz [target|all] [seconds]" >&2
+        echo "usage: $0 setup|build|run|test [NAME]|bench|fuzz [target|all] [seconds]" >&2
         exit 2
         ;;
 esac

@@ -16,6 +16,75 @@ function(add_test)
     cmake_parse_arguments(A "" "NAME" "" ${ARGN})
     if(A_NAME)
         cmake_language(EVAL CODE "cmake_language(DEFER CALL tandro_test_env [[${A_NAME}]])")
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL tandro_test_label [[${A_NAME}]])")
+    endif()
+endfunction()
+
+# Every test carries one label for its kind, so `ctest -L <kind>` runs one kind:
+#   unit     one class or core in a program of its own, no view loaded
+#   app      the app's views or the app as main wires it, in one process
+#   seats    several tandro processes on X displays of their own, driven as people use them
+#   room     the room server and the LiveKit clients it speaks with, on Node
+#   service  the stand-in service
+#   fuzz     the libFuzzer targets, run briefly
+set(TANDRO_TEST_KINDS unit app seats room service fuzz)
+define_property(DIRECTORY PROPERTY TANDRO_TEST_KIND INHERITED
+    BRIEF_DOCS "kind of the tests added in this folder and the folders below it"
+    FULL_DOCS "set with tandro_test_kind()")
+
+# tandro_test_kind(<kind> [TESTS <names>...])
+# The kind of the tests this folder and the folders below it add, or of the tests named (which
+# may come later in the folder).
+function(tandro_test_kind kind)
+    cmake_parse_arguments(K "" "" "TESTS" ${ARGN})
+    if(NOT kind IN_LIST TANDRO_TEST_KINDS)
+        message(FATAL_ERROR "tandro_test_kind: '${kind}' is none of ${TANDRO_TEST_KINDS}")
+    endif()
+    if(K_TESTS)
+        foreach(name IN LISTS K_TESTS)
+            set_property(GLOBAL PROPERTY TANDRO_TEST_KIND_OF_${name} ${kind})
+        endforeach()
+    else()
+        set_property(DIRECTORY PROPERTY TANDRO_TEST_KIND ${kind})
+    endif()
+endfunction()
+
+# After the folder has set the test's own properties, which may replace its labels. A test with
+# no kind, or with two, is kept for the check below (a test's properties are seen only in its folder).
+function(tandro_test_label name)
+    get_property(kind GLOBAL PROPERTY TANDRO_TEST_KIND_OF_${name})
+    if(NOT kind)
+        get_property(kind DIRECTORY PROPERTY TANDRO_TEST_KIND)
+    endif()
+    get_test_property(${name} LABELS labels)
+    if(NOT labels)
+        set(labels)
+    endif()
+    set(kinds)
+    foreach(label IN LISTS labels)
+        if(label IN_LIST TANDRO_TEST_KINDS)
+            list(APPEND kinds ${label})
+        endif()
+    endforeach()
+    if(NOT kinds AND kind)
+        set_property(TEST ${name} APPEND PROPERTY LABELS ${kind})
+        set(kinds ${kind})
+    endif()
+    list(LENGTH kinds count)
+    if(NOT count EQUAL 1)
+        list(JOIN kinds "," shown)
+        set_property(GLOBAL APPEND PROPERTY TANDRO_TESTS_WITHOUT_ONE_KIND "${name} (${shown})")
+    endif()
+endfunction()
+
+# Once every folder has added its tests: a test with no kind, or with two, stops the configure,
+# since the runs that select by kind would take it or drop it unseen.
+function(tandro_check_test_kinds)
+    get_property(wrong GLOBAL PROPERTY TANDRO_TESTS_WITHOUT_ONE_KIND)
+    if(wrong)
+        list(JOIN wrong "\n  " lines)
+        message(FATAL_ERROR "tests need exactly one kind label (${TANDRO_TEST_KINDS}), "
+            "set with tandro_test_kind() in their folder:\n  ${lines}")
     endif()
 endfunction()
 
@@ -63,6 +132,7 @@ function(tandro_test_env_fixture)
     set_tests_properties(tandro_test_env PROPERTIES FIXTURES_SETUP tandro_test_env TIMEOUT 60)
 endfunction()
 cmake_language(DEFER CALL tandro_test_env_fixture)
+cmake_language(DEFER CALL tandro_check_test_kinds)
 
 # tandro_add_test(<name> SOURCES <files...> LIBS <targets...> [TIMEOUT s] [PROCESSORS n])
 # One Qt Test executable, registered with CTest. Each run gets a fresh HOME and XDG folders
@@ -117,6 +187,11 @@ function(tandro_add_qml_test name)
     set(extra)
     if(T_TIMEOUT)
         list(APPEND extra TIMEOUT ${T_TIMEOUT})
+    endif()
+    # A runner loads views: an app test unless named otherwise.
+    get_property(kind GLOBAL PROPERTY TANDRO_TEST_KIND_OF_${name})
+    if(NOT kind)
+        tandro_test_kind(app TESTS ${name})
     endif()
     tandro_add_test(${name} SOURCES ${T_SOURCES} ${views} LIBS Qt6::QuickTest TandroQmlTestSupport ${T_LIBS} ${extra})
     target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${dir}")

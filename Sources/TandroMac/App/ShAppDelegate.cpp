@@ -1,12 +1,12 @@
 #include "ShAppDelegate.h"
 #include "InstanceHandOff.h"
+#include "MeetingLink.h"
 
 #include "RcConvertWindow.h"
 #include "RcLibrary.h"
 #include "SettingsStore.h"
 #include "ShAppWiring.h"
 #include "ShAuthModel.h"
-#include "ShDeepLink.h"
 #include "ShDeepLinkCenter.h"
 #include "ShLaunch.h"
 #include "ShLaunchTargets.h"
@@ -34,7 +34,7 @@ bool ShAppDelegate::isRecording(const QString &path)
 
 void ShAppDelegate::didFinishLaunching(const QStringList &args)
 {
-    const QString link = ShDeepLink::findInArgs(args).value_or(QString());
+    const QString link = MeetingLink::findInArgs(args).value_or(QString());
     ShMain::run([link, args] {
         TdxLog::line(QStringLiteral("start: Tandro for %1 %2")
                          .arg(SystemInfo::shared().platformName(), ShSystem::versionText()));

@@ -2,6 +2,7 @@
 // Besides crashes and sanitizer reports it traps when a link that was accepted holds anything
 // but a ten-digit ID, or when what the app makes of it does not read back the same.
 
+#include "MeetingLink.h"
 #include "ShAuthLinks.h"
 #include "ShDeepLink.h"
 
@@ -16,27 +17,35 @@ QString ShAuthLinks::webBase()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString raw = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (const auto found = ShDeepLink::findInArgs({QStringLiteral("tandro"), raw, raw})) {
+    if (const auto found = MeetingLink::findInArgs({QStringLiteral("tandro"), raw, raw})) {
         if (found->size() > 2064)
             std::abort();
     }
-    ShDeepLink::cleanName(raw);
-    const ShDeepLink::Parsed parsed = ShDeepLink::parse(raw);
+    MeetingLink::cleanName(raw);
+    JoinInput::read(raw);
+    const MeetingLink::Parsed parsed = MeetingLink::parse(raw);
     if (!parsed.link) {
         if (parsed.why.isEmpty())
             std::abort();
         return 0;
     }
-    const ShDeepLink &link = *parsed.link;
+    const MeetingLink &link = *parsed.link;
     if (!link.id.isValid() || link.id.digits().size() != 10)
         std::abort();
     for (QChar c : link.id.digits())
         if (c < u'0' || c > u'9')
             std::abort();
     link.describe();
-    link.joinFieldText();
+    // The Join window reads the field's text back to the link's meeting and passcode, and the
+    // link itself as typed there too.
+    const JoinInput field = JoinInput::read(ShDeepLink::joinFieldText(link));
+    if (field.id != link.id || field.pc != link.pwd)
+        std::abort();
+    const JoinInput typed = JoinInput::read(raw);
+    if (typed.id != link.id || typed.pc != link.pwd)
+        std::abort();
     // The cleaned name is already clean.
-    if (ShDeepLink::cleanName(link.name) != link.name)
+    if (MeetingLink::cleanName(link.name) != link.name)
         std::abort();
     return 0;
 }

@@ -194,6 +194,7 @@ private slots:
         QTest::addColumn<bool>("inRoom");
         QTest::newRow("a web link with ?pc=") << "https://tandro.test/j/" + kPassMeeting + "?pc=" + kPasscode << true;
         QTest::newRow("a web link with ?pwd=") << "https://tandro.test/j/" + kPassMeeting + "?pwd=" + kPasscode << true;
+        QTest::newRow("a pasted tandro: link") << "tandro:j/" + kPassMeeting + "?pwd=" + kPasscode << true;
         QTest::newRow("no passcode") << kPassMeeting << false;
     }
 

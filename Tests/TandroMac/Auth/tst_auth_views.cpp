@@ -200,7 +200,7 @@ private slots:
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
         QVERIFY(view.rootObject());
         view.show();
-        QTest::qWait(80);
+        QVERIFY(QmlWarnings::waitFrame(&view));
         grab(&view, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }

@@ -728,6 +728,7 @@ private slots:
         PgChatToasts toasts(m, env, AppState::shared(), SettingsStore::shared(), *notifier, m_announcer);
         m.setAfterList([&](PgChatModel &model) { toasts.afterList(model); });
         QCoro::waitFor(m.loadContext()); // primes
+        const qint64 primed = QDateTime::currentSecsSinceEpoch();
         QVERIFY(notifier->shown.isEmpty());
         // A thousand messages from the teacher over four conversations.
         QStringList convs{channel(QStringLiteral("General")), channel(QStringLiteral("Timetable"))};
@@ -735,7 +736,8 @@ private slots:
                                              QStringLiteral("u-owner"));
         convs << ServiceTeamChat::addChannel(shell->service(), QStringLiteral("org-northfield"), QStringLiteral("Y10"),
                                              QStringLiteral("u-owner"));
-        QTest::qWait(1100); // the conversations' last-message times are whole seconds after the priming
+        // The conversations' last-message times are whole seconds: theirs come after the priming's.
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() > primed, 2000);
         for (int i = 0; i < 1000; ++i)
             ServiceTeamChat::addMessage(shell->service(), convs.at(i % 4), QStringLiteral("u-teacher1"),
                                         QStringLiteral("Message %1").arg(i));

@@ -127,7 +127,8 @@ class TestChromeViews : public QObject
         if (!QTest::qWaitForWindowExposed(m_view.get()))
             return nullptr;
         m_view->requestActivate();
-        QTest::qWait(30);
+        if (!QTest::qWaitForWindowActive(m_view.get()))
+            return nullptr;
         return m_view->rootObject();
     }
 

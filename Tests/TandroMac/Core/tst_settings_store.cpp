@@ -1,3 +1,5 @@
+#include "GeneralSettings.h"
+#include "JoinSettings.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 
@@ -75,6 +77,42 @@ private slots:
         QCOMPARE(store.stringValue(QStringLiteral("k"), QStringLiteral("d")), asString);
         // A missing key always gives the fallback.
         QCOMPARE(store.intValue(QStringLiteral("missing"), 7), qint64(7));
+    }
+
+    // The typed records read the file's own keys, and give the app's defaults where a key is
+    // missing or holds another type.
+    void records_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("general"); // colorMode|theme|skinTone|awayMinutes
+        QTest::addColumn<QString>("join");    // showPreview|joinMuted
+        QTest::newRow("nothing stored") << QByteArray("{}") << "light|classic|0|15" << "1|0";
+        QTest::newRow("every key stored")
+            << QByteArray(R"({"general.colorMode": "system", "general.theme": "ocean", "general.skinTone": 3,
+                             "general.awayMinutes": 30, "showPreview": false, "meetings.joinMuted": true})")
+            << "system|ocean|3|30"
+            << "0|1";
+        QTest::newRow("other types") << QByteArray(R"({"general.awayMinutes": "30", "showPreview": "no",
+                                                       "general.colorMode": 1})")
+                                     << "light|classic|0|15" << "1|0";
+    }
+
+    void records()
+    {
+        QFETCH(QByteArray, file);
+        const QString path = freshPath();
+        writeFile(path, file);
+        SettingsStore store(path);
+        const GeneralSettings g = GeneralSettings::read(store);
+        QTEST(QStringLiteral("%1|%2|%3|%4").arg(g.colorMode, g.theme).arg(g.skinTone).arg(g.awayMinutes), "general");
+        const JoinSettings j = JoinSettings::read(store);
+        QTEST(QStringLiteral("%1|%2").arg(int(j.showPreview)).arg(int(j.joinMuted)), "join");
+
+        // Written back under the key the file has always had.
+        JoinSettings::setShowPreview(store, !j.showPreview);
+        QCOMPARE(JoinSettings::read(store).showPreview, !j.showPreview);
+        QTRY_COMPARE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("showPreview")),
+                     QJsonValue(!j.showPreview));
     }
 
     void setValueReadsBackInMemory()

@@ -1,3 +1,4 @@
+#include "MeetingLink.h"
 #include "ShHomePrefs.h"
 #include "ShJoinHint.h"
 #include "ShMeetingText.h"
@@ -49,6 +50,21 @@ private slots:
                                << "";
         QTest::newRow("empty") << "" << false << ""
                                << "";
+        QTest::newRow("pc is a parameter, not a passcode's tail") << link + "1234567890?pwd=apc=x" << true
+                                                                 << "1234567890"
+                                                                 << "apc=x";
+        QTest::newRow("pc after a fragment is no parameter") << link + "1234567890?pwd=a#pc=b" << true << "1234567890"
+                                                             << "a";
+        QTest::newRow("app link keeps its passcode") << "tandro:j/1234567890?pwd=abc" << true << "1234567890"
+                                                     << "abc";
+        QTest::newRow("app join link with a grouped ID") << "tandro://join?id=123-456-7890&pwd=99" << true
+                                                         << "1234567890"
+                                                         << "99";
+        QTest::newRow("app link decodes its passcode") << "tandro://j/1234567890?pwd=a%2Bb" << true << "1234567890"
+                                                       << "a+b";
+        QTest::newRow("refused app link falls back to its digits") << "tandro:j/1234567890?pwd=bad%zz" << true
+                                                                   << "1234567890"
+                                                                   << "";
         QTest::newRow("other digits are no digits") << "１２３４５６７８９０" << false << ""
                                                     << "";
     }
@@ -56,7 +72,7 @@ private slots:
     void parse()
     {
         QFETCH(QString, text);
-        const ShMeetingText::JoinInput r = ShMeetingText::parseJoinInput(text);
+        const JoinInput r = JoinInput::read(text);
         QTEST(r.ok(), "ok");
         // An ID that is not one carries no digits on.
         QTEST(r.id.digits(), "id");
@@ -202,29 +218,30 @@ private slots:
     void joinHint_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("blank") << "   "
-                               << "";
-        QTest::newRow("an ID") << "123 456 7890"
-                               << "";
-        QTest::newRow("an ID being typed") << "123 45"
-                                           << "";
-        QTest::newRow("a join link") << "https://web.tandro.app/j/1234567890?pwd=abc"
-                                     << "";
-        QTest::newRow("a personal link name") << "alex.morgan" << ShJoinHint::kLinkName;
-        QTest::newRow("a name with digits") << "room42" << ShJoinHint::kLinkName;
-        QTest::newRow("a link without an ID") << "https://web.tandro.app/j/12345" << ShJoinHint::kNoIdInLink;
-        QTest::newRow("another link") << "https://example.org/my/alex.morgan" << ShJoinHint::kOtherLink;
-        QTest::newRow("eleven digits") << "123 456 78901" << ShJoinHint::kTooManyDigits;
+        QTest::newRow("empty") << "" << false << "";
+        QTest::newRow("blank") << "   " << false << "";
+        QTest::newRow("an ID") << "123 456 7890" << true << "";
+        QTest::newRow("an ID among blanks") << "  123 456 7890 " << true << "";
+        QTest::newRow("an ID being typed") << "123 45" << false << "";
+        QTest::newRow("a join link") << "https://web.tandro.app/j/1234567890?pwd=abc" << true << "";
+        QTest::newRow("an app link") << "tandro:j/1234567890?pwd=abc" << true << "";
+        QTest::newRow("an app link without an ID") << "tandro:j/12345" << false << ShJoinHint::kOtherLink;
+        QTest::newRow("a personal link name") << "alex.morgan" << false << ShJoinHint::kLinkName;
+        QTest::newRow("a name with digits") << "room42" << false << ShJoinHint::kLinkName;
+        QTest::newRow("a link without an ID") << "https://web.tandro.app/j/12345" << false << ShJoinHint::kNoIdInLink;
+        QTest::newRow("another link") << "https://example.org/my/alex.morgan" << false << ShJoinHint::kOtherLink;
+        QTest::newRow("eleven digits") << "123 456 78901" << false << ShJoinHint::kTooManyDigits;
     }
 
     void joinHint()
     {
         QFETCH(QString, text);
         QFETCH(QString, hint);
-        QCOMPARE(ShJoinHint::hint(text), hint);
+        const ShJoinHint::Reading reading = ShJoinHint::read(text);
+        QCOMPARE(reading.hint, hint);
+        QTEST(reading.ok, "ok");
     }
 };
 

@@ -169,8 +169,8 @@ private slots:
         m_home->railMove(6, 99);
         QCOMPARE(setting("general.navMore"), QStringLiteral("<none>"));
         QCOMPARE(setting("general.navOrder"), QStringLiteral("2,7,0,1,23,4,5,6"));
-        // The model's own writes do not reload it.
-        QTest::qWait(10);
+        // The model's own writes, once announced, do not reload it.
+        QCoreApplication::sendPostedEvents(&SettingsStore::shared(), QEvent::MetaCall);
         QCOMPARE(m_home->railFull(), (Ids{2, 7, 0, 1, 23, 4, 5, 6}));
     }
 

@@ -162,10 +162,11 @@ private slots:
     void devicePrefsSaved()
     {
         writeFile(devicesFile(), R"({"camera":"front","startWithVideo":false})");
-        QTest::qWait(10); // earlier writes announce themselves first
+        // The store announces a write on a later turn: earlier writes' announcements come first.
+        QCoreApplication::sendPostedEvents(&SettingsStore::shared(), QEvent::MetaCall);
         QSignalSpy changes(&SettingsStore::shared(), &SettingsStore::changed);
         m_home->saveDevicePrefs();
-        QTest::qWait(10);
+        QCoreApplication::sendPostedEvents(&SettingsStore::shared(), QEvent::MetaCall);
         QCOMPARE(changes.count(), 0); // nothing changed, nothing written
 
         m_home->setStartWithVideo(true);

@@ -91,7 +91,7 @@ private slots:
         QQuickItem *root =
             show(file, properties, file.contains(QLatin1String("Bar")) ? QSize(396, 34) : QSize(900, 700));
         QVERIFY2(root, qPrintable(g_warnings.join(u'\n')));
-        QTest::qWait(100);
+        QVERIFY(QmlWarnings::waitFrame(m_view.get()));
         grab(m_view.get(), QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }

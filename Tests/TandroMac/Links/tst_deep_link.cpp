@@ -1,3 +1,4 @@
+#include "MeetingLink.h"
 #include "ShDeepLink.h"
 #include "TestEnv.h"
 
@@ -271,7 +272,7 @@ private slots:
     {
         QFETCH(QString, raw);
         QFETCH(QString, why);
-        const ShDeepLink::Parsed parsed = ShDeepLink::parse(raw);
+        const MeetingLink::Parsed parsed = MeetingLink::parse(raw);
         QCOMPARE(parsed.why, why);
         QCOMPARE(parsed.link.has_value(), why.isEmpty());
         if (!parsed.link)
@@ -305,7 +306,7 @@ private slots:
     void cleanName()
     {
         QFETCH(QString, raw);
-        QTEST(ShDeepLink::cleanName(raw), "clean");
+        QTEST(MeetingLink::cleanName(raw), "clean");
     }
 
     void findInArgs_data()
@@ -336,7 +337,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, found);
-        const std::optional<QString> link = ShDeepLink::findInArgs(args);
+        const std::optional<QString> link = MeetingLink::findInArgs(args);
         if (found == QLatin1String("-"))
             QVERIFY(!link);
         else
@@ -355,17 +356,24 @@ private slots:
         QTest::newRow("name and source") << "tandro://j/1234567890?name=Ann&src=mail"
                                          << "meeting 1234567890, pwd none, name yes, src mail"
                                          << "1234567890";
+        QTest::newRow("passcode holding pc=") << "tandro:j/1234567890?pwd=apc=9"
+                                              << "meeting 1234567890, pwd yes, name none"
+                                              << ShDeepLink::webBase() + "/j/1234567890?pwd=apc=9";
     }
 
     void describeAndJoinField()
     {
         QFETCH(QString, raw);
-        const ShDeepLink::Parsed parsed = ShDeepLink::parse(raw);
+        const MeetingLink::Parsed parsed = MeetingLink::parse(raw);
         QVERIFY(parsed.link);
         QTEST(parsed.link->describe(), "describe");
-        QTEST(parsed.link->joinFieldText(), "joinField");
+        QTEST(ShDeepLink::joinFieldText(*parsed.link), "joinField");
         QVERIFY(!parsed.link->describe().contains(QLatin1String("s3cr")));
         QVERIFY(ShDeepLink::webBase().startsWith(QLatin1String("https://")));
+        // The Join window reads its field back to the link's meeting and passcode.
+        const JoinInput field = JoinInput::read(ShDeepLink::joinFieldText(*parsed.link));
+        QCOMPARE(field.id.digits(), parsed.link->id.digits());
+        QCOMPARE(field.pc, parsed.link->pwd);
     }
 };
 

@@ -169,7 +169,7 @@ private slots:
             QTRY_VERIFY2(flick->property("contentHeight").toReal() <= flick->height(),
                          qPrintable(QStringLiteral("%1 of form in %2").arg(flick->property("contentHeight").toReal()).arg(flick->height())));
         }
-        QTest::qWait(150);
+        QVERIFY(QmlWarnings::waitFrame(m_view.get()));
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
         QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), tag));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
@@ -190,7 +190,7 @@ private slots:
         for (const auto &[target, change] : popovers) {
             QVERIFY(target);
             QVERIFY(target->setProperty(change.first, change.second));
-            QTest::qWait(60);
+            QVERIFY(QmlWarnings::waitFrame(m_view.get()));
             if (change.second.toInt() == 2 || change.first == QByteArrayLiteral("showDetails") ||
                 (change.first == QByteArrayLiteral("showNewOptions") && change.second.toBool()))
                 QVERIFY(QmlWarnings::grabIfAsked(m_view.get(), tag + u'-' + QString::fromLatin1(change.first)));

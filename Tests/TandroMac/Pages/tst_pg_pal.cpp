@@ -116,7 +116,8 @@ private slots:
     void announcesChanges()
     {
         setMode(QStringLiteral("light"));
-        QTest::qWait(20);
+        // The store announces the mode on a later turn.
+        QCoreApplication::sendPostedEvents(&SettingsStore::shared(), QEvent::MetaCall);
         const int watchersBefore = m_appearance->watchers();
         PgPal pal(SettingsStore::shared(), &Appearance::shared, nullptr);
         QSignalSpy spy(&pal, &PgPal::changed);
@@ -132,7 +133,7 @@ private slots:
         // Back to light and to system again: still one watch.
         setMode(QStringLiteral("light"));
         setMode(QStringLiteral("system"));
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(&SettingsStore::shared(), QEvent::MetaCall);
         QCOMPARE(m_appearance->watchers(), watching);
     }
 

@@ -122,7 +122,7 @@ private slots:
                 QVERIFY(!card->property("opened").toBool()); // not before the pointer rested
                 QTRY_VERIFY(card->property("opened").toBool());
             }
-            QTest::qWait(200);
+            QVERIFY(QmlWarnings::waitFrame(m_view.get()));
             QVERIFY(QmlWarnings::grabIfAsked(m_view.get(),
                                              QStringLiteral("rec-") +
                                                  QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
@@ -180,7 +180,7 @@ private slots:
             } else {
                 st->togglePlay();
             }
-            QTest::qWait(200);
+            QVERIFY(QmlWarnings::waitFrame(m_view.get()));
             QVERIFY(QmlWarnings::grabIfAsked(m_view.get(),
                                              QStringLiteral("rec-") +
                                                  QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
@@ -190,7 +190,7 @@ private slots:
             QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));
             return;
         }
-        QTest::qWait(100);
+        QVERIFY(QmlWarnings::waitFrame(m_view.get()));
         QVERIFY(QmlWarnings::grabIfAsked(
             m_view.get(), QStringLiteral("rec-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
         QVERIFY2(QmlWarnings::collected().isEmpty(), qPrintable(QmlWarnings::collected().join(u'\n')));

@@ -97,6 +97,38 @@ private slots:
         SEAT_DO(student, waitSees(QStringLiteral("Year 9 Physics: Forces and Motion"), 20000, QStringLiteral("prejoinCard")));
     }
 
+    void aPastedLinkJoinsWithItsPasscode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("an app link") << "tandro:j/7290461385?pwd=brief.2026" << false;
+        QTest::newRow("a web link") << "https://web.tandro.app/j/7290461385?pwd=brief.2026" << false;
+        QTest::newRow("the ID alone") << "729 046 1385" << true;
+    }
+
+    // A link pasted into the join field brings its passcode along: the student goes from the
+    // pre-join card on to the staff briefing's waiting room, and only the bare ID is asked for one.
+    void aPastedLinkJoinsWithItsPasscode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        Seat student(QStringLiteral("student"));
+        SEAT_DO(student, start(*m_world));
+        QVERIFY2(SeatClass::signIn(student, QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026")),
+                 qPrintable(student.error()));
+        SEAT_DO(student, click(QStringLiteral("tileJoin")));
+        SEAT_DO(student, click(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(student, typeText(typed));
+        SEAT_DO(student, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
+        QVERIFY2(SeatClass::passPrejoin(student), qPrintable(student.error()));
+        if (asked) {
+            SEAT_DO(student, waitReachable(QStringLiteral("passField"), 30000));
+        } else {
+            SEAT_DO(student, waitSees(QStringLiteral("Waiting for the host to start this meeting."), 30000));
+            SEAT_DO(student, waitHidden(QStringLiteral("passField")));
+        }
+    }
+
     // The signed-out rail, built just after the window's first frame: a page entry leads to the
     // sign-in page, and Home back to the landing.
     void aSignedOutRailEntryLeadsToSignIn()

@@ -64,7 +64,7 @@ private slots:
         QQuickItem *root = view.rootObject();
         QVERIFY(root);
         view.show();
-        QTest::qWait(50);
+        QVERIFY(QmlWarnings::waitFrame(&view));
         grab(&view, QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u','));
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
         if (file.contains(u"Bell")) {

@@ -126,7 +126,7 @@ private slots:
         QVERIFY2(button->property("selected").toBool(),
                  qPrintable(QString::number(button->property("index").toInt()) + u' ' +
                             QString::number(StNavModel::shared().page())));
-        QTest::qWait(30);
+        QVERIFY(QmlWarnings::waitFrame(view));
         const QString shot = QStringLiteral("settings-") + StPages::keys().at(page) +
                              (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
         QVERIFY(QmlWarnings::grabIfAsked(view, shot));

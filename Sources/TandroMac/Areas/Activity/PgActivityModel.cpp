@@ -1,6 +1,7 @@
 #include "PgActivityModel.h"
 
 #include "AppState.h"
+#include "JoinSettings.h"
 #include "PgActivityKit.h"
 #include "PgApi.h"
 #include "PgDate.h"
@@ -621,7 +622,7 @@ QCoro::Task<> PgActivityModel::openChecked(PgActivityItem item)
         join.title = item.topic;
         const auto &user = m_app.user();
         join.displayName = user ? (user->name.isEmpty() ? user->email : user->name) : QString();
-        join.micOn = !m_settings.boolValue(QStringLiteral("meetings.joinMuted"), false);
+        join.micOn = !JoinSettings::read(m_settings).joinMuted;
         join.camOn = startWithVideo();
         join.asHost = true;
         m_app.setRoute(AppRoute::meeting(join));

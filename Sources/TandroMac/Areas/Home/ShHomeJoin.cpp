@@ -1,16 +1,15 @@
 #include "ShHomeJoin.h"
-#include "ShHomeShared.h"
 
 #include "AppState.h"
+#include "JoinSettings.h"
+#include "MeetingLink.h"
 #include "SettingsStore.h"
 #include "ShMeetingText.h"
 #include "TdxLog.h"
 
 namespace {
 
-using ShHomeShared::kJoinMuted;
 const QString kGuestName = QStringLiteral("join.guestName");
-const QString kShowPreview = QStringLiteral("showPreview");
 
 } // namespace
 
@@ -49,7 +48,7 @@ void ShHomeJoin::openDialog(const QString &prefillId, const QString &prefillName
 
 std::optional<QString> ShHomeJoin::go(const QString &idText, const QString &name, bool noAudio, bool noVideo)
 {
-    const ShMeetingText::JoinInput input = ShMeetingText::parseJoinInput(idText);
+    const JoinInput input = JoinInput::read(idText);
     if (!input.ok())
         return kBadJoinInput;
     const QString me = m_hooks.meName();
@@ -57,7 +56,7 @@ std::optional<QString> ShHomeJoin::go(const QString &idText, const QString &name
     SettingsStore &settings = m_settings;
     if (!name.isEmpty() && !m_app.user())
         settings.set(kGuestName, QJsonValue(name));
-    m_pendingMicOn = !noAudio && !settings.boolValue(kJoinMuted, false);
+    m_pendingMicOn = !noAudio && !JoinSettings::read(settings).joinMuted;
     m_pendingCamOn = !noVideo;
     m_pendingJoinId = input.id;
     setOpen(false);
@@ -73,7 +72,7 @@ bool ShHomeJoin::fromLink(const MeetingId &id, const QString &pwd, const QString
         return false;
     const SettingsStore &settings = m_settings;
     const bool signedIn = m_app.user().has_value();
-    const bool preview = settings.boolValue(kShowPreview, true);
+    const bool preview = JoinSettings::read(settings).showPreview;
     const QString me = m_hooks.meName();
     const QString ruleA = !name.isEmpty() ? name : !me.isEmpty() ? me : QStringLiteral("Guest");
 
@@ -95,7 +94,7 @@ bool ShHomeJoin::fromLink(const MeetingId &id, const QString &pwd, const QString
     }
     setOpen(false);
     m_pendingName = chosen;
-    m_pendingMicOn = !settings.boolValue(kJoinMuted, false);
+    m_pendingMicOn = !JoinSettings::read(settings).joinMuted;
     m_pendingCamOn = true;
     m_pendingJoinId = id;
     proceed(pwd);
@@ -108,7 +107,7 @@ void ShHomeJoin::joinMeeting(const QString &id, const QString &passcode)
         return;
     const QString me = m_hooks.meName();
     m_pendingName = !me.isEmpty() ? me : QStringLiteral("Guest");
-    m_pendingMicOn = !m_settings.boolValue(kJoinMuted, false);
+    m_pendingMicOn = !JoinSettings::read(m_settings).joinMuted;
     m_pendingCamOn = m_hooks.startWithVideo();
     m_pendingJoinId = MeetingId::parse(id);
     proceed(passcode);

@@ -330,9 +330,7 @@ public:
     // The join flow. Every entry ends in one last step that sets the meeting route.
     static QString onlyDigits(const QString &text) { return MeetingId::digitsOf(text); }
     Q_INVOKABLE static QString formatMeetingId(const QString &text) { return MeetingId::grouped(text); }
-    static ShMeetingText::JoinInput parseJoinInput(const QString &text) { return ShMeetingText::parseJoinInput(text); }
-    // The join dialog's helpers: whether Join is enabled, and the ID grouped while typed.
-    Q_INVOKABLE static bool joinInputOk(const QString &text) { return parseJoinInput(text).ok(); }
+    // The join dialog's ID grouped while typed (ShJoinHint reads it).
     Q_INVOKABLE static QString regroup(const QString &text) { return ShMeetingText::regroup(text); }
     Q_INVOKABLE void openJoin(const QString &prefillId, const QString &prefillName);
     Q_INVOKABLE void closeJoin() { setJoinOpen(false); }

@@ -1,7 +1,7 @@
 #include "ShHomeRooms.h"
-#include "ShHomeShared.h"
 
 #include "AppState.h"
+#include "JoinSettings.h"
 #include "MeetingId.h"
 #include "SettingsStore.h"
 #include "ShApi.h"
@@ -17,7 +17,6 @@ namespace {
 
 const QString kGet = QStringLiteral("GET");
 const QString kPost = QStringLiteral("POST");
-using ShHomeShared::kJoinMuted;
 
 // A JSON object with at least one key, or none.
 std::optional<QJsonObject> filledObject(const QByteArray &body)
@@ -120,7 +119,7 @@ void ShHomeRooms::startClass(const QString &code, const QString &topic, const QS
     join.id = id;
     join.title = topic;
     join.displayName = m_hooks.meName();
-    join.micOn = !m_settings.boolValue(kJoinMuted, false);
+    join.micOn = !JoinSettings::read(m_settings).joinMuted;
     join.camOn = m_hooks.startWithVideo();
     join.asHost = true;
     join.shareOnConnect = share;

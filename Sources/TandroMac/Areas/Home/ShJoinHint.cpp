@@ -1,24 +1,35 @@
 #include "ShJoinHint.h"
 
 #include "MeetingId.h"
-#include "ShMeetingText.h"
+#include "MeetingLink.h"
 
 ShJoinHint::ShJoinHint(QObject *parent)
     : QObject(parent)
 {
 }
 
-QString ShJoinHint::hint(const QString &text)
+ShJoinHint::Reading ShJoinHint::read(const QString &text)
 {
     const QString typed = text.trimmed();
-    if (typed.isEmpty() || ShMeetingText::parseJoinInput(typed).ok())
-        return QString();
+    if (typed.isEmpty())
+        return {};
+    if (JoinInput::read(typed).ok())
+        return {true, QString()};
     if (typed.contains(QLatin1String("/j/")))
-        return kNoIdInLink;
+        return {false, kNoIdInLink};
     if (typed.contains(u'/') || typed.contains(u':'))
-        return kOtherLink;
+        return {false, kOtherLink};
     if (!MeetingId::isTypedId(typed))
-        return kLinkName;
+        return {false, kLinkName};
     // Fewer digits: still being typed.
-    return MeetingId::digitsOf(typed).size() > MeetingId::kDigits ? kTooManyDigits : QString();
+    return {false, MeetingId::digitsOf(typed).size() > MeetingId::kDigits ? kTooManyDigits : QString()};
+}
+
+void ShJoinHint::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    m_reading = read(text);
+    emit changed();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The hint under the join dialog's meeting ID field: why what was typed cannot be joined yet
-// (a personal link name, a link without a meeting ID, too many digits); empty while the text
-// can be joined or is still being typed.
+// The join dialog's reading of its meeting ID field, made once for each text the field settles
+// on: whether Join can go ahead, and the hint under the field saying why what was typed cannot
+// be joined yet (a personal link name, a link without a meeting ID, too many digits); no hint
+// while the text can be joined or is still being typed.
 
 #include "MeetingId.h"
 
@@ -13,7 +14,9 @@ class ShJoinHint : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_SINGLETON
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
+    Q_PROPERTY(bool ok READ ok NOTIFY changed)
+    Q_PROPERTY(QString hint READ hint NOTIFY changed)
 
 public:
     static inline const QString kLinkName =
@@ -26,7 +29,24 @@ public:
                        "ID.");
     static inline const QString kTooManyDigits = MeetingId::kNotAnId;
 
+    struct Reading
+    {
+        bool ok = false;
+        QString hint;
+    };
+    static Reading read(const QString &text);
+
     explicit ShJoinHint(QObject *parent = nullptr);
 
-    Q_INVOKABLE static QString hint(const QString &text);
+    const QString &text() const { return m_text; }
+    void setText(const QString &text);
+    bool ok() const { return m_reading.ok; }
+    const QString &hint() const { return m_reading.hint; }
+
+signals:
+    void changed();
+
+private:
+    QString m_text;
+    Reading m_reading;
 };

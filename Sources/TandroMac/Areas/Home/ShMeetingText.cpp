@@ -1,39 +1,6 @@
 #include "ShMeetingText.h"
 #include "MeetingId.h"
 
-namespace {
-
-// The text from `from` up to the first of `stops`, or to the end.
-QString upTo(const QString &text, qsizetype from, const QString &stops)
-{
-    qsizetype end = from;
-    while (end < text.size() && !stops.contains(text.at(end)))
-        ++end;
-    return text.mid(from, end - from);
-}
-
-} // namespace
-
-ShMeetingText::JoinInput ShMeetingText::parseJoinInput(const QString &text)
-{
-    JoinInput r;
-    const qsizetype link = text.indexOf(QLatin1String("/j/"));
-    if (link < 0) {
-        r.id = MeetingId::fromDigitsIn(text);
-    } else {
-        r.id = MeetingId::fromDigitsIn(upTo(text, link + 3, QStringLiteral("?#/")));
-        qsizetype key = text.indexOf(QLatin1String("pc="));
-        qsizetype keyLength = 3;
-        if (key < 0) {
-            key = text.indexOf(QLatin1String("pwd="));
-            keyLength = 4;
-        }
-        if (key >= 0)
-            r.pc = upTo(text, key + keyLength, QStringLiteral("&#"));
-    }
-    return r;
-}
-
 QString ShMeetingText::regroup(const QString &text)
 {
     return MeetingId::groupedAsTyped(text);

@@ -1,7 +1,6 @@
 #pragma once
-// The texts around a meeting ID: reading what the user typed or pasted (an ID or a join link
-// with its passcode), grouping an ID for display and while typing, the recent-IDs list, and the
-// invitation text that is copied. Pure functions.
+// The texts around a meeting ID: grouping an ID for display and while typing, the recent-IDs
+// list, and the invitation text that is copied (JoinInput reads what was typed). Pure functions.
 
 #include "MeetingId.h"
 
@@ -13,18 +12,6 @@ class ShMeetingText
 public:
     static constexpr int kRecentMax = 5;
 
-    struct JoinInput
-    {
-        MeetingId id;
-        QString pc;
-
-        bool ok() const { return id.isValid(); }
-
-        bool operator==(const JoinInput &) const = default;
-    };
-
-    // A typed ID (separators ignored), or a link holding "/j/<id>" with "pc=" or "pwd=".
-    static JoinInput parseJoinInput(const QString &text);
     // Digits, blanks and dashes of up to ten digits become "123 456 7890" as far as typed;
     // anything else, or more digits, stays as it is.
     static QString regroup(const QString &text);

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "SettingsStore.h"
 #include "ShDeepLink.h"
+#include "JoinSettings.h"
 #include "ShInstalled.h"
 
 #include <QPointer>
@@ -67,14 +68,14 @@ void ShDeepLinkCenter::route(const QString &raw, bool filtered)
         m_lastAt = now;
     }
 
-    const ShDeepLink::Parsed parsed = ShDeepLink::parse(raw);
+    const MeetingLink::Parsed parsed = MeetingLink::parse(raw);
     if (!parsed.link) {
         m_deps.log(QStringLiteral("deeplink: link rejected (%1) - Home as usual").arg(parsed.why));
         m_deps.front();
         m_deps.refused(refusedText(parsed.why));
         return;
     }
-    const ShDeepLink &link = *parsed.link;
+    const MeetingLink &link = *parsed.link;
     const QString desc = link.describe();
 
     if (!m_deps.sessionKnown() && !m_gaveUp) {
@@ -103,7 +104,7 @@ void ShDeepLinkCenter::route(const QString &raw, bool filtered)
     }
 
     if (m_deps.joinFromLink(link.id, link.pwd, link.name)) {
-        if (m_settings.boolValue(QStringLiteral("showPreview"), true))
+        if (JoinSettings::read(m_settings).showPreview)
             m_deps.log(QStringLiteral("deeplink: the pre-join preview is open, waiting for the user's Join - ") + desc);
         else
             m_deps.log(QStringLiteral("deeplink: the preview is switched off: joining with the remembered name - ") +
@@ -119,7 +120,7 @@ void ShDeepLinkCenter::route(const QString &raw, bool filtered)
         m_deps.log(QStringLiteral(
                        "deeplink: signed out: the Join window (guest join) is pre-filled, the user clicks Join - ") +
                    desc);
-    m_deps.openJoin(link.joinFieldText(), link.name);
+    m_deps.openJoin(ShDeepLink::joinFieldText(link), link.name);
 }
 
 void ShDeepLinkCenter::timerFired()

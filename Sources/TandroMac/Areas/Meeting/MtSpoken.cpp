@@ -1,5 +1,6 @@
 #include "MtSpoken.h"
 
+#include "GeneralSettings.h"
 #include "SettingsStore.h"
 
 #include <QStringList>
@@ -32,7 +33,7 @@ QString toned(const QString &emoji, const SettingsStore &settings)
                                    QString::fromUcs4(U"\u270B")};
     if (!hands.contains(emoji))
         return emoji;
-    const int tone = int(settings.intValue(QStringLiteral("general.skinTone"), 0));
+    const int tone = GeneralSettings::read(settings).skinTone;
     if (tone < 1 || tone > 5)
         return emoji;
     const char32_t modifier = char32_t(0x1F3FA + tone);

@@ -2,6 +2,7 @@
 // booking pages and booked events.
 #include "PgSchedModel.h"
 
+#include "JoinSettings.h"
 #include "Pasteboard.h"
 #include "PgApi.h"
 #include "PgJ.h"
@@ -551,7 +552,7 @@ std::optional<MeetingJoin> PgSchedModel::joinFor(const PgSchedBooking &b) const
     join.title = b.pageTitle.isEmpty() ? QStringLiteral("Booked class") : b.pageTitle;
     join.displayName = meName().isEmpty() && !host ? QStringLiteral("Guest") : meName();
     join.asHost = host;
-    join.micOn = host || !m_settings.boolValue(QStringLiteral("meetings.joinMuted"), false);
+    join.micOn = host || !JoinSettings::read(m_settings).joinMuted;
     join.camOn = host || PgKit::startWithVideo();
     if (!host)
         join.passcode = PgSchedK::passcode(b.joinUrl);

@@ -1,6 +1,7 @@
 #include "ShIdle.h"
 
 #include "AppState.h"
+#include "GeneralSettings.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
 #include "ShMain.h"
@@ -52,7 +53,7 @@ void ShIdle::tick()
 {
     const SettingsStore &settings = m_settings;
     const bool enabled = settings.boolValue(QStringLiteral("general.awayWhenIdle"), true);
-    const int minutes = clampMinutes(settings.intValue(QStringLiteral("general.awayMinutes"), kDefaultMinutes));
+    const int minutes = clampMinutes(GeneralSettings::read(settings).awayMinutes);
     const AppState &app = m_app;
     const bool applies = !app.route().isMeeting() && enabled && app.user().has_value();
     ShHomeModel &home = m_home;

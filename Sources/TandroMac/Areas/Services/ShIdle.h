@@ -20,7 +20,6 @@ class ShIdle : public QObject
 
 public:
     static constexpr int kTickMs = 5000;
-    static constexpr int kDefaultMinutes = 15;
     static constexpr int kAvailable = 0;
     static constexpr int kAway = 1;
 

@@ -1,8 +1,8 @@
 #include "ShSingleInstance.h"
 
 #include "InstanceHandOff.h"
-#include "ShDeepLink.h"
 #include "ShDeepLinkCenter.h"
+#include "MeetingLink.h"
 #include "ShMain.h"
 #include "ShOpenFiles.h"
 #include "ShSmoke.h"
@@ -38,7 +38,7 @@ bool ShSingleInstance::handOffIfSecond(InstanceHandOff &channel, const QStringLi
 {
     if (switchedOff())
         return false;
-    QString link = ShDeepLink::findInArgs(arguments).value_or(QString());
+    QString link = MeetingLink::findInArgs(arguments).value_or(QString());
     if (link.isEmpty())
         if (const QString recording = ShOpenFiles::recordingIn(arguments); !recording.isEmpty())
             link = QUrl::fromLocalFile(recording).toString();

@@ -1,5 +1,6 @@
 #include "StGeneral.h"
 
+#include "GeneralSettings.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
 #include "ShMain.h"
@@ -85,23 +86,23 @@ QStringList StGeneral::awayLabels()
 
 int StGeneral::modeIndex() const
 {
-    return qMax(0, int(modeIds().indexOf(m_settings.stringValue("general.colorMode", "light"))));
+    return qMax(0, int(modeIds().indexOf(GeneralSettings::read(m_settings).colorMode)));
 }
 
 int StGeneral::themeIndex() const
 {
-    return qMax(0, int(themeIds().indexOf(m_settings.stringValue("general.theme", "classic"))));
+    return qMax(0, int(themeIds().indexOf(GeneralSettings::read(m_settings).theme)));
 }
 
 int StGeneral::toneIndex() const
 {
-    const qint64 tone = m_settings.intValue("general.skinTone", 0);
+    const int tone = GeneralSettings::read(m_settings).skinTone;
     return tone >= 0 && tone <= 5 ? int(tone) : 0;
 }
 
 int StGeneral::awayIndex() const
 {
-    const int i = int(awayChoices().indexOf(int(m_settings.intValue("general.awayMinutes", 15))));
+    const int i = int(awayChoices().indexOf(GeneralSettings::read(m_settings).awayMinutes));
     return i >= 0 ? i : 3;
 }
 
@@ -109,7 +110,7 @@ void StGeneral::chooseMode(int index, bool logIt)
 {
     if (index < 0 || index >= modeIds().size())
         return;
-    m_settings.set("general.colorMode", QJsonValue(modeIds().at(index)));
+    m_settings.set(GeneralSettings::kColorMode, QJsonValue(modeIds().at(index)));
     if (logIt)
         TdxLog::line(QStringLiteral("general: color mode ") + modeIds().at(index));
 }
@@ -118,7 +119,7 @@ void StGeneral::chooseTheme(int index, bool logIt)
 {
     if (index < 0 || index >= themeIds().size())
         return;
-    m_settings.set("general.theme", QJsonValue(themeIds().at(index)));
+    m_settings.set(GeneralSettings::kTheme, QJsonValue(themeIds().at(index)));
     if (logIt)
         TdxLog::line(QStringLiteral("general: theme ") + themeIds().at(index));
 }
@@ -127,7 +128,7 @@ void StGeneral::chooseAway(int index)
 {
     if (index < 0 || index >= awayChoices().size())
         return;
-    m_settings.set("general.awayMinutes", QJsonValue(awayChoices().at(index)));
+    m_settings.set(GeneralSettings::kAwayMinutes, QJsonValue(awayChoices().at(index)));
 }
 
 void StGeneral::resetNavigationBar()

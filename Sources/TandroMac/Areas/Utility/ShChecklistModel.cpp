@@ -1,6 +1,7 @@
 #include "ShChecklistModel.h"
 
 #include "AppState.h"
+#include "GeneralSettings.h"
 #include "Pasteboard.h"
 #include "SettingsStore.h"
 #include "ShA11y.h"
@@ -254,7 +255,7 @@ QString ShChecklistModel::report() const
     out << QStringLiteral("In a meeting now: ") +
                (app.route().isMeeting() ? QStringLiteral("yes") : QStringLiteral("no"));
     out << QStringLiteral("Color mode: ") +
-               m_settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
+               GeneralSettings::read(m_settings).colorMode;
     const int w = count(kWorks);
     const int p = count(kProblem);
     const int t = ShCheckData::total();

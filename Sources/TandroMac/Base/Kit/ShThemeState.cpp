@@ -1,6 +1,7 @@
 #include "ShThemeState.h"
 
 #include "Appearance.h"
+#include "GeneralSettings.h"
 #include "SettingsStore.h"
 
 #include <optional>
@@ -92,18 +93,17 @@ int ShThemeState::themeFor(const QString &name)
 
 bool ShThemeState::resolveDark(const SettingsStore &settings, const Appearance &appearance)
 {
-    const QString mode = settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
+    const QString mode = GeneralSettings::read(settings).colorMode;
     // The system is asked only when the mode follows it.
     return darkFor(mode, mode == QLatin1String("system") && appearance.isDark());
 }
 
 bool ShThemeState::followsDesktop(const SettingsStore &settings)
 {
-    return settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light")) ==
-           QLatin1String("system");
+    return GeneralSettings::read(settings).followsDesktop();
 }
 
 int ShThemeState::resolveTheme(const SettingsStore &settings)
 {
-    return themeFor(settings.stringValue(QStringLiteral("general.theme"), QStringLiteral("classic")));
+    return themeFor(GeneralSettings::read(settings).theme);
 }

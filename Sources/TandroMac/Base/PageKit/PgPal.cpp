@@ -1,5 +1,6 @@
 #include "PgPal.h"
 
+#include "GeneralSettings.h"
 #include "ShThemeState.h"
 #include "TdxDarkMap.h"
 #include "TdxRoles.h"
@@ -51,7 +52,7 @@ PgPal *PgPal::create(QQmlEngine *, QJSEngine *)
 
 bool PgPal::isDark() const
 {
-    const QString mode = m_settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
+    const QString mode = GeneralSettings::read(m_settings).colorMode;
     return ShThemeState::darkFor(mode, mode == QLatin1String("system") && m_appearance().isDark());
 }
 

@@ -18,7 +18,12 @@ Item {
     property bool noAudio: false
     property bool noVideo: false
     property string errorText: ""
-    readonly property bool acceptable: ShHomeModel.joinInputOk(idField.text)
+    readonly property bool acceptable: reading.ok
+
+    // The ID field read once for each text it settles on.
+    ShJoinHint {
+        id: reading
+    }
 
     function go() {
         const message = ShHomeModel.joinGoMessage(idField.text, nameField.text, noAudio, noVideo)
@@ -159,8 +164,12 @@ Item {
                                 Keys.onEnterPressed: dialog.go()
                                 onTextChanged: {
                                     const grouped = ShHomeModel.regroup(text)
-                                    if (grouped !== text)
+                                    if (grouped !== text) {
+                                        // This comes back here with the grouped text.
                                         text = grouped
+                                        return
+                                    }
+                                    reading.text = text
                                     dialog.errorText = ""
                                 }
                             }
@@ -260,7 +269,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.topMargin: dialog.s.labelGap
                         visible: text.length > 0
-                        text: ShJoinHint.hint(idField.text)
+                        text: reading.hint
                         wrapMode: Text.Wrap
                         font: TdxTheme.font(12)
                         color: dialog.c.label

@@ -1,6 +1,7 @@
 #include "MtMode.h"
 
 #include "Appearance.h"
+#include "GeneralSettings.h"
 #include "SettingsStore.h"
 
 #include <QPointer>
@@ -34,7 +35,7 @@ bool MtMode::darkFor(const QString &mode, bool systemDark)
 
 bool MtMode::isDark() const
 {
-    const QString mode = m_settings.stringValue(QStringLiteral("general.colorMode"), QStringLiteral("light"));
+    const QString mode = GeneralSettings::read(m_settings).colorMode;
     // The desktop is asked only when the setting follows it.
     return darkFor(mode, mode == QLatin1String("system") && m_appearance().isDark());
 }

@@ -1,6 +1,7 @@
 #include "MtPrejoin.h"
 #include "MtShared.h"
 
+#include "JoinSettings.h"
 #include "MeetingDevices.h"
 #include "MeetingLocalMedia.h"
 #include "MeetingPolicy.h"
@@ -85,12 +86,13 @@ tandro::room::MediaDevices &MtPrejoin::mediaDevices() const
 void MtPrejoin::openPrejoin()
 {
     const MeetingJoin join = m_host.join();
+    const JoinSettings prefs = JoinSettings::read(m_settings);
     bool mic = join.micOn;
-    if (m_settings.boolValue(QStringLiteral("meetings.joinMuted"), false))
+    if (prefs.joinMuted)
         mic = false;
     set(m_pjMicOn, mic);
     set(m_pjCamOn, join.asHost ? join.camOn : true);
-    set(m_pjAlways, m_settings.boolValue(QStringLiteral("showPreview"), true));
+    set(m_pjAlways, prefs.showPreview);
     set(m_pjBusy, false);
     set(m_pjAskName, !join.asHost && !signedIn(m_state) && join.displayName.isEmpty());
     set(m_pjName, m_pjAskName
@@ -193,7 +195,7 @@ void MtPrejoin::pjStart()
         m_host.setJoinName(name);
         m_settings.set(QStringLiteral("join.guestName"), QJsonValue(name));
     }
-    m_settings.set(QStringLiteral("showPreview"), QJsonValue(m_pjAlways));
+    JoinSettings::setShowPreview(m_settings, m_pjAlways);
     // The room publishes a camera track of its own.
     stopPreview();
     set(m_pjBusy, true);

@@ -1,0 +1,24 @@
+#pragma once
+// Settings ▸ General as the app reads it: each key once, beside its default. The settings file
+// keeps these keys and values.
+
+#include <QString>
+
+class SettingsStore;
+
+struct GeneralSettings
+{
+    static inline const QString kColorMode = QStringLiteral("general.colorMode");
+    static inline const QString kTheme = QStringLiteral("general.theme");
+    static inline const QString kSkinTone = QStringLiteral("general.skinTone");
+    static inline const QString kAwayMinutes = QStringLiteral("general.awayMinutes");
+
+    QString colorMode = QStringLiteral("light"); // "light", "dark" or "system"
+    QString theme = QStringLiteral("classic");
+    int skinTone = 0;     // 1 to 5 tone the hands; anything else leaves them yellow
+    int awayMinutes = 15; // idle minutes before the presence turns away
+
+    static GeneralSettings read(const SettingsStore &settings);
+
+    bool followsDesktop() const { return colorMode == QLatin1String("system"); }
+};

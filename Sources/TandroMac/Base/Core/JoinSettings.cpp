@@ -1,0 +1,19 @@
+#include "JoinSettings.h"
+
+#include "SettingsStore.h"
+
+#include <QJsonValue>
+
+JoinSettings JoinSettings::read(const SettingsStore &settings)
+{
+    const JoinSettings d;
+    JoinSettings s;
+    s.showPreview = settings.boolValue(kShowPreview, d.showPreview);
+    s.joinMuted = settings.boolValue(kJoinMuted, d.joinMuted);
+    return s;
+}
+
+void JoinSettings::setShowPreview(SettingsStore &settings, bool show)
+{
+    settings.set(kShowPreview, QJsonValue(show));
+}
