@@ -14,6 +14,7 @@
 #include "MtViewerInk.h"
 
 #include "AppState.h"
+#include "JoinSettings.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
@@ -138,7 +139,7 @@ void MeetingSession::start()
                  (join().camOn ? QStringLiteral("on") : QStringLiteral("off")));
     windowPort()->startShortcuts();
     // The card shows for a host and for a join that asks for the camera, unless turned off.
-    if (settings().boolValue(QStringLiteral("showPreview"), true) && (join().asHost || join().camOn))
+    if (JoinSettings::read(settings()).showPreview && (join().asHost || join().camOn))
         m_d->prejoin->openPrejoin();
     else
         beginJoin();
