@@ -1320,6 +1320,69 @@ private slots:
                                        .arg(covered * 100, 0, 'f', 1) +
                                    student + teacher));
     }
+
+    // While the teacher shares the screen the meeting window is out of sight: a student's raised
+    // hand and chat line show on the share bar, as counts, and in the notice under it.
+    void aStudentsHandAndChatReachTheSharingTeacher()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        if (m_teacher->shown(QStringLiteral("barStop"))) {
+            SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
+            SEAT_DO(*m_teacher, waitHidden(QStringLiteral("barStop")));
+        }
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerTab0"), 20000));
+        QStringList screens;
+        QVERIFY(TestEnv::waitFor(
+            [&] { return !(screens = m_teacher->names(QStringLiteral("pickerSource:screen:"))).isEmpty(); }, 15000));
+        SEAT_DO(*m_teacher, click(screens.first()));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barStop"), 20000));
+        SEAT_CHECK(TestEnv::waitFor([&] { return m_teacher->windowTitled(QStringLiteral("Tandro Meeting")).isEmpty(); },
+                                    15000),
+                   "the meeting window stays on the screen during the share");
+        // The bar shows no count before anyone asks.
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("✋ 1"), 5000, QStringLiteral("barTool-participants")));
+
+        SEAT_DO(*m_student, click(QStringLiteral("tool:react")));
+        SEAT_DO(*m_student, click(QStringLiteral("handButton")));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("✋ 1"), 20000, QStringLiteral("barTool-participants")),
+                   qPrintable(QStringLiteral("the share bar shows no raised hand: ") +
+                              m_teacher->drawnTexts(QStringLiteral("barTool-participants")).join(QStringLiteral(" | ")) +
+                              saved(*m_teacher, QStringLiteral("no-hand"))));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Sam Student raised a hand"), 10000, QStringLiteral("shareNotice")),
+                   qPrintable(QStringLiteral("no notice of the hand: ") +
+                              m_teacher->drawnTexts().join(QStringLiteral(" | ")) + saved(*m_teacher, QStringLiteral("no-hand-notice"))));
+
+        const QString line = QStringLiteral("Can you scroll down a little?");
+        SEAT_DO(*m_student, click(QStringLiteral("tool:chat")));
+        SEAT_DO(*m_student, click(QStringLiteral("chatBox")));
+        SEAT_DO(*m_student, typeText(line));
+        SEAT_DO(*m_student, key(QStringLiteral("Return")));
+        SEAT_DO(*m_student, waitSees(line, 15000, QStringLiteral("chatLines")));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Sam Student: ") + line, 20000, QStringLiteral("shareNotice")),
+                   qPrintable(QStringLiteral("no notice of the chat line: ") +
+                              m_teacher->drawnTexts().join(QStringLiteral(" | ")) + saved(*m_teacher, QStringLiteral("no-chat-notice"))));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("1"), 10000, QStringLiteral("barTool-chat")),
+                   qPrintable(QStringLiteral("the share bar counts no chat line: ") +
+                              m_teacher->drawnTexts(QStringLiteral("barTool-chat")).join(QStringLiteral(" | "))));
+        // The student's panel closes again, so the share tile has its place back.
+        SEAT_DO(*m_student, click(QStringLiteral("tool:chat")));
+
+        // A lowered hand leaves the count; opening the chat from the bar shows the line and
+        // clears its count.
+        SEAT_DO(*m_student, click(QStringLiteral("tool:react")));
+        SEAT_DO(*m_student, click(QStringLiteral("handButton")));
+        SEAT_CHECK(m_teacher->waitSeesNot(QStringLiteral("✋ 1"), 20000, QStringLiteral("barTool-participants")),
+                   "the share bar still counts a lowered hand");
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-chat")));
+        SEAT_DO(*m_teacher, waitSees(line, 20000, QStringLiteral("chatLines")));
+        SEAT_CHECK(m_teacher->waitSeesNot(QStringLiteral("1"), 10000, QStringLiteral("barTool-chat")),
+                   "the share bar still counts a line the teacher has read");
+        SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("barStop")));
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestSeatsAnnotate)
