@@ -1246,6 +1246,45 @@ private slots:
                             saved(*m_teacher, QStringLiteral("not-maximised-after"))));
     }
 
+    // Ctrl+Q in the maximised meeting brings its end choices forward and leaves the window
+    // maximised; Cancel keeps the class going.
+    void quittingKeepsTheMeetingMaximised()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        if (m_teacher->desktop() == QLatin1String("none"))
+            QSKIP("without a window manager no title bar maximises the window");
+        const QString kTitle = QStringLiteral("Tandro Meeting");
+        const QRect screen = m_teacher->screen().rect();
+        const QRect maximised = m_teacher->windowTitled(kTitle);
+        if (maximised.width() < screen.width() - 4)
+            QSKIP("the meeting window did not stay maximised after the share");
+        // The keys go to the meeting window: a click on the middle of its top bar, where nothing
+        // else answers, gives it the keyboard.
+        const QPoint topBar(maximised.center().x(), maximised.top() + 15);
+        SEAT_DO(*m_teacher, drag({topBar, topBar}));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+q")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("endCancel"), 15000, QStringLiteral("endCard")));
+        QRect now;
+        const bool moved =
+            TestEnv::waitFor([&] { return (now = m_teacher->windowTitled(kTitle)) != maximised; }, 2000);
+        const QString picture = moved ? saved(*m_teacher, QStringLiteral("quit-unmaximised")) : QString();
+        SEAT_DO(*m_teacher, click(QStringLiteral("endCancel"), 15000, QStringLiteral("endCard")));
+        QVERIFY2(!moved, qPrintable(QStringLiteral("Ctrl+Q leaves the meeting window at %1,%2 %3x%4, not maximised at "
+                                                   "%5,%6 %7x%8")
+                                        .arg(now.x())
+                                        .arg(now.y())
+                                        .arg(now.width())
+                                        .arg(now.height())
+                                        .arg(maximised.x())
+                                        .arg(maximised.y())
+                                        .arg(maximised.width())
+                                        .arg(maximised.height()) +
+                                    picture));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("endCard")));
+        QVERIFY(inClass());
+    }
+
     // A window another program's window partly covers is shared: the student's picture is the
     // window whole, nothing of what covers it on the teacher's screen, the app's own windows
     // (the share bar, the video panel) included.
