@@ -1313,6 +1313,22 @@ private slots:
 
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerTab1"), 20000));
+        // A compositing manager keeps the window's own pixels: its card is the white window, not
+        // the cover or the picker that lie over it on the screen.
+        if (m_teacher->desktop().contains(QLatin1String("xcompmgr"))) {
+            const QString thumb = QStringLiteral("pickerThumb:window:%1").arg(notes.id());
+            double white = 0;
+            const bool clean = TestEnv::waitFor(
+                [&] {
+                    const QRect r = m_teacher->screenRect(thumb);
+                    const QRect middle = r.adjusted(r.width() / 4, r.height() / 4, -r.width() / 4, -r.height() / 4);
+                    white = middle.isEmpty() ? 0 : nearColour(m_teacher->screen(), middle, qRgb(255, 255, 255), 24);
+                    return white > 0.95;
+                },
+                15000);
+            QVERIFY2(clean, qPrintable(QStringLiteral("the covered window's card is %1 % white").arg(white * 100, 0, 'f', 1) +
+                                       saved(*m_teacher, QStringLiteral("covered-card"))));
+        }
         const QString card = QStringLiteral("pickerSource:window:%1").arg(notes.id());
         SEAT_DO(*m_teacher, click(card, 20000));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
