@@ -953,8 +953,39 @@ private slots:
         SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor is recording this meeting.")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Recording…")));
 
-        SEAT_DO(*m_teacher, click(QStringLiteral("recPill:Pause recording")));
-        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Recording paused")));
+        // The pill's window keeps its place and size while the pointer rests on its buttons and
+        // the recording pauses and resumes: a press and its release land on the same button, and
+        // each click counts once.
+        const QString kPill = QStringLiteral("Tandro - recording");
+        QRect pill;
+        QVERIFY(TestEnv::waitFor([&] { return !(pill = m_teacher->windowTitled(kPill)).isEmpty(); }, 15000));
+        const auto steady = [&](const QString &after) {
+            const QRect now = m_teacher->windowTitled(kPill);
+            return now == pill ? QString()
+                               : QStringLiteral("after %1 the pill's window is %2,%3 %4x%5, not %6,%7 %8x%9")
+                                     .arg(after)
+                                     .arg(now.x())
+                                     .arg(now.y())
+                                     .arg(now.width())
+                                     .arg(now.height())
+                                     .arg(pill.x())
+                                     .arg(pill.y())
+                                     .arg(pill.width())
+                                     .arg(pill.height());
+        };
+        const struct
+        {
+            const char *button;
+            const char *shows;
+        } steps[] = {{"Pause recording", "Recording paused"},
+                     {"Resume recording", "Recording…"},
+                     {"Pause recording", "Recording paused"}};
+        for (const auto &step : steps) {
+            SEAT_DO(*m_teacher, click(QStringLiteral("recPill:") + QString::fromUtf8(step.button)));
+            SEAT_DO(*m_teacher, waitSees(QString::fromUtf8(step.shows), 5000));
+            const QString moved = steady(QString::fromUtf8(step.button));
+            QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        }
         SEAT_DO(*m_teacher, click(QStringLiteral("recPill:Stop recording")));
         SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor stopped recording.")));
         SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Recording paused")));
