@@ -139,7 +139,9 @@ void WindowStates::raiseNow(QWindow *window)
         return;
     if (window->windowStates() & Qt::WindowMinimized)
         window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-    window->show();
+    // Not show(): on X11 it is showNormal(), which takes a maximised window out of its state.
+    if (!window->isVisible())
+        window->setVisible(true);
     window->raise();
     window->requestActivate();
 }

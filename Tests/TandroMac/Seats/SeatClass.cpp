@@ -1,9 +1,12 @@
 #include "SeatClass.h"
 
 #include "Seat.h"
+#include "SeatApi.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QDebug>
+#include <QJsonDocument>
 #include <QUrl>
 
 namespace SeatClass {
@@ -117,6 +120,41 @@ bool openNewClass(std::unique_ptr<Seat> &teacher, std::unique_ptr<Seat> &student
     teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
     student = std::make_unique<Seat>(QStringLiteral("student"));
     return openClass(*teacher, *student, world, QStringLiteral("Sam Student"), why);
+}
+
+QJsonObject admitGuest(Seat &teacher, const SeatWorld &world, const QString &name, const QString &device)
+{
+    SeatApi guestApi(world.apiBase());
+    const QString meeting = QStringLiteral("/meetings/") + QString::fromLatin1(kClassId);
+    const auto [joined, waiting] =
+        guestApi.call("POST", meeting + QStringLiteral("/join"), {{"name", name}, {"deviceId", device}});
+    const QString waitId = waiting.value(QStringLiteral("waitId")).toString();
+    if (joined != 200 || waitId.isEmpty()) {
+        qWarning().noquote() << "the join answered" << joined << QJsonDocument(waiting).toJson();
+        return {};
+    }
+    QString waiter;
+    if (!TestEnv::waitFor(
+            [&] {
+                const QStringList rows = teacher.names(QStringLiteral("waiter:"));
+                waiter = rows.isEmpty() ? QString() : rows.first();
+                return !waiter.isEmpty();
+            },
+            30000) ||
+        !teacher.click(QStringLiteral("admit"), 15000, waiter)) {
+        qWarning().noquote() << "nobody to admit:" << teacher.error() << teacher.grab(QStringLiteral("no-waiter"));
+        return {};
+    }
+    QJsonObject grant;
+    TestEnv::waitFor(
+        [&] {
+            const auto [status, answer] = guestApi.call("GET", meeting + QStringLiteral("/wait/") + waitId);
+            if (status == 200 && !answer.value(QStringLiteral("token")).toString().isEmpty())
+                grant = answer;
+            return !grant.isEmpty();
+        },
+        30000);
+    return grant;
 }
 
 } // namespace SeatClass

@@ -3,6 +3,7 @@
 // getting past the pre-join card, the teacher starting the class from the Meetings page, and a
 // student following the class's link and being let in from the waiting room.
 
+#include <QJsonObject>
 #include <QString>
 
 #include <memory>
@@ -50,6 +51,10 @@ bool joinByLink(Seat &student, const SeatWorld &world, const QString &name,
 // Lets the one waiting participant in from the teacher's participants list; once they are in,
 // the list stays open. On failure `why` says what went wrong.
 bool admitTheWaiting(Seat &teacher, Seat &student, QString *why);
+// A guest who asks to join the class through the service as a browser does (no desktop app),
+// let in by the teacher from the participants list: the room's grant ("url", "token"), empty
+// when it did not come.
+QJsonObject admitGuest(Seat &teacher, const SeatWorld &world, const QString &name, const QString &device);
 // The whole start of a class: the signed-in teacher starts it, the student follows its link as
 // `name` and is let in. Both seats are started here; on failure `why` says what went wrong.
 bool openClass(Seat &teacher, Seat &student, const SeatWorld &world, const QString &name, QString *why);

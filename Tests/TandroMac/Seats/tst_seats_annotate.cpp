@@ -953,8 +953,39 @@ private slots:
         SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor is recording this meeting.")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Recording…")));
 
-        SEAT_DO(*m_teacher, click(QStringLiteral("recPill:Pause recording")));
-        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Recording paused")));
+        // The pill's window keeps its place and size while the pointer rests on its buttons and
+        // the recording pauses and resumes: a press and its release land on the same button, and
+        // each click counts once.
+        const QString kPill = QStringLiteral("Tandro - recording");
+        QRect pill;
+        QVERIFY(TestEnv::waitFor([&] { return !(pill = m_teacher->windowTitled(kPill)).isEmpty(); }, 15000));
+        const auto steady = [&](const QString &after) {
+            const QRect now = m_teacher->windowTitled(kPill);
+            return now == pill ? QString()
+                               : QStringLiteral("after %1 the pill's window is %2,%3 %4x%5, not %6,%7 %8x%9")
+                                     .arg(after)
+                                     .arg(now.x())
+                                     .arg(now.y())
+                                     .arg(now.width())
+                                     .arg(now.height())
+                                     .arg(pill.x())
+                                     .arg(pill.y())
+                                     .arg(pill.width())
+                                     .arg(pill.height());
+        };
+        const struct
+        {
+            const char *button;
+            const char *shows;
+        } steps[] = {{"Pause recording", "Recording paused"},
+                     {"Resume recording", "Recording…"},
+                     {"Pause recording", "Recording paused"}};
+        for (const auto &step : steps) {
+            SEAT_DO(*m_teacher, click(QStringLiteral("recPill:") + QString::fromUtf8(step.button)));
+            SEAT_DO(*m_teacher, waitSees(QString::fromUtf8(step.shows), 5000));
+            const QString moved = steady(QString::fromUtf8(step.button));
+            QVERIFY2(moved.isEmpty(), qPrintable(moved));
+        }
         SEAT_DO(*m_teacher, click(QStringLiteral("recPill:Stop recording")));
         SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor stopped recording.")));
         SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Recording paused")));
@@ -1246,6 +1277,45 @@ private slots:
                             saved(*m_teacher, QStringLiteral("not-maximised-after"))));
     }
 
+    // Ctrl+Q in the maximised meeting brings its end choices forward and leaves the window
+    // maximised; Cancel keeps the class going.
+    void quittingKeepsTheMeetingMaximised()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        if (m_teacher->desktop() == QLatin1String("none"))
+            QSKIP("without a window manager no title bar maximises the window");
+        const QString kTitle = QStringLiteral("Tandro Meeting");
+        const QRect screen = m_teacher->screen().rect();
+        const QRect maximised = m_teacher->windowTitled(kTitle);
+        if (maximised.width() < screen.width() - 4)
+            QSKIP("the meeting window did not stay maximised after the share");
+        // The keys go to the meeting window: a click on the middle of its top bar, where nothing
+        // else answers, gives it the keyboard.
+        const QPoint topBar(maximised.center().x(), maximised.top() + 15);
+        SEAT_DO(*m_teacher, drag({topBar, topBar}));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+q")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("endCancel"), 15000, QStringLiteral("endCard")));
+        QRect now;
+        const bool moved =
+            TestEnv::waitFor([&] { return (now = m_teacher->windowTitled(kTitle)) != maximised; }, 2000);
+        const QString picture = moved ? saved(*m_teacher, QStringLiteral("quit-unmaximised")) : QString();
+        SEAT_DO(*m_teacher, click(QStringLiteral("endCancel"), 15000, QStringLiteral("endCard")));
+        QVERIFY2(!moved, qPrintable(QStringLiteral("Ctrl+Q leaves the meeting window at %1,%2 %3x%4, not maximised at "
+                                                   "%5,%6 %7x%8")
+                                        .arg(now.x())
+                                        .arg(now.y())
+                                        .arg(now.width())
+                                        .arg(now.height())
+                                        .arg(maximised.x())
+                                        .arg(maximised.y())
+                                        .arg(maximised.width())
+                                        .arg(maximised.height()) +
+                                    picture));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("endCard")));
+        QVERIFY(inClass());
+    }
+
     // A window another program's window partly covers is shared: the student's picture is the
     // window whole, nothing of what covers it on the teacher's screen, the app's own windows
     // (the share bar, the video panel) included.
@@ -1274,6 +1344,22 @@ private slots:
 
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerTab1"), 20000));
+        // A compositing manager keeps the window's own pixels: its card is the white window, not
+        // the cover or the picker that lie over it on the screen.
+        if (m_teacher->desktop().contains(QLatin1String("xcompmgr"))) {
+            const QString thumb = QStringLiteral("pickerThumb:window:%1").arg(notes.id());
+            double white = 0;
+            const bool clean = TestEnv::waitFor(
+                [&] {
+                    const QRect r = m_teacher->screenRect(thumb);
+                    const QRect middle = r.adjusted(r.width() / 4, r.height() / 4, -r.width() / 4, -r.height() / 4);
+                    white = middle.isEmpty() ? 0 : nearColour(m_teacher->screen(), middle, qRgb(255, 255, 255), 24);
+                    return white > 0.95;
+                },
+                15000);
+            QVERIFY2(clean, qPrintable(QStringLiteral("the covered window's card is %1 % white").arg(white * 100, 0, 'f', 1) +
+                                       saved(*m_teacher, QStringLiteral("covered-card"))));
+        }
         const QString card = QStringLiteral("pickerSource:window:%1").arg(notes.id());
         SEAT_DO(*m_teacher, click(card, 20000));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
@@ -1319,6 +1405,69 @@ private slots:
                                        .arg(white * 100, 0, 'f', 1)
                                        .arg(covered * 100, 0, 'f', 1) +
                                    student + teacher));
+    }
+
+    // While the teacher shares the screen the meeting window is out of sight: a student's raised
+    // hand and chat line show on the share bar, as counts, and in the notice under it.
+    void aStudentsHandAndChatReachTheSharingTeacher()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        if (m_teacher->shown(QStringLiteral("barStop"))) {
+            SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
+            SEAT_DO(*m_teacher, waitHidden(QStringLiteral("barStop")));
+        }
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerTab0"), 20000));
+        QStringList screens;
+        QVERIFY(TestEnv::waitFor(
+            [&] { return !(screens = m_teacher->names(QStringLiteral("pickerSource:screen:"))).isEmpty(); }, 15000));
+        SEAT_DO(*m_teacher, click(screens.first()));
+        SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barStop"), 20000));
+        SEAT_CHECK(TestEnv::waitFor([&] { return m_teacher->windowTitled(QStringLiteral("Tandro Meeting")).isEmpty(); },
+                                    15000),
+                   "the meeting window stays on the screen during the share");
+        // The bar shows no count before anyone asks.
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("✋ 1"), 5000, QStringLiteral("barTool-participants")));
+
+        SEAT_DO(*m_student, click(QStringLiteral("tool:react")));
+        SEAT_DO(*m_student, click(QStringLiteral("handButton")));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("✋ 1"), 20000, QStringLiteral("barTool-participants")),
+                   qPrintable(QStringLiteral("the share bar shows no raised hand: ") +
+                              m_teacher->drawnTexts(QStringLiteral("barTool-participants")).join(QStringLiteral(" | ")) +
+                              saved(*m_teacher, QStringLiteral("no-hand"))));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Sam Student raised a hand"), 10000, QStringLiteral("shareNotice")),
+                   qPrintable(QStringLiteral("no notice of the hand: ") +
+                              m_teacher->drawnTexts().join(QStringLiteral(" | ")) + saved(*m_teacher, QStringLiteral("no-hand-notice"))));
+
+        const QString line = QStringLiteral("Can you scroll down a little?");
+        SEAT_DO(*m_student, click(QStringLiteral("tool:chat")));
+        SEAT_DO(*m_student, click(QStringLiteral("chatBox")));
+        SEAT_DO(*m_student, typeText(line));
+        SEAT_DO(*m_student, key(QStringLiteral("Return")));
+        SEAT_DO(*m_student, waitSees(line, 15000, QStringLiteral("chatLines")));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Sam Student: ") + line, 20000, QStringLiteral("shareNotice")),
+                   qPrintable(QStringLiteral("no notice of the chat line: ") +
+                              m_teacher->drawnTexts().join(QStringLiteral(" | ")) + saved(*m_teacher, QStringLiteral("no-chat-notice"))));
+        SEAT_CHECK(m_teacher->waitSees(QStringLiteral("1"), 10000, QStringLiteral("barTool-chat")),
+                   qPrintable(QStringLiteral("the share bar counts no chat line: ") +
+                              m_teacher->drawnTexts(QStringLiteral("barTool-chat")).join(QStringLiteral(" | "))));
+        // The student's panel closes again, so the share tile has its place back.
+        SEAT_DO(*m_student, click(QStringLiteral("tool:chat")));
+
+        // A lowered hand leaves the count; opening the chat from the bar shows the line and
+        // clears its count.
+        SEAT_DO(*m_student, click(QStringLiteral("tool:react")));
+        SEAT_DO(*m_student, click(QStringLiteral("handButton")));
+        SEAT_CHECK(m_teacher->waitSeesNot(QStringLiteral("✋ 1"), 20000, QStringLiteral("barTool-participants")),
+                   "the share bar still counts a lowered hand");
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-chat")));
+        SEAT_DO(*m_teacher, waitSees(line, 20000, QStringLiteral("chatLines")));
+        SEAT_CHECK(m_teacher->waitSeesNot(QStringLiteral("1"), 10000, QStringLiteral("barTool-chat")),
+                   "the share bar still counts a line the teacher has read");
+        SEAT_DO(*m_teacher, click(QStringLiteral("barStop")));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("barStop")));
     }
 };
 

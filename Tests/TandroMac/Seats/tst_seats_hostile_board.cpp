@@ -54,42 +54,9 @@ class TestSeatsHostileBoard : public SeatClassTest
 {
     Q_OBJECT
 
-    // A guest who asks to join the class, let in by the teacher from the participants list: the
-    // room's grant, empty when it did not come.
     QJsonObject admitGuest(const QString &name, const QString &device)
     {
-        SeatApi guestApi(m_world->apiBase());
-        const QString meeting = QStringLiteral("/meetings/") + QString::fromLatin1(SeatClass::kClassId);
-        const auto [joined, waiting] =
-            guestApi.call("POST", meeting + QStringLiteral("/join"), {{"name", name}, {"deviceId", device}});
-        const QString waitId = waiting.value(QStringLiteral("waitId")).toString();
-        if (joined != 200 || waitId.isEmpty()) {
-            qWarning().noquote() << "the join answered" << joined << QJsonDocument(waiting).toJson();
-            return {};
-        }
-        Seat &teacher = *m_teacher;
-        QString waiter;
-        if (!TestEnv::waitFor(
-                [&] {
-                    const QStringList rows = teacher.names(QStringLiteral("waiter:"));
-                    waiter = rows.isEmpty() ? QString() : rows.first();
-                    return !waiter.isEmpty();
-                },
-                30000) ||
-            !teacher.click(QStringLiteral("admit"), 15000, waiter)) {
-            qWarning().noquote() << "nobody to admit:" << teacher.error() << teacher.grab(QStringLiteral("no-waiter"));
-            return {};
-        }
-        QJsonObject grant;
-        TestEnv::waitFor(
-            [&] {
-                const auto [status, answer] = guestApi.call("GET", meeting + QStringLiteral("/wait/") + waitId);
-                if (status == 200 && !answer.value(QStringLiteral("token")).toString().isEmpty())
-                    grant = answer;
-                return !grant.isEmpty();
-            },
-            30000);
-        return grant;
+        return SeatClass::admitGuest(*m_teacher, *m_world, name, device);
     }
 
     // LiveKit's Node client in `mode` with the guest's grant.

@@ -530,6 +530,52 @@ QImage X11ComposedStream::still(xcb_connection_t *c, QRect area)
     return frame;
 }
 
+QImage X11ComposedStream::windowStill(xcb_connection_t *c, quint32 window)
+{
+    if (!c || !window || !redirectsWindows(c))
+        return {};
+    // The window manager's frame, or the window itself without one: the child of the root.
+    xcb_window_t top = window;
+    for (int depth = 0;; ++depth) {
+        xcb_query_tree_reply_t *q = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+        if (!q || depth > 16) {
+            free(q);
+            return {};
+        }
+        const bool atRoot = q->parent == q->root || q->parent == XCB_WINDOW_NONE;
+        const xcb_window_t parent = q->parent;
+        free(q);
+        if (atRoot)
+            break;
+        top = parent;
+    }
+    xcb_get_geometry_reply_t *own = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    xcb_get_geometry_reply_t *outer = xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr);
+    xcb_translate_coordinates_reply_t *t =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, top, 0, 0), nullptr);
+    QRect inside;
+    bool alpha = false;
+    if (own && outer && t) {
+        // A window's pixmap holds its border too: its inside starts one border width in.
+        inside = QRect(QPoint(t->dst_x + outer->border_width, t->dst_y + outer->border_width),
+                       QSize(own->width, own->height));
+        alpha = outer->depth == 32;
+    }
+    free(own);
+    free(outer);
+    free(t);
+    if (inside.isEmpty())
+        return {};
+    // Only a window somebody redirects has a pixmap to name: a compositing manager does so
+    // for every top-level window.
+    const xcb_pixmap_t pixmap = namePixmap(c, top);
+    if (pixmap == XCB_PIXMAP_NONE)
+        return {};
+    QImage shown = readImage(c, pixmap, inside, alpha);
+    xcb_free_pixmap(c, pixmap);
+    return shown.isNull() ? shown : shown.convertToFormat(QImage::Format_RGB32);
+}
+
 X11ComposedStream::~X11ComposedStream()
 {
     stop();

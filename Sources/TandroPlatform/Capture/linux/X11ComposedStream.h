@@ -41,6 +41,10 @@ public:
     // One picture of the root's `area` without the app's windows, read on a connection that
     // keeps the pixmaps.
     static QImage still(xcb_connection_t *c, QRect area);
+    // One picture of a client window's own contents, from the pixmap of the top-level window
+    // that holds it, whatever covers it; null when nothing keeps that pixmap (no compositing
+    // manager).
+    static QImage windowStill(xcb_connection_t *c, quint32 window);
 
     bool hasFrame() const override;
     void stop() override;

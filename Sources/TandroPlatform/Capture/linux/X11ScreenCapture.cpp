@@ -295,8 +295,15 @@ QImage X11ScreenCapture::snapshot(const ShareSource &source, QSize maxSize)
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen || QGuiApplication::platformName() != QLatin1String("xcb"))
         return {};
+    // A compositing manager keeps each window's own pixels: read them there, not off the screen,
+    // where the picker itself may lie over the window.
+    if (source.isWindow && compositing()) {
+        const QImage own = X11ComposedStream::windowStill(connection(), source.windowId);
+        if (!own.isNull())
+            return own.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     // Reading a covered window would picture what covers it: no thumbnail instead.
-    if (source.isWindow && !compositing() && coveredOnScreen(source.windowId))
+    if (source.isWindow && coveredOnScreen(source.windowId))
         return {};
     const QRect f = source.frame;
     if (!source.isWindow && leavesOutOwnWindows()) {

@@ -84,6 +84,15 @@ bool MtViewerTools::allowed() const
     return m_host.isHost() || m_host.y().annoAllowed;
 }
 
+bool MtViewerTools::sharerHonours() const
+{
+    const QString key = m_host.shownShareKey();
+    const qsizetype bar = key.lastIndexOf(u'|');
+    if (bar <= 0)
+        return true;
+    return key.left(bar).endsWith(QLatin1String("-native"));
+}
+
 int MtViewerTools::tool() const
 {
     return ink().tool;
@@ -99,7 +108,7 @@ void MtViewerTools::setTool(int tool)
 
 void MtViewerTools::openBar()
 {
-    if (!allowed())
+    if (!allowed() || !sharerHonours())
         return;
     if (ink().tool == 0)
         ink().tool = 1;
@@ -253,7 +262,9 @@ void MtViewerTools::refreshMenu() const
                                        {"200%", 2.0},
                                        {"300%", 3.0}})
         rows << row(QString::fromLatin1(title), z == value, QStringLiteral("zoom:") + QString::number(value));
-    if (allowed()) {
+    if (!sharerHonours()) {
+        rows << separator << row(kBrowserSharer, false, QStringLiteral("info:browser"));
+    } else if (allowed()) {
         rows << separator;
         rows << (annotating() ? row(QStringLiteral("Close annotation"), false, QStringLiteral("close"))
                               : row(QStringLiteral("Annotate"), false, QStringLiteral("annotate")));

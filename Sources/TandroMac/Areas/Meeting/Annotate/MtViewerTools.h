@@ -67,6 +67,8 @@ public:
         virtual bool isHost() const = 0;
         // A notice for the user.
         virtual void toolsNotice(const QString &text) = 0;
+        // The share on the stage ("<identity>|screen"), empty without one.
+        virtual QString shownShareKey() const = 0;
 
     protected:
         ~Host() = default;
@@ -75,8 +77,13 @@ public:
     // `host` outlives the tools.
     explicit MtViewerTools(Host &host, QObject *parent = nullptr);
 
+    static inline const QString kBrowserSharer =
+        QStringLiteral("Annotation and remote control are not available: the presenter shares from a browser.");
+
     bool annotating() const;
     bool allowed() const;
+    // The shown share's client draws viewers' ink and takes remote control: only the app does.
+    bool sharerHonours() const;
     int tool() const;
     void setTool(int tool);
     int turn() const { return m_turn; }

@@ -415,14 +415,18 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
     m_chat.append(line);
     while (m_chat.size() > kChatMax)
         m_chat.removeFirst();
+    QString preview;
+    if (!mine && m_settings.boolValue(QStringLiteral("meetings.chatPreviews"), true))
+        preview = line.who + QStringLiteral(": ") + (text.size() > 80 ? text.left(80) + QStringLiteral("…") : text);
     if (m_panel != MtPanel::Chat && !mine) {
         setUnread(m_unread + 1);
-        if (m_settings.boolValue(QStringLiteral("meetings.chatPreviews"), true)) {
-            const QString shown = text.size() > 80 ? text.left(80) + QStringLiteral("…") : text;
-            m_host.chatPreview(line.who + QStringLiteral(": ") + shown);
-        }
+        if (!preview.isEmpty())
+            m_host.chatPreview(preview);
     }
     publishChat();
+    // The share bar counts lines even with the panel open: while sharing, the panel is out of sight.
+    if (!mine)
+        emit lineCame(preview);
     return line.id;
 }
 

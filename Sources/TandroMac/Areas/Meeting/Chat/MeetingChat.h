@@ -110,6 +110,8 @@ signals:
     // A line came, went or changed.
     void messagesChanged();
     void unreadChanged();
+    // Someone else's line came: "who: text" cut to a preview's length, empty with previews off.
+    void lineCame(const QString &preview);
     void toChanged();
     void savedNoteChanged();
     void panelChanged();

@@ -117,6 +117,7 @@ void MeetingReactions::handFrom(const QString &identity, const QString &name, bo
         m_hands.insert(identity);
         emit handsChanged();
         showFloat(QStringLiteral("✋"), name + QStringLiteral(" raised a hand"));
+        emit handRaised(name);
         if (m_host.isHost() && m_settings.boolValue(QStringLiteral("meetings.handChime"), false))
             m_host.handChime();
         m_host.a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has raised a hand"), true);

@@ -83,6 +83,8 @@ public:
 signals:
     void myHandChanged();
     void handsChanged();
+    // Someone else raised a hand just now, by this name.
+    void handRaised(const QString &name);
     void floatsChanged();
 
 private:

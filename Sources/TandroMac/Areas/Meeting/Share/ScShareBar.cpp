@@ -2,6 +2,7 @@
 #include "ScMeetingWindow.h"
 
 #include "MeetingChat.h"
+#include "MeetingReactions.h"
 #include "MeetingDevices.h"
 #include "MeetingHostTools.h"
 #include "MeetingLocalMedia.h"
@@ -86,6 +87,10 @@ ScShareBar::ScShareBar(ShareController &controller, ScBarEnv *env, ScFlyout *fly
         connect(s->roomInfoFeature(), &MeetingRoomInfo::recordingChanged, this, &ScShareBar::refresh);
         connect(s->recorder(), &MeetingRecording::localChanged, this, &ScShareBar::refresh);
         connect(s, &MeetingSession::cardsChanged, this, &ScShareBar::refresh);
+        connect(s->reactionsFeature(), &MeetingReactions::handsChanged, this, &ScShareBar::refresh);
+        connect(s->reactionsFeature(), &MeetingReactions::handRaised, this, &ScShareBar::handRaised);
+        connect(s->chatFeature(), &MeetingChat::lineCame, this, &ScShareBar::lineCame);
+        connect(s->chatFeature(), &MeetingChat::panelChanged, this, &ScShareBar::refresh);
     }
     connect(this, &ScShareBar::slideChanged, this, &ScShareBar::updateMask);
     connect(this, &ScShareBar::frameChanged, this, &ScShareBar::updateMask);
@@ -139,6 +144,35 @@ int ScShareBar::participantCount() const
 {
     MeetingSession *s = session();
     return s ? s->tilesFeature()->peopleCount() : 1;
+}
+
+int ScShareBar::handCount() const
+{
+    MeetingSession *s = session();
+    return s ? int(s->reactionsFeature()->hands().size()) : 0;
+}
+
+bool ScShareBar::chatInSight() const
+{
+    MeetingSession *s = session();
+    return s && meetingShown() && s->chatFeature()->panel() == MtPanel::Chat;
+}
+
+void ScShareBar::lineCame(const QString &preview)
+{
+    if (!m_ctl || chatInSight())
+        return;
+    ++m_chatUnseen;
+    if (m_open && !preview.isEmpty())
+        m_ctl->toast()->show(preview);
+    refresh();
+}
+
+void ScShareBar::handRaised(const QString &name)
+{
+    if (m_open && m_ctl)
+        m_ctl->toast()->show(name + QStringLiteral(" raised a hand"));
+    refresh();
 }
 
 qreal ScShareBar::tabFaceWidth() const
@@ -257,8 +291,16 @@ void ScShareBar::refresh()
     }
     const qreal before = m_tools->stripWidth();
     m_tools->update(t);
-    const QString state =
-        QStringLiteral("%1 %2 %3 %4 %5").arg(mic).arg(isPaused).arg(recordingShown()).arg(participantCount()).arg(controlled());
+    if (chatInSight())
+        m_chatUnseen = 0;
+    const QString state = QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                              .arg(mic)
+                              .arg(isPaused)
+                              .arg(recordingShown())
+                              .arg(participantCount())
+                              .arg(controlled())
+                              .arg(handCount())
+                              .arg(m_chatUnseen);
     if (state != m_lastState) {
         m_lastState = state;
         emit stateChanged();
@@ -634,6 +676,9 @@ void ScShareBar::act(const QString &key)
         if (QWindow *w = meetingWindow(); w && !meetingShown())
             ScMeetingWindow::restore(w);
         s->windowPort()->bringForward();
+        // Without a window manager nothing keeps the bar above the window just raised.
+        if (m_window)
+            m_window->raise();
         s->chatFeature()->setPanel(key == QLatin1String("chat") ? MtPanel::Chat : MtPanel::Participants);
     } else if (key == QLatin1String("share")) {
         m_ctl->stopAndPickAgain();
@@ -653,6 +698,8 @@ void ScShareBar::act(const QString &key)
             ScMeetingWindow::restore(w);
             if (s)
                 s->windowPort()->bringForward();
+            if (m_window)
+                m_window->raise();
         }
         refresh();
     } else if (key == QLatin1String("remote")) {

@@ -51,6 +51,10 @@ class ScShareBar : public QObject
     Q_PROPERTY(bool micOn READ micOn NOTIFY stateChanged)
     Q_PROPERTY(bool recordingShown READ recordingShown NOTIFY stateChanged)
     Q_PROPERTY(int participantCount READ participantCount NOTIFY stateChanged)
+    // Hands raised now, and chat lines come since the presenter last looked at the chat: the
+    // meeting window is out of sight while sharing.
+    Q_PROPERTY(int handCount READ handCount NOTIFY stateChanged)
+    Q_PROPERTY(int chatUnseen READ chatUnseen NOTIFY stateChanged)
     Q_PROPERTY(ScFlyout *flyout READ flyout CONSTANT)
     // The panel takes the keyboard only after a focus command, until it loses it.
     Q_PROPERTY(bool keyWanted READ keyWanted WRITE setKeyWanted NOTIFY keyWantedChanged)
@@ -84,6 +88,8 @@ public:
     bool micOn() const;
     bool recordingShown() const;
     int participantCount() const;
+    int handCount() const;
+    int chatUnseen() const { return m_chatUnseen; }
     ScFlyout *flyout() const { return &m_flyout; }
     tdx_sc_bar *machine() const { return m_machine; }
     bool pinned() const;
@@ -142,6 +148,9 @@ private:
     void place();
     void refresh();
     void updateMask();
+    void lineCame(const QString &preview);
+    void handRaised(const QString &name);
+    bool chatInSight() const;
     QPoint menuAnchor(int dx, int dy) const;
     QCoro::Task<> openDeviceCaret(QString key, QPoint anchor);
     QWindow *meetingWindow() const;
@@ -171,5 +180,6 @@ private:
     // How long after the bar opens a move it did not ask for is the window manager placing it.
     static constexpr quint64 kPlacingMs = 1500;
     bool m_keyWanted = false;
+    int m_chatUnseen = 0;
     QString m_lastState;
 };

@@ -498,6 +498,8 @@ void MeetingTiles::viewDetach(const QString &newKey)
     y.viewPanY = 0;
     y.annotating = false;
     setY(y);
+    // Another sharer may offer other tools, even when the view state stays the same.
+    m_viewerTools->stateChanged();
     if (!newKey.isEmpty())
         TdxLog::line(QStringLiteral("view options: shown on a remote share"));
 }

@@ -185,6 +185,7 @@ private:
     MtViewerInk &viewerInk() override;
     bool isHost() const override { return m_host.isHost(); }
     void toolsNotice(const QString &text) override { m_host.noticeFor(text, 2500); }
+    QString shownShareKey() const override { return m_ye.viewKey; }
     class LayerHost;
     class SendHost;
     MtTileModel selfTile() const;

@@ -17,8 +17,11 @@ Item {
     readonly property bool unlocked: recorder ? !recorder.stopLocked : false
 
     visible: recorder ? recorder.isRecording : false
+    // One size whatever it shows: in its own panel a pill that grew or shrank under the pointer
+    // (the tip line on hover, the label on pause) resized its window between a press and its
+    // release, and moved the Stop button as the pointer went for it.
     implicitWidth: 12 + body.implicitWidth
-    implicitHeight: 10 + body.implicitHeight
+    implicitHeight: 10 + body.rowHeight + (pill.tipsInside ? tipMetrics.height + 4 : 0)
     Accessible.role: Accessible.Grouping
     Accessible.name: paused ? "Recording paused" : "Recording on this computer"
 
@@ -48,12 +51,16 @@ Item {
         TapHandler { onTapped: button.clicked() }
     }
 
+    TextMetrics { id: runningMetrics; font: label.font; text: "Recording…" }
+    TextMetrics { id: pausedMetrics; font: label.font; text: "Recording paused" }
+    TextMetrics { id: tipMetrics; font: tipLine.font; text: "Resume recording" }
+
     Rectangle {
         id: body
         x: 12
         y: 10
         readonly property real rowHeight: Math.max(28, row.implicitHeight + 4)
-        implicitWidth: Math.max(row.implicitWidth, tipLine.visible ? tipLine.implicitWidth : 0) + 14
+        implicitWidth: Math.max(row.implicitWidth, pill.tipsInside ? Math.ceil(tipMetrics.advanceWidth) : 0) + 14
         implicitHeight: rowHeight + (tipLine.visible ? tipLine.implicitHeight + 4 : 0)
         radius: 8
         color: TdxRoles.recPill
@@ -73,7 +80,9 @@ Item {
                 color: pill.paused ? TdxRoles.recPaused : TdxRoles.recRed
             }
             Text {
+                id: label
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.ceil(Math.max(runningMetrics.advanceWidth, pausedMetrics.advanceWidth)) + rightPadding
                 rightPadding: 4
                 text: pill.paused ? "Recording paused" : "Recording…"
                 font.pixelSize: 13

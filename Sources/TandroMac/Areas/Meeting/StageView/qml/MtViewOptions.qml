@@ -92,9 +92,24 @@ Item {
                     required property bool checked
                     required property string action
                     required property bool separator
-                    objectName: row.separator ? "" : "viewOption:" + row.title
+                    // A line saying why a tool is missing: read, not chosen.
+                    readonly property bool note: row.action.startsWith("info:")
+                    objectName: row.separator ? "" : row.note ? "viewOptionNote" : "viewOption:" + row.title
                     width: 220
-                    height: row.separator ? 9 : 26
+                    height: row.separator ? 9 : row.note ? noteText.implicitHeight + 10 : 26
+                    Text {
+                        id: noteText
+                        visible: row.note
+                        x: 12
+                        y: 5
+                        width: 196
+                        text: row.note ? row.title : ""
+                        wrapMode: Text.WordWrap
+                        color: TdxRoles.mtLabel
+                        font: TdxTheme.font(12, Font.Normal)
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: row.title
+                    }
                     Rectangle {
                         visible: row.separator
                         anchors.centerIn: parent
@@ -103,7 +118,7 @@ Item {
                         color: TdxRoles.mtSheetEdge
                     }
                     Rectangle {
-                        visible: !row.separator
+                        visible: !row.separator && !row.note
                         x: 4
                         width: 212
                         height: 26

@@ -74,6 +74,40 @@ AbstractButton {
                     color: ScBarLook.label
                     font.pixelSize: 12
                 }
+                // Raised hands, left of the people glyph: the participants list is out of sight.
+                Text {
+                    objectName: "barHands"
+                    visible: cell.key === "participants" && cell.bar.handCount > 0
+                    anchors.right: parent.left
+                    anchors.rightMargin: 2
+                    y: -7.4
+                    text: "✋ " + cell.bar.handCount
+                    color: ScBarLook.white
+                    font.pixelSize: 12
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: cell.bar.handCount === 1 ? "1 raised hand" : cell.bar.handCount + " raised hands"
+                }
+                // Lines come since the presenter last looked at the chat.
+                Rectangle {
+                    visible: cell.key === "chat" && cell.bar.chatUnseen > 0
+                    x: 14
+                    y: -6
+                    width: Math.max(16, unseen.implicitWidth + 8)
+                    height: 16
+                    radius: 8
+                    color: ScBarLook.strike
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: unseen.text + " unread"
+                    Text {
+                        id: unseen
+                        objectName: "barChatUnseen"
+                        anchors.centerIn: parent
+                        text: cell.bar.chatUnseen > 99 ? "99+" : cell.bar.chatUnseen
+                        color: ScBarLook.white
+                        font.pixelSize: 11
+                        font.bold: true
+                    }
+                }
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter

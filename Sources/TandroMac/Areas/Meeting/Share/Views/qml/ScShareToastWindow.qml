@@ -20,6 +20,7 @@ Window {
     Component.onCompleted: win.toast.attachWindow(win)
 
     Rectangle {
+        objectName: "shareNotice"
         anchors.fill: parent
         radius: 8
         color: ScBarLook.toast
