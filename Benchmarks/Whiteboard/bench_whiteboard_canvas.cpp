@@ -344,11 +344,16 @@ Spread spreadOf(QList<double> ms)
     return {at(0.5), at(0.95), ms.last()};
 }
 
-// Lets the event loop and the canvas's drawing thread run until `ms` after `since`.
+// Lets the event loop and the canvas's drawing thread run until `ms` after `since`, the window's
+// thread waiting for events rather than spinning, so that a thread on the same core gets the time.
 void idleUntil(const QElapsedTimer &since, qint64 ms)
 {
-    while (since.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, int(std::max<qint64>(1, ms - since.elapsed())));
+    const qint64 left = ms - since.elapsed();
+    if (left <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(int(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The window's frames at 30 a second while the view pans 7 by 3 pixels a frame, or zooms in and
@@ -427,6 +432,38 @@ BENCHMARK(boardFrames)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// One whole picture of a mixed board crowded into view, as the canvas's drawing thread makes it
+// after a zoom step or an edit: what a complete frame of a zoom costs.
+void crowdedPicture(benchmark::State &state)
+{
+    const PgWbDoc doc = mixedBoard(int(state.range(0)), true);
+    const double zoom = double(state.range(1)) / 100;
+    const PgWbRender::Order order = PgWbRender::frameOrder(doc);
+    QImage image(kView, QImage::Format_ARGB32_Premultiplied);
+    PgWbFrameCache kept;
+    PgWbRender::Frame f;
+    f.kept = &kept;
+    f.doc = &doc;
+    f.zoom = zoom;
+    f.size = kView;
+    // The view's centre on the crowd's.
+    f.panX = 580 - kView.width() / 2.0 / zoom;
+    f.panY = 360 - kView.height() / 2.0 / zoom;
+    int drawn = 0;
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawn = PgWbRender::paintElements(p, f, order, QRectF(QPointF(0, 0), f.size));
+    }
+    state.counters["elementsDrawn"] = drawn;
+    state.counters["targetMs"] = 33;
+}
+BENCHMARK(crowdedPicture)
+    ->ArgsProduct({{1000, 10000, 100000}, {100, 50, 25}})
+    ->ArgNames({"elements", "zoomPercent"})
+    ->Unit(benchmark::kMillisecond);
 
 // The canvas noting when a press reaches it.
 class TimedCanvas : public PgWbCanvasItem
@@ -509,16 +546,18 @@ void inputWhileAdding(benchmark::State &state)
         sender.start();
         QElapsedTimer run;
         run.start();
-        while ((added < 100000 || run.elapsed() < 4000) && run.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while ((added < 100000 || run.elapsed() < 4000) && run.elapsed() < 60000) {
+            QElapsedTimer turn;
+            turn.start();
+            idleUntil(turn, 20);
+        }
         sender.stop();
         done = true;
         person.join();
         // The presses still queued count too.
         QElapsedTimer drain;
         drain.start();
-        while (drain.elapsed() < 200)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        idleUntil(drain, 200);
         paints = canvas.paints;
         canvas.pressed = nullptr;
     }

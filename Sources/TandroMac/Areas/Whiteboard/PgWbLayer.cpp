@@ -7,6 +7,10 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 // How far past the view a picture reaches on each side, in device pixels: a pan of that much
@@ -155,9 +159,8 @@ double PgWbLayer::cost(const PgWbRender::Frame &f, QRect rect, qreal dpr)
     return sum;
 }
 
-void PgWbLayer::request(const PgWbRender::Frame &f, const Look &look, QRect rect)
+void PgWbLayer::request(const PgWbRender::Frame &f, const Look &look, QRect view, QRect rect)
 {
-    const QRect view = rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
     std::lock_guard hold(m_lock);
     if (m_busy && m_runningLook && m_runningLook->sameAs(look) && m_runningRect.contains(view))
         return;
@@ -186,6 +189,8 @@ void PgWbLayer::request(const PgWbRender::Frame &f, const Look &look, QRect rect
 
 void PgWbLayer::run()
 {
+    // Below the window's thread, which then never waits for a core behind a picture.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
     PgWbFrameCache kept;
     QList<PgWbElement> orderOf;
     PgWbRender::Order order;
@@ -295,9 +300,15 @@ int PgWbLayer::paint(QPainter &p, const PgWbRender::Frame &given)
         // drawn ahead.
         if (!m_shown.rect.adjusted(kMargin / 2, kMargin / 2, -kMargin / 2, -kMargin / 2).contains(view) &&
             cost(f, view.adjusted(-kMargin, -kMargin, kMargin, kMargin), dpr) > kSyncBudget)
-            request(f, look, view.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+            request(f, look, view, view.adjusted(-kMargin, -kMargin, kMargin, kMargin));
     } else {
-        const QRect want = view.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+        // After a zoom step the view alone, sooner; the margin follows when the view moves. An
+        // edit whose view alone is cheap is drawn at once, so that it never shows late.
+        QRect want = !m_shown.image.isNull() && !m_shown.look.sameView(look)
+                         ? view
+                         : view.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+        if (want != view && cost(f, want, dpr) > kSyncBudget && cost(f, view, dpr) <= kSyncBudget)
+            want = view;
         if (cost(f, want, dpr) <= kSyncBudget) {
             {
                 // What the layer's thread draws is older than this.
@@ -309,7 +320,7 @@ int PgWbLayer::paint(QPainter &p, const PgWbRender::Frame &given)
             m_shown.serial = ++m_serial;
             m_complete = true;
         } else {
-            request(f, look, want);
+            request(f, look, view, want);
             m_complete = false;
         }
     }

@@ -81,7 +81,8 @@ private:
     static Picture draw(const PgWbRender::Frame &f, const Look &look, QRect rect, const PgWbRender::Order &order,
                         PgWbFrameCache &kept, int *count, const std::atomic<bool> *stop);
     double cost(const PgWbRender::Frame &f, QRect rect, qreal dpr);
-    void request(const PgWbRender::Frame &f, const Look &look, QRect rect);
+    // A picture of `rect` drawn on the layer's thread, unless one that covers `view` is on its way.
+    void request(const PgWbRender::Frame &f, const Look &look, QRect view, QRect rect);
     void showStandIn(QPainter &p, QRect view, const Look &look);
     void run();
 

@@ -464,8 +464,10 @@ QList<bool> shownOf(const Frame &f, const Order &order, const QRectF &area, cons
 {
     const qsizetype n = order.index.size();
     QList<bool> shown(n, false);
-    constexpr double kCell = 8;
     const double z = std::max(f.zoom, 0.01);
+    // Zoomed out, fills are small and only fine cells fit inside them; near, coarser cells keep
+    // the count a large element is checked against small.
+    const double kCell = z < 0.5 ? 4 : 8;
     const int cols = std::max(1, int(std::ceil(area.width() / kCell))), rows = std::max(1, int(std::ceil(area.height() / kCell)));
     // Past this many cells the grid costs more than it saves.
     const bool grid = qint64(cols) * rows <= 1 << 17;
