@@ -577,7 +577,8 @@ private slots:
     }
 
     // A board too big to draw within a frame: a zoom step shows the last picture scaled, not an
-    // empty page, until the new one is drawn; an edit then shows the edited board.
+    // empty page, until the new one is drawn; a shape just drawn shows at once; an edit then
+    // shows the edited board.
     void bigBoardShowsTheLastPictureWhileDrawing()
     {
         PgWbDoc doc;
@@ -620,6 +621,19 @@ private slots:
         QVERIFY(layer.settle(30000));
         paint();
         QVERIFY(layer.complete());
+        // A shape the person just drew shows on the next frame, before the board is drawn again.
+        PgWbElement added = box(PgWbKind::rect, 150 / f.zoom + f.panX, 80 / f.zoom + f.panY, 40, 40);
+        added.id = QStringLiteral("added");
+        added.hasFill = true;
+        added.fill = 0xE53935;
+        added.z = 1u << 30;
+        doc.elements << added;
+        paint();
+        QVERIFY(near(img.pixel(170, 100), 0xE53935, 8));
+        QVERIFY(layer.settle(30000));
+        paint();
+        QVERIFY(layer.complete());
+        QVERIFY(near(img.pixel(170, 100), 0xE53935, 8));
         // Every rectangle moved off to the right, out of view.
         for (PgWbElement &e : doc.elements)
             e.x += 1000;

@@ -17,6 +17,10 @@ namespace {
 // moves the picture and draws nothing.
 constexpr int kMargin = 256;
 
+// At most this many elements added since the last picture are drawn over it while the next one
+// is drawn.
+constexpr qsizetype kMostAddedOver = 64;
+
 QString draftId(const PgWbRender::Frame &f)
 {
     return f.previewOn && f.draft ? f.draft->id : QString();
@@ -241,7 +245,7 @@ void PgWbLayer::run()
     }
 }
 
-void PgWbLayer::showStandIn(QPainter &p, QRect view, const Look &look)
+void PgWbLayer::showStandIn(QPainter &p, const PgWbRender::Frame &f, QRect view, const Look &look)
 {
     if (m_shown.image.isNull() || !m_shown.look.sameView(look)) {
         if (m_shown.image.isNull() || m_shown.look.zoom <= 0 || !m_shown.look.sameKind(look))
@@ -254,6 +258,21 @@ void PgWbLayer::showStandIn(QPainter &p, QRect view, const Look &look)
         return;
     }
     p.drawImage(QPointF(m_shown.rect.topLeft() - view.topLeft()) / look.dpr, m_shown.image);
+    // What was just added, as a stroke the person finished, shows at once over the last picture.
+    const QList<PgWbElement> &now = f.doc->elements;
+    const qsizetype before = m_shown.look.elements.size();
+    if (now.size() <= before || now.size() - before > kMostAddedOver)
+        return;
+    const double z = std::max(f.zoom, 0.01);
+    p.save();
+    p.translate(-f.panX * z, -f.panY * z);
+    p.scale(z, z);
+    for (qsizetype i = before; i < now.size(); ++i) {
+        const PgWbElement &e = now[i];
+        if (e.id != look.draft && e.id != look.hidden)
+            PgWbRender::draw(p, e, look.dark, false, &m_kept);
+    }
+    p.restore();
 }
 
 int PgWbLayer::paint(QPainter &p, const PgWbRender::Frame &given)
@@ -327,7 +346,7 @@ int PgWbLayer::paint(QPainter &p, const PgWbRender::Frame &given)
     if (m_complete)
         p.drawImage(QPointF(m_shown.rect.topLeft() - view.topLeft()) / dpr, m_shown.image);
     else
-        showStandIn(p, view, look);
+        showStandIn(p, f, view, look);
     PgWbRender::paintOverlay(p, f);
     return count;
 }

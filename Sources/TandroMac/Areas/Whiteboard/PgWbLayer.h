@@ -83,7 +83,7 @@ private:
     double cost(const PgWbRender::Frame &f, QRect rect, qreal dpr);
     // A picture of `rect` drawn on the layer's thread, unless one that covers `view` is on its way.
     void request(const PgWbRender::Frame &f, const Look &look, QRect view, QRect rect);
-    void showStandIn(QPainter &p, QRect view, const Look &look);
+    void showStandIn(QPainter &p, const PgWbRender::Frame &f, QRect view, const Look &look);
     void run();
 
     // What the window thread shows.
