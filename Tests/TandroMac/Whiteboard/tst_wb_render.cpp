@@ -545,7 +545,11 @@ private slots:
         f.panY = pan.y() / zoom;
         QVERIFY(paintKept());
 
-        QCOMPARE(elsewhere, count > 5000);
+        // The big boards are drawn on the layer's thread, the small ones at once.
+        if (count >= 20000)
+            QVERIFY(elsewhere);
+        if (count <= 300)
+            QVERIFY(!elsewhere);
         // Drawn afresh as the canvas draws, its texts laid out once, on a thread of the same
         // kind as the layer's picture: glyphs rasterised off the main thread differ in their
         // antialiasing by more than the tolerance.

@@ -156,7 +156,9 @@ double PgWbLayer::cost(const PgWbRender::Frame &f, QRect rect, qreal dpr)
         if (box.left() > visible.right() || box.top() > visible.bottom() || box.right() < visible.left() ||
             box.bottom() < visible.top())
             continue;
-        sum += costOf(elements[m_order.index[i]]);
+        // Filling pixels costs too: a shape of 2,000 view pixels about as much as a small one.
+        const QRectF on = box.intersected(visible);
+        sum += costOf(elements[m_order.index[i]]) + on.width() * on.height() * z * z / 2000;
         if (sum > kSyncBudget)
             break;
     }
@@ -194,7 +196,7 @@ void PgWbLayer::request(const PgWbRender::Frame &f, const Look &look, QRect view
 void PgWbLayer::run()
 {
     // Below the window's thread, which then never waits for a core behind a picture.
-    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 5);
     PgWbFrameCache kept;
     QList<PgWbElement> orderOf;
     PgWbRender::Order order;
