@@ -2,6 +2,13 @@
 // panning (target <= 16 ms), the same for a hostile participant's bounded board of 1,000 to
 // 100,000 elements (target <= 16 ms), a stroke's input to pixels (target <= one frame, 16 ms), and the
 // pictures of 100 boards drawn off the main thread (target <= 2 s).
+// boardFrames: the window's frame times (median, p95, max) while panning and zooming mixed boards
+// of 1,000 to 100,000 elements, crowded into one view or spread out (target: p95 <= 33 ms, 30
+// frames a second), with how many frames showed every element in view and how long the last
+// frame's picture took to complete; inputWhileAdding: a click's wait for its handler while a
+// remote sender adds 100,000 elements (target <= 50 ms). The one-core figures:
+//   taskset -c 3 build/bench/bench_whiteboard_canvas --benchmark_filter='boardFrames|inputWhileAdding'
+
 #include "BenchLoad.h"
 #include "BenchRuns.h"
 #include "TestEnv.h"
@@ -17,10 +24,18 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QPainter>
 #include <QQuickWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -169,7 +184,7 @@ void panHostileBoard(benchmark::State &state)
         QPainter p(&image);
         layer.paint(p, f);
     }
-    int drawn = 0, frames = 0;
+    int drawn = 0, frames = 0, complete = 0;
     double worst = 0;
     for (auto _ : state) {
         f.panX += 7;
@@ -181,9 +196,13 @@ void panHostileBoard(benchmark::State &state)
         drawn += layer.paint(p, f);
         p.end();
         worst = std::max(worst, double(t.nsecsElapsed()) / 1e6);
+        complete += layer.complete();
         ++frames;
     }
     state.counters["elementsDrawnPerFrame"] = double(drawn) / std::max(frames, 1);
+    // Frames showing the whole board in view rather than a picture still drawn on the canvas's
+    // own thread: these frames come back to back, so boardFrames gives the paced figure.
+    state.counters["completeFrames"] = double(complete) / std::max(frames, 1);
     state.counters["worstFrameMs"] = worst;
     state.counters["targetMs"] = kFrameTargetMs;
 }
@@ -264,6 +283,295 @@ void thumbnails(benchmark::State &state)
     state.counters["targetMs"] = 2000;
 }
 BENCHMARK(thumbnails)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// Strokes, rectangles, ellipses, arrows, notes and texts in turn: crowded, all of them within one
+// view at zoom 1; spread, on a grid 160 units apart.
+PgWbElement mixedElement(int i, bool crowded, int count, const QString &prefix = QStringLiteral("m"))
+{
+    PgWbElement e;
+    e.id = prefix + QString::number(i);
+    static constexpr PgWbKind kinds[] = {PgWbKind::pen,  PgWbKind::rect,   PgWbKind::ellipse,
+                                         PgWbKind::arrow, PgWbKind::sticky, PgWbKind::text};
+    e.kind = kinds[i % 6];
+    if (crowded) {
+        // A fixed scatter, the same every run.
+        const quint32 h = quint32(i) * 2654435761u;
+        e.x = double(h % 1160);
+        e.y = double((h >> 12) % 720);
+    } else {
+        const int columns = std::max(1, int(std::sqrt(double(count))));
+        e.x = (i % columns) * 160.0;
+        e.y = (i / columns) * 160.0;
+    }
+    e.w = 120;
+    e.h = 80;
+    e.hasFill = e.kind == PgWbKind::rect;
+    e.fill = 0xDDE6FF;
+    e.stroke = i % 2 ? 0x1E88E5 : 0x222222;
+    if (e.kind == PgWbKind::pen || e.kind == PgWbKind::arrow) {
+        for (int p = 0; p < (e.kind == PgWbKind::pen ? 24 : 2); ++p)
+            e.pts.append({e.x + p * 5.0, e.y + (p % 4) * 6.0});
+    }
+    if (e.kind == PgWbKind::sticky)
+        e.text = QStringLiteral("Note %1").arg(i);
+    if (e.kind == PgWbKind::text)
+        e.text = QStringLiteral("Label %1").arg(i);
+    e.z = quint64(i + 1);
+    return e;
+}
+
+PgWbDoc mixedBoard(int count, bool crowded)
+{
+    PgWbDoc doc;
+    doc.elements.reserve(count);
+    for (int i = 0; i < count; ++i)
+        doc.elements.append(mixedElement(i, crowded, count));
+    return doc;
+}
+
+struct Spread
+{
+    double median = 0, p95 = 0, max = 0;
+};
+
+Spread spreadOf(QList<double> ms)
+{
+    if (ms.isEmpty())
+        return {};
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) { return ms[std::min<qsizetype>(ms.size() - 1, qsizetype(q * double(ms.size())))]; };
+    return {at(0.5), at(0.95), ms.last()};
+}
+
+// Lets the event loop and the canvas's drawing thread run until `ms` after `since`, the window's
+// thread waiting for events rather than spinning, so that a thread on the same core gets the time.
+void idleUntil(const QElapsedTimer &since, qint64 ms)
+{
+    const qint64 left = ms - since.elapsed();
+    if (left <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(int(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The window's frames at 30 a second while the view pans 7 by 3 pixels a frame, or zooms in and
+// out by 5 % a frame about the view's centre: each frame's time on the window's thread, how many
+// showed the whole board in view, and how long after the last frame its picture was complete.
+void boardFrames(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    const bool crowded = state.range(1) != 0;
+    const bool zooming = state.range(2) != 0;
+    PgWbStore store(AppState::shared());
+    PgWbStoreProbe{store}.open() = true;
+    PgWbStoreProbe{store}.wb() = mixedBoard(count, crowded);
+    PgWbStoreProbe{store}.zoom() = 1;
+    QQuickWindow window;
+    window.resize(kView);
+    PgWbCanvasItem canvas(window.contentItem());
+    canvas.setSize(kView);
+    canvas.setStore(&store);
+    window.show();
+    QList<double> frames;
+    int complete = 0;
+    double settleMs = 0;
+    for (auto _ : state) {
+        frames.clear();
+        complete = 0;
+        store.setPan(0, 0);
+        PgWbStoreProbe{store}.zoom() = 1;
+        canvas.update();
+        benchmark::DoNotOptimize(window.grabWindow().constBits());
+        for (int n = 0; n < 90; ++n) {
+            QElapsedTimer t;
+            t.start();
+            if (zooming) {
+                const double before = store.zoom();
+                const double after = before * (n % 60 < 30 ? 1 / 1.05 : 1.05);
+                const QPointF centre(kView.width() / 2.0, kView.height() / 2.0);
+                const QPointF board(store.panX() + centre.x() / before, store.panY() + centre.y() / before);
+                PgWbStoreProbe{store}.zoom() = after;
+                store.setPan(board.x() - centre.x() / after, board.y() - centre.y() / after);
+            } else {
+                store.setPan(store.panX() + 7 / store.zoom(), store.panY() + 3 / store.zoom());
+            }
+            canvas.update();
+            const QImage frame = window.grabWindow();
+            benchmark::DoNotOptimize(frame.constBits());
+            frames.append(double(t.nsecsElapsed()) / 1e6);
+            complete += canvas.layerComplete();
+            idleUntil(t, 33);
+        }
+        QElapsedTimer settle;
+        settle.start();
+        while (!canvas.layerComplete() && settle.elapsed() < 20000) {
+            idleUntil(settle, settle.elapsed() + 5);
+            canvas.update();
+            benchmark::DoNotOptimize(window.grabWindow().constBits());
+        }
+        settleMs = double(settle.nsecsElapsed()) / 1e6;
+    }
+    const Spread s = spreadOf(frames);
+    std::printf("boardFrames %s %6d %-8s frame ms median %6.2f p95 %6.2f max %7.2f; complete %2d/%d; "
+                "last picture complete after %.0f ms\n",
+                zooming ? "zoom" : "pan ", count, crowded ? "crowded" : "spread", s.median, s.p95, s.max, complete,
+                int(frames.size()), settleMs);
+    std::fflush(stdout);
+    state.counters["medianMs"] = s.median;
+    state.counters["p95Ms"] = s.p95;
+    state.counters["maxMs"] = s.max;
+    state.counters["completeFrames"] = complete;
+    state.counters["settleMs"] = settleMs;
+    state.counters["targetMs"] = 33;
+}
+BENCHMARK(boardFrames)
+    ->ArgsProduct({{1000, 10000, 100000}, {1, 0}, {0, 1}})
+    ->ArgNames({"elements", "crowded", "zoom"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One whole picture of a mixed board crowded into view, as the canvas's drawing thread makes it
+// after a zoom step or an edit: what a complete frame of a zoom costs.
+void crowdedPicture(benchmark::State &state)
+{
+    const PgWbDoc doc = mixedBoard(int(state.range(0)), true);
+    const double zoom = double(state.range(1)) / 100;
+    const PgWbRender::Order order = PgWbRender::frameOrder(doc);
+    QImage image(kView, QImage::Format_ARGB32_Premultiplied);
+    PgWbFrameCache kept;
+    PgWbRender::Frame f;
+    f.kept = &kept;
+    f.doc = &doc;
+    f.zoom = zoom;
+    f.size = kView;
+    // The view's centre on the crowd's.
+    f.panX = 580 - kView.width() / 2.0 / zoom;
+    f.panY = 360 - kView.height() / 2.0 / zoom;
+    int drawn = 0;
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        drawn = PgWbRender::paintElements(p, f, order, QRectF(QPointF(0, 0), f.size));
+    }
+    state.counters["elementsDrawn"] = drawn;
+    state.counters["targetMs"] = 33;
+}
+BENCHMARK(crowdedPicture)
+    ->ArgsProduct({{1000, 10000, 100000}, {100, 50, 25}})
+    ->ArgNames({"elements", "zoomPercent"})
+    ->Unit(benchmark::kMillisecond);
+
+// The canvas noting when a press reaches it.
+class TimedCanvas : public PgWbCanvasItem
+{
+public:
+    using PgWbCanvasItem::PgWbCanvasItem;
+    std::function<void()> pressed;
+    int paints = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (pressed)
+            pressed();
+        PgWbCanvasItem::mousePressEvent(event);
+    }
+    void paint(QPainter *painter) override
+    {
+        ++paints;
+        PgWbCanvasItem::paint(painter);
+    }
+};
+
+// A remote sender adds 100,000 elements crowded into the view, 1,000 an operation at 30
+// operations a second, while the window draws each change and a person clicks on the board every
+// 50 ms: the time from each press arriving (posted from another thread, as the window system's
+// events come whatever the window's thread is doing) to the canvas handling it.
+void inputWhileAdding(benchmark::State &state)
+{
+    PgWbStore store(AppState::shared());
+    PgWbStoreProbe{store}.open() = true;
+    PgWbStoreProbe{store}.wb() = PgWbDoc{};
+    PgWbStoreProbe{store}.zoom() = 1;
+    QQuickWindow window;
+    window.resize(kView);
+    TimedCanvas canvas(window.contentItem());
+    canvas.setSize(kView);
+    canvas.setStore(&store);
+    window.show();
+    QList<double> waits;
+    int paints = 0;
+    for (auto _ : state) {
+        waits.clear();
+        PgWbStoreProbe{store}.wb() = PgWbDoc{};
+        canvas.paints = 0;
+        int added = 0;
+        QTimer sender;
+        sender.setInterval(33);
+        QObject::connect(&sender, &QTimer::timeout, [&] {
+            QList<PgWbElement> batch;
+            for (int i = 0; i < 1000 && added < 100000; ++i, ++added)
+                batch.append(mixedElement(added, true, 100000, QStringLiteral("r")));
+            if (!batch.isEmpty())
+                store.remoteOp(PgWbOp::Add{batch});
+        });
+        QElapsedTimer clock;
+        clock.start();
+        std::mutex lock;
+        QList<qint64> postedAt;
+        canvas.pressed = [&] {
+            std::lock_guard hold(lock);
+            if (!postedAt.isEmpty())
+                waits.append(double(clock.nsecsElapsed() - postedAt.takeFirst()) / 1e6);
+        };
+        std::atomic<bool> done = false;
+        std::thread person([&] {
+            for (int n = 0; !done; ++n) {
+                const QPointF at(200 + (n % 40) * 20, 400);
+                {
+                    std::lock_guard hold(lock);
+                    postedAt.append(clock.nsecsElapsed());
+                }
+                QCoreApplication::postEvent(&window, new QMouseEvent(QEvent::MouseButtonPress, at, at, at, Qt::LeftButton,
+                                                                     Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(&window, new QMouseEvent(QEvent::MouseButtonRelease, at, at, at,
+                                                                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        sender.start();
+        QElapsedTimer run;
+        run.start();
+        while ((added < 100000 || run.elapsed() < 4000) && run.elapsed() < 60000) {
+            QElapsedTimer turn;
+            turn.start();
+            idleUntil(turn, 20);
+        }
+        sender.stop();
+        done = true;
+        person.join();
+        // The presses still queued count too.
+        QElapsedTimer drain;
+        drain.start();
+        idleUntil(drain, 200);
+        paints = canvas.paints;
+        canvas.pressed = nullptr;
+    }
+    const Spread s = spreadOf(waits);
+    std::printf("inputWhileAdding: %d elements added, %d frames drawn; a press waited median %.2f p95 %.2f max %.2f ms "
+                "(%d presses)\n",
+                int(store.wb().elements.size()), paints, s.median, s.p95, s.max, int(waits.size()));
+    std::fflush(stdout);
+    state.counters["medianMs"] = s.median;
+    state.counters["p95Ms"] = s.p95;
+    state.counters["maxMs"] = s.max;
+    state.counters["targetMs"] = 50;
+}
+BENCHMARK(inputWhileAdding)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

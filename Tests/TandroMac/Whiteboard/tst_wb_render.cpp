@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <thread>
+
 Q_DECLARE_METATYPE(PgWbElement)
 
 // The element renderer against the pictures it must make: pixels probed at chosen points with a
@@ -452,6 +454,198 @@ private slots:
             for (int x = 0; x < 320; ++x)
                 off += !near(kept.pixel(x, y), fresh.pixel(x, y) & 0xFFFFFF, 4);
         QCOMPARE(off, 0);
+    }
+
+    // The kept picture against a frame drawn afresh on boards small enough to draw within a frame
+    // and big enough to be drawn on the layer's own thread: after a pan or zoom, once the
+    // layer has settled, every pixel matches.
+    void layerMatchesFreshFrame_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("crowded");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPointF>("pan");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("small board, near") << 300 << false << 1.0 << QPointF(13, 7) << false;
+        QTest::newRow("small board, zoomed out, dark") << 300 << false << 0.15 << QPointF(-40, 25) << true;
+        QTest::newRow("small board, zoomed in") << 300 << false << 2.5 << QPointF(211, 97) << false;
+        QTest::newRow("small board, panned past the margin") << 300 << false << 1.0 << QPointF(900, -650) << false;
+        QTest::newRow("crowded board, near") << 20000 << true << 1.0 << QPointF(9, 4) << false;
+        QTest::newRow("crowded board, zoomed out") << 20000 << true << 0.4 << QPointF(-300, -200) << false;
+        QTest::newRow("crowded board, zoomed in, dark") << 20000 << true << 1.8 << QPointF(160, 90) << true;
+        QTest::newRow("small crowded board, zoomed in, dark") << 2000 << true << 1.8 << QPointF(160, 90) << true;
+        QTest::newRow("crowded board, panned past the margin") << 20000 << true << 1.0 << QPointF(700, 500) << false;
+        QTest::newRow("wide board, zoomed out") << 20000 << false << 0.05 << QPointF(0, 0) << false;
+    }
+    void layerMatchesFreshFrame()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, crowded);
+        QFETCH(double, zoom);
+        QFETCH(QPointF, pan);
+        QFETCH(bool, dark);
+        PgWbDoc doc;
+        for (int i = 0; i < count; ++i) {
+            const quint32 h = quint32(i) * 2654435761u;
+            const double x = crowded ? double(h % 600) : (i % 100) * 70.0;
+            const double y = crowded ? double((h >> 12) % 400) : (i / 100) * 55.0;
+            PgWbElement e;
+            switch (i % 5) {
+            case 0:
+                e = el(PgWbKind::pen, {{x, y}, {x + 20, y + 30}, {x + 45, y + 5}, {x + 60, y + 22}}, 3, 0x1E88E5);
+                break;
+            case 1:
+                e = box(PgWbKind::sticky, x, y, 60, 45);
+                e.text = QStringLiteral("Note %1").arg(i);
+                break;
+            case 2:
+                e = box(PgWbKind::rect, x, y, 50, 30);
+                e.hasFill = true;
+                e.fill = 0xDDE6FF;
+                break;
+            case 3:
+                e = el(PgWbKind::arrow, {{x, y + 40}, {x + 50, y}}, 2);
+                break;
+            default:
+                e = box(PgWbKind::text, x, y, 0, 0);
+                e.text = QStringLiteral("Label %1").arg(i);
+                break;
+            }
+            e.id = QStringLiteral("e%1").arg(i);
+            e.z = quint64(i + 1);
+            doc.elements << e;
+        }
+        PgWbRender::Frame f;
+        f.doc = &doc;
+        f.zoom = 1;
+        f.dark = dark;
+        f.size = QSizeF(320, 200);
+        QImage kept(320, 200, QImage::Format_ARGB32_Premultiplied);
+        PgWbLayer layer;
+        // A frame as the canvas draws it, again once the layer's thread has drawn its picture.
+        bool elsewhere = false;
+        const auto paintKept = [&] {
+            for (int round = 0; round < 2; ++round) {
+                {
+                    QPainter p(&kept);
+                    p.setRenderHint(QPainter::Antialiasing);
+                    layer.paint(p, f);
+                }
+                if (layer.complete())
+                    return true;
+                elsewhere = true;
+                if (!layer.settle(30000))
+                    return false;
+            }
+            return layer.complete();
+        };
+        QVERIFY(paintKept());
+        f.zoom = zoom;
+        f.panX = pan.x() / zoom;
+        f.panY = pan.y() / zoom;
+        QVERIFY(paintKept());
+
+        // The big boards are drawn on the layer's thread, the small ones at once.
+        if (count >= 20000)
+            QVERIFY(elsewhere);
+        if (count <= 300)
+            QVERIFY(!elsewhere);
+        // Drawn afresh as the canvas draws, its texts laid out once, on a thread of the same
+        // kind as the layer's picture: glyphs rasterised off the main thread differ in their
+        // antialiasing by more than the tolerance.
+        QImage fresh(320, 200, QImage::Format_ARGB32_Premultiplied);
+        const auto drawFresh = [&] {
+            PgWbFrameCache laid;
+            PgWbRender::Frame g = f;
+            g.kept = &laid;
+            QPainter p(&fresh);
+            p.setRenderHint(QPainter::Antialiasing);
+            PgWbRender::paintFrame(p, g);
+        };
+        if (elsewhere)
+            std::thread(drawFresh).join();
+        else
+            drawFresh();
+        int off = 0, inked = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                off += !near(kept.pixel(x, y), fresh.pixel(x, y) & 0xFFFFFF, 4);
+                inked += fresh.pixel(x, y) != fresh.pixel(0, 0);
+            }
+        }
+        QVERIFY(inked > 0);
+        // Off the main thread a note's glyphs may still land a fraction of a pixel apart, which
+        // shows on the edges of a few letters; a missing, moved or doubled element shows on far
+        // more pixels.
+        QVERIFY2(off <= (elsewhere ? 120 : 0), qPrintable(QStringLiteral("%1 pixels differ").arg(off)));
+    }
+
+    // A board too big to draw within a frame: a zoom step shows the last picture scaled, not an
+    // empty page, until the new one is drawn; a shape just drawn shows at once; an edit then
+    // shows the edited board.
+    void bigBoardShowsTheLastPictureWhileDrawing()
+    {
+        PgWbDoc doc;
+        for (int i = 0; i < 30000; ++i) {
+            const quint32 h = quint32(i) * 2654435761u;
+            PgWbElement e = box(PgWbKind::rect, double(h % 300), double((h >> 12) % 200), 20, 20);
+            e.id = QStringLiteral("r%1").arg(i);
+            e.hasFill = true;
+            e.fill = 0x1E88E5;
+            doc.elements << e;
+        }
+        PgWbRender::Frame f;
+        f.doc = &doc;
+        f.size = QSizeF(320, 200);
+        QImage img(320, 200, QImage::Format_ARGB32_Premultiplied);
+        PgWbLayer layer;
+        const auto paint = [&] {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            layer.paint(p, f);
+        };
+        const auto inked = [&] {
+            int n = 0;
+            for (int y = 0; y < 200; y += 4)
+                for (int x = 0; x < 320; x += 4)
+                    n += near(img.pixel(x, y), 0x1E88E5, 30);
+            return n;
+        };
+        paint();
+        QVERIFY(!layer.complete());
+        QVERIFY(layer.settle(30000));
+        paint();
+        QVERIFY(layer.complete());
+        const int full = inked();
+        QVERIFY(full > 1000);
+        f.zoom = 0.9;
+        paint();
+        if (!layer.complete())
+            QVERIFY2(inked() > full / 2, qPrintable(QString::number(inked())));
+        QVERIFY(layer.settle(30000));
+        paint();
+        QVERIFY(layer.complete());
+        // A shape the person just drew shows on the next frame, before the board is drawn again.
+        PgWbElement added = box(PgWbKind::rect, 150 / f.zoom + f.panX, 80 / f.zoom + f.panY, 40, 40);
+        added.id = QStringLiteral("added");
+        added.hasFill = true;
+        added.fill = 0xE53935;
+        added.z = 1u << 30;
+        doc.elements << added;
+        paint();
+        QVERIFY(near(img.pixel(170, 100), 0xE53935, 8));
+        QVERIFY(layer.settle(30000));
+        paint();
+        QVERIFY(layer.complete());
+        QVERIFY(near(img.pixel(170, 100), 0xE53935, 8));
+        // Every rectangle moved off to the right, out of view.
+        for (PgWbElement &e : doc.elements)
+            e.x += 1000;
+        paint();
+        QVERIFY(layer.settle(30000));
+        paint();
+        QVERIFY(layer.complete());
+        QCOMPARE(inked(), 0);
     }
 };
 

@@ -24,6 +24,8 @@ PgWbCanvasItem::PgWbCanvasItem(QQuickItem *parent)
     setFlag(ItemIsFocusScope);
     setFlag(ItemAcceptsInputMethod, false);
     setActiveFocusOnTab(true);
+    // A big board's picture drawn on the layer's thread is shown on the next frame.
+    m_layer.onReady(this, [this] { update(); });
 }
 
 PgWbCanvasItem::~PgWbCanvasItem()

@@ -52,6 +52,8 @@ public:
     int elementCount() const;
     QString boardDigest() const;
     PgWbCanvasInput &input() { return m_input; }
+    // Whether the last frame showed the whole board in view (a benchmark's measure).
+    bool layerComplete() const { return m_layer.complete(); }
 
     bool editorOpen() const { return m_editorOpen; }
     bool editorSticky() const { return m_editorSticky; }

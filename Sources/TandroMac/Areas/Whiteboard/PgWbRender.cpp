@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace PgWbRender {
 
@@ -435,19 +436,46 @@ Order frameOrder(const PgWbDoc &doc)
     return out;
 }
 
-int paintElements(QPainter &p, const Frame &f, const Order &order, const QRectF &area)
+namespace {
+
+// Where an element surely paints every pixel opaque: the fill of an opaque rectangle or note inside
+// its rounded corners. Empty for any other.
+QRectF opaqueCore(const PgWbElement &e)
 {
-    if (!f.doc)
-        return 0;
+    if (std::clamp(e.opacity, 0.0, 1.0) < 1)
+        return {};
+    const QRectF r = normalised(e);
+    double in = 0;
+    if (e.kind == PgWbKind::sticky)
+        in = 3;
+    else if (e.kind == PgWbKind::rect && e.hasFill)
+        in = std::max(e.radius, 0.0);
+    else
+        return {};
+    return r.width() > 2 * in && r.height() > 2 * in ? r.adjusted(in, in, -in, -in) : QRectF();
+}
+
+// Which of the ordered elements a frame draws: those that reach the visible board area and are
+// not hidden entirely under opaque fills drawn above them. Found from the top down on a grid of
+// cells of the view, a cell counting as hidden only when a fill covers all of it; a crowded
+// board then draws its top few layers rather than every element under them.
+QList<bool> shownOf(const Frame &f, const Order &order, const QRectF &area, const QRectF &visible,
+                    const QString &draftId)
+{
+    const qsizetype n = order.index.size();
+    QList<bool> shown(n, false);
     const double z = std::max(f.zoom, 0.01);
-    p.save();
-    p.translate(-f.panX * z, -f.panY * z);
-    p.scale(z, z);
-    const QRectF visible(f.panX + (area.left() - 40) / z, f.panY + (area.top() - 40) / z, (area.width() + 80) / z,
-                         (area.height() + 80) / z);
-    const QString draftId = f.previewOn && f.draft ? f.draft->id : QString();
-    int count = 0;
-    for (qsizetype k = 0; k < order.index.size(); ++k) {
+    // Zoomed out, fills are small and only fine cells fit inside them; near, coarser cells keep
+    // the count a large element is checked against small.
+    const double kCell = z < 0.5 ? 4 : 8;
+    const int cols = std::max(1, int(std::ceil(area.width() / kCell))), rows = std::max(1, int(std::ceil(area.height() / kCell)));
+    // Past this many cells the grid costs more than it saves.
+    const bool grid = qint64(cols) * rows <= 1 << 17;
+    std::vector<char> hidden(grid ? size_t(cols) * size_t(rows) : 0, 0);
+    const auto toView = [&](const QRectF &b) {
+        return QRectF((b.x() - f.panX) * z - area.x(), (b.y() - f.panY) * z - area.y(), b.width() * z, b.height() * z);
+    };
+    for (qsizetype k = n - 1; k >= 0; --k) {
         const PgWbElement &e = f.doc->elements[order.index[k]];
         if (e.id == draftId || (!f.hiddenId.isEmpty() && e.id == f.hiddenId))
             continue;
@@ -455,6 +483,68 @@ int paintElements(QPainter &p, const Frame &f, const Order &order, const QRectF 
         if (box.left() > visible.right() || box.top() > visible.bottom() || box.right() < visible.left() ||
             box.bottom() < visible.top())
             continue;
+        if (!grid) {
+            shown[k] = true;
+            continue;
+        }
+        // A note's shadow falls 3 units past its box, and antialiasing a pixel past any edge.
+        const QRectF ink = toView(box.adjusted(-3, -3, 3, 3)).adjusted(-1, -1, 1, 1);
+        const int c0 = std::clamp(int(std::floor(ink.left() / kCell)), 0, cols - 1);
+        const int c1 = std::clamp(int(std::floor(ink.right() / kCell)), 0, cols - 1);
+        const int r0 = std::clamp(int(std::floor(ink.top() / kCell)), 0, rows - 1);
+        const int r1 = std::clamp(int(std::floor(ink.bottom() / kCell)), 0, rows - 1);
+        bool under = true;
+        for (int r = r0; r <= r1 && under; ++r)
+            for (int c = c0; c <= c1 && under; ++c)
+                under = hidden[size_t(r) * size_t(cols) + size_t(c)];
+        if (under)
+            continue;
+        shown[k] = true;
+        const QRectF core = opaqueCore(e);
+        if (core.isEmpty())
+            continue;
+        // The cells wholly inside the fill, a pixel in from its antialiased edge.
+        const QRectF fill = toView(core).adjusted(1, 1, -1, -1);
+        const int fc0 = std::max(0, int(std::ceil(fill.left() / kCell)));
+        const int fc1 = std::min(cols, int(std::floor(fill.right() / kCell)));
+        const int fr0 = std::max(0, int(std::ceil(fill.top() / kCell)));
+        const int fr1 = std::min(rows, int(std::floor(fill.bottom() / kCell)));
+        for (int r = fr0; r < fr1; ++r)
+            for (int c = fc0; c < fc1; ++c)
+                hidden[size_t(r) * size_t(cols) + size_t(c)] = 1;
+    }
+    return shown;
+}
+
+} // namespace
+
+int paintElements(QPainter &p, const Frame &f, const Order &order, const QRectF &area)
+{
+    if (!f.doc)
+        return 0;
+    const double z = std::max(f.zoom, 0.01);
+    p.save();
+    // A pan that lands within rounding of a device pixel lands on it, so that the same board
+    // drawn at views a whole number of pixels apart differs only by that move: text is placed by
+    // sixty-fourths of a pixel, and a hair either side of one moves a glyph.
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const auto exact = [dpr](double v) {
+        const double on = std::round(v * dpr * 64) / 64;
+        return std::abs(v * dpr - on) < 1e-6 ? on / dpr : v;
+    };
+    p.translate(exact(-f.panX * z), exact(-f.panY * z));
+    p.scale(z, z);
+    const QRectF visible(f.panX + (area.left() - 40) / z, f.panY + (area.top() - 40) / z, (area.width() + 80) / z,
+                         (area.height() + 80) / z);
+    const QString draftId = f.previewOn && f.draft ? f.draft->id : QString();
+    const QList<bool> drawn = shownOf(f, order, area, visible, draftId);
+    int count = 0;
+    for (qsizetype k = 0; k < order.index.size(); ++k) {
+        if (f.stop && k % 64 == 0 && f.stop->load(std::memory_order_relaxed))
+            break;
+        if (!drawn[k])
+            continue;
+        const PgWbElement &e = f.doc->elements[order.index[k]];
         if (!drawSmall(p, e, f.dark, f.kept, z))
             draw(p, e, f.dark, false, f.kept);
         ++count;

@@ -16,6 +16,8 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <atomic>
+
 class QPainter;
 
 namespace PgWbRender {
@@ -36,6 +38,8 @@ struct Frame
     // The element the inline text editor covers; not drawn.
     QString hiddenId;
     PgWbFrameCache *kept = nullptr;
+    // Set from another thread when the picture being drawn is no longer wanted.
+    const std::atomic<bool> *stop = nullptr;
 };
 
 // The elements a frame draws, in draw order, each id once, with the boxes they are culled by:
