@@ -311,6 +311,38 @@ private slots:
         SEAT_DO(seat, waitSees(QStringLiteral("Copy email")));
     }
 
+    // A weekly series fills the schedule form past its window: a Save refused for a short
+    // passcode says why where the person can read it, not below the fold.
+    void aRefusedSaveSaysWhyInSight()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("tileSchedule")));
+        SEAT_DO(seat, click(QStringLiteral("repeatPill"), 20000));
+        QRect weekly;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const Seat::Drawn &d : seat.drawn(QStringLiteral("repeatMenu"))) {
+                    if (d.text.startsWith(QLatin1String("Weekly on ")))
+                        weekly = d.rect;
+                }
+                return weekly.isValid();
+            }(),
+            5000);
+        SEAT_DO(seat, clickPoint(QStringLiteral("repeatMenu"), weekly.center()));
+        SEAT_DO(seat, waitSees(QStringLiteral("occurrences")));
+        SEAT_DO(seat, click(QStringLiteral("passcodeField")));
+        SEAT_DO(seat, key(QStringLiteral("ctrl+a")));
+        SEAT_DO(seat, typeText(QStringLiteral("12")));
+        // Back up to the topic before saving, as one does to read the form over.
+        const QRect form = seat.screenRect(QStringLiteral("scheduleScroll"));
+        QVERIFY(form.isValid());
+        SEAT_DO(seat, wheel(form.center() + QPoint(form.width() / 3, 0), -10));
+        QTRY_VERIFY_WITH_TIMEOUT(seat.screenRect(QStringLiteral("topicField")).top() >= form.top() + 10, 5000);
+        SEAT_DO(seat, click(QStringLiteral("saveButton")));
+        SEAT_DO(seat, waitSeesWhole(QStringLiteral("The passcode must be 4 to 12 characters.")));
+    }
+
     // A Home tile's tip goes when the tile is clicked and does not lie over the dialog it opened.
     void aTileTipGoesWithTheClick()
     {
