@@ -397,6 +397,11 @@ ServiceReply meetingDetail(TandroService &s, const Caller &c, const Conv &v)
                               {QStringLiteral("joinUrl"), s.webBase() + QStringLiteral("/j/") + v.meetingId},
                               {QStringLiteral("type"), QStringLiteral("scheduled")},
                               {QStringLiteral("passcode"), m.value(1).toString()}};
+    // The time of a scheduled meeting, for the details' Time line; an instant meeting has none.
+    QSqlQuery t = s.db().query(QStringLiteral("SELECT startUtcSec FROM meeting_times WHERE meetingId = ?"),
+                               {v.meetingId});
+    if (!details.isEmpty() && t.next() && !t.value(0).isNull())
+        details.insert(QStringLiteral("scheduledAt"), ServiceTimes::iso(ServiceTimes::fromStored(t.value(0).toLongLong())));
     const bool host = m.isValid() && m.value(0).toString() == c.userId;
     const auto members =
         s.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT authorId) FROM team_chat_msgs WHERE convId = ? AND "
