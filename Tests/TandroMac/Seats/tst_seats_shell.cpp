@@ -14,6 +14,7 @@
 #include <QJsonValue>
 #include <QLocale>
 #include <QSet>
+#include <QSysInfo>
 #include <QTest>
 
 #include <memory>
@@ -341,6 +342,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(seat.screenRect(QStringLiteral("topicField")).top() >= form.top() + 10, 5000);
         SEAT_DO(seat, click(QStringLiteral("saveButton")));
         SEAT_DO(seat, waitSeesWhole(QStringLiteral("The passcode must be 4 to 12 characters.")));
+    }
+
+    // The teacher starts the class on one computer; Home on their other one says it runs on
+    // that computer, by the name it signed in with.
+    void theOtherDeviceIsNamed()
+    {
+        Seat first(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(first), qPrintable(first.error()));
+        SEAT_DO(first, click(QStringLiteral("railItem-1")));
+        QVERIFY2(SeatClass::startClass(first), qPrintable(first.error()));
+        Seat second(QStringLiteral("laptop"));
+        QVERIFY2(signedIn(second), qPrintable(second.error()));
+        // Both seats run on this machine, so the first signed in with its host name.
+        const QString tag = QStringLiteral("IN PROGRESS · ON ") + QSysInfo::machineHostName().toUpper();
+        SEAT_DO(second, waitSees(tag, 20000));
+        SEAT_DO(second, waitSees(QStringLiteral("Year 9 Physics: Lab safety")));
     }
 
     // A Home tile's tip goes when the tile is clicked and does not lie over the dialog it opened.
