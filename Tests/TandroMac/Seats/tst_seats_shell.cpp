@@ -360,6 +360,34 @@ private slots:
         SEAT_DO(second, waitSees(QStringLiteral("Year 9 Physics: Lab safety")));
     }
 
+    // After a class nobody wrote in, its meeting chat counts the host among its members, as
+    // its members list names them.
+    void aClassChatCountsItsHost()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        QVERIFY2(SeatClass::startClass(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("toolEnd")));
+        SEAT_DO(seat, click(QStringLiteral("endButton:End meeting for all"), 15000));
+        SEAT_DO(seat, waitHidden(QStringLiteral("tool:audio"), 20000));
+        SEAT_DO(seat, click(QStringLiteral("railItem-23"), 20000));
+        QRect row;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const Seat::Drawn &d : seat.drawn(QStringLiteral("chatList"))) {
+                    if (d.text == QLatin1String("Year 9 Physics: Lab safety"))
+                        row = d.rect;
+                }
+                return row.isValid();
+            }(),
+            20000);
+        SEAT_DO(seat, clickPoint(QStringLiteral("chatList"), row.center()));
+        SEAT_DO(seat, waitSees(QStringLiteral("1"), 15000, QStringLiteral("chatMembersButton")));
+        SEAT_DO(seat, click(QStringLiteral("chatMembersButton")));
+        SEAT_DO(seat, waitSees(QStringLiteral("Members (1)")));
+        SEAT_DO(seat, waitSees(QString::fromLatin1(SeatClass::kTeacherName)));
+    }
+
     // A Home tile's tip goes when the tile is clicked and does not lie over the dialog it opened.
     void aTileTipGoesWithTheClick()
     {
