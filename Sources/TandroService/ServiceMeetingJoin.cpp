@@ -418,10 +418,14 @@ ServiceReply hostGrant(TandroService &s, const ServiceRequest &req, const Meetin
     const QString identity = hostIdentity(hostId, deviceId);
     if (!ServiceMeetingE2ee::noteCapability(s, m->id, identity, ServiceMeetingE2ee::canEncrypt(asked)))
         return s.storageFailure();
-    // The seat this device holds, for the user's other devices to see.
-    if (!deviceId.isEmpty() &&
-        !ServiceMeetings::addSeat(s, m->id, hostId, deviceId,
-                                  asked.value(QStringLiteral("deviceName")).toString(QStringLiteral("Tandro"))))
+    // The seat this device holds, for the user's other devices to see, under the name the
+    // device signed in with when the join does not name it.
+    QString deviceName = asked.value(QStringLiteral("deviceName")).toString();
+    if (deviceName.isEmpty())
+        deviceName = s.deviceForToken(req.token);
+    if (deviceName.isEmpty())
+        deviceName = QStringLiteral("Tandro");
+    if (!deviceId.isEmpty() && !ServiceMeetings::addSeat(s, m->id, hostId, deviceId, deviceName))
         return s.storageFailure();
     auto body = grant(s, *m, identity, userName(s, hostId), true, {hostId, {}, {}});
     if (!body)

@@ -178,6 +178,16 @@ bool meetingLive(TandroService &s, const QString &meetingId)
     return v && v->toBool();
 }
 
+// A meeting chat's members as its members list names them: whoever wrote in it, and the host.
+int meetingChatMembers(TandroService &s, const QString &convId, const QString &meetingId)
+{
+    const auto n = s.db().scalar(
+        QStringLiteral("SELECT COUNT(*) FROM (SELECT authorId FROM team_chat_msgs WHERE convId = ? AND systemKind = '' "
+                       "UNION SELECT hostId FROM meetings WHERE id = ?)"),
+        {convId, meetingId});
+    return n ? n->toInt() : 0;
+}
+
 ServiceReply listGroups(TandroService &s, const Caller &c, int kind, const ServiceRequest &req)
 {
     const bool all = req.query.queryItemValue(QStringLiteral("status")) == QLatin1String("all");
@@ -195,15 +205,12 @@ ServiceReply listGroups(TandroService &s, const Caller &c, int kind, const Servi
             item.insert(QStringLiteral("name"), q.value(1).toString());
             item.insert(QStringLiteral("archivedAt"), isoMs(q.value(3).toLongLong()));
         } else {
-            const auto members =
-                s.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT authorId) FROM team_chat_msgs WHERE convId = ? AND "
-                                             "systemKind = ''"),
-                              {id});
+            const int members = meetingChatMembers(s, id, q.value(4).toString());
             item.insert(QStringLiteral("title"), q.value(1).toString());
             item.insert(QStringLiteral("meetingId"), q.value(4).toString());
             item.insert(QStringLiteral("archived"), q.value(3).toLongLong() != 0);
             item.insert(QStringLiteral("live"), meetingLive(s, q.value(4).toString()));
-            item.insert(QStringLiteral("memberCount"), members ? members->toInt() : 0);
+            item.insert(QStringLiteral("memberCount"), members);
             item.insert(QStringLiteral("starred"), q.value(5).toBool());
         }
         addReadState(s, c, id, item);
@@ -397,16 +404,18 @@ ServiceReply meetingDetail(TandroService &s, const Caller &c, const Conv &v)
                               {QStringLiteral("joinUrl"), s.webBase() + QStringLiteral("/j/") + v.meetingId},
                               {QStringLiteral("type"), QStringLiteral("scheduled")},
                               {QStringLiteral("passcode"), m.value(1).toString()}};
+    // The time of a scheduled meeting, for the details' Time line; an instant meeting has none.
+    QSqlQuery t = s.db().query(QStringLiteral("SELECT startUtcSec FROM meeting_times WHERE meetingId = ?"),
+                               {v.meetingId});
+    if (!details.isEmpty() && t.next() && !t.value(0).isNull())
+        details.insert(QStringLiteral("scheduledAt"), ServiceTimes::iso(ServiceTimes::fromStored(t.value(0).toLongLong())));
     const bool host = m.isValid() && m.value(0).toString() == c.userId;
-    const auto members =
-        s.db().scalar(QStringLiteral("SELECT COUNT(DISTINCT authorId) FROM team_chat_msgs WHERE convId = ? AND "
-                                     "systemKind = ''"),
-                      {v.id});
+    const int members = meetingChatMembers(s, v.id, v.meetingId);
     return ServiceReply::json(QJsonObject{{QStringLiteral("canPost"), v.archivedAt == 0},
                                           {QStringLiteral("canArchive"), host || c.manages()},
                                           {QStringLiteral("archived"), v.archivedAt != 0},
                                           {QStringLiteral("title"), v.name},
-                                          {QStringLiteral("memberCount"), members ? members->toInt() : 0},
+                                          {QStringLiteral("memberCount"), members},
                                           {QStringLiteral("live"), meetingLive(s, v.meetingId)},
                                           {QStringLiteral("meetingDetails"), details}});
 }

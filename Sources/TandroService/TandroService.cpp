@@ -211,6 +211,14 @@ std::optional<QString> TandroService::userForToken(const QString &token)
     return id->toString();
 }
 
+QString TandroService::deviceForToken(const QString &token)
+{
+    if (token.isEmpty())
+        return {};
+    const auto name = m_db.scalar(QStringLiteral("SELECT deviceName FROM sessions WHERE tokenHash = ?"), {tokenHash(token)});
+    return name ? name->toString() : QString();
+}
+
 void TandroService::revokeToken(const QString &token)
 {
     m_db.exec(QStringLiteral("DELETE FROM sessions WHERE tokenHash = ?"), {tokenHash(token)});

@@ -107,6 +107,8 @@ public:
     // not be stored), and the check.
     QString createSession(const QString &userId, const QJsonObject &device = {});
     std::optional<QString> userForToken(const QString &token);
+    // The device name the session's sign-in gave, or empty.
+    QString deviceForToken(const QString &token);
     // The signed-in user behind a request's optional bearer (public routes), or empty.
     QString optionalUser(const ServiceRequest &request);
     void revokeToken(const QString &token);

@@ -10,6 +10,7 @@
 #include "TestEnv.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QTest>
 
 #include <algorithm>
@@ -195,6 +196,49 @@ private slots:
                                          teacher.grab(QStringLiteral("assistant"));
         SEAT_DO(teacher, click(QStringLiteral("assistant"), 10000));
         QVERIFY2(named, qPrintable(seen));
+    }
+
+    // The meeting chat of a scheduled meeting tells when the meeting was, in its meeting
+    // details: yesterday's "Monday all-staff", by the date and time the service holds for it.
+    void aMeetingChatSaysWhenItsMeetingIs()
+    {
+        Seat &teacher = *m_teacher;
+        SEAT_DO(teacher, click(QStringLiteral("railItem-23"), 20000));
+        QRect row;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const Seat::Drawn &d : teacher.drawn(QStringLiteral("chatList"))) {
+                    if (d.text == QLatin1String("Monday all-staff"))
+                        row = d.rect;
+                }
+                return row.isValid();
+            }(),
+            15000);
+        SEAT_DO(teacher, clickPoint(QStringLiteral("chatList"), row.center()));
+        SEAT_DO(teacher, click(QStringLiteral("chatDetailsButton"), 15000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Time")));
+        QRect label;
+        QString value;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QList<Seat::Drawn> drawn = teacher.drawn();
+                for (const Seat::Drawn &d : drawn) {
+                    if (d.text == QLatin1String("Time"))
+                        label = d.rect;
+                }
+                for (const Seat::Drawn &d : drawn) {
+                    if (label.isValid() && d.rect.left() == label.left() && d.rect.top() > label.bottom() &&
+                        d.rect.top() - label.bottom() < 12)
+                        value = d.text;
+                }
+                return !value.isEmpty();
+            }(),
+            5000);
+        // The demo seeds it a day before the service's first start, which is this test's.
+        const QDate day = QDateTime::currentDateTime().addSecs(-1440 * 60).date();
+        const QString shown = QLocale(QLocale::English).toString(day, QStringLiteral("MMM d"));
+        QVERIFY2(value.contains(shown), qPrintable(QStringLiteral("Time reads \"%1\", the meeting was on %2").arg(value, shown)));
+        SEAT_DO(teacher, key(QStringLiteral("Escape")));
     }
 
     // After an instant meeting ends, Home's Join opens the Join window.

@@ -14,6 +14,7 @@
 #include <QJsonValue>
 #include <QLocale>
 #include <QSet>
+#include <QSysInfo>
 #include <QTest>
 
 #include <memory>
@@ -209,6 +210,182 @@ private slots:
             SEAT_DO(seat, waitShown(shown, 20000));
         if (!seen.isEmpty())
             SEAT_DO(seat, waitSeesPart(seen, 20000));
+    }
+
+    // A page dragged off the rail onto More, and from the More menu back between Home and the
+    // next page: it lands there and the menu closes behind it.
+    void aPageDraggedBackFromMore()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        // Meetings draws no "My Notes" of its own, so that text is the More menu's alone.
+        SEAT_DO(seat, click(QStringLiteral("railItem-1")));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("My Notes")));
+        const auto path = [](QPoint from, QPoint to) {
+            QList<QPoint> points{from, from + QPoint(0, to.y() > from.y() ? 8 : -8)};
+            for (int i = 1; i <= 8; ++i)
+                points << from + (to - from) * i / 8;
+            points << to;
+            return points;
+        };
+        const QRect boards = seat.screenRect(QStringLiteral("railItem-6"));
+        const QRect more = seat.screenRect(QStringLiteral("railMore"));
+        QVERIFY(boards.isValid() && more.isValid());
+        SEAT_DO(seat, drag(path(boards.center(), more.center())));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("Whiteboards")));
+
+        SEAT_DO(seat, click(QStringLiteral("railMore")));
+        SEAT_DO(seat, waitSees(QStringLiteral("My Notes")));
+        SEAT_DO(seat, waitReachable(QStringLiteral("morePage-6")));
+        const QRect entry = seat.screenRect(QStringLiteral("morePage-6"));
+        const QRect home = seat.screenRect(QStringLiteral("railItem-0"));
+        // Below Home's middle and above the next page's: the slot after Home.
+        SEAT_DO(seat, drag(path(entry.center(), home.center() + QPoint(0, 22))));
+        SEAT_DO(seat, waitSeesNot(QStringLiteral("My Notes")));
+        QRect homeText, boardsText;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                homeText = boardsText = QRect();
+                for (const Seat::Drawn &d : seat.drawn()) {
+                    if (d.rect.center().x() > home.right())
+                        continue;
+                    if (d.text == QLatin1String("Home"))
+                        homeText = d.rect;
+                    else if (d.text == QLatin1String("Whiteboards"))
+                        boardsText = d.rect;
+                }
+                return homeText.isValid() && boardsText.isValid();
+            }(),
+            5000);
+        // One rail pitch (58) below Home's label: the first slot after it.
+        QVERIFY2(qAbs(boardsText.center().y() - homeText.center().y() - 58) <= 2,
+                 qPrintable(QStringLiteral("Whiteboards drawn %1 px under Home")
+                                .arg(boardsText.center().y() - homeText.center().y())));
+    }
+
+    // A visit with a long name: its row is cut short and its time stays inside the menu.
+    void historyKeepsTheTimeOfALongVisit()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("railItem-1")));
+        // The demo's recording "Year 9 Physics: Forces and Motion", opened from the search.
+        SEAT_DO(seat, click(QStringLiteral("searchPill")));
+        SEAT_DO(seat, typeText(QStringLiteral("forces")));
+        SEAT_DO(seat, waitSees(QStringLiteral("RECORDINGS"), 20000));
+        SEAT_DO(seat, key(QStringLiteral("Return")));
+        QTRY_VERIFY_WITH_TIMEOUT(seat.windowTitled(QStringLiteral("Recording")).isValid(), 20000);
+        SEAT_DO(seat, click(QStringLiteral("history")));
+        SEAT_DO(seat, waitSees(QStringLiteral("Recent history")));
+        const QRect row = seat.screenRect(QStringLiteral("historyRow"));
+        QVERIFY(row.isValid());
+        QList<Seat::Drawn> times;
+        bool cut = false;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                times.clear();
+                cut = false;
+                for (const Seat::Drawn &d : seat.drawn()) {
+                    if (d.text == QLatin1String("Just now") || d.text.endsWith(QLatin1String(" min ago")))
+                        times << d;
+                    else if (d.text.startsWith(QLatin1String("Year 9 Physics")))
+                        cut = d.elided;
+                }
+                return times.size() == 2;
+            }(),
+            5000);
+        QVERIFY2(cut, "the recording's long name is not cut short in its row");
+        for (const Seat::Drawn &t : std::as_const(times))
+            QVERIFY2(t.rect.right() <= row.right() - 12,
+                     qPrintable(QStringLiteral("a time ends at %1, the menu at %2").arg(t.rect.right()).arg(row.right())));
+    }
+
+    // The profile menu's address menu says in full who is signed in.
+    void theAddressMenuShowsTheWholeAddress()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, waitSees(QStringLiteral("tea***@northfield.test")));
+        SEAT_DO(seat, click(QStringLiteral("emailButton")));
+        SEAT_DO(seat, waitSeesWhole(QStringLiteral("Signed in as ") + QString::fromLatin1(SeatClass::kTeacherEmail)));
+        SEAT_DO(seat, waitSees(QStringLiteral("Copy email")));
+    }
+
+    // A weekly series fills the schedule form past its window: a Save refused for a short
+    // passcode says why where the person can read it, not below the fold.
+    void aRefusedSaveSaysWhyInSight()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("tileSchedule")));
+        SEAT_DO(seat, click(QStringLiteral("repeatPill"), 20000));
+        QRect weekly;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const Seat::Drawn &d : seat.drawn(QStringLiteral("repeatMenu"))) {
+                    if (d.text.startsWith(QLatin1String("Weekly on ")))
+                        weekly = d.rect;
+                }
+                return weekly.isValid();
+            }(),
+            5000);
+        SEAT_DO(seat, clickPoint(QStringLiteral("repeatMenu"), weekly.center()));
+        SEAT_DO(seat, waitSees(QStringLiteral("occurrences")));
+        SEAT_DO(seat, click(QStringLiteral("passcodeField")));
+        SEAT_DO(seat, key(QStringLiteral("ctrl+a")));
+        SEAT_DO(seat, typeText(QStringLiteral("12")));
+        // Back up to the topic before saving, as one does to read the form over.
+        const QRect form = seat.screenRect(QStringLiteral("scheduleScroll"));
+        QVERIFY(form.isValid());
+        SEAT_DO(seat, wheel(form.center() + QPoint(form.width() / 3, 0), -10));
+        QTRY_VERIFY_WITH_TIMEOUT(seat.screenRect(QStringLiteral("topicField")).top() >= form.top() + 10, 5000);
+        SEAT_DO(seat, click(QStringLiteral("saveButton")));
+        SEAT_DO(seat, waitSeesWhole(QStringLiteral("The passcode must be 4 to 12 characters.")));
+    }
+
+    // The teacher starts the class on one computer; Home on their other one says it runs on
+    // that computer, by the name it signed in with.
+    void theOtherDeviceIsNamed()
+    {
+        Seat first(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(first), qPrintable(first.error()));
+        SEAT_DO(first, click(QStringLiteral("railItem-1")));
+        QVERIFY2(SeatClass::startClass(first), qPrintable(first.error()));
+        Seat second(QStringLiteral("laptop"));
+        QVERIFY2(signedIn(second), qPrintable(second.error()));
+        // Both seats run on this machine, so the first signed in with its host name.
+        const QString tag = QStringLiteral("IN PROGRESS · ON ") + QSysInfo::machineHostName().toUpper();
+        SEAT_DO(second, waitSees(tag, 20000));
+        SEAT_DO(second, waitSees(QStringLiteral("Year 9 Physics: Lab safety")));
+    }
+
+    // After a class nobody wrote in, its meeting chat counts the host among its members, as
+    // its members list names them.
+    void aClassChatCountsItsHost()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        QVERIFY2(SeatClass::startClass(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("toolEnd")));
+        SEAT_DO(seat, click(QStringLiteral("endButton:End meeting for all"), 15000));
+        SEAT_DO(seat, waitHidden(QStringLiteral("tool:audio"), 20000));
+        SEAT_DO(seat, click(QStringLiteral("railItem-23"), 20000));
+        QRect row;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const Seat::Drawn &d : seat.drawn(QStringLiteral("chatList"))) {
+                    if (d.text == QLatin1String("Year 9 Physics: Lab safety"))
+                        row = d.rect;
+                }
+                return row.isValid();
+            }(),
+            20000);
+        SEAT_DO(seat, clickPoint(QStringLiteral("chatList"), row.center()));
+        SEAT_DO(seat, waitSees(QStringLiteral("1"), 15000, QStringLiteral("chatMembersButton")));
+        SEAT_DO(seat, click(QStringLiteral("chatMembersButton")));
+        SEAT_DO(seat, waitSees(QStringLiteral("Members (1)")));
+        SEAT_DO(seat, waitSees(QString::fromLatin1(SeatClass::kTeacherName)));
     }
 
     // A Home tile's tip goes when the tile is clicked and does not lie over the dialog it opened.

@@ -139,15 +139,18 @@ ShPop {
                             return
                         const id = pageEntry.pageId
                         const endX = entries.mapFromItem(null, centroid.scenePosition.x, centroid.scenePosition.y).x
-                        pop.liftId = -1
+                        // The move takes this entry out of the list and ends its context, so the
+                        // menu is held here to be closed after it.
+                        const menu = pop
+                        menu.liftId = -1
                         ShRailClickGate.hold()
                         const slot = ShRailDrop.drop()
                         if (slot !== undefined) {
                             ShHomeModel.railMove(id, slot)
-                            pop.close()
+                            menu.close()
                         } else if (endX < 0) {
                             ShHomeModel.railMove(id, 2147483647)
-                            pop.close()
+                            menu.close()
                         }
                     }
                 }

@@ -105,9 +105,11 @@ ShPop {
             ShPop {
                 id: emailPop
                 objectName: "emailMenu"
-                panelWidth: 240
+                // Wide enough for the whole address: that line is the menu's reason to be.
+                panelWidth: Math.min(Math.max(240, Math.ceil(signedInAs.implicitWidth) + 30), 420)
 
                 Text {
+                    id: signedInAs
                     x: 16
                     width: emailPop.panelWidth - 30
                     height: 32

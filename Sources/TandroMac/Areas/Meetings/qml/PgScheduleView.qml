@@ -33,6 +33,10 @@ Rectangle {
         else if (top + item.height > flick.contentY + flick.height)
             flick.contentY = Math.max(0, Math.min(flick.contentHeight - flick.height, top + item.height - flick.height + 8))
     }
+    function revealError() {
+        form.forceLayout()
+        reveal(errorLine)
+    }
     readonly property Item keyboardItem: Window.activeFocusItem
     onKeyboardItemChanged: reveal(keyboardItem)
     function rule(key, fallback) { return PgWebSettings.user, PgWebSettings.org, PgWebSettings.value(key, fallback) }
@@ -359,7 +363,12 @@ Rectangle {
             }
 
             Text {
+                id: errorLine
                 objectName: "scheduleError"
+                // At the foot of a long form: brought into view, so a refused Save is answered
+                // where the person looks.
+                onVisibleChanged: if (visible) Qt.callLater(root.revealError)
+                onTextChanged: if (visible) Qt.callLater(root.revealError)
                 visible: root.model.err.length > 0
                 width: parent.width
                 topPadding: 12

@@ -51,10 +51,11 @@ T.AbstractButton {
             }
         }
 
-        // Its own width, shrinking (and eliding) only when the row is too narrow; the spacer
-        // after it takes the rest.
+        // Its own width, shrinking (and eliding) only when the row is too narrow, so the time
+        // stays inside the menu; the spacer after it takes the rest.
         Text {
-            Layout.preferredWidth: implicitWidth
+            Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
             Layout.minimumWidth: 0
             text: root.visit.label
             elide: Text.ElideRight
