@@ -75,11 +75,23 @@ void walkPages(Seat &seat, const std::function<void()> &look)
 
 // The seat's camera on, where it joined with it off, so that every peer's tile is to show moving
 // video; and the gallery, where every peer has a tile of its own (pages of them in a big class).
+// A camera started while the room still connects is refused ("The camera could not be started."):
+// it is pressed again, as its person would, until the button says it is on.
 bool readyToLook(Seat &seat)
 {
-    return (!seat.waitTip(QStringLiteral("tool:video"), QStringLiteral("Start my video"), 4000) ||
-            seat.click(QStringLiteral("tool:video"))) &&
-           seat.click(QStringLiteral("viewButton")) && seat.click(QStringLiteral("menuRow:Gallery"));
+    const QString video = QStringLiteral("tool:video");
+    const auto started = [&] { return seat.waitTip(video, QStringLiteral("Stop my video"), 2000); };
+    bool on = false;
+    for (int i = 0; i < 5 && !on; ++i) {
+        // The button reads "Stop" while the start is under way: on only if it still does after it.
+        if (started()) {
+            idle(3000);
+            on = started();
+        } else if (seat.waitTip(video, QStringLiteral("Start my video"), 2000)) {
+            seat.click(video);
+        }
+    }
+    return on && seat.click(QStringLiteral("viewButton")) && seat.click(QStringLiteral("menuRow:Gallery"));
 }
 
 const QString kThumbs = QString::fromUcs4(U"\U0001F44D");
