@@ -287,19 +287,25 @@ Look Class::look(bool reaction)
                 drawnNames << texts.join(u'/');
                 for (const QString &name : expected)
                     if (std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, name); }))
-                        // The picture alone: not the speaking ring at the edge, the raised hand at
-                        // the top or the name chip at the bottom, which change on a tile without video.
-                        tiles.insert(name, seat.screenRect(tile).adjusted(8, 44, -8, -40));
+                        tiles.insert(name, seat.screenRect(tile));
             }
             // Live video: the tile's picture moves between two looks.
             const QImage before = seat.screen();
             idle(1000);
             const QImage after = seat.screen();
             for (auto at = tiles.cbegin(); at != tiles.cend(); ++at) {
-                const QRect r = at.value() & before.rect();
-                const int moved = r.isEmpty() || after.size() != before.size()
-                                      ? 0
-                                      : Seat::pixelsApart(before.copy(r), after.copy(r), 24);
+                // The picture alone: not the speaking ring at the edge, the raised hand at the top
+                // right or the name chip at the bottom, which change on a tile without video. The
+                // test camera's frame counter at the top left counts too: its ball may run along
+                // an edge left out here for a whole look.
+                const QRect tile = at.value();
+                const QRect picture = tile.adjusted(8, 44, -8, -40) & before.rect();
+                const QRect counter = QRect(tile.left() + 6, tile.top() + 6, tile.width() * 2 / 5, 38) & before.rect();
+                int moved = 0;
+                if (after.size() == before.size())
+                    for (const QRect &r : {picture, counter})
+                        if (!r.isEmpty())
+                            moved += Seat::pixelsApart(before.copy(r), after.copy(r), 24);
                 if (moved >= kMovedPixels) {
                     found << at.key();
                     continue;
@@ -495,9 +501,17 @@ Outcome Class::run(Event event)
             break;
         idle(250);
     }
-    out.rejoins = joins;
-    out.lastRejoinMs = lastJoin;
-    const qint64 deadline = lastJoin + m_options.convergeMs;
+    // A seat may still join again on its own while the class is read (its room client takes new
+    // peers for a track that does not come): the 15 s count from that join, and the reaction,
+    // which the room relays to those in it at the moment, is sent again after it.
+    const auto laterJoins = [&] {
+        const int now = roomJoinsSince(logAt);
+        if (now == joins || since.elapsed() >= kRejoinsAtMostMs)
+            return false;
+        joins = now;
+        lastJoin = since.elapsed();
+        return true;
+    };
     // New hands and a reaction, sent once the class is back; a button not there yet (the meeting
     // window still coming back) is pressed again on the next look, as a person would.
     bool reacted = false;
@@ -508,15 +522,19 @@ Outcome Class::run(Event event)
         raiseHands(&failed);
         reacted = reacted || react(&reactFailed);
         last = look(reacted);
+        if (laterJoins() && !m_reactionSeen)
+            reacted = false;
         if (last.converged() && failed.isEmpty() && reacted) {
             out.converged = true;
             out.convergedMs = std::max<qint64>(0, since.elapsed() - lastJoin);
             break;
         }
-        if (since.elapsed() > deadline)
+        if (since.elapsed() > lastJoin + m_options.convergeMs)
             break;
         idle(300);
     }
+    out.rejoins = joins;
+    out.lastRejoinMs = lastJoin;
     out.missing = failed + last.missing;
     if (!out.converged)
         out.missing << grabAll(QStringLiteral("churn-") + eventName(event));
