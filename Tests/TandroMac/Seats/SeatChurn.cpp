@@ -295,16 +295,18 @@ Look Class::look(bool reaction)
             const QImage after = seat.screen();
             for (auto at = tiles.cbegin(); at != tiles.cend(); ++at) {
                 // The picture alone: not the speaking ring at the edge, the raised hand at the top
-                // right or the name chip at the bottom, which change on a tile without video. The
-                // test camera's frame counter at the top left counts too: its ball may run along
-                // an edge left out here for a whole look.
-                const QRect tile = at.value();
-                const QRect picture = tile.adjusted(8, 44, -8, -40) & before.rect();
-                const QRect counter = QRect(tile.left() + 6, tile.top() + 6, tile.width() * 2 / 5, 38) & before.rect();
+                // right or the name chip along the bottom, which change on a tile without video.
+                // Both are left out by their own size, not the tile's: a class's small tiles keep
+                // most of their picture, with the test camera's frame counter at the top left.
+                const QRect tile = at.value().adjusted(6, 6, -6, -6);
+                constexpr int hand = 44;
+                constexpr int chip = 32;
+                const QRect left(tile.left(), tile.top(), tile.width() - hand, tile.height() - chip);
+                const QRect belowHand(tile.right() - hand + 1, tile.top() + hand, hand, tile.height() - hand - chip);
                 int moved = 0;
                 if (after.size() == before.size())
-                    for (const QRect &r : {picture, counter})
-                        if (!r.isEmpty())
+                    for (const QRect &part : {left, belowHand})
+                        if (const QRect r = part & before.rect(); r.isValid() && !r.isEmpty())
                             moved += Seat::pixelsApart(before.copy(r), after.copy(r), 24);
                 if (moved >= kMovedPixels) {
                     found << at.key();
