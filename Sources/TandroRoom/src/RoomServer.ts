@@ -58,6 +58,8 @@ export const kMaxSignalMessage = 1 << 20;
 // Signal requests waiting for a participant's rate budget; past either bound its socket is closed.
 const kMaxQueuedSignal = 256;
 const kMaxQueuedSignalBytes = 4 << 20;
+// The pings are checked every second: a check this late means the server itself was not running.
+const kServerStallMs = 3000;
 const kSeatTaken = 'this identity is already in the room';
 const kStarting = 'the room server is starting, try again in a moment';
 const roomFullText = (cap: number) => `this room is full: it seats at most ${cap} participants`;
@@ -81,6 +83,7 @@ export class RoomServer {
     private readonly waiting = new Map<string, string[]>();
     private readonly nodeId = makeSid('ND_');
     private pingTimer: NodeJS.Timeout | null = null;
+    private lastPingCheck = Date.now();
     // Connections that have not brought their request yet, oldest first, with their deadlines.
     private readonly pending = new Map<Socket, NodeJS.Timeout>();
     // Requests for a seat (validate calls and upgrades) that came before the doors opened.
@@ -537,6 +540,16 @@ export class RoomServer {
 
     private checkPings(): void {
         const limit = this.options.pingTimeoutS * 1000;
+        const now = Date.now();
+        const gap = now - this.lastPingCheck;
+        this.lastPingCheck = now;
+        if (gap > kServerStallMs) {
+            // This process did not run (stopped, swapped out): the pings sent meanwhile wait unread
+            // in the sockets, and dropping everyone for them would end a class the clients kept.
+            log(`no ping check for ${gap} ms: every participant's ping clock starts again`);
+            for (const room of this.rooms.values()) for (const p of room.list()) p.lastPing = Math.max(p.lastPing, now);
+            return;
+        }
         for (const room of this.rooms.values()) {
             for (const p of room.list()) {
                 if (p.connected && Date.now() - p.lastPing > limit) {

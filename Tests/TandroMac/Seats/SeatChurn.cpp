@@ -75,11 +75,23 @@ void walkPages(Seat &seat, const std::function<void()> &look)
 
 // The seat's camera on, where it joined with it off, so that every peer's tile is to show moving
 // video; and the gallery, where every peer has a tile of its own (pages of them in a big class).
+// A camera started while the room still connects is refused ("The camera could not be started."):
+// it is pressed again, as its person would, until the button says it is on.
 bool readyToLook(Seat &seat)
 {
-    return (!seat.waitTip(QStringLiteral("tool:video"), QStringLiteral("Start my video"), 4000) ||
-            seat.click(QStringLiteral("tool:video"))) &&
-           seat.click(QStringLiteral("viewButton")) && seat.click(QStringLiteral("menuRow:Gallery"));
+    const QString video = QStringLiteral("tool:video");
+    const auto started = [&] { return seat.waitTip(video, QStringLiteral("Stop my video"), 2000); };
+    bool on = false;
+    for (int i = 0; i < 5 && !on; ++i) {
+        // The button reads "Stop" while the start is under way: on only if it still does after it.
+        if (started()) {
+            idle(3000);
+            on = started();
+        } else if (seat.waitTip(video, QStringLiteral("Start my video"), 2000)) {
+            seat.click(video);
+        }
+    }
+    return on && seat.click(QStringLiteral("viewButton")) && seat.click(QStringLiteral("menuRow:Gallery"));
 }
 
 const QString kThumbs = QString::fromUcs4(U"\U0001F44D");
@@ -275,19 +287,27 @@ Look Class::look(bool reaction)
                 drawnNames << texts.join(u'/');
                 for (const QString &name : expected)
                     if (std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, name); }))
-                        // The picture alone: not the speaking ring at the edge, the raised hand at
-                        // the top or the name chip at the bottom, which change on a tile without video.
-                        tiles.insert(name, seat.screenRect(tile).adjusted(8, 44, -8, -40));
+                        tiles.insert(name, seat.screenRect(tile));
             }
             // Live video: the tile's picture moves between two looks.
             const QImage before = seat.screen();
             idle(1000);
             const QImage after = seat.screen();
             for (auto at = tiles.cbegin(); at != tiles.cend(); ++at) {
-                const QRect r = at.value() & before.rect();
-                const int moved = r.isEmpty() || after.size() != before.size()
-                                      ? 0
-                                      : Seat::pixelsApart(before.copy(r), after.copy(r), 24);
+                // The picture alone: not the speaking ring at the edge, the raised hand at the top
+                // right or the name chip along the bottom, which change on a tile without video.
+                // Both are left out by their own size, not the tile's: a class's small tiles keep
+                // most of their picture, with the test camera's frame counter at the top left.
+                const QRect tile = at.value().adjusted(6, 6, -6, -6);
+                constexpr int hand = 44;
+                constexpr int chip = 32;
+                const QRect left(tile.left(), tile.top(), tile.width() - hand, tile.height() - chip);
+                const QRect belowHand(tile.right() - hand + 1, tile.top() + hand, hand, tile.height() - hand - chip);
+                int moved = 0;
+                if (after.size() == before.size())
+                    for (const QRect &part : {left, belowHand})
+                        if (const QRect r = part & before.rect(); r.isValid() && !r.isEmpty())
+                            moved += Seat::pixelsApart(before.copy(r), after.copy(r), 24);
                 if (moved >= kMovedPixels) {
                     found << at.key();
                     continue;
@@ -483,9 +503,17 @@ Outcome Class::run(Event event)
             break;
         idle(250);
     }
-    out.rejoins = joins;
-    out.lastRejoinMs = lastJoin;
-    const qint64 deadline = lastJoin + m_options.convergeMs;
+    // A seat may still join again on its own while the class is read (its room client takes new
+    // peers for a track that does not come): the 15 s count from that join, and the reaction,
+    // which the room relays to those in it at the moment, is sent again after it.
+    const auto laterJoins = [&] {
+        const int now = roomJoinsSince(logAt);
+        if (now == joins || since.elapsed() >= kRejoinsAtMostMs)
+            return false;
+        joins = now;
+        lastJoin = since.elapsed();
+        return true;
+    };
     // New hands and a reaction, sent once the class is back; a button not there yet (the meeting
     // window still coming back) is pressed again on the next look, as a person would.
     bool reacted = false;
@@ -496,15 +524,19 @@ Outcome Class::run(Event event)
         raiseHands(&failed);
         reacted = reacted || react(&reactFailed);
         last = look(reacted);
+        if (laterJoins() && !m_reactionSeen)
+            reacted = false;
         if (last.converged() && failed.isEmpty() && reacted) {
             out.converged = true;
             out.convergedMs = std::max<qint64>(0, since.elapsed() - lastJoin);
             break;
         }
-        if (since.elapsed() > deadline)
+        if (since.elapsed() > lastJoin + m_options.convergeMs)
             break;
         idle(300);
     }
+    out.rejoins = joins;
+    out.lastRejoinMs = lastJoin;
     out.missing = failed + last.missing;
     if (!out.converged)
         out.missing << grabAll(QStringLiteral("churn-") + eventName(event));

@@ -1,8 +1,8 @@
 // A class that churns: a teacher and two students on three seats beside three light guests, one
-// of them on a starved core, through a room server restarted the ordinary way. After it, within
-// 15 s of the room's last rejoin, every seat draws a tile with moving video for every peer and
-// counts their tracks, the teacher's list shows every raised hand and a student's reaction
-// floats on the teacher's stage.
+// of them on a starved core, through a room server frozen for 25 s, a link cut for everyone for
+// 20 s and a room server restarted the ordinary way. After each, within 15 s of the room's last
+// rejoin, every seat draws a tile with moving video for every peer and counts their tracks, the
+// teacher's list shows every raised hand and a student's reaction floats on the teacher's stage.
 
 #include "OwnNetwork.h"
 #include "SeatChurn.h"
@@ -52,9 +52,9 @@ private slots:
     void everySeatConvergesAfter_data()
     {
         QTest::addColumn<int>("event");
-        // A slow guest, a frozen room server and a link cut for everyone are walked at a class's
-        // size by bench_churn, which counts the runs that converge.
-        for (SeatChurn::Event e : {SeatChurn::Event::Restart})
+        // The slow guest's missed pings are walked at a class's size by bench_churn, which
+        // counts the runs that converge. The restart comes last: it ends the room on its own.
+        for (SeatChurn::Event e : {SeatChurn::Event::Freeze, SeatChurn::Event::LinkCut, SeatChurn::Event::Restart})
             QTest::newRow(qPrintable(SeatChurn::eventName(e))) << int(e);
     }
 

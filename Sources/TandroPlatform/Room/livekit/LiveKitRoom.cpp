@@ -109,6 +109,10 @@ LiveKitRoom::LiveKitRoom(RoomDevices devices, QObject *parent)
         for (const auto &[sid, rx] : m_receivers)
             m_staleReceivers.insert(rx.get());
         m_awaited.clear();
+        // New peers for another cause (a lost network, a server that went away) are a fresh
+        // start: a track they do not bring may take new peers again without waiting a minute.
+        if (!std::exchange(m_ownRejoin, false))
+            m_lastRejoinAt = -1;
     });
     // On a streaming thread: the branch is built now, bound to its track on the main thread.
     s->setIncoming([this](GstElement *pipeline, GstPad *pad, const QString &, const QString &trackId) {
@@ -527,6 +531,7 @@ void LiveKitRoom::checkSubscriptions()
     m_awaited = std::move(awaited);
     if (rejoin) {
         m_lastRejoinAt = now;
+        m_ownRejoin = true;
         m_awaited.clear();
         m_session->rejoinAfresh();
         return;

@@ -123,6 +123,8 @@ private:
     };
     std::map<QString, Awaited> m_awaited;
     qint64 m_lastRejoinAt = -1;
+    // The next new peers are the ones checkSubscriptions() asked for.
+    bool m_ownRejoin = false;
     // The receivers of the peers a full rejoin replaced: their streams no longer flow.
     std::set<const LkReceiver *> m_staleReceivers;
     // The peers' last get-stats, by SSRC; refreshed every second while connected.
