@@ -9,6 +9,8 @@
 #include "TestEnv.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QDate>
 #include <QImage>
 #include <QJsonValue>
@@ -688,6 +690,31 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the update card says: ") + wrong));
         SEAT_DO(seat, click(QStringLiteral("updateClose"), 10000, card));
         SEAT_DO(seat, waitSeesNot(QStringLiteral("You're up to date"), 10000));
+    }
+
+    // The desktop's own proxy setting reaches Statistics: a GNOME desktop set to configure the
+    // proxy automatically reads "Auto (PAC)" while the class runs. Last here: the class stays.
+    void statisticsReadTheDesktopsProxy()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        // GNOME's settings as a file of the seat's own, and no proxy variable from this machine.
+        seat.setEnv(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        seat.setEnv(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+            seat.setEnv(QString::fromLatin1(name), QString());
+        const QString folder = seat.home() + QStringLiteral("/.config/glib-2.0/settings");
+        QVERIFY(QDir().mkpath(folder));
+        QFile keyfile(folder + QStringLiteral("/keyfile"));
+        QVERIFY(keyfile.open(QIODevice::WriteOnly));
+        keyfile.write("[system/proxy]\nmode='auto'\nautoconfig-url='http://127.0.0.1:9/wpad.dat'\n");
+        keyfile.close();
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        QVERIFY2(SeatClass::startClass(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("tool:more")));
+        SEAT_DO(seat, click(QStringLiteral("moreTile:Settings")));
+        SEAT_DO(seat, click(QStringLiteral("nav:Statistics"), 20000));
+        SEAT_DO(seat, waitSees(QStringLiteral("Proxy"), 20000));
+        SEAT_DO(seat, waitSees(QStringLiteral("Auto (PAC)"), 20000));
     }
 };
 
