@@ -401,6 +401,34 @@ private slots:
         SEAT_DO(*m_teacher, waitHidden(name, 15000, under));
     }
 
+    // Settings ▸ Statistics ▸ Overall counts what reaches the teacher from every track the
+    // student sends, not from the first one alone.
+    void theStatisticsCountWhatComesIn()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        Seat &teacher = *m_teacher;
+        SEAT_DO(teacher, click(QStringLiteral("tool:more")));
+        SEAT_DO(teacher, click(QStringLiteral("moreTile:Settings")));
+        SEAT_DO(teacher, click(QStringLiteral("nav:Statistics"), 20000));
+        const QString row = QStringLiteral("stat:Bandwidth");
+        QString shown;
+        const bool counted = TestEnv::waitFor(
+            [&] {
+                for (const QString &t : teacher.drawnTexts(row)) {
+                    const qsizetype down = t.indexOf(QStringLiteral("\u2193 "));
+                    if (t.startsWith(QStringLiteral("\u2191 ")) && down > 0)
+                        shown = t;
+                }
+                const qsizetype down = shown.indexOf(QStringLiteral("\u2193 "));
+                return down > 0 && !shown.mid(down + 2).startsWith(QLatin1String("0 "));
+            },
+            20000);
+        SEAT_DO(teacher, key(QStringLiteral("Escape")));
+        QVERIFY2(counted, qPrintable(QStringLiteral("the bandwidth reads \"%1\"").arg(shown) +
+                                     teacher.grab(QStringLiteral("bandwidth"))));
+    }
+
     // The microphone's log line names the processing that runs here: GStreamer's WebRTC echo
     // canceller, not another system's.
     void theMicrophoneLineNamesWhatRuns()
