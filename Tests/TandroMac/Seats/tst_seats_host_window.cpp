@@ -120,7 +120,7 @@ private slots:
         // A little while for anything started to show.
         QTest::qWait(2000);
         QVERIFY2(strangers().isEmpty(), qPrintable(strangers().join(QStringLiteral(", "))));
-        SEAT_DO(seat, click(QStringLiteral("convertOk"), 10000));
+        SEAT_DO(seat, click(QStringLiteral("convertButton:OK"), 10000));
         QVERIFY2(TestEnv::waitFor([&] { return seat.windowTitled(kConvert).isEmpty(); }, 10000),
                  "OK leaves the conversion window open");
         if (!seat.running())

@@ -141,13 +141,11 @@ Rectangle {
             onClicked: root.model.startNext()
         }
         RcButton {
-            objectName: "convertOpenFolder"
             visible: root.model.state === 1 && root.model.showOpen
             title: "Open folder"
             onClicked: root.model.openFolder()
         }
         RcButton {
-            objectName: "convertOk"
             visible: root.model.state === 1
             title: "OK"
             primary: true
