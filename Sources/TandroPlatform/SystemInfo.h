@@ -18,6 +18,19 @@ public:
     // The platform word used in client texts ("Linux").
     virtual QString platformName() const = 0;
 
+    // The proxy the desktop's own settings set for every program.
+    struct Proxy
+    {
+        enum class Mode { None, Manual, Auto };
+        Mode mode = Mode::None;
+        // For Manual: the first of the HTTPS, HTTP and SOCKS proxies that has a host; port 0 when
+        // none is given.
+        QString host;
+        int port = 0;
+        bool operator==(const Proxy &) const = default;
+    };
+    virtual Proxy desktopProxy() const { return {}; }
+
     static SystemInfo &shared();
     static void install(std::unique_ptr<SystemInfo> backend);
 };

@@ -117,6 +117,13 @@ bool seed(TandroService &service, const QJsonObject &seed, QString *error)
                 *error = QStringLiteral("bad recording in the seed");
             return false;
         }
+        const QString transcript = r.value(QStringLiteral("transcript")).toString();
+        if (!transcript.isEmpty() &&
+            !ServiceRecordingsCloud::setTranscript(service, r.value(QStringLiteral("id")).toString(), transcript)) {
+            if (error)
+                *error = QStringLiteral("bad transcript in the seed");
+            return false;
+        }
     }
     return true;
 }

@@ -94,13 +94,24 @@ private slots:
         QTest::addColumn<QRect>("visible");
         QTest::addColumn<QList<int>>("heights");
         QTest::addColumn<QList<QRect>>("frames");
+        QTest::addColumn<QRect>("avoid");
         QTest::newRow("one card in the corner")
-            << QRect(0, 25, 1440, 875) << QList<int>{84} << QList<QRect>{QRect(1084, 804, 344, 84)};
+            << QRect(0, 25, 1440, 875) << QList<int>{84} << QList<QRect>{QRect(1084, 804, 344, 84)} << QRect();
         QTest::newRow("older cards stack upwards with gaps")
             << QRect(0, 0, 1000, 700) << QList<int>{90, 120, 84}
-            << QList<QRect>{QRect(644, 598, 344, 90), QRect(644, 470, 344, 120), QRect(644, 378, 344, 84)};
+            << QList<QRect>{QRect(644, 598, 344, 90), QRect(644, 470, 344, 120), QRect(644, 378, 344, 84)} << QRect();
         QTest::newRow("a second screen to the left")
-            << QRect(-1920, 0, 1920, 1050) << QList<int>{100} << QList<QRect>{QRect(-356, 938, 344, 100)};
+            << QRect(-1920, 0, 1920, 1050) << QList<int>{100} << QList<QRect>{QRect(-356, 938, 344, 100)}
+            << QRect();
+        QTest::newRow("a field elsewhere changes nothing")
+            << QRect(0, 0, 1000, 700) << QList<int>{90} << QList<QRect>{QRect(644, 598, 344, 90)}
+            << QRect(20, 640, 400, 30);
+        QTest::newRow("over the field: from the top corner down")
+            << QRect(0, 0, 1000, 700) << QList<int>{90, 120} << QList<QRect>{QRect(644, 12, 344, 90), QRect(644, 110, 344, 120)}
+            << QRect(600, 640, 380, 30);
+        QTest::newRow("a tall field at the right: just above it")
+            << QRect(0, 0, 1000, 700) << QList<int>{90} << QList<QRect>{QRect(644, 2, 344, 90)}
+            << QRect(600, 100, 380, 560);
     }
 
     void stack()
@@ -108,7 +119,11 @@ private slots:
         QFETCH(QRect, visible);
         QFETCH(QList<int>, heights);
         QFETCH(QList<QRect>, frames);
-        QCOMPARE(ShToasts::stack(visible, heights), frames);
+        QFETCH(QRect, avoid);
+        const QList<QRect> got = ShToasts::stack(visible, heights, avoid);
+        QCOMPARE(got, frames);
+        for (const QRect &f : got)
+            QVERIFY(!f.intersects(avoid));
     }
 
     void panelHeight_data()

@@ -168,6 +168,29 @@ public:
         return found;
     }
 
+    // The window the display's keyboard goes to, and its parents up to the root, innermost first.
+    QList<unsigned long> focusChain()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_x, &focus, &revert);
+        QList<unsigned long> chain;
+        const Window root = DefaultRootWindow(m_x);
+        for (Window w = focus; w && w != root && w != PointerRoot && chain.size() < 32;) {
+            chain.append(w);
+            Window r = 0;
+            Window parent = 0;
+            Window *children = nullptr;
+            unsigned int n = 0;
+            if (!XQueryTree(m_x, w, &r, &parent, &children, &n))
+                break;
+            if (children)
+                XFree(children);
+            w = parent;
+        }
+        return chain;
+    }
+
     // Where the X server has the window's top-left corner now; null when it has no such window.
     std::optional<QPoint> originOf(unsigned long window)
     {
@@ -579,6 +602,17 @@ bool Seat::resizeWindow(const QString &title, QSize size, int timeoutMs)
 QList<Seat::Client> Seat::clients() const
 {
     return m_display ? m_display->clients() : QList<Client>();
+}
+
+QString Seat::keyboardWindow() const
+{
+    if (!m_display)
+        return {};
+    const QList<unsigned long> chain = m_display->focusChain();
+    for (const Client &c : m_display->clients())
+        if (chain.contains(c.id))
+            return c.title;
+    return {};
 }
 
 QRect Seat::workArea() const

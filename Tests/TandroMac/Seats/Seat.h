@@ -113,6 +113,8 @@ public:
         QStringList states; // _NET_WM_STATE's
     };
     QList<Client> clients() const;
+    // The title of the shown window the display's keyboard goes to; empty when none has it.
+    QString keyboardWindow() const;
     // The screen's work area as the window manager reports it (_NET_WORKAREA, the current
     // desktop's); the whole screen when none does.
     QRect workArea() const;

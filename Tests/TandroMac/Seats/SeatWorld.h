@@ -36,6 +36,8 @@ public:
     // restart that ends it the ordinary way (SIGTERM) and brings it back after `downMs` on the
     // same port and keys file, so the grants handed out stay good. What it logged, every copy's.
     qint64 roomPid() const { return m_room.processId(); }
+    // The stand-in service's process, for a test that freezes it to make it a slow peer.
+    qint64 servicePid() const { return m_service.processId(); }
     int roomPort() const { return m_roomPort; }
     int servicePort() const { return m_servicePort; }
     QString roomKeysFile() const { return m_dir.filePath(QStringLiteral("room-keys.json")); }

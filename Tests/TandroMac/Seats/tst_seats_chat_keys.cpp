@@ -3,6 +3,7 @@
 // open the chat next to the open one. What the seat shows is read from the text its windows draw.
 
 #include "Seat.h"
+#include "SeatApi.h"
 #include "SeatClass.h"
 #include "SeatClassTest.h"
 #include "SeatWorld.h"
@@ -141,6 +142,56 @@ private slots:
         };
         QVERIFY2(hears(QStringLiteral("General, channel")), qPrintable(heard.join(QStringLiteral(" | "))));
         QVERIFY2(!heard.join(u'|').contains(QStringLiteral(", selected")), qPrintable(heard.join(QStringLiteral(" | "))));
+    }
+
+    // While the teacher types in General, a colleague's direct message comes in: its card shows,
+    // but never over the field with the keyboard, and what the teacher types goes on landing there.
+    void aCardLeavesTheFieldBeingTypedInUncovered()
+    {
+        const QString general = QStringLiteral("General");
+        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-23")));
+        SEAT_DO(*m_teacher, waitSees(general, 20000, QStringLiteral("chatList")));
+        QVERIFY2(clickDrawn(general, QStringLiteral("chatList")), qPrintable(m_teacher->error()));
+        SEAT_DO(*m_teacher, waitSees(general, 15000, QStringLiteral("chatTitle")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("chatInput")));
+        SEAT_DO(*m_teacher, typeText(QStringLiteral("Before")));
+
+        SeatApi colleague(m_world->apiBase());
+        QVERIFY(colleague.signIn(QStringLiteral("mei.lin@northfield.test"), QStringLiteral("teacher-demo-2026")));
+        const QString chats = QStringLiteral("/orgs/org-northfield/chat/dms");
+        const auto [opened, dm] = colleague.call("POST", chats, {{"userId", "u-teacher1"}});
+        QCOMPARE(opened / 100, 2);
+        const QString line = QStringLiteral("Can you cover my class at two?");
+        const auto [sent, message] = colleague.call(
+            "POST", chats + u'/' + dm.value(QStringLiteral("id")).toString() + QStringLiteral("/messages"), {{"text", line}});
+        QCOMPARE(sent / 100, 2);
+
+        // The card: its window shows the line, and lies clear of the field.
+        const QRect field = m_teacher->screenRect(QStringLiteral("chatInput"));
+        QVERIFY(field.isValid());
+        const QString panel = QStringLiteral("Tandro - notification");
+        const bool shown = TestEnv::waitFor(
+            [&] {
+                const QRect card = m_teacher->windowTitled(panel);
+                const QRect list = m_teacher->screenRect(QStringLiteral("chatList"));
+                for (const Seat::Drawn &d : m_teacher->drawn())
+                    if (d.text.contains(line) && !list.contains(d.rect.center()) && card.contains(d.rect.center()))
+                        return true;
+                return false;
+            },
+            40000);
+        QVERIFY2(shown, qPrintable(m_teacher->drawnTexts().join(u'|')));
+        const QRect card = m_teacher->windowTitled(panel);
+        QVERIFY2(!card.intersects(field),
+                 qPrintable(QStringLiteral("the card at %1,%2 %3x%4 lies over the field at %5,%6 %7x%8")
+                                .arg(card.x()).arg(card.y()).arg(card.width()).arg(card.height())
+                                .arg(field.x()).arg(field.y()).arg(field.width()).arg(field.height()) +
+                            m_teacher->grab(QStringLiteral("card-over-field"))));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("chatInput"), 5000));
+        SEAT_DO(*m_teacher, typeText(QStringLiteral(" and after")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Before and after"), 5000, QStringLiteral("chatInput")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+a")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Delete")));
     }
 };
 

@@ -184,6 +184,9 @@ private slots:
         SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor is recording this meeting.")));
         SEAT_DO(*m_teacher, click(QStringLiteral("toolEnd")));
         SEAT_DO(*m_teacher, click(QStringLiteral("endButton:End meeting for all")));
+        // The recording's window says where the converted file is; the teacher presses OK.
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("The recording is converted"), 90000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("convertButton:OK"), 10000));
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-0"), 30000));
         SEAT_DO(*m_teacher, click(QStringLiteral("tileJoin"), 30000));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));

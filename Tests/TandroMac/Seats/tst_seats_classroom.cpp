@@ -401,6 +401,34 @@ private slots:
         SEAT_DO(*m_teacher, waitHidden(name, 15000, under));
     }
 
+    // Settings ▸ Statistics ▸ Overall counts what reaches the teacher from every track the
+    // student sends, not from the first one alone.
+    void theStatisticsCountWhatComesIn()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        Seat &teacher = *m_teacher;
+        SEAT_DO(teacher, click(QStringLiteral("tool:more")));
+        SEAT_DO(teacher, click(QStringLiteral("moreTile:Settings")));
+        SEAT_DO(teacher, click(QStringLiteral("nav:Statistics"), 20000));
+        const QString row = QStringLiteral("stat:Bandwidth");
+        QString shown;
+        const bool counted = TestEnv::waitFor(
+            [&] {
+                for (const QString &t : teacher.drawnTexts(row)) {
+                    const qsizetype down = t.indexOf(QStringLiteral("\u2193 "));
+                    if (t.startsWith(QStringLiteral("\u2191 ")) && down > 0)
+                        shown = t;
+                }
+                const qsizetype down = shown.indexOf(QStringLiteral("\u2193 "));
+                return down > 0 && !shown.mid(down + 2).startsWith(QLatin1String("0 "));
+            },
+            20000);
+        SEAT_DO(teacher, key(QStringLiteral("Escape")));
+        QVERIFY2(counted, qPrintable(QStringLiteral("the bandwidth reads \"%1\"").arg(shown) +
+                                     teacher.grab(QStringLiteral("bandwidth"))));
+    }
+
     // The microphone's log line names the processing that runs here: GStreamer's WebRTC echo
     // canceller, not another system's.
     void theMicrophoneLineNamesWhatRuns()
@@ -425,6 +453,19 @@ private slots:
         QVERIFY2(m_student->waitSeesNot(QStringLiteral("REC"), 5000), qPrintable(m_student->error()));
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:more")));
         SEAT_DO(*m_teacher, click(QStringLiteral("moreTile:Record")));
+        // A menu of the meeting's width for it, its row unringed after a click: no tip-sized box.
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("menuRow:Record on this computer"), 10000));
+        QCOMPARE(m_teacher->screenRect(QStringLiteral("rowMenu")).width(), 260);
+        const QRect menu = m_teacher->screenRect(QStringLiteral("rowMenu"));
+        const QImage screen = m_teacher->screen();
+        int lilac = 0;
+        for (int y = menu.top(); y <= menu.bottom(); ++y)
+            for (int x = menu.left(); x <= menu.right(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                lilac += qAbs(c.red() - 0xC2) + qAbs(c.green() - 0xB8) + qAbs(c.blue() - 0xFF) < 40 ? 1 : 0;
+            }
+        QVERIFY2(lilac < 20, qPrintable(QStringLiteral("%1 px of the keyboard's ring").arg(lilac) +
+                                        m_teacher->grab(QStringLiteral("record-menu"))));
         SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Record on this computer")));
         SEAT_DO(*m_student, waitSees(QStringLiteral("Daniel Okafor is recording this meeting.")));
         QString why;
@@ -461,6 +502,12 @@ private slots:
                      15000),
                  qPrintable(QStringLiteral("the teacher's app still holds these windows: ") +
                             QString::fromUtf8(QJsonDocument(windows).toJson(QJsonDocument::Compact))));
+        // What the teacher recorded is converted now and its window says where it is: the
+        // teacher reads it and presses OK.
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("The recording is converted"), 90000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("convertButton:OK"), 10000));
+        QVERIFY2(TestEnv::waitFor([&] { return m_teacher->windowTitled(QStringLiteral("Convert Meeting Recording")).isEmpty(); }, 10000),
+                 "OK leaves the conversion window open");
         QVERIFY2(teacherStartsClass(), qPrintable(m_teacher->error()));
         SEAT_DO(*m_student, waitReachable(QStringLiteral("tool:audio"), 30000));
     }

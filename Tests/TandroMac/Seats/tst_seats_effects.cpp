@@ -94,6 +94,54 @@ private slots:
         QVERIFY2(pictured, qPrintable(tile + QStringLiteral(": ") + why));
     }
 
+    // A colour tile is its colour's square, 48 px across, with a gap and then a 2-px ring of the
+    // accent round it once chosen; only None writes a word on it. Choosing another tile takes the
+    // ring away and leaves the square as it was.
+    void aColourTileIsASquareInARing_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("None") << "filter:none" << "filter:Warm" << QStringList{QStringLiteral("None")};
+        QTest::newRow("a colour filter") << "filter:Warm" << "filter:none" << QStringList{};
+    }
+    void aColourTileIsASquareInARing()
+    {
+        QFETCH(QString, tile);
+        QFETCH(QString, other);
+        QFETCH(QStringList, words);
+        QVERIFY2(openVideoPage(), qPrintable(m_seat->error()));
+        SEAT_DO((*m_seat), click(QStringLiteral("videoTab:Filters"), 20000));
+        SEAT_DO((*m_seat), waitReachable(tile, 20000));
+        SEAT_DO((*m_seat), click(tile, 10000));
+        const QRect r = m_seat->screenRect(tile);
+        QCOMPARE(r.size(), QSize(66, 60));
+        // Along the tile's middle row, from its left edge: the ring's 2 px at 5 and 6, a gap at 7
+        // and 8, the square from 9 to 56, the gap at 57 and 58, the ring at 59 and 60.
+        const int y = r.y() + 30;
+        const auto at = [&](const QImage &screen, int dx) { return QColor(screen.pixel(r.x() + dx, y)); };
+        const auto accent = [](const QColor &c) { return c.blue() > 200 && c.red() < 110 && c.green() < 90; };
+        QImage screen;
+        QVERIFY2(TestEnv::waitFor([&] { screen = m_seat->screen(); return accent(at(screen, 5)) && accent(at(screen, 60)); }, 10000),
+                 qPrintable(QStringLiteral("no ring: %1 and %2").arg(at(screen, 5).name(), at(screen, 60).name())));
+        QVERIFY(accent(at(screen, 6)) && accent(at(screen, 59)));
+        // Above the square, below the keyboard's ring: the page.
+        const QColor page = QColor(screen.pixel(r.x() + 33, r.y() + 1));
+        const QColor fill = at(screen, 10);
+        for (int dx : {7, 8, 57, 58})
+            QVERIFY2(at(screen, dx) == page, qPrintable(QStringLiteral("%1 at %2, the page is %3").arg(at(screen, dx).name()).arg(dx).arg(page.name())));
+        QVERIFY2(fill != page && !accent(fill), qPrintable(fill.name()));
+        QCOMPARE(at(screen, 9), fill);
+        QCOMPARE(at(screen, 56), fill);
+        QCOMPARE(m_seat->drawnTexts(tile), words);
+
+        SEAT_DO((*m_seat), click(other, 10000));
+        QVERIFY2(TestEnv::waitFor([&] { screen = m_seat->screen(); return at(screen, 5) == page && at(screen, 60) == page; }, 10000),
+                 qPrintable(QStringLiteral("the ring stays: %1").arg(at(screen, 5).name())));
+        QCOMPARE(at(screen, 10), fill);
+        QCOMPARE(at(screen, 56), fill);
+    }
+
     void aBuiltInBackgroundIsListedAndChosen()
     {
         QVERIFY2(openVideoPage(), qPrintable(m_seat->error()));

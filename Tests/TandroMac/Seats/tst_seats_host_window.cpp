@@ -9,6 +9,7 @@
 #include "TestEnv.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QTest>
 
 #include <memory>
@@ -87,10 +88,41 @@ private slots:
         const QString kConvert = QStringLiteral("Convert Meeting Recording");
         QVERIFY2(TestEnv::waitFor([&] { return seat.windowTitled(QStringLiteral("Tandro Meeting")).isEmpty(); }, 30000),
                  "the meeting window stays open");
-        // The conversion runs in a window of its own and closes when done.
-        TestEnv::waitFor([&] { return !seat.windowTitled(kConvert).isEmpty(); }, 15000);
-        QVERIFY2(TestEnv::waitFor([&] { return seat.windowTitled(kConvert).isEmpty(); }, 90000),
+        // Nobody asked for this conversion: it runs in a window of its own that leaves the
+        // keyboard where it was, and ends by saying where the recording is, opening nothing.
+        // Windows of other programs on the display (a file manager, a browser).
+        const auto strangers = [&] {
+            const QList<Seat::Client> shown = seat.clients();
+            QString ours;
+            for (const Seat::Client &c : shown)
+                if (c.title == kConvert)
+                    ours = c.wmClass;
+            QStringList out;
+            for (const Seat::Client &c : shown)
+                if (c.wmClass != ours)
+                    out << c.title + QStringLiteral(" (") + c.wmClass + u')';
+            return out;
+        };
+        QVERIFY2(TestEnv::waitFor([&] { return !seat.windowTitled(kConvert).isEmpty(); }, 15000),
+                 "no conversion window");
+        const QString converted = QStringLiteral("The recording is converted");
+        QVERIFY2(seat.waitSees(converted, 90000),
                  qPrintable(QStringLiteral("the conversion does not end: ") + seat.grab(QStringLiteral("convert"))));
+        QVERIFY2(seat.keyboardWindow() != kConvert, "the conversion window took the keyboard");
+        QString where;
+        for (const QString &t : seat.drawnTexts())
+            if (t.startsWith(QLatin1String("The meeting recording is in /")))
+                where = t;
+        QVERIFY2(!where.isEmpty(), qPrintable(seat.drawnTexts().join(u'|')));
+        const QString folder = where.mid(int(qstrlen("The meeting recording is in ")));
+        QVERIFY2(QFileInfo(folder.chopped(1)).isDir(), qPrintable(folder));
+        SEAT_DO(seat, waitSees(QStringLiteral("Open folder"), 5000));
+        // A little while for anything started to show.
+        QTest::qWait(2000);
+        QVERIFY2(strangers().isEmpty(), qPrintable(strangers().join(QStringLiteral(", "))));
+        SEAT_DO(seat, click(QStringLiteral("convertButton:OK"), 10000));
+        QVERIFY2(TestEnv::waitFor([&] { return seat.windowTitled(kConvert).isEmpty(); }, 10000),
+                 "OK leaves the conversion window open");
         if (!seat.running())
             qInfo("%s", qPrintable(seat.logTail(30)));
         SEAT_DO(seat, click(QStringLiteral("railItem-2"), 20000));

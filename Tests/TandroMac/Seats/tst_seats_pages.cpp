@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include <signal.h>
+
 class TestSeatsPages : public QObject
 {
     Q_OBJECT
@@ -239,6 +241,116 @@ private slots:
         const QString shown = QLocale(QLocale::English).toString(day, QStringLiteral("MMM d"));
         QVERIFY2(value.contains(shown), qPrintable(QStringLiteral("Time reads \"%1\", the meeting was on %2").arg(value, shown)));
         SEAT_DO(teacher, key(QStringLiteral("Escape")));
+    }
+
+    // While the service is slow to answer, the panel says "Thinking…" in its body size; the
+    // answer takes its place.
+    void theAssistantSaysItIsThinking()
+    {
+        Seat &teacher = *m_teacher;
+        const QString panel = QStringLiteral("helpPanel");
+        SEAT_DO(teacher, click(QStringLiteral("railItem-0"), 20000));
+        SEAT_DO(teacher, click(QStringLiteral("assistant"), 10000));
+        SEAT_DO(teacher, click(QStringLiteral("helpInput"), 10000, panel));
+        const pid_t service = pid_t(m_world.servicePid());
+        QVERIFY(service > 0 && ::kill(service, SIGSTOP) == 0);
+        struct Thaw
+        {
+            pid_t pid;
+            ~Thaw() { ::kill(pid, SIGCONT); }
+        } thaw{service};
+        SEAT_DO(teacher, typeText(QStringLiteral("when is my next class")));
+        SEAT_DO(teacher, key(QStringLiteral("Return")));
+        const QString thinking = QStringLiteral("Thinking\u2026");
+        QRect drawn;
+        const bool seen = TestEnv::waitFor(
+            [&] {
+                for (const Seat::Drawn &d : teacher.drawn(panel))
+                    if (d.text == thinking && d.whole)
+                        drawn = d.rect;
+                return drawn.isValid();
+            },
+            15000);
+        const QString texts = teacher.drawnTexts(panel).join(u'|');
+        ::kill(service, SIGCONT);
+        QVERIFY2(seen, qPrintable(texts));
+        // A 14-px line, not a 20-px bold one.
+        QVERIFY2(drawn.height() >= 14 && drawn.height() <= 19, qPrintable(QString::number(drawn.height())));
+        SEAT_DO(teacher, waitSeesPart(QStringLiteral("Year 9 Physics: Lab safety"), 30000, panel));
+        SEAT_DO(teacher, waitSeesNot(thinking, 10000, panel));
+        SEAT_DO(teacher, click(QStringLiteral("assistant"), 10000));
+    }
+
+    // An empty pane's line wraps inside 420 px and shows whole, centred under its title.
+    void anEmptyPaneWrapsItsLine()
+    {
+        Seat &teacher = *m_teacher;
+        SEAT_DO(teacher, click(QStringLiteral("railItem-2"), 20000));
+        SEAT_DO(teacher, click(QStringLiteral("recNav4"), 20000));
+        const QString line = QStringLiteral("Files are not part of Tandro yet. Your recordings are under All meeting assets.");
+        SEAT_DO(teacher, waitSees(line, 20000));
+        QRect title, text;
+        bool whole = false;
+        for (const Seat::Drawn &d : teacher.drawn()) {
+            if (d.text == line) {
+                text = d.rect;
+                whole = d.whole && !d.elided;
+            } else if (d.text == QLatin1String("No files yet")) {
+                title = d.rect;
+            }
+        }
+        QVERIFY2(title.isValid() && whole, qPrintable(teacher.drawnTexts().join(u'|')));
+        QVERIFY2(text.width() <= 420 && text.height() >= 30,
+                 qPrintable(QStringLiteral("the line is drawn %1x%2").arg(text.width()).arg(text.height())));
+        QVERIFY2(qAbs(text.center().x() - title.center().x()) <= 2 && text.top() > title.bottom(),
+                 qPrintable(QStringLiteral("the line is not centred under its title")));
+        SEAT_DO(teacher, click(QStringLiteral("railItem-0"), 20000));
+    }
+
+    // A contact's card offers a direct chat only with the academy's staff, the only people the
+    // academy opens one with; Meet is offered for everyone. Chat, where offered, opens the
+    // conversation.
+    void aContactOffersWhatTheTeacherMayDo_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("chat");
+        QTest::newRow("a student") << "Sam Rivera" << false;
+        QTest::newRow("a teacher") << "Mei Lin" << true;
+    }
+    void aContactOffersWhatTheTeacherMayDo()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, chat);
+        Seat &teacher = *m_teacher;
+        const QString card = QStringLiteral("contactCard");
+        SEAT_DO(teacher, click(QStringLiteral("railItem-5"), 20000));
+        SEAT_DO(teacher, click(QStringLiteral("contactRow:") + name, 20000));
+        SEAT_DO(teacher, waitSees(name, 10000, card));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Meet"), 10000, card));
+        const QStringList texts = teacher.drawnTexts(card);
+        QVERIFY2(texts.contains(QStringLiteral("Chat")) == chat, qPrintable(texts.join(u'|')));
+        if (chat) {
+            SEAT_DO(teacher, click(QStringLiteral("contactChat"), 10000));
+            SEAT_DO(teacher, waitHidden(card, 20000));
+            SEAT_DO(teacher, waitSees(name, 20000));
+        }
+        SEAT_DO(teacher, click(QStringLiteral("railItem-0"), 20000));
+    }
+
+    // The demo's transcribed recording carries its transcript: its owner finds the Transcripts
+    // tab under Recordings & transcripts, opens the recording's transcript and reads it.
+    void theDemoTranscriptIsThere()
+    {
+        Seat owner(QStringLiteral("owner"));
+        QVERIFY2(owner.start(m_world) && SeatClass::signIn(owner, QStringLiteral("owner@northfield.test"),
+                                                          QStringLiteral("owner-demo-2026")),
+                 qPrintable(owner.error()));
+        SEAT_DO(owner, click(QStringLiteral("railItem-2"), 30000));
+        SEAT_DO(owner, click(QStringLiteral("recNav1"), 20000));
+        SEAT_DO(owner, waitSees(QStringLiteral("Transcripts"), 30000, QStringLiteral("recTab1")));
+        SEAT_DO(owner, click(QStringLiteral("recTab1"), 10000));
+        SEAT_DO(owner, click(QStringLiteral("recTrRow_rec-allstaff-0413"), 20000));
+        SEAT_DO(owner, waitSeesPart(QStringLiteral("Three things this week"), 20000, QStringLiteral("recTrViewer")));
     }
 
     // After an instant meeting ends, Home's Join opens the Join window.

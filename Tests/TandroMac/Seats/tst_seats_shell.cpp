@@ -9,6 +9,8 @@
 #include "TestEnv.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QDate>
 #include <QImage>
 #include <QJsonValue>
@@ -70,11 +72,24 @@ private slots:
         SEAT_DO(seat, click(QStringLiteral("signOutRow")));
         SEAT_DO(seat, click(QStringLiteral("signOutOne")));
         SEAT_DO(seat, waitSees(QStringLiteral("Sign out of Tandro?")));
-        // The card ends with its buttons: no empty band under them.
-        const QRect card = seat.screenRect(QStringLiteral("confirmCard"));
+        // The drawn panel ends with the card's buttons and its own margin: from just under Sign
+        // out, straight down, the panel's fill lasts only that margin before its edge.
         const QRect ok = seat.screenRect(QStringLiteral("confirmOk"));
-        QVERIFY2(card.isValid() && ok.isValid() && card.bottom() - ok.bottom() <= 2,
-                 qPrintable(QStringLiteral("card ends %1 px under its buttons").arg(card.bottom() - ok.bottom())));
+        QVERIFY(ok.isValid());
+        int band = -1;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         const QImage screen = seat.screen();
+                         const int x = ok.center().x();
+                         const QRgb fill = screen.pixel(x, ok.bottom() + 2);
+                         band = 0;
+                         for (int y = ok.bottom() + 2; y < screen.height() && screen.pixel(x, y) == fill; ++y)
+                             ++band;
+                         return band <= 20;
+                     },
+                     5000),
+                 qPrintable(QStringLiteral("the panel goes on %1 px under its buttons").arg(band) +
+                            seat.grab(QStringLiteral("signout-panel"))));
         if (byKey) {
             // The card opens with the keyboard on Cancel, unringed after a click: one Tab rings
             // Sign out, and Return signs out.
@@ -98,6 +113,92 @@ private slots:
         }
         SEAT_DO(seat, waitSees(QStringLiteral("Welcome to Tandro"), 20000));
         SEAT_DO(seat, waitReachable(QStringLiteral("landingSignIn")));
+    }
+
+    // Notifications & sounds: each count sits in an accent capsule between the label's
+    // brackets, and the keywords flyout saves with an accent Done. Chat: the badge sheet ends
+    // with a tinted Close at the right of its 380-px column.
+    void settingsButtonsWearTheirColours()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        const auto accent = [](const QColor &c) { return c.blue() > 200 && c.red() < 110 && c.green() < 90; };
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, click(QStringLiteral("settingsRow")));
+        SEAT_DO(seat, click(QStringLiteral("nav:Notifications & sounds"), 20000));
+        const QString row = QStringLiteral("keywordsRow");
+        SEAT_DO(seat, waitSees(QStringLiteral("Desktop notifications"), 20000));
+        // The rows are down the page.
+        for (int turn = 0; turn < 12 && !seat.waitReachable(QStringLiteral("contactsRow"), 300); ++turn) {
+            // Over any text of the page, right of the page list.
+            const QList<Seat::Drawn> drawn = seat.drawn();
+            int navRight = 0;
+            for (const Seat::Drawn &d : drawn)
+                if (d.text == QLatin1String("My account"))
+                    navRight = d.rect.right();
+            QPoint over;
+            for (const Seat::Drawn &d : drawn)
+                if (navRight > 0 && d.rect.left() > navRight + 40)
+                    over = d.rect.center();
+            QVERIFY2(!over.isNull() && seat.wheel(over, 3), qPrintable(seat.error()));
+        }
+        SEAT_DO(seat, waitSees(QStringLiteral("Keywords mentioned ("), 20000, row));
+        SEAT_DO(seat, waitSees(QStringLiteral(")"), 5000, row));
+        SEAT_DO(seat, waitReachable(QStringLiteral("countBadge"), 10000, row));
+        QString seen;
+        const auto badgeOk = [&](const QString &count) {
+            const QRect badge = seat.screenRect(QStringLiteral("countBadge"), row);
+            const QColor fill = seat.screen().pixelColor(badge.x() + 2, badge.center().y());
+            QString digits;
+            for (const Seat::Drawn &d : seat.drawn(row))
+                if (badge.contains(d.rect.center()))
+                    digits = d.text;
+            seen = QStringLiteral("%1 in %2x%3 of %4").arg(digits).arg(badge.width()).arg(badge.height()).arg(fill.name());
+            return digits == count && badge.height() == 16 && badge.width() >= 16 && accent(fill);
+        };
+        QVERIFY2(TestEnv::waitFor([&] { return badgeOk(QStringLiteral("0")); }, 10000),
+                 qPrintable(seen + seat.grab(QStringLiteral("count-badge"))));
+
+        SEAT_DO(seat, click(QStringLiteral("manage"), 10000, row));
+        SEAT_DO(seat, click(QStringLiteral("keywordField"), 10000));
+        SEAT_DO(seat, typeText(QStringLiteral(" homework, ,exam ")));
+        SEAT_DO(seat, waitReachable(QStringLiteral("keywordsDone"), 10000));
+        const QRect done = seat.screenRect(QStringLiteral("keywordsDone"));
+        QVERIFY2(accent(seat.screen().pixelColor(done.x() + 4, done.center().y())),
+                 qPrintable(seat.grab(QStringLiteral("keywords-done"))));
+        SEAT_DO(seat, waitSees(QStringLiteral("Done"), 5000, QStringLiteral("keywordsDone")));
+        SEAT_DO(seat, click(QStringLiteral("keywordsDone")));
+        QVERIFY2(TestEnv::waitFor([&] { return badgeOk(QStringLiteral("2")); }, 10000),
+                 qPrintable(seen + seat.grab(QStringLiteral("count-badge-2"))));
+
+        SEAT_DO(seat, click(QStringLiteral("nav:Chat"), 20000));
+        SEAT_DO(seat, click(QStringLiteral("badgesManage"), 20000));
+        const QString help = QStringLiteral("Show unread message badges for these sections of the Chat sidebar.");
+        SEAT_DO(seat, waitSees(help, 10000));
+        SEAT_DO(seat, waitReachable(QStringLiteral("badgesClose"), 10000));
+        QRect chats, close;
+        for (const Seat::Drawn &d : seat.drawn()) {
+            if (d.text == QLatin1String("Chats"))
+                chats = d.rect;
+            else if (d.text == QLatin1String("Close"))
+                close = d.rect;
+        }
+        const QRect button = seat.screenRect(QStringLiteral("badgesClose"));
+        QVERIFY2(chats.isValid() && close.isValid(), qPrintable(seat.drawnTexts().join(u'|')));
+        QVERIFY2(qAbs(button.right() + 1 - chats.left() - 380) <= 2 && close.top() > chats.bottom(),
+                 qPrintable(QStringLiteral("Close ends %1 px right of the switches' labels").arg(button.right() + 1 - chats.left())));
+        const QImage screen = seat.screen();
+        const QColor fill = screen.pixelColor(button.x() + 3, button.center().y());
+        QVERIFY2(fill.red() >= 240 && fill.red() <= 250 && fill.blue() >= 245, qPrintable(fill.name()));
+        bool tinted = false;
+        for (int y = close.top(); y <= close.bottom() && !tinted; ++y)
+            for (int x = close.left(); x <= close.right() && !tinted; ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                tinted = c.blue() - c.green() > 70 && c.red() < 150;
+            }
+        QVERIFY2(tinted, qPrintable(seat.grab(QStringLiteral("badges-close"))));
+        SEAT_DO(seat, click(QStringLiteral("badgesClose")));
+        SEAT_DO(seat, waitSeesNot(help, 10000));
     }
 
     // My account's inline confirmations: "Cancel" comes first and the action is the filled
@@ -766,6 +867,31 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the update card says: ") + wrong));
         SEAT_DO(seat, click(QStringLiteral("updateClose"), 10000, card));
         SEAT_DO(seat, waitSeesNot(QStringLiteral("You're up to date"), 10000));
+    }
+
+    // The desktop's own proxy setting reaches Statistics: a GNOME desktop set to configure the
+    // proxy automatically reads "Auto (PAC)" while the class runs. Last here: the class stays.
+    void statisticsReadTheDesktopsProxy()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        // GNOME's settings as a file of the seat's own, and no proxy variable from this machine.
+        seat.setEnv(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+        seat.setEnv(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+        for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+            seat.setEnv(QString::fromLatin1(name), QString());
+        const QString folder = seat.home() + QStringLiteral("/.config/glib-2.0/settings");
+        QVERIFY(QDir().mkpath(folder));
+        QFile keyfile(folder + QStringLiteral("/keyfile"));
+        QVERIFY(keyfile.open(QIODevice::WriteOnly));
+        keyfile.write("[system/proxy]\nmode='auto'\nautoconfig-url='http://127.0.0.1:9/wpad.dat'\n");
+        keyfile.close();
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        QVERIFY2(SeatClass::startClass(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("tool:more")));
+        SEAT_DO(seat, click(QStringLiteral("moreTile:Settings")));
+        SEAT_DO(seat, click(QStringLiteral("nav:Statistics"), 20000));
+        SEAT_DO(seat, waitSees(QStringLiteral("Proxy"), 20000));
+        SEAT_DO(seat, waitSees(QStringLiteral("Auto (PAC)"), 20000));
     }
 };
 

@@ -266,6 +266,37 @@ private slots:
             const QByteArray n = QByteArray(name).toLower();
             return n == "https_proxy" ? https : n == "http_proxy" ? http : n == "all_proxy" ? all : QString();
         });
+        feed.setDesktopProxy([] { return SystemInfo::Proxy{}; });
+        QCOMPARE(feed.proxyText(), shown);
+    }
+
+    // The desktop's own setting comes before the variables a shell may carry.
+    void desktopProxy_data()
+    {
+        using Mode = SystemInfo::Proxy::Mode;
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("automatic") << int(Mode::Auto) << "" << 0 << "" << "Auto (PAC)";
+        QTest::newRow("automatic over a variable") << int(Mode::Auto) << "" << 0 << "http://v.test:1" << "Auto (PAC)";
+        QTest::newRow("typed in") << int(Mode::Manual) << "d.test" << 8080 << "http://v.test:1" << "d.test:8080";
+        QTest::newRow("typed in, no port") << int(Mode::Manual) << "d.test" << 0 << "" << "d.test";
+        QTest::newRow("typed in, no host") << int(Mode::Manual) << "" << 0 << "" << "On";
+        QTest::newRow("none: the variable") << int(Mode::None) << "" << 0 << "http://v.test:1" << "v.test:1";
+    }
+    void desktopProxy()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, variable);
+        QFETCH(QString, shown);
+        StStatsLive live(nullptr);
+        StStatsFeed feed(live);
+        feed.setEnvironment([&](const char *name) { return QByteArray(name) == "https_proxy" ? variable : QString(); });
+        feed.setDesktopProxy([&] { return SystemInfo::Proxy{SystemInfo::Proxy::Mode(mode), host, port}; });
         QCOMPARE(feed.proxyText(), shown);
     }
 

@@ -15,6 +15,7 @@ import Tandro.Shell
 // the menus (once that frame is up) and the dialogs load on their own.
 Window {
     id: root
+    objectName: "mainWindow"
     width: 1280
     height: 800
     minimumWidth: 940

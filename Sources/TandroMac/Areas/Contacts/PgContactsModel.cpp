@@ -322,6 +322,8 @@ QCoro::Task<> PgContactsModel::load()
         const QJsonValue d = o.value(QStringLiteral("department"));
         c.department = d.isString() ? d.toString() : d.isObject() ? PgJ::str(d.toObject(), QStringLiteral("name")) : QString();
         c.starred = o.value(QStringLiteral("starred")) == QJsonValue(true);
+        if (const QString role = PgJ::str(o, QStringLiteral("role")); !role.isEmpty())
+            c.chattable = role == u"OWNER" || role == u"ADMIN" || role == u"TEACHER";
         list << c;
     }
     if (!m_userId.isEmpty() && std::none_of(list.cbegin(), list.cend(), [&](const auto &c) { return c.userId == m_userId; }))

@@ -25,6 +25,7 @@ struct PgContact
     Q_PROPERTY(QString department MEMBER department)
     Q_PROPERTY(QString email MEMBER email)
     Q_PROPERTY(bool starred MEMBER starred)
+    Q_PROPERTY(bool chattable MEMBER chattable)
 
 public:
     QString userId;
@@ -33,6 +34,8 @@ public:
     QString department;
     QString email;
     bool starred = false;
+    // A direct chat opens only with the academy's staff.
+    bool chattable = true;
 
     QString subline() const;
     bool operator==(const PgContact &) const = default;

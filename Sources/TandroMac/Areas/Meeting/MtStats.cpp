@@ -208,6 +208,8 @@ void MtStats::tick(RoomClient &room, const QString &connectUrl, double sampledMs
     enable(room);
     MtStreamStats send[3], recv[3];
     std::optional<TrackStatistics> local, remote;
+    // A track's report counts its own bytes only: the link carries them all.
+    double txBytes = 0, rxBytes = 0;
     for (const auto &pub : room.localParticipant().trackPublications()) {
         if (!pub->track())
             continue;
@@ -216,6 +218,7 @@ void MtStats::tick(RoomClient &room, const QString &connectUrl, double sampledMs
             continue;
         if (!local)
             local = stats;
+        txBytes += double(stats->transportBytesSent);
         const Kind k = kindOf(pub->source());
         if (!pub->isMuted() && k != Other)
             send[k].addSend(*stats);
@@ -228,6 +231,7 @@ void MtStats::tick(RoomClient &room, const QString &connectUrl, double sampledMs
             const auto stats = pub->track()->statistics();
             if (!stats)
                 continue;
+            rxBytes += double(stats->transportBytesReceived);
             if (!remote) {
                 remote = stats;
                 const auto pair = selectedPair(*stats);
@@ -252,7 +256,7 @@ void MtStats::tick(RoomClient &room, const QString &connectUrl, double sampledMs
         const auto pair = selectedPair(*local);
         if (pair && pair->availableOutgoingBitrate)
             snap[QStringLiteral("availOutBps")] = *pair->availableOutgoingBitrate;
-        snap[QStringLiteral("txBytes")] = double(local->transportBytesSent);
+        snap[QStringLiteral("txBytes")] = txBytes;
         snap[QStringLiteral("srtpCipher")] = local->transport.srtpCipher;
         snap[QStringLiteral("dtlsCipher")] = local->transport.dtlsCipher;
         snap[QStringLiteral("connectionType")] = connectionType(*local);
@@ -261,7 +265,7 @@ void MtStats::tick(RoomClient &room, const QString &connectUrl, double sampledMs
         const auto pair = selectedPair(*remote);
         if (pair && pair->availableIncomingBitrate)
             snap[QStringLiteral("availInBps")] = *pair->availableIncomingBitrate;
-        snap[QStringLiteral("rxBytes")] = double(remote->transportBytesReceived);
+        snap[QStringLiteral("rxBytes")] = rxBytes;
         const auto fill = [&](const QString &key, const QString &value) {
             if (snap.value(key).toString().isEmpty())
                 snap[key] = value;

@@ -14,11 +14,13 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QQmlComponent>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,6 +46,9 @@ ShToasts::ShToasts(Clock now, const ShWindowGuard &guard, const SettingsStore &s
     , m_tray(tray)
     , m_workspace(std::move(workspace))
 {
+    // A card moves off a text field that takes the keyboard while it shows.
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::focusObjectChanged, this, [this] { layout(); });
 }
 
 // Brings the app forward without raising a window that the user has put away.
@@ -80,17 +85,50 @@ std::optional<QDateTime> ShToasts::expiryFor(int kind, bool sticky, const QDateT
     return now.addSecs(kind == kUpcomingMeeting ? kMeetingLifeSec : kLifeSec);
 }
 
-QList<QRect> ShToasts::stack(const QRect &visible, const QList<int> &heightsNewestFirst)
+QList<QRect> ShToasts::stack(const QRect &visible, const QList<int> &heightsNewestFirst, const QRect &avoid)
 {
-    QList<QRect> frames;
     const int x = visible.x() + visible.width() - kEdge - kWidth;
-    int bottom = visible.y() + visible.height() - kEdge;
-    for (const int height : heightsNewestFirst) {
-        const int top = bottom - height;
-        frames.append(QRect(x, top, kWidth, height));
-        bottom = top - kGap;
-    }
-    return frames;
+    const auto upFrom = [&](int bottom) {
+        QList<QRect> frames;
+        for (const int height : heightsNewestFirst) {
+            const int top = bottom - height;
+            frames.append(QRect(x, top, kWidth, height));
+            bottom = top - kGap;
+        }
+        return frames;
+    };
+    const auto covers = [&](const QList<QRect> &frames) {
+        return avoid.isValid() &&
+               std::any_of(frames.begin(), frames.end(), [&](const QRect &f) { return f.intersects(avoid); });
+    };
+    QList<QRect> frames = upFrom(visible.y() + visible.height() - kEdge);
+    if (!covers(frames))
+        return frames;
+    const auto downFrom = [&](int top) {
+        QList<QRect> frames;
+        for (const int height : heightsNewestFirst) {
+            frames.append(QRect(x, top, kWidth, height));
+            top += height + kGap;
+        }
+        return frames;
+    };
+    // From the top right corner down, else just above the field, else just below it.
+    if (const QList<QRect> down = downFrom(visible.y() + kEdge); !covers(down))
+        return down;
+    if (const QList<QRect> above = upFrom(avoid.top() - kGap); !above.isEmpty() && above.last().top() >= visible.y())
+        return above;
+    return downFrom(avoid.bottom() + 1 + kGap);
+}
+
+// The text field of the app's focused window that has the keyboard, on the screen.
+QRect ShToasts::focusedInput()
+{
+    auto *window = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow());
+    QQuickItem *item = window ? window->activeFocusItem() : nullptr;
+    if (!item || !(item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")))
+        return {};
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QRect(window->mapToGlobal(r.topLeft().toPoint()), r.size().toSize());
 }
 
 qsizetype ShToasts::indexOf(int serial) const
@@ -296,7 +334,7 @@ void ShToasts::layout()
     QList<int> heights;
     for (auto it = m_cards.crbegin(); it != m_cards.crend(); ++it)
         heights.append(it->height);
-    const QList<QRect> frames = stack(target->availableGeometry(), heights);
+    const QList<QRect> frames = stack(target->availableGeometry(), heights, focusedInput());
     for (qsizetype i = 0; i < frames.size(); ++i) {
         const Card &card = m_cards[m_cards.size() - 1 - i];
         if (card.panel) {

@@ -96,8 +96,9 @@ public:
     // The panel's height for the card's own height: rounded up, and 84 below 40.
     static int panelHeight(qreal fitting);
     static std::optional<QDateTime> expiryFor(int kind, bool sticky, const QDateTime &now);
-    // The panels' frames, newest first, in the screen's visible area.
-    static QList<QRect> stack(const QRect &visible, const QList<int> &heightsNewestFirst);
+    // The panels' frames, newest first, in the screen's visible area: at its bottom right, or
+    // clear of `avoid` (the text field the person types in) when they would cover it.
+    static QList<QRect> stack(const QRect &visible, const QList<int> &heightsNewestFirst, const QRect &avoid = {});
 
 signals:
     void cardsChanged();
@@ -105,6 +106,7 @@ signals:
     void chatOpened(int kind, const QString &id);
 
 private:
+    static QRect focusedInput();
     QQuickWindow *makePanel(int serial, int kind, const QString &title, const QString &sender, const QString &preview,
                             int *height);
     QQmlEngine *engine() const;

@@ -231,6 +231,11 @@ void RcConvertModel::finished(const RcConvertResult &result)
             startNext();
             return;
         }
+        if (m_unattended) {
+            showMessage(QStringLiteral("The recording is converted"),
+                        QStringLiteral("The meeting recording is in ") + m_okFolder + u'.', m_okFolder);
+            return;
+        }
         m_library.show(m_okFolder);
         close();
         return;

@@ -51,6 +51,9 @@ public:
     bool converting() const { return m_converting; }
 
     Q_INVOKABLE void startNext();
+    // A conversion nobody started (the meeting ended) ends by saying where the recording is,
+    // instead of showing the folder.
+    void setUnattended(bool on) { m_unattended = on; }
     // The question where to keep the recordings, before the first conversion.
     void ask();
     // Moves the meeting folders still to convert into the chosen folder, then converts.
@@ -96,6 +99,7 @@ private:
     std::shared_ptr<RcConverter> m_converter;
     bool m_converting = false;
     bool m_closed = false;
+    bool m_unattended = false;
     QString m_okFolder;
     QString m_msgFolder;
     std::function<void()> m_onDone;

@@ -97,7 +97,7 @@ QList<RcConvertModel *> RcConvertWindow::openModels()
 
 namespace {
 
-ConvertView *openView(RcConvertModel *model, Qt::WindowModality modality)
+ConvertView *openView(RcConvertModel *model, Qt::WindowModality modality, bool activate = true)
 {
     watchQuit();
     auto *view = new ConvertView(TdxViewEngine::engine());
@@ -119,6 +119,17 @@ ConvertView *openView(RcConvertModel *model, Qt::WindowModality modality)
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tandro/Record/qml/RcConvertView.qml")));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         view->setPosition(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    if (!activate) {
+        // The keyboard stays with what the person is doing. A window the desktop does not
+        // activate may go under the active one, and the main window comes back over it when the
+        // meeting ends; as the main window's dialog it stays over it.
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w != view && w->objectName() == QLatin1String("mainWindow"))
+                view->setTransientParent(w);
+        view->setProperty("_q_showWithoutActivating", true);
+        view->show();
+        return view;
+    }
     view->show();
     view->raise();
     view->requestActivate();
@@ -128,7 +139,7 @@ ConvertView *openView(RcConvertModel *model, Qt::WindowModality modality)
 } // namespace
 
 void RcConvertWindow::show(const QStringList &paths, bool askLocation, RcLibrary &library, SettingsStore &settings,
-                           std::function<void()> onDone)
+                           std::function<void()> onDone, bool unattended)
 {
     QStringList kept;
     for (const QString &p : paths) {
@@ -140,7 +151,8 @@ void RcConvertWindow::show(const QStringList &paths, bool askLocation, RcLibrary
     if (kept.isEmpty())
         return;
     auto *model = new RcConvertModel(kept, std::move(onDone), library, settings);
-    openView(model, Qt::NonModal);
+    model->setUnattended(unattended);
+    openView(model, Qt::NonModal, !unattended);
     if (askLocation)
         model->ask();
     else

@@ -251,7 +251,8 @@ void RcLocalRecorder::finish(bool showConvert)
     // The meeting is over: everything it recorded is converted now.
     if (showConvert && !m_pending.isEmpty())
         RcConvertWindow::show(std::exchange(m_pending, {}),
-                              m_settings.boolValue(QStringLiteral("lrec.askLocation"), false), m_library, m_settings);
+                              m_settings.boolValue(QStringLiteral("lrec.askLocation"), false), m_library, m_settings,
+                              {}, true);
 }
 
 void RcLocalRecorder::watchTick()

@@ -39,6 +39,7 @@ StStatsFeed::StStatsFeed(StStatsLive &live, QObject *parent)
     , m_live(live)
     , m_net(new StNetPath(this))
     , m_env([](const char *name) { return qEnvironmentVariable(name); })
+    , m_desktopProxy([] { return SystemInfo::shared().desktopProxy(); })
 {
     connect(m_net, &StNetPath::typeChanged, this, [this](const QString &t) { m_netType = t; });
 }
@@ -127,7 +128,15 @@ QString StStatsFeed::cipher(const QString &name)
 
 QString StStatsFeed::proxyText() const
 {
-    // The desktop's proxy reaches programs as these variables; upper case as a fallback.
+    const SystemInfo::Proxy desktop = m_desktopProxy ? m_desktopProxy() : SystemInfo::Proxy{};
+    if (desktop.mode == SystemInfo::Proxy::Mode::Manual && !desktop.host.isEmpty())
+        return desktop.port > 0 ? desktop.host + u':' + QString::number(desktop.port) : desktop.host;
+    if (desktop.mode == SystemInfo::Proxy::Mode::Manual)
+        return QStringLiteral("On");
+    if (desktop.mode == SystemInfo::Proxy::Mode::Auto)
+        return QStringLiteral("Auto (PAC)");
+    // Without a desktop setting the proxy reaches programs as these variables; upper case as a
+    // fallback.
     for (const char *prefix : {"https", "http", "all"}) {
         const QByteArray lower = QByteArray(prefix) + "_proxy";
         QString value = m_env(lower.constData());

@@ -1,7 +1,9 @@
 #pragma once
 // Turns the meeting's once-a-second statistics snapshot into the texts of StStatsLive while
 // at least one Statistics page has it open; also follows the network type and reads the
-// proxy the environment sets. Main thread.
+// proxy the desktop sets. Main thread.
+
+#include "SystemInfo.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -46,6 +48,8 @@ public:
     StNetPath &netPath() { return *m_net; }
     // The proxy text from environment values (the platform's proxy settings); for tests.
     void setEnvironment(std::function<QString(const char *)> env) { m_env = std::move(env); }
+    // The desktop's proxy settings as the platform reads them; for tests.
+    void setDesktopProxy(std::function<SystemInfo::Proxy()> read) { m_desktopProxy = std::move(read); }
 
     void apply(const QVariantMap &snapshot);
     QString proxyText() const;
@@ -61,6 +65,7 @@ private:
     StStatsLive &m_live;
     StNetPath *m_net;
     std::function<QString(const char *)> m_env;
+    std::function<SystemInfo::Proxy()> m_desktopProxy;
     bool m_open = false;
     int m_users = 0;
     std::array<StStatsLoss, 6> m_loss{};

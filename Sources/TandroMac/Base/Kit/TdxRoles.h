@@ -671,6 +671,7 @@ class TdxRoles : public QObject
     TDX_ROLE(stTabOffEdge, 0xC4C8CF, 0x545961)
     TDX_ROLE(stTabTrack, 0xDBE0E5, 0x474747)
     TDX_ROLE(stTileEdge, 0xD9DCE1, 0x474747)
+    TDX_ROLE(stTintInk, 0x5B21B6, 0xC2B8FF)
     TDX_ROLE(stUnsetInk, 0x8A8F98, 0xA6A6A6)
 
     // Shared by the whiteboards, recordings, contacts, activity and assistant pages.

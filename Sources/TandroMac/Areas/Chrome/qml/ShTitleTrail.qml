@@ -208,9 +208,11 @@ Row {
                 }
             }
 
+            // An unloaded card keeps no room: the panel ends with the card it shows.
             Loader {
                 id: cardLoader
                 x: 16
+                visible: active
                 active: (cardPop.opened || cardPop.visible)
                     && (ShCardState.kind === ShCardState.SignOut || ShCardState.kind === ShCardState.RemoveAccount)
                 sourceComponent: ShCardState.kind === ShCardState.RemoveAccount ? removeCard : signOutCard
@@ -220,6 +222,7 @@ Row {
                 id: areaCard
                 objectName: "areaCard"
                 x: 16
+                visible: active
                 active: (cardPop.opened || cardPop.visible) && !cardLoader.active
                 Component.onCompleted: load()
                 onActiveChanged: load()

@@ -82,7 +82,7 @@ Item {
             visible: !PgContactsModel.selectedIsSelf
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
-            PgContactsButton { objectName: "contactChat"; label: qsTr("Chat"); onClicked: PgContactsModel.chatNow(root.c.userId) }
+            PgContactsButton { objectName: "contactChat"; visible: root.c.chattable; label: qsTr("Chat"); onClicked: PgContactsModel.chatNow(root.c.userId) }
             PgContactsButton { objectName: "contactMeet"; label: qsTr("Meet"); primary: true; onClicked: PgContactsModel.meetNow(root.c.userId) }
             PgFlatStyle {
                 objectName: "contactStar"

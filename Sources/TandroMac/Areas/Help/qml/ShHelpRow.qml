@@ -4,7 +4,7 @@ import Tandro.Pages
 import Tandro.Help
 
 // One item of the conversation: the user's question on the right, an answer card on the left,
-// or the dots while the service is asked.
+// or "Thinking…" while the service is asked.
 Item {
     id: row
 
@@ -20,7 +20,7 @@ Item {
     required property string actionLabel
     required property var followUps
 
-    implicitHeight: (kind === "user" ? bubble.height : kind === "answer" ? card.height : dots.height) + 10
+    implicitHeight: (kind === "user" ? bubble.height : kind === "answer" ? card.height : dots.height + 2) + 10
 
     Rectangle {
         id: bubble
@@ -47,9 +47,9 @@ Item {
         id: dots
         objectName: "helpThinking"
         visible: row.kind === "thinking"
-        y: 10
-        text: "\u2026"
-        font: PgLook.font(20, 700)
+        y: 12
+        text: "Thinking\u2026"
+        font: PgLook.font(14, 400)
         color: TdxRoles.pageHintInk
     }
 

@@ -48,6 +48,20 @@ std::shared_ptr<tandro::room::LocalTrackPublication> micPublication(tandro::room
 
 using MtShared::onOff;
 
+// A microphone that cannot reopen with the new switches keeps the old ones; the next change of
+// the settings is the next attempt.
+void applyProcessing(std::shared_ptr<tandro::room::LocalAudioTrack> track,
+                     tandro::room::AudioProcessingOptions processing)
+{
+    [](std::shared_ptr<tandro::room::LocalAudioTrack> track,
+       tandro::room::AudioProcessingOptions processing) -> QCoro::Task<> {
+        const auto done = co_await track->setProcessingOptions(processing);
+        if (!done)
+            TdxLog::line(QStringLiteral("mic: the new audio processing could not be applied - ") +
+                         done.error().message);
+    }(std::move(track), processing);
+}
+
 } // namespace
 
 void MeetingSession::syncAudioPrefs(bool force)
@@ -66,9 +80,16 @@ void MeetingSession::syncAudioPrefs(bool force)
     const tandro::room::AudioProcessingOptions processing = MtAudioFx::processingOptions(prefs);
     if (m_d->room) {
         m_d->room->setDefaultAudioProcessing(processing);
-        if (const auto pub = micPublication(m_d->room.get()))
-            if (const auto track = pub->audioTrack())
-                track->setProcessingOptions(processing);
+        if (m_d->mtPhase.is(MtPhase::Kind::Room) &&
+            m_d->room->connectionState() == tandro::room::ConnectionState::Connected) {
+            for (const auto &p : m_d->room->localParticipant().trackPublications()) {
+                if (!p || p->source() != tandro::room::TrackSource::Microphone)
+                    continue;
+                const auto local = std::dynamic_pointer_cast<tandro::room::LocalTrackPublication>(p);
+                if (const auto track = local ? local->audioTrack() : nullptr)
+                    applyProcessing(track, processing);
+            }
+        }
     }
     emit audioPrefsChanged();
 }

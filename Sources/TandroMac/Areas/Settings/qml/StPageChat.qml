@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Core
 import Tandro.Settings
@@ -38,6 +39,7 @@ StPage {
         StButtonRow {
             label: "Manage badge settings"
             buttonText: "Manage"
+            buttonName: "badgesManage"
             onActivated: page.showBadges = true
         }
         StSeparator {}
@@ -78,17 +80,49 @@ StPage {
         focus: true
         x: 40
         y: 80
-        width: 420
-        padding: 20
-        background: Rectangle { radius: 10; color: TdxRoles.panelFill; border.color: TdxRoles.panelEdge }
+        width: 380 + 2 * padding
+        padding: 24
+        background: Rectangle { radius: 10; color: TdxRoles.stWindowFill; border.color: TdxRoles.panelEdge }
         contentItem: Column {
-            spacing: 8
-            StText { text: "Manage badge settings"; size: 20; font.weight: Font.DemiBold; bottomPadding: 4 }
-            StHelp { text: "Show unread message badges for these sections of the Chat sidebar." }
+            spacing: 0
+            StText { text: "Manage badge settings"; size: 20; font.weight: Font.DemiBold; bottomPadding: 12 }
+            StHelp { width: parent.width; text: "Show unread message badges for these sections of the Chat sidebar."; bottomPadding: 8 }
             StKeyToggleRow { label: "Chats"; key: "chat.badgeChats"; fallback: true }
             StKeyToggleRow { label: "Channels"; key: "chat.badgeChannels"; fallback: true }
             StKeyToggleRow { label: "Meeting chats"; key: "chat.badgeMeetingChats"; fallback: true }
-            StSmallButton { text: "Close"; onClicked: page.showBadges = false }
+            Item {
+                width: parent.width
+                height: 16 + closeBadges.implicitHeight
+                T.AbstractButton {
+                    id: closeBadges
+                    objectName: "badgesClose"
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    text: "Close"
+                    activeFocusOnTab: true
+                    padding: 0
+                    implicitWidth: Math.max(64, closeLabel.implicitWidth + 24)
+                    implicitHeight: 28
+                    Keys.onSpacePressed: clicked()
+                    Keys.onReturnPressed: clicked()
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    background: Rectangle {
+                        radius: 6
+                        color: closeBadges.down ? TdxRoles.stButtonFill : TdxRoles.stHoverFill
+                        StFocusRing { on: closeBadges.activeFocus }
+                    }
+                    contentItem: StText {
+                        id: closeLabel
+                        text: closeBadges.text
+                        size: 13
+                        color: TdxRoles.stTintInk
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    onClicked: page.showBadges = false
+                }
+            }
         }
     }
 }

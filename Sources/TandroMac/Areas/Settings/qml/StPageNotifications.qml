@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Core
 import Tandro.Settings
@@ -189,9 +190,35 @@ StPage {
                 StText { visible: keywordField.text === ""; text: "e.g. homework, exam"; color: TdxRoles.pageHintInk }
             }
         }
-        StSmallButton {
+        T.AbstractButton {
+            id: keywordsDone
             objectName: "keywordsDone"
+            anchors.right: parent ? parent.right : undefined
             text: "Done"
+            activeFocusOnTab: true
+            leftPadding: 18
+            rightPadding: 18
+            topPadding: 5
+            bottomPadding: 5
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            Keys.onSpacePressed: clicked()
+            Keys.onReturnPressed: clicked()
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            background: Rectangle {
+                radius: 6
+                color: TdxRoles.stBrand
+                opacity: keywordsDone.down ? 0.8 : 1
+                StFocusRing { on: keywordsDone.activeFocus }
+            }
+            contentItem: Text {
+                text: keywordsDone.text
+                font.pixelSize: 13
+                color: TdxRoles.stBrandInk
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
             onClicked: {
                 page.keywordText = StNotif.saveKeywords(page.keywordText)
                 page.showKeywords = false

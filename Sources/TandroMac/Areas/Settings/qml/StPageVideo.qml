@@ -225,6 +225,7 @@ Item {
                 StFxTile {
                     objectName: "avatar:none"
                     text: "None"
+                    showNone: true
                     fill: TdxRoles.stPreviewBack
                     chosen: page.avatar === "none"
                     onClicked: StVideoStudio.chooseAvatar("none")
@@ -250,6 +251,7 @@ Item {
                 StFxTile {
                     objectName: "filter:none"
                     text: "None"
+                    showNone: true
                     fill: TdxRoles.stPreviewBack
                     chosen: page.filter === "" || page.filter === "none"
                     onClicked: StVideo.chooseFilter("none")

@@ -29,6 +29,7 @@ Column {
                 StFxTile {
                     objectName: block.modelData.thumb + ":none"
                     text: "None"
+                    showNone: true
                     fill: TdxRoles.stPreviewBack
                     chosen: block.shape === -1
                     onClicked: StVideoStudio.chooseShape(block.modelData.part, -1)

@@ -38,11 +38,16 @@ Item {
     // open, and so does a row menu opened from the keyboard or from one of those cards (More's
     // Record, say); Escape closes them, and what opened them has the keyboard back after.
     property Item opener: null
+    // A More tile pressed with the pointer: the menu it opens leaves the keyboard, and so its
+    // ring, where they were.
+    property bool pointerOpened: false
     Keys.onEscapePressed: menuLayer.session.dialogs.closeMenu()
     onMenuChanged: {
         const m = menuLayer.menu
         const now = Window.activeFocusItem
-        const byKeys = !!menuLayer.opener || (!!now && now.visualFocus === true)
+        const byPointer = menuLayer.pointerOpened
+        menuLayer.pointerOpened = false
+        const byKeys = (!!menuLayer.opener || (!!now && now.visualFocus === true)) && !byPointer
         // Read from `m`: the bindings on the menu may not have followed it yet.
         const rows = menuLayer.rowMenus.indexOf(m) >= 0
         const card = m === "more" ? morePlace : m === "end" || m === "endFromClose" ? endPlace
@@ -56,7 +61,7 @@ Item {
             menuLayer.opener = null
             const now = Window.activeFocusItem
             if (!now || now === Window.contentItem || menuLayer.holds(now))
-                back.forceActiveFocus(Qt.TabFocusReason)
+                back.forceActiveFocus(byPointer ? Qt.OtherFocusReason : Qt.TabFocusReason)
         }
     }
     function holds(item) {
@@ -243,7 +248,7 @@ Item {
         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
         MtMenuCard {
             id: rowCard
-            minWidth: menuLayer.menu === "participants" ? 231 : 208
+            minWidth: menuLayer.menu === "participants" ? 231 : menuLayer.menu === "recordMenu" ? 260 : 208
             Repeater {
                 // Read so the rows follow the devices, the switches and the host flag.
                 model: {
@@ -464,8 +469,13 @@ Item {
                             available: tileItem.reason.length === 0
                             unavailableTip: tileItem.reason
                             Keys.onPressed: event => menuLayer.cardKey(morePlace, event, 3)
-                            onActivated: tileItem.modelData.action === "share" ? menus.moreShare(menuLayer.share)
-                                                                               : menus.choose("more", tileItem.modelData.action)
+                            onActivated: {
+                                menuLayer.pointerOpened = hovered
+                                if (tileItem.modelData.action === "share")
+                                    menus.moreShare(menuLayer.share)
+                                else
+                                    menus.choose("more", tileItem.modelData.action)
+                            }
                             contentItem: Column {
                                 spacing: 6
                                 topPadding: 8
