@@ -6,6 +6,9 @@ import Tandro.Settings
 Item {
     id: root
 
+    // A new window opens with the keyboard in its search field, the first control.
+    Component.onCompleted: Qt.callLater(() => input.forceActiveFocus(Qt.TabFocusReason))
+
     Column {
         x: 16
         y: 16
