@@ -376,6 +376,29 @@ private slots:
         // stops are off on a seat without a sound server.
         QVERIFY2(measured >= 9, qPrintable(QString::number(measured)));
     }
+
+    // In the same meeting, the chat box draws a ring while it has the keyboard, not only its
+    // cursor.
+    void theChatBoxShowsItsRing()
+    {
+        QVERIFY2(m_teacher && m_dark && m_teacher->running(), "no meeting from the test before");
+        Seat &seat = *m_teacher;
+        SEAT_DO(seat, click(QStringLiteral("tool:chat")));
+        SEAT_DO(seat, waitReachable(QStringLiteral("chatBox")));
+        QVERIFY2(focusOn(QStringLiteral("chatBox")), qPrintable(SeatKeys::focusPath(seat).join(u'<')));
+        const QRect box = seat.screenRect(QStringLiteral("chatBox"));
+        QImage on;
+        QVERIFY(settled(&on));
+        SEAT_DO(seat, key(QStringLiteral("Tab")));
+        QVERIFY(TestEnv::waitFor([&] { return SeatKeys::focusPath(seat).value(0) != QLatin1String("chatBox"); }, 5000));
+        QImage off;
+        QVERIFY(settled(&off));
+        QCOMPARE(seat.screenRect(QStringLiteral("chatBox")), box);
+        const double ratio = ringContrast(on, off, box, -16, 6, true);
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("the chat box's ring stands out %1:1 at %2")
+                                              .arg(ratio, 0, 'f', 2)
+                                              .arg(seat.grab(QStringLiteral("chat-ring")))));
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestSeatsFocusRings)
