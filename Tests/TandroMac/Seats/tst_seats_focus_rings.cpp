@@ -399,6 +399,37 @@ private slots:
                                               .arg(ratio, 0, 'f', 2)
                                               .arg(seat.grab(QStringLiteral("chat-ring")))));
     }
+
+    void theBannersButtonsShowTheirRing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // Home's banner of the class on another device keeps its violet in both modes: its Switch
+    // and Close ring so that the ring stands out from it.
+    void theBannersButtonsShowTheirRing()
+    {
+        QFETCH(bool, dark);
+        QVERIFY2(seatIn(dark), qPrintable(m_teacher->error()));
+        QVERIFY2(signedIn(), qPrintable(m_teacher->error()));
+        Seat &seat = *m_teacher;
+        SEAT_DO(seat, waitSees(QStringLiteral("Move this meeting to this computer."), 30000));
+        SEAT_DO(seat, waitReachable(QStringLiteral("switchHere"), 10000));
+        SEAT_DO(seat, key(QStringLiteral("ctrl+e")));
+        QVERIFY(focusOn(QStringLiteral("searchField")));
+        QStringList walked;
+        QVERIFY2(SeatKeys::tabTo(seat, QStringLiteral("switchHere"), &walked), qPrintable(walked.join(u',')));
+        // From the stop before, so that Switch is pictured too.
+        SEAT_DO(seat, key(QStringLiteral("shift+Tab")));
+        QVERIFY(TestEnv::waitFor([&] { return SeatKeys::focusPath(seat).value(0) != QLatin1String("switchHere"); }, 5000));
+        int measured = 0;
+        const QStringList faint = faintRings(QStringLiteral("switchStrip"), 3, &measured);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", ")) + QStringLiteral(" at ") +
+                                             seat.grab(QStringLiteral("banner"))));
+        QVERIFY2(measured == 2, qPrintable(QString::number(measured)));
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestSeatsFocusRings)
