@@ -7,7 +7,11 @@ Item {
     id: root
 
     // A new window opens with the keyboard in its search field, the first control.
-    Component.onCompleted: Qt.callLater(() => input.forceActiveFocus(Qt.TabFocusReason))
+    // (A view rebuilt at once may have gone by then.)
+    Component.onCompleted: Qt.callLater(() => {
+        if (input)
+            input.forceActiveFocus(Qt.TabFocusReason)
+    })
 
     Column {
         x: 16
