@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Desktop
 import Tandro.Home
@@ -25,6 +26,12 @@ Item {
         const now = shell.Window.activeFocusItem
         if (now && now.activeFocusOnTab && now.visible)
             return true
+        // In an open popup or menu the keyboard stays.
+        const overlay = T.Overlay.overlay
+        for (let up = now; up && overlay; up = up.parent) {
+            if (up === overlay)
+                return true
+        }
         let stop = pageArea.nextItemInFocusChain(true)
         for (let i = 0; stop && i < 300; ++i, stop = stop.nextItemInFocusChain(true)) {
             for (let up = stop; up; up = up.parent) {
