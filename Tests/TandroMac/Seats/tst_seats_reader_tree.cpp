@@ -354,6 +354,60 @@ private slots:
                  qPrintable(chosen + QStringLiteral(" is not read as the one checked: ") + readAs()));
     }
 
+    // The profile menu's rows are read as menu items, and its presence rows with their state:
+    // the presence one has checked and only it; choosing Away moves the check there.
+    void thePresenceIsReadAsTheCheckedRow()
+    {
+        const QStringList rows{QStringLiteral("Available"), QStringLiteral("Do not disturb"), QStringLiteral("Away")};
+        QString on = QStringLiteral("Available");
+        const auto openMenu = [&] {
+            // The profile menu may stay open after a choice of presence.
+            return (m_teacher->shown(QStringLiteral("presenceRow")) || m_teacher->click(QStringLiteral("avatar"))) &&
+                   m_teacher->click(QStringLiteral("presenceRow")) &&
+                   m_teacher->waitSees(QStringLiteral("Do not disturb"), 10000);
+        };
+        // The profile menu's own row names the presence too; it is no choice and not checked.
+        const auto readsOn = [&](const Node &) {
+            for (const QString &row : rows) {
+                bool item = false;
+                bool checked = false;
+                for (const Node &n : m_tree) {
+                    if (n.name == row && n.showing() && n.role.endsWith(QLatin1String("menu item"))) {
+                        item = true;
+                        checked = checked || n.states.contains(QLatin1String("checked"));
+                    }
+                }
+                if (!item || checked != (row == on))
+                    return false;
+            }
+            return true;
+        };
+        const auto readAs = [&] {
+            QStringList out;
+            for (const QString &row : rows) {
+                QStringList read;
+                for (const Node &n : m_tree) {
+                    if (n.name == row)
+                        read.append(n.role + QLatin1Char('[') + n.states.join(u' ') + QLatin1Char(']'));
+                }
+                out.append(row + (read.isEmpty() ? QStringLiteral(" unread") : QLatin1Char(' ') + read.join(u'/')));
+            }
+            return on + QStringLiteral(" is not read as the one checked: ") + out.join(QStringLiteral(", "));
+        };
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        QVERIFY2(openMenu(), qPrintable(m_teacher->error()));
+        QVERIFY2(waitTree(*m_teacher, readsOn, 20000), qPrintable(readAs()));
+        SEAT_DO(*m_teacher, click(QStringLiteral("presenceAway")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Do not disturb")));
+        on = QStringLiteral("Away");
+        QVERIFY2(openMenu(), qPrintable(m_teacher->error()));
+        QVERIFY2(waitTree(*m_teacher, readsOn, 20000), qPrintable(readAs()));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Do not disturb")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Switch account")));
+    }
+
     // Settings ▸ Accessibility: the caption size is a slider from 14 to 32.
     void theCaptionSizeHasItsRange()
     {
