@@ -262,9 +262,10 @@ QJsonObject ShUiProbe::answer(const QJsonObject &q, const ProcessMemory &memory)
     if (op == QLatin1String("focus")) {
         // The item that has the keyboard in the active window, with the names of the items it
         // lies in, nearest first; `id` tells one focus stop from the next.
-        QQuickWindow *active = nullptr;
+        // The focus window itself: a window whose transient child has the focus is active too.
+        QQuickWindow *active = qobject_cast<QQuickWindow *>(QGuiApplication::focusWindow());
         for (QQuickWindow *w : quickWindows()) {
-            if (w->isActive())
+            if (!active && w->isActive())
                 active = w;
         }
         QQuickItem *item = active ? active->activeFocusItem() : nullptr;

@@ -64,8 +64,11 @@ class TestSeatsFocusRings : public SeatClassTest
 
     // The least, along the middle third of the item's top edge, of the best contrast between the
     // two pictures in the rows from `from` to `to` of the edge (negative: above it).
-    static double ringContrast(const QImage &on, const QImage &off, const QRect &item, int from, int to)
+    // `typical`: the median of the columns in place of the least, for a ring partly covered.
+    static double ringContrast(const QImage &on, const QImage &off, const QRect &item, int from, int to,
+                               bool typical = false)
     {
+        std::vector<double> columns;
         double least = 1e9;
         for (int x = item.left() + item.width() / 3; x <= item.right() - item.width() / 3; ++x) {
             double best = 1;
@@ -74,8 +77,63 @@ class TestSeatsFocusRings : public SeatClassTest
                     best = std::max(best, Contrast::ratio(on.pixelColor(x, y), off.pixelColor(x, y)));
             }
             least = std::min(least, best);
+            columns.push_back(best);
+        }
+        if (typical && !columns.empty()) {
+            std::nth_element(columns.begin(), columns.begin() + long(columns.size() / 2), columns.end());
+            return columns[columns.size() / 2];
         }
         return least;
+    }
+
+    struct Stop
+    {
+        QString name;
+        QRect rect;
+        QImage picture;
+    };
+
+    // Tab round the stops inside `within`, from where the keyboard is, with the picture of
+    // each. The picture with the keyboard on the next stop is the one without the ring; a stop
+    // that moved meanwhile (its view scrolled) is measured against nothing and left out.
+    // Says which stops stand out less than 3:1, and how many were measured.
+    QStringList faintRings(const QString &within, int tabs, int *measured)
+    {
+        Seat &seat = *m_teacher;
+        *measured = 0;
+        std::vector<Stop> stops;
+        QString at;
+        SeatKeys::focusPath(seat, &at);
+        QStringList faint;
+        for (int i = 0; i < tabs; ++i) {
+            QStringList path, walked;
+            if (!SeatKeys::tabOnce(seat, at, path, &walked))
+                return {QStringLiteral("Tab %1 went nowhere").arg(i)};
+            Stop stop{path.value(0), {}, {}};
+            const bool inside = path.contains(within);
+            if (inside)
+                stop.rect = seat.screenRect(stop.name);
+            if (!settled(&stop.picture))
+                return {QStringLiteral("the screen does not settle")};
+            if (!stops.empty() && !stops.back().rect.isEmpty()) {
+                const Stop &was = stops.back();
+                if (seat.screenRect(was.name) == was.rect) {
+                    ++*measured;
+                    // A field's ring may go round the box it sits in, some points out; a card
+                    // floating over part of the page may hide some of it.
+                    const double ratio = ringContrast(was.picture, stop.picture, was.rect, -16, 6, true);
+                    if (ratio < 3.0)
+                        faint.append(QStringLiteral("%1 %2:1").arg(was.name).arg(ratio, 0, 'f', 2));
+                }
+            }
+            const bool round = std::any_of(stops.cbegin(), stops.cend(), [&](const Stop &s) {
+                return !s.rect.isEmpty() && s.name == stop.name && s.rect == stop.rect;
+            });
+            if (round || (!inside && *measured > 0))
+                break;
+            stops.push_back(stop);
+        }
+        return faint;
     }
 
 private slots:
@@ -264,6 +322,113 @@ private slots:
         QVERIFY2(dark ? Contrast::luminance(fill) < 0.2 : Contrast::luminance(fill) > 0.6, qPrintable(seen));
         QVERIFY2(dark == (Contrast::luminance(ink) > Contrast::luminance(fill)), qPrintable(seen));
         QVERIFY2(Contrast::ratio(ink, fill) >= 4.5, qPrintable(seen));
+    }
+
+    void everyStopOfThePageShowsItsRing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("rail");
+        QTest::addColumn<QString>("page");
+        for (const bool dark : {false, true}) {
+            const char *mode = dark ? "dark" : "light";
+            QTest::addRow("recordings, %s", mode) << dark << QStringLiteral("railItem-2") << QStringLiteral("page-2");
+            QTest::addRow("whiteboards, %s", mode) << dark << QStringLiteral("railItem-6") << QStringLiteral("page-6");
+        }
+    }
+
+    // Tab through a page from the rail: each stop on it draws a ring that stands out.
+    void everyStopOfThePageShowsItsRing()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, rail);
+        QFETCH(QString, page);
+        QVERIFY2(seatIn(dark), qPrintable(m_teacher->error()));
+        QVERIFY2(signedIn(), qPrintable(m_teacher->error()));
+        Seat &seat = *m_teacher;
+        SEAT_DO(seat, click(rail, 20000));
+        SEAT_DO(seat, waitShown(page, 20000));
+        QStringList walked;
+        QVERIFY2(SeatKeys::tabTo(seat, rail, &walked), qPrintable(walked.join(u',')));
+        int measured = 0;
+        const QStringList faint = faintRings(page, 40, &measured);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", ")) + QStringLiteral(" at ") +
+                                             seat.grab(QStringLiteral("rings"))));
+        QVERIFY2(measured >= 2, qPrintable(QString::number(measured)));
+    }
+
+    // The meeting's share picker, dark in either mode: Tab goes round its stops, each with
+    // its ring.
+    void theSharePickersStopsShowTheirRing()
+    {
+        QVERIFY2(seatIn(true), qPrintable(m_teacher->error()));
+        QVERIFY2(signedIn(), qPrintable(m_teacher->error()));
+        Seat &seat = *m_teacher;
+        QVERIFY2(SeatClass::startClass(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("tool:share")));
+        SEAT_DO(seat, waitReachable(QStringLiteral("pickerShare"), 20000));
+        int measured = 0;
+        const QStringList faint = faintRings(QStringLiteral("pickerCard"), 30, &measured);
+        const QString grab = faint.isEmpty() ? QString() : seat.grab(QStringLiteral("picker"));
+        SEAT_DO(seat, key(QStringLiteral("Escape")));
+        SEAT_DO(seat, waitHidden(QStringLiteral("pickerShare")));
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", ")) + QStringLiteral(" at ") + grab));
+        // Close, the three tabs, the screen, Expand, two options and Share; the sound's
+        // stops are off on a seat without a sound server.
+        QVERIFY2(measured >= 9, qPrintable(QString::number(measured)));
+    }
+
+    // In the same meeting, the chat box draws a ring while it has the keyboard, not only its
+    // cursor.
+    void theChatBoxShowsItsRing()
+    {
+        QVERIFY2(m_teacher && m_dark && m_teacher->running(), "no meeting from the test before");
+        Seat &seat = *m_teacher;
+        SEAT_DO(seat, click(QStringLiteral("tool:chat")));
+        SEAT_DO(seat, waitReachable(QStringLiteral("chatBox")));
+        QVERIFY2(focusOn(QStringLiteral("chatBox")), qPrintable(SeatKeys::focusPath(seat).join(u'<')));
+        const QRect box = seat.screenRect(QStringLiteral("chatBox"));
+        QImage on;
+        QVERIFY(settled(&on));
+        SEAT_DO(seat, key(QStringLiteral("Tab")));
+        QVERIFY(TestEnv::waitFor([&] { return SeatKeys::focusPath(seat).value(0) != QLatin1String("chatBox"); }, 5000));
+        QImage off;
+        QVERIFY(settled(&off));
+        QCOMPARE(seat.screenRect(QStringLiteral("chatBox")), box);
+        const double ratio = ringContrast(on, off, box, -16, 6, true);
+        QVERIFY2(ratio >= 3.0, qPrintable(QStringLiteral("the chat box's ring stands out %1:1 at %2")
+                                              .arg(ratio, 0, 'f', 2)
+                                              .arg(seat.grab(QStringLiteral("chat-ring")))));
+    }
+
+    void theBannersButtonsShowTheirRing_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // Home's banner of the class on another device keeps its violet in both modes: its Switch
+    // and Close ring so that the ring stands out from it.
+    void theBannersButtonsShowTheirRing()
+    {
+        QFETCH(bool, dark);
+        QVERIFY2(seatIn(dark), qPrintable(m_teacher->error()));
+        QVERIFY2(signedIn(), qPrintable(m_teacher->error()));
+        Seat &seat = *m_teacher;
+        SEAT_DO(seat, waitSees(QStringLiteral("Move this meeting to this computer."), 30000));
+        SEAT_DO(seat, waitReachable(QStringLiteral("switchHere"), 10000));
+        SEAT_DO(seat, key(QStringLiteral("ctrl+e")));
+        QVERIFY(focusOn(QStringLiteral("searchField")));
+        QStringList walked;
+        QVERIFY2(SeatKeys::tabTo(seat, QStringLiteral("switchHere"), &walked), qPrintable(walked.join(u',')));
+        // From the stop before, so that Switch is pictured too.
+        SEAT_DO(seat, key(QStringLiteral("shift+Tab")));
+        QVERIFY(TestEnv::waitFor([&] { return SeatKeys::focusPath(seat).value(0) != QLatin1String("switchHere"); }, 5000));
+        int measured = 0;
+        const QStringList faint = faintRings(QStringLiteral("switchStrip"), 3, &measured);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", ")) + QStringLiteral(" at ") +
+                                             seat.grab(QStringLiteral("banner"))));
+        QVERIFY2(measured == 2, qPrintable(QString::number(measured)));
     }
 };
 

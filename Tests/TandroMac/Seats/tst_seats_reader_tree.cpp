@@ -302,6 +302,112 @@ private slots:
         }
     }
 
+    void aChoiceIsReadAsRadioButtonsWithTheirState_data()
+    {
+        // The prefix of the choices' names, and a choice to click (none: only read).
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("pick");
+        QTest::newRow("color mode") << QStringLiteral("Color mode: ") << false;
+        QTest::newRow("skin tone") << QStringLiteral("Skin tone: ") << true;
+    }
+
+    // Settings ▸ General: a row of choice tiles is read as radio buttons, the chosen one checked
+    // and only it; a click on another moves the check.
+    void aChoiceIsReadAsRadioButtonsWithTheirState()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, pick);
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+comma")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("nav:General"), 20000));
+        QList<Node> choices;
+        QString chosen;
+        const auto readChoices = [&](const Node &) {
+            choices.clear();
+            QStringList checked;
+            for (const Node &n : m_tree) {
+                if (n.showing() && n.name.startsWith(kind)) {
+                    choices.append(n);
+                    if (n.states.contains(QLatin1String("checked")))
+                        checked.append(n.name);
+                }
+            }
+            const bool radios = std::all_of(choices.cbegin(), choices.cend(), [](const Node &n) {
+                return n.role == QLatin1String("radio button");
+            });
+            return choices.size() >= 2 && radios && checked.size() == 1 && (chosen.isEmpty() || checked[0] == chosen);
+        };
+        const auto readAs = [&] {
+            QStringList out;
+            for (const Node &n : choices)
+                out.append(n.role + QLatin1Char(':') + n.name + QLatin1Char('[') + n.states.join(u' ') + QLatin1Char(']'));
+            return out.isEmpty() ? said() : out.join(QStringLiteral(" | "));
+        };
+        QVERIFY2(waitTree(*m_teacher, readChoices, 20000), qPrintable(readAs()));
+        if (!pick)
+            return;
+        for (const Node &n : choices) {
+            if (!n.states.contains(QLatin1String("checked")))
+                chosen = n.name;
+        }
+        SEAT_DO(*m_teacher, click(QStringLiteral("tile:") + chosen.mid(kind.size())));
+        QVERIFY2(waitTree(*m_teacher, readChoices, 20000),
+                 qPrintable(chosen + QStringLiteral(" is not read as the one checked: ") + readAs()));
+    }
+
+    // The profile menu's rows are read as menu items, and its presence rows with their state:
+    // the presence one has checked and only it; choosing Away moves the check there.
+    void thePresenceIsReadAsTheCheckedRow()
+    {
+        const QStringList rows{QStringLiteral("Available"), QStringLiteral("Do not disturb"), QStringLiteral("Away")};
+        QString on = QStringLiteral("Available");
+        const auto openMenu = [&] {
+            // The profile menu may stay open after a choice of presence.
+            return (m_teacher->shown(QStringLiteral("presenceRow")) || m_teacher->click(QStringLiteral("avatar"))) &&
+                   m_teacher->click(QStringLiteral("presenceRow")) &&
+                   m_teacher->waitSees(QStringLiteral("Do not disturb"), 10000);
+        };
+        // The profile menu's own row names the presence too; it is no choice and not checked.
+        const auto readsOn = [&](const Node &) {
+            for (const QString &row : rows) {
+                bool item = false;
+                bool checked = false;
+                for (const Node &n : m_tree) {
+                    if (n.name == row && n.showing() && n.role.endsWith(QLatin1String("menu item"))) {
+                        item = true;
+                        checked = checked || n.states.contains(QLatin1String("checked"));
+                    }
+                }
+                if (!item || checked != (row == on))
+                    return false;
+            }
+            return true;
+        };
+        const auto readAs = [&] {
+            QStringList out;
+            for (const QString &row : rows) {
+                QStringList read;
+                for (const Node &n : m_tree) {
+                    if (n.name == row)
+                        read.append(n.role + QLatin1Char('[') + n.states.join(u' ') + QLatin1Char(']'));
+                }
+                out.append(row + (read.isEmpty() ? QStringLiteral(" unread") : QLatin1Char(' ') + read.join(u'/')));
+            }
+            return on + QStringLiteral(" is not read as the one checked: ") + out.join(QStringLiteral(", "));
+        };
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        QVERIFY2(openMenu(), qPrintable(m_teacher->error()));
+        QVERIFY2(waitTree(*m_teacher, readsOn, 20000), qPrintable(readAs()));
+        SEAT_DO(*m_teacher, click(QStringLiteral("presenceAway")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Do not disturb")));
+        on = QStringLiteral("Away");
+        QVERIFY2(openMenu(), qPrintable(m_teacher->error()));
+        QVERIFY2(waitTree(*m_teacher, readsOn, 20000), qPrintable(readAs()));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Do not disturb")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Switch account")));
+    }
+
     // Settings ▸ Accessibility: the caption size is a slider from 14 to 32.
     void theCaptionSizeHasItsRange()
     {

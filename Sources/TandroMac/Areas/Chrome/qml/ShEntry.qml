@@ -14,6 +14,9 @@ Item {
     property var trailingText: null
     // Why the entry cannot act; empty when it can.
     property string why: ""
+    // One of a set of choices (a presence): read as a checkable item, checked while `ticked`.
+    property bool tickable: false
+    property bool ticked: false
     readonly property alias row: row
 
     signal activated
@@ -45,6 +48,10 @@ Item {
         trailingText: entry.trailingText
         enabled: entry.why.length === 0
         opacity: enabled ? 1 : 0.4
+        checkable: entry.tickable
+        checked: entry.ticked
+        // A click turns `checked` itself; it follows the choice again.
+        onToggled: checked = Qt.binding(() => entry.ticked)
         onClicked: entry.activated()
     }
     HoverHandler {

@@ -21,6 +21,8 @@ ShPop {
 
     ShEntry {
         text: qsTr("Available")
+        tickable: true
+        ticked: ShHomeModel.presence === 0
         dot: ShHomeModel.presenceColor(0)
         onActivated: {
             ShHomeModel.setPresence(0, 0)
@@ -31,6 +33,8 @@ ShPop {
         id: dndRow
         objectName: "dndRow"
         text: qsTr("Do not disturb")
+        tickable: true
+        ticked: ShHomeModel.presence === 2
         dot: ShHomeModel.presenceColor(2)
         trailingGlyph: 0xE76C
         onActivated: dndPop.opened ? dndPop.close() : dndPop.open()
@@ -59,6 +63,8 @@ ShPop {
     ShEntry {
         objectName: "presenceAway"
         text: qsTr("Away")
+        tickable: true
+        ticked: ShHomeModel.presence === 1
         dot: ShHomeModel.presenceColor(1)
         onActivated: {
             ShHomeModel.setPresence(1, 0)

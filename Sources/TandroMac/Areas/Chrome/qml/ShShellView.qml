@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Desktop
 import Tandro.Home
@@ -16,6 +17,51 @@ Item {
     // The app's Search command (Ctrl+E): the title bar's field takes the keyboard.
     function focusSearch() {
         titleBar.focusSearch()
+    }
+
+    // Signed in, and again as the window comes back (from a meeting that ended, say), the
+    // page's first control takes the keyboard unless a Tab stop holds it: the next Tab or
+    // Space then goes somewhere a person sees. Tried again for a moment while the page builds.
+    function focusPage() {
+        const now = shell.Window.activeFocusItem
+        if (now && now.activeFocusOnTab && now.visible)
+            return true
+        // In an open popup or menu the keyboard stays.
+        const overlay = T.Overlay.overlay
+        for (let up = now; up && overlay; up = up.parent) {
+            if (up === overlay)
+                return true
+        }
+        let stop = pageArea.nextItemInFocusChain(true)
+        for (let i = 0; stop && i < 300; ++i, stop = stop.nextItemInFocusChain(true)) {
+            for (let up = stop; up; up = up.parent) {
+                if (up === pageArea) {
+                    stop.forceActiveFocus(Qt.TabFocusReason)
+                    return true
+                }
+            }
+        }
+        return false
+    }
+    Timer {
+        id: pageFocus
+        interval: 50
+        repeat: true
+        property int tries: 0
+        function begin() {
+            tries = 0
+            restart()
+        }
+        onTriggered: if (!shell.signedIn || shell.focusPage() || ++tries > 40) stop()
+    }
+    Component.onCompleted: if (shell.signedIn) pageFocus.begin()
+    Connections {
+        target: shell.Window.window
+        enabled: shell.signedIn
+        function onActiveChanged() {
+            if (shell.Window.window.active)
+                pageFocus.begin()
+        }
     }
 
     readonly property bool landing: !signedIn && ShAuthModel.pane === ShAuthModel.Landing

@@ -73,6 +73,9 @@ Item {
             objectName: "switchHere"
             anchors.verticalCenter: parent.verticalCenter
             radius: 20
+            // The banner keeps its violet in both modes, light at this end: a deep ring stands
+            // out from it where the page's ring does not.
+            ring: "#1C1147"
             veil: "black"
             pressedVeil: null
             hover: 0.07
@@ -95,8 +98,10 @@ Item {
         }
         ShVeilButtonStyle {
             id: closeButton
+            objectName: "switchClose"
             anchors.verticalCenter: parent.verticalCenter
             radius: 15
+            ring: "#1C1147"
             veil: "white"
             pressedVeil: null
             hover: 0.07

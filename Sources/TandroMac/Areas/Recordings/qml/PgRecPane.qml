@@ -68,6 +68,12 @@ Item {
                         placeholderTextColor: TdxRoles.pageQuietInk
                         background: Item {}
                     }
+                    // The cursor alone is too thin to find.
+                    ShFocusRing {
+                        anchors.fill: parent
+                        corner: 22
+                        visible: search.activeFocus
+                    }
                 }
             }
 

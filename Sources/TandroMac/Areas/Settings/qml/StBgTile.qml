@@ -6,8 +6,13 @@ import Tandro.Settings
 
 // One tile of the background grid: the file's picture (a video's first frame under a play
 // badge), a dark square with the label, or a light face with a symbol; ringed while chosen.
-T.AbstractButton {
+T.RadioButton {
     id: tile
+    // One of a row of choices: read as a radio button and its state. It follows `chosen`;
+    // a click that checks it hands the choice on and follows again.
+    autoExclusive: false
+    checked: chosen
+    onToggled: checked = Qt.binding(() => chosen)
 
     property string name: text
     property string label: ""
@@ -24,9 +29,7 @@ T.AbstractButton {
     activeFocusOnTab: true
     Keys.onSpacePressed: clicked()
     Keys.onReturnPressed: clicked()
-    Accessible.role: Accessible.Button
     Accessible.name: "Background: " + name
-    Accessible.description: chosen ? "Selected" : "Not selected"
     ToolTip.visible: hovered
     ToolTip.text: name
 

@@ -5,8 +5,13 @@ import Tandro.ShellKit
 import Tandro.Settings
 
 // An effect tile with the engine's thumbnail, or the effect's name until the picture exists.
-T.AbstractButton {
+T.RadioButton {
     id: tile
+    // One of a row of choices: read as a radio button and its state. It follows `chosen`;
+    // a click that checks it hands the choice on and follows again.
+    autoExclusive: false
+    checked: chosen
+    onToggled: checked = Qt.binding(() => chosen)
 
     required property string kind
     required property string itemId
@@ -21,9 +26,7 @@ T.AbstractButton {
     hoverEnabled: true
     Keys.onSpacePressed: clicked()
     Keys.onReturnPressed: clicked()
-    Accessible.role: Accessible.Button
     Accessible.name: text
-    Accessible.description: chosen ? "Selected" : "Not selected"
     ToolTip.visible: hovered
     ToolTip.text: text
 

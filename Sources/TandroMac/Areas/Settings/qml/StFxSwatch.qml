@@ -5,8 +5,13 @@ import Tandro.ShellKit
 import Tandro.Settings
 
 // A round colour chip, or the chip that stands for no colour.
-T.AbstractButton {
+T.RadioButton {
     id: chip
+    // One of a row of choices: read as a radio button and its state. It follows `chosen`;
+    // a click that checks it hands the choice on and follows again.
+    autoExclusive: false
+    checked: chosen
+    onToggled: checked = Qt.binding(() => chosen)
 
     property int rgb: 0
     property bool none: false
@@ -17,9 +22,7 @@ T.AbstractButton {
     activeFocusOnTab: true
     Keys.onSpacePressed: clicked()
     Keys.onReturnPressed: clicked()
-    Accessible.role: Accessible.Button
     Accessible.name: text
-    Accessible.description: chosen ? "Selected" : "Not selected"
     ToolTip.visible: hovered
     ToolTip.text: text
 

@@ -6,6 +6,13 @@ import Tandro.Settings
 Item {
     id: root
 
+    // A new window opens with the keyboard in its search field, the first control.
+    // (A view rebuilt at once may have gone by then.)
+    Component.onCompleted: Qt.callLater(() => {
+        if (input)
+            input.forceActiveFocus(Qt.TabFocusReason)
+    })
+
     Column {
         x: 16
         y: 16

@@ -21,8 +21,13 @@ Column {
 
     spacing: 4
 
-    T.AbstractButton {
+    T.RadioButton {
         id: button
+        // One of a row of choices: read as a radio button and its state. It follows `selected`;
+        // a click that checks it hands the choice on and follows again.
+        autoExclusive: false
+        checked: tile.selected
+        onToggled: checked = Qt.binding(() => tile.selected)
         objectName: "tile:" + tile.label
         anchors.horizontalCenter: parent.horizontalCenter
         width: tile.faceWidth + 8
@@ -31,9 +36,7 @@ Column {
         onClicked: tile.picked(false)
         Keys.onSpacePressed: tile.picked(true)
         Keys.onReturnPressed: tile.picked(true)
-        Accessible.role: Accessible.Button
         Accessible.name: tile.kind + tile.label
-        Accessible.description: tile.selected ? "Selected" : "Not selected"
         ToolTip.visible: hovered && !tile.showLabel
         ToolTip.text: tile.label
 

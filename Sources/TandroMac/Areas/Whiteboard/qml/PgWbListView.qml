@@ -100,6 +100,12 @@ Item {
                         color: TdxRoles.wbCard
                         edgeWidth: 1
                         edge: TdxRoles.wbCardEdge
+                        // The cursor alone is too thin to find.
+                        ShFocusRing {
+                            anchors.fill: parent
+                            corner: 10
+                            visible: search.activeFocus
+                        }
                     }
                     onTextEdited: root.page.setQuery(text)
                     onAccepted: root.page.submitQuery(text)

@@ -5,7 +5,9 @@ import Tandro.ShellKit
 
 // A row of the shell's popup menus: an optional coloured dot, the text, and optional trailing
 // text and glyph; tinted while hovered. Return, Enter and Space run it while it is enabled.
-T.AbstractButton {
+// A menu item of its own, outside any menu, so that a screen reader reads it as one (and a
+// checkable one with its state).
+T.MenuItem {
     id: root
 
     required text

@@ -28,6 +28,20 @@ Rectangle {
     Accessible.role: Accessible.Pane
     Accessible.name: "Participants"
 
+    // Opened, the panel's first control has the keyboard, so Tab goes on through the list.
+    Component.onCompleted: Qt.callLater(panel.takeKeys)
+    function takeKeys() {
+        let stop = panel.nextItemInFocusChain(true)
+        for (let i = 0; stop && i < 300; ++i, stop = stop.nextItemInFocusChain(true)) {
+            for (let up = stop; up; up = up.parent) {
+                if (up === panel) {
+                    stop.forceActiveFocus(Qt.TabFocusReason)
+                    return
+                }
+            }
+        }
+    }
+
     MtPeopleActions {
         id: partActions
         session: panel.session

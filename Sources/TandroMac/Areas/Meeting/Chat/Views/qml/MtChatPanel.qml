@@ -351,6 +351,17 @@ Rectangle {
             visible: panel.canWrite
             width: parent.width
             height: 52
+            // The cursor alone is too thin to find: the box is ringed while it has the keyboard.
+            ShRoundFill {
+                x: 6
+                y: 4
+                width: parent.width - 12
+                height: parent.height - 6
+                radius: 6
+                visible: box.activeFocus
+                edge: TdxRoles.stFocusLilac
+                edgeWidth: 2
+            }
             TextInput {
                 id: box
                 objectName: "chatBox"

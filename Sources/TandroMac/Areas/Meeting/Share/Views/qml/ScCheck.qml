@@ -12,6 +12,7 @@ AbstractButton {
     opacity: enabled ? 1 : 0.5
     Accessible.role: Accessible.CheckBox
     Accessible.name: text
+    ScFocusRing { corner: 4 }
     ToolTip.text: tip
     ToolTip.visible: hovered && tip !== ""
     contentItem: Row {

@@ -27,6 +27,7 @@ Flow {
             AbstractButton {
                 id: card
                 objectName: "pickerSource:" + cell.sourceId
+                ScFocusRing { corner: 6 }
                 x: 4
                 y: 4
                 width: parent.width - 8

@@ -28,6 +28,8 @@ Rectangle {
             }
             AbstractButton {
                 objectName: "pickerClose"
+                // Inside: the button sits on the card's top edge.
+                ScFocusRing { outset: -2 }
                 anchors.right: parent.right
                 width: 35
                 height: 25
@@ -63,6 +65,7 @@ Rectangle {
             height: 46
             AbstractButton {
                 objectName: "pickerShare"
+                ScFocusRing { corner: 12 }
                 anchors.centerIn: parent
                 width: 190
                 height: 34

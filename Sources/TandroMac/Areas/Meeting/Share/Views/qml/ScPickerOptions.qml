@@ -24,6 +24,7 @@ Column {
         AbstractButton {
             id: expand
             objectName: "pickerExpand"
+            ScFocusRing { corner: 4 }
             x: pane.width - 17 - width
             y: 10
             width: 26
@@ -76,6 +77,7 @@ Column {
             AbstractButton {
                 required property int index
                 objectName: "pickerLayout" + index
+                ScFocusRing { corner: 4 }
                 width: 126
                 height: 66
                 Accessible.name: pane.picker.layoutName(index)
@@ -147,6 +149,7 @@ Column {
             AbstractButton {
                 id: soundOptions
                 objectName: "pickerSoundOptions"
+                ScFocusRing { corner: 2 }
                 anchors.verticalCenter: parent.verticalCenter
                 width: 16
                 height: 18

@@ -23,6 +23,7 @@ Item {
                 required property int index
                 readonly property bool lit: col.picker.litTab === tabButton.index
                 objectName: "pickerTab" + index
+                ScFocusRing { corner: 14 }
                 width: label.implicitWidth + 20
                 height: 28
                 Accessible.name: tabButton.modelData
@@ -143,6 +144,7 @@ Item {
             AbstractButton {
                 id: portionCard
                 objectName: "pickerPortion"
+                ScFocusRing { corner: 6 }
                 x: 6
                 width: 223
                 height: 147
