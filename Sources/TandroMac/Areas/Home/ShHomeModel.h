@@ -6,10 +6,8 @@
 // helpers it owns (ShHomeNav, ShHomePresence, ShHomeClock, ShHomeAgenda, ShHomeRooms, ShHomeJoin);
 // the model keeps the interface QML and the other areas see.
 
-#include "MeetingId.h"
 #include "ShAgendaItem.h"
 #include "ShListModel.h"
-#include "ShMeetingText.h"
 #include "ShHomeAgenda.h"
 #include "ShHomeJoin.h"
 #include "ShHomeNav.h"
@@ -41,6 +39,7 @@
 class QTimer;
 
 class AppState;
+class MeetingId;
 class SettingsStore;
 class ShHomeClock;
 class ShPresenceFeed;
@@ -328,10 +327,10 @@ public:
     Q_INVOKABLE static QString inviteClip(const QString &link, const QString &meetingId, const QString &passcode);
 
     // The join flow. Every entry ends in one last step that sets the meeting route.
-    static QString onlyDigits(const QString &text) { return MeetingId::digitsOf(text); }
-    Q_INVOKABLE static QString formatMeetingId(const QString &text) { return MeetingId::grouped(text); }
+    static QString onlyDigits(const QString &text);
+    Q_INVOKABLE static QString formatMeetingId(const QString &text);
     // The join dialog's ID grouped while typed (ShJoinHint reads it).
-    Q_INVOKABLE static QString regroup(const QString &text) { return ShMeetingText::regroup(text); }
+    Q_INVOKABLE static QString regroup(const QString &text);
     Q_INVOKABLE void openJoin(const QString &prefillId, const QString &prefillName);
     Q_INVOKABLE void closeJoin() { setJoinOpen(false); }
     // None when the join went ahead, else the message for the dialog.
