@@ -99,6 +99,9 @@ private:
 
 } // namespace
 
+const QString ShHomeModel::kBadJoinInput = ShHomeJoin::kBadJoinInput;
+const QString ShHomeModel::kBadMeetingId = ShHomeJoin::kBadMeetingId;
+
 ShHomeModel::ShHomeModel(Deps &deps, AppState &app, SettingsStore &settings, ShPresenceFeed &presenceFeed,
                          QObject *parent)
     : QObject(parent)

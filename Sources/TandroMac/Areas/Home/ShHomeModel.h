@@ -9,7 +9,7 @@
 #include "ShAgendaItem.h"
 #include "ShListModel.h"
 #include "ShHomeAgenda.h"
-#include "ShHomeJoin.h"
+#include "ShHomeJoinHooks.h"
 #include "ShHomeNav.h"
 #include "ShHomeRooms.h"
 #include "ShPmi.h"
@@ -42,6 +42,7 @@ class AppState;
 class MeetingId;
 class SettingsStore;
 class ShHomeClock;
+class ShHomeJoin;
 class ShPresenceFeed;
 class ShHomeHost;
 class ShHomePresence;
@@ -50,7 +51,7 @@ class ShHomeModel : public QObject,
                     private ShHomeNav::Hooks,
                     private ShHomeAgenda::Hooks,
                     private ShHomeRooms::Hooks,
-                    private ShHomeJoin::Hooks
+                    private ShHomeJoinHooks
 {
     Q_OBJECT
     QML_ELEMENT
@@ -145,8 +146,8 @@ public:
     static constexpr int kSearchCap = 30;
     static constexpr quint32 kMeetingGlyph = 0xE714;
 
-    static inline const QString kBadJoinInput = ShHomeJoin::kBadJoinInput;
-    static inline const QString kBadMeetingId = ShHomeJoin::kBadMeetingId;
+    static const QString kBadJoinInput;
+    static const QString kBadMeetingId;
     static inline const QString kPmiLoading = ShHomeRooms::kPmiLoading;
     static inline const QString kNewMeetingFailed = ShHomeRooms::kNewMeetingFailed;
 
