@@ -101,6 +101,8 @@ private:
 
 const QString ShHomeModel::kBadJoinInput = ShHomeJoin::kBadJoinInput;
 const QString ShHomeModel::kBadMeetingId = ShHomeJoin::kBadMeetingId;
+const QString ShHomeModel::kPmiLoading = ShHomeRooms::kPmiLoading;
+const QString ShHomeModel::kNewMeetingFailed = ShHomeRooms::kNewMeetingFailed;
 
 ShHomeModel::ShHomeModel(Deps &deps, AppState &app, SettingsStore &settings, ShPresenceFeed &presenceFeed,
                          QObject *parent)

@@ -11,7 +11,7 @@
 #include "ShHomeAgenda.h"
 #include "ShHomeJoinHooks.h"
 #include "ShHomeNav.h"
-#include "ShHomeRooms.h"
+#include "ShHomeRoomsHooks.h"
 #include "ShPmi.h"
 #include "ShRailPage.h"
 #include "ShSeverity.h"
@@ -43,6 +43,7 @@ class MeetingId;
 class SettingsStore;
 class ShHomeClock;
 class ShHomeJoin;
+class ShHomeRooms;
 class ShPresenceFeed;
 class ShHomeHost;
 class ShHomePresence;
@@ -50,7 +51,7 @@ class ShHomePresence;
 class ShHomeModel : public QObject,
                     private ShHomeNav::Hooks,
                     private ShHomeAgenda::Hooks,
-                    private ShHomeRooms::Hooks,
+                    private ShHomeRoomsHooks,
                     private ShHomeJoinHooks
 {
     Q_OBJECT
@@ -148,8 +149,8 @@ public:
 
     static const QString kBadJoinInput;
     static const QString kBadMeetingId;
-    static inline const QString kPmiLoading = ShHomeRooms::kPmiLoading;
-    static inline const QString kNewMeetingFailed = ShHomeRooms::kNewMeetingFailed;
+    static const QString kPmiLoading;
+    static const QString kNewMeetingFailed;
 
     using RailPage = ShRailPage;
 
