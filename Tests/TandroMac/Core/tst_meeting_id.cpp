@@ -1,4 +1,5 @@
 #include "MeetingId.h"
+#include "MeetingIdText.h"
 
 #include <QTest>
 
@@ -81,7 +82,7 @@ private slots:
     void digitsOf()
     {
         QFETCH(QString, text);
-        QTEST(MeetingId::digitsOf(text), "digits");
+        QTEST(MeetingIdText::digitsOf(text), "digits");
     }
 
     void grouped_data()
@@ -101,7 +102,7 @@ private slots:
     void grouped()
     {
         QFETCH(QString, id);
-        QTEST(MeetingId::grouped(id), "shown");
+        QTEST(MeetingIdText::grouped(id), "shown");
     }
 };
 

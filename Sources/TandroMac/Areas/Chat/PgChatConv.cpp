@@ -6,7 +6,7 @@
 #include "PgApi.h"
 #include "PgChatK.h"
 #include "PgDate.h"
-#include "MeetingId.h"
+#include "MeetingIdText.h"
 #include "PgJ.h"
 #include "PgOpen.h"
 #include "SettingsStore.h"
@@ -788,7 +788,7 @@ qreal PgChatModel::messageTextSize() const
 
 QString PgChatModel::meetingIdText() const
 {
-    return MeetingId::grouped(m_detailsMeetingId);
+    return MeetingIdText::grouped(m_detailsMeetingId);
 }
 
 QString PgChatModel::scheduledText() const

@@ -4,7 +4,7 @@
 // meeting route. The home model owns it and shows it; main thread only.
 
 #include "MeetingId.h"
-#include "ShSeverity.h"
+#include "ShHomeJoinHooks.h"
 
 #include <QObject>
 #include <QString>
@@ -23,22 +23,7 @@ public:
         QStringLiteral("Enter the 10-digit Meeting ID or paste the meeting link.");
     static inline const QString kBadMeetingId = MeetingId::kNotAnId;
 
-    // What the join flow asks its owner.
-    class Hooks
-    {
-    public:
-        // True when a meeting runs; its window is then brought forward.
-        virtual bool frontRunningMeeting() = 0;
-        virtual QString meName() const = 0;
-        virtual bool startWithVideo() const = 0;
-        // A hint for the user, spoken too.
-        virtual void setHintAnnounced(const QString &text, ShSeverity::Kind severity) = 0;
-        // The meeting ID (digits) joined, for the recent IDs.
-        virtual void joinedMeeting(const QString &digits) = 0;
-
-    protected:
-        ~Hooks() = default;
-    };
+    using Hooks = ShHomeJoinHooks;
 
     // `hooks` outlive the join.
     ShHomeJoin(Hooks &hooks, AppState &app, SettingsStore &settings, QObject *parent);

@@ -1,6 +1,7 @@
 #include "ShHomeModel.h"
 
 #include "AppState.h"
+#include "MeetingIdText.h"
 #include "Pasteboard.h"
 #include "PgApi.h"
 #include "PgWeb.h"
@@ -18,6 +19,7 @@
 #include "ShHomePresence.h"
 #include "ShHomePrefs.h"
 #include "ShLive.h"
+#include "ShMeetingText.h"
 #include "ShMain.h"
 #include "ShPresenceFeed.h"
 #include "ShSystem.h"
@@ -96,6 +98,11 @@ private:
 };
 
 } // namespace
+
+const QString ShHomeModel::kBadJoinInput = ShHomeJoin::kBadJoinInput;
+const QString ShHomeModel::kBadMeetingId = ShHomeJoin::kBadMeetingId;
+const QString ShHomeModel::kPmiLoading = ShHomeRooms::kPmiLoading;
+const QString ShHomeModel::kNewMeetingFailed = ShHomeRooms::kNewMeetingFailed;
 
 ShHomeModel::ShHomeModel(Deps &deps, AppState &app, SettingsStore &settings, ShPresenceFeed &presenceFeed,
                          QObject *parent)
@@ -857,6 +864,21 @@ void ShHomeModel::newMeeting(bool shareAfterConnect)
 void ShHomeModel::startClass(const QString &code, const QString &topic, const QString &meta, bool share)
 {
     m_rooms->startClass(code, topic, meta, share);
+}
+
+QString ShHomeModel::onlyDigits(const QString &text)
+{
+    return MeetingIdText::digitsOf(text);
+}
+
+QString ShHomeModel::formatMeetingId(const QString &text)
+{
+    return MeetingIdText::grouped(text);
+}
+
+QString ShHomeModel::regroup(const QString &text)
+{
+    return ShMeetingText::regroup(text);
 }
 
 QString ShHomeModel::inviteClip(const QString &link, const QString &meetingId, const QString &passcode)

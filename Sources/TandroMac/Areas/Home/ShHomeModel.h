@@ -6,14 +6,12 @@
 // helpers it owns (ShHomeNav, ShHomePresence, ShHomeClock, ShHomeAgenda, ShHomeRooms, ShHomeJoin);
 // the model keeps the interface QML and the other areas see.
 
-#include "MeetingId.h"
 #include "ShAgendaItem.h"
 #include "ShListModel.h"
-#include "ShMeetingText.h"
 #include "ShHomeAgenda.h"
-#include "ShHomeJoin.h"
+#include "ShHomeJoinHooks.h"
 #include "ShHomeNav.h"
-#include "ShHomeRooms.h"
+#include "ShHomeRoomsHooks.h"
 #include "ShPmi.h"
 #include "ShRailPage.h"
 #include "ShSeverity.h"
@@ -41,8 +39,11 @@
 class QTimer;
 
 class AppState;
+class MeetingId;
 class SettingsStore;
 class ShHomeClock;
+class ShHomeJoin;
+class ShHomeRooms;
 class ShPresenceFeed;
 class ShHomeHost;
 class ShHomePresence;
@@ -50,8 +51,8 @@ class ShHomePresence;
 class ShHomeModel : public QObject,
                     private ShHomeNav::Hooks,
                     private ShHomeAgenda::Hooks,
-                    private ShHomeRooms::Hooks,
-                    private ShHomeJoin::Hooks
+                    private ShHomeRoomsHooks,
+                    private ShHomeJoinHooks
 {
     Q_OBJECT
     QML_ELEMENT
@@ -146,10 +147,10 @@ public:
     static constexpr int kSearchCap = 30;
     static constexpr quint32 kMeetingGlyph = 0xE714;
 
-    static inline const QString kBadJoinInput = ShHomeJoin::kBadJoinInput;
-    static inline const QString kBadMeetingId = ShHomeJoin::kBadMeetingId;
-    static inline const QString kPmiLoading = ShHomeRooms::kPmiLoading;
-    static inline const QString kNewMeetingFailed = ShHomeRooms::kNewMeetingFailed;
+    static const QString kBadJoinInput;
+    static const QString kBadMeetingId;
+    static const QString kPmiLoading;
+    static const QString kNewMeetingFailed;
 
     using RailPage = ShRailPage;
 
@@ -328,10 +329,10 @@ public:
     Q_INVOKABLE static QString inviteClip(const QString &link, const QString &meetingId, const QString &passcode);
 
     // The join flow. Every entry ends in one last step that sets the meeting route.
-    static QString onlyDigits(const QString &text) { return MeetingId::digitsOf(text); }
-    Q_INVOKABLE static QString formatMeetingId(const QString &text) { return MeetingId::grouped(text); }
+    static QString onlyDigits(const QString &text);
+    Q_INVOKABLE static QString formatMeetingId(const QString &text);
     // The join dialog's ID grouped while typed (ShJoinHint reads it).
-    Q_INVOKABLE static QString regroup(const QString &text) { return ShMeetingText::regroup(text); }
+    Q_INVOKABLE static QString regroup(const QString &text);
     Q_INVOKABLE void openJoin(const QString &prefillId, const QString &prefillName);
     Q_INVOKABLE void closeJoin() { setJoinOpen(false); }
     // None when the join went ahead, else the message for the dialog.

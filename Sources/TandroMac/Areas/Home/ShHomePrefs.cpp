@@ -1,6 +1,6 @@
 #include "ShHomePrefs.h"
 
-#include "MeetingId.h"
+#include "MeetingIdText.h"
 #include "SettingsStore.h"
 #include "ShMeetingText.h"
 #include "TdxPaths.h"
@@ -109,7 +109,7 @@ QStringList ShHomePrefs::parseRecentIds(const QString &setting)
 {
     QStringList out;
     for (const QString &piece : setting.split(u',', Qt::SkipEmptyParts)) {
-        const QString digits = MeetingId::digitsOf(piece);
+        const QString digits = MeetingIdText::digitsOf(piece);
         if (!digits.isEmpty() && !out.contains(digits))
             out.append(digits);
     }

@@ -3,8 +3,8 @@
 // a new meeting in it or as a fresh instant one, and the host start that ends in the meeting
 // route. The home model owns it and shows it; main thread only.
 
+#include "ShHomeRoomsHooks.h"
 #include "ShPmi.h"
-#include "ShSeverity.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -25,25 +25,7 @@ public:
     static inline const QString kNewMeetingFailed =
         QStringLiteral("A new meeting could not be created — please try again.");
 
-    // What the rooms ask their owner.
-    class Hooks
-    {
-    public:
-        // The sign-in generation; an answer that comes under another one is dropped.
-        virtual int signInGen() const = 0;
-        // True when a meeting runs; its window is then brought forward.
-        virtual bool frontRunningMeeting() = 0;
-        // The user's display name; whether meetings start with video; new meetings use the room.
-        virtual QString meName() const = 0;
-        virtual bool startWithVideo() const = 0;
-        virtual bool usePmi() const = 0;
-        // A hint for the user, spoken too; the hint hidden.
-        virtual void setHintAnnounced(const QString &text, ShSeverity::Kind severity) = 0;
-        virtual void clearHint() = 0;
-
-    protected:
-        ~Hooks() = default;
-    };
+    using Hooks = ShHomeRoomsHooks;
 
     // `hooks` outlive the rooms.
     ShHomeRooms(Hooks &hooks, AppState &app, SettingsStore &settings, QObject *parent);

@@ -1,6 +1,7 @@
 #include "ShJoinHint.h"
 
 #include "MeetingId.h"
+#include "MeetingIdText.h"
 #include "MeetingLink.h"
 
 ShJoinHint::ShJoinHint(QObject *parent)
@@ -19,10 +20,10 @@ ShJoinHint::Reading ShJoinHint::read(const QString &text)
         return {false, kNoIdInLink};
     if (typed.contains(u'/') || typed.contains(u':'))
         return {false, kOtherLink};
-    if (!MeetingId::isTypedId(typed))
+    if (!MeetingIdText::isTypedId(typed))
         return {false, kLinkName};
     // Fewer digits: still being typed.
-    return {false, MeetingId::digitsOf(typed).size() > MeetingId::kDigits ? kTooManyDigits : QString()};
+    return {false, MeetingIdText::digitsOf(typed).size() > MeetingId::kDigits ? kTooManyDigits : QString()};
 }
 
 void ShJoinHint::setText(const QString &text)

@@ -1,9 +1,9 @@
 #include "ShMeetingText.h"
-#include "MeetingId.h"
+#include "MeetingIdText.h"
 
 QString ShMeetingText::regroup(const QString &text)
 {
-    return MeetingId::groupedAsTyped(text);
+    return MeetingIdText::groupedAsTyped(text);
 }
 
 QStringList ShMeetingText::pushRecent(const QStringList &recent, const QString &digits)
@@ -20,7 +20,7 @@ QString ShMeetingText::inviteClip(const QString &link, const QString &meetingId,
 {
     if (link.isEmpty())
         return QString();
-    const QString shown = MeetingId::regrouped(meetingId);
+    const QString shown = MeetingIdText::regrouped(meetingId);
 
     const QString lineBreak = QStringLiteral("\r\n");
     QString text = QStringLiteral("Join Tandro meeting") + lineBreak + link;

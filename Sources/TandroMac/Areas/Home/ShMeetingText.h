@@ -2,8 +2,6 @@
 // The texts around a meeting ID: grouping an ID for display and while typing, the recent-IDs
 // list, and the invitation text that is copied (JoinInput reads what was typed). Pure functions.
 
-#include "MeetingId.h"
-
 #include <QString>
 #include <QStringList>
 

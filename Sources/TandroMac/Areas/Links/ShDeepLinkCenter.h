@@ -5,8 +5,6 @@
 // refused link also tells the user why.
 // Main thread only.
 
-#include "MeetingId.h"
-
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -14,6 +12,7 @@
 #include <functional>
 
 class AppState;
+class MeetingId;
 class SettingsStore;
 
 class ShDeepLinkCenter : public QObject

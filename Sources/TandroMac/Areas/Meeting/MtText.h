@@ -1,7 +1,7 @@
 #pragma once
 // Small texts of the meeting.
 
-#include "MeetingId.h"
+#include "MeetingIdText.h"
 #include "ShMeetingText.h"
 #include "ShText.h"
 
@@ -51,7 +51,7 @@ inline QString initials(const QString &name)
 // A 10-character id as "123 456 7890"; any other length unchanged.
 inline QString meetingId(const QString &id)
 {
-    return MeetingId::grouped(id);
+    return MeetingIdText::grouped(id);
 }
 
 // "9:05 AM" in the local time zone.

@@ -1,6 +1,6 @@
 #include "PgRecK.h"
 
-#include "MeetingId.h"
+#include "MeetingIdText.h"
 #include "PgDate.h"
 #include "SettingsStore.h"
 
@@ -231,7 +231,7 @@ QString PgRecK::size(double bytes)
 
 QString PgRecK::meetingNumber(const QString &id)
 {
-    return MeetingId::grouped(id);
+    return MeetingIdText::grouped(id);
 }
 
 QString PgRecK::initials(const QString &name)

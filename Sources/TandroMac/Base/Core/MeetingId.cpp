@@ -1,4 +1,5 @@
 #include "MeetingId.h"
+#include "MeetingIdText.h"
 
 namespace {
 
@@ -29,25 +30,25 @@ QString inGroups(QStringView digits, qsizetype second)
 MeetingId MeetingId::parse(QStringView text)
 {
     MeetingId id;
-    if (!isTypedId(text))
+    if (!MeetingIdText::isTypedId(text))
         return id;
-    QString digits = digitsOf(text);
-    if (digits.size() == kDigits)
+    QString digits = MeetingIdText::digitsOf(text);
+    if (digits.size() == MeetingId::kDigits)
         id.m_digits = std::move(digits);
     return id;
 }
 
 MeetingId MeetingId::fromDigitsIn(QStringView text)
 {
-    return parse(digitsOf(text));
+    return parse(MeetingIdText::digitsOf(text));
 }
 
 QString MeetingId::shown() const
 {
-    return isValid() ? grouped(m_digits) : QString();
+    return isValid() ? MeetingIdText::grouped(m_digits) : QString();
 }
 
-QString MeetingId::digitsOf(QStringView text)
+QString MeetingIdText::digitsOf(QStringView text)
 {
     QString out;
     for (const QChar c : text) {
@@ -57,7 +58,7 @@ QString MeetingId::digitsOf(QStringView text)
     return out;
 }
 
-bool MeetingId::isTypedId(QStringView text)
+bool MeetingIdText::isTypedId(QStringView text)
 {
     for (const QChar c : text) {
         if (!isDigit(c) && !isSeparator(c))
@@ -66,15 +67,15 @@ bool MeetingId::isTypedId(QStringView text)
     return true;
 }
 
-QString MeetingId::grouped(const QString &id)
+QString MeetingIdText::grouped(const QString &id)
 {
     const qsizetype n = id.size();
-    if (n < kDigits - 1 || n > kDigits + 1 || digitsOf(id).size() != n)
+    if (n < MeetingId::kDigits - 1 || n > MeetingId::kDigits + 1 || digitsOf(id).size() != n)
         return id;
-    return inGroups(id, n == kDigits + 1 ? 4 : 3);
+    return inGroups(id, n == MeetingId::kDigits + 1 ? 4 : 3);
 }
 
-QString MeetingId::regrouped(const QString &written)
+QString MeetingIdText::regrouped(const QString &written)
 {
     QString id = written;
     id.remove(u' ');
@@ -83,10 +84,10 @@ QString MeetingId::regrouped(const QString &written)
     return shown != id ? shown : written;
 }
 
-QString MeetingId::groupedAsTyped(const QString &text)
+QString MeetingIdText::groupedAsTyped(const QString &text)
 {
     if (!isTypedId(text))
         return text; // links, personal link names, anything with letters
     const QString digits = digitsOf(text);
-    return digits.size() > kDigits ? text : inGroups(digits, 3);
+    return digits.size() > MeetingId::kDigits ? text : inGroups(digits, 3);
 }

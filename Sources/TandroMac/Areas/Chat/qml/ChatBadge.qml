@@ -15,7 +15,8 @@ Rectangle {
     radius: height / 2
     color: TdxRoles.pageAlert
     Accessible.role: Accessible.StaticText
-    Accessible.name: figure.text
+    // A dot has no figure to read out.
+    Accessible.name: root.n < 0 ? qsTr("Unread") : figure.text
 
     Text {
         id: figure

@@ -21,7 +21,7 @@
 #include "AudioDeviceManager.h"
 #include "LocalVideoTrack.h"
 #include "MediaDevices.h"
-#include "MeetingId.h"
+#include "MeetingIdText.h"
 
 #include <QTimer>
 #include <QPointer>
@@ -293,7 +293,7 @@ bool MtPrejoin::mirror() const
 
 QString MtPrejoin::groupedId(const QString &id)
 {
-    return MeetingId::grouped(id);
+    return MeetingIdText::grouped(id);
 }
 
 void MtPrejoin::setSampleState(bool micOn, bool camOn, bool always)

@@ -1,7 +1,7 @@
 #include "MtStageText.h"
 
 #include "Api.h"
-#include "MeetingId.h"
+#include "MeetingIdText.h"
 #include "MtStageIcon.h"
 #include "MtStatusCard.h"
 #include "ShText.h"
@@ -242,7 +242,7 @@ QString MtStageText::detailsText(const QString &text)
 
 QString MtStageText::meetingId(const QString &id)
 {
-    return MeetingId::grouped(id);
+    return MeetingIdText::grouped(id);
 }
 
 QString MtStageText::hostValue(bool isHost, const QString &selfName)
