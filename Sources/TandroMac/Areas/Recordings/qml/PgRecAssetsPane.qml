@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Tandro.ShellKit
 import Tandro.Pages
 import Tandro.Recordings
@@ -104,14 +105,16 @@ Column {
                     anchors { left: parent.left; right: thumb.left; verticalCenter: parent.verticalCenter; leftMargin: 16; rightMargin: 14 }
                     spacing: 6
                     Text { width: parent.width; elide: Text.ElideRight; text: asset.title; font: PgLook.font(15, 600); color: TdxRoles.pageInk }
-                    Row {
+                    // A narrow card (a side panel docked) cuts the times and the host's name
+                    // rather than pushing the buttons under the picture.
+                    RowLayout {
+                        width: parent.width
                         spacing: 12
-                        Text { visible: asset.times.length > 0; anchors.verticalCenter: parent.verticalCenter; text: asset.times; font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Host: ") + asset.host; font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("1 file"); font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
+                        Text { visible: asset.times.length > 0; Layout.fillWidth: true; Layout.maximumWidth: implicitWidth; elide: Text.ElideRight; text: asset.times; font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
+                        Text { Layout.fillWidth: true; Layout.maximumWidth: implicitWidth; elide: Text.ElideRight; text: qsTr("Host: ") + asset.host; font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
+                        Text { text: qsTr("1 file"); font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
                         PgFlatStyle {
                             objectName: "recAssetDetails_" + asset.id
-                            anchors.verticalCenter: parent.verticalCenter
                             radius: 4
                             fill: "transparent"
                             Accessible.name: qsTr("View details")
@@ -120,7 +123,6 @@ Column {
                         }
                         PgRecIconButton {
                             objectName: "recDelete_" + asset.id
-                            anchors.verticalCenter: parent.verticalCenter
                             visible: asset.mine
                             symbol: "trash"
                             size: 13
