@@ -1,6 +1,7 @@
 // The teacher's pages as a person uses them: the reminder of a meeting about to start leaves
 // Home's controls and the Meetings page's view switch uncovered, the Meetings page's delete question answers Escape, a task
-// ticked off in the list says what the next click does (and the Tasks search tip names Ctrl+F), and the assistant answers a question
+// ticked off in the list says what the next click does (and the Tasks search tip names Ctrl+F), Escape
+// in the Tasks search clears it and then closes it, and the assistant answers a question
 // about the teacher's own day from the academy's data.
 
 #include "Seat.h"
@@ -130,6 +131,25 @@ private slots:
         QVERIFY2(teacher.waitSees(QStringLiteral("Mark complete"), 10000) &&
                      teacher.waitSeesNot(QStringLiteral("Mark as not done"), 10000),
                  qPrintable(teacher.drawnTexts().join(u'|') + QStringLiteral("; ") + teacher.grab(QStringLiteral("done"))));
+    }
+
+    // Escape in the task search first clears what was typed, then closes the bar.
+    void escapeInTheTaskSearchClearsThenCloses()
+    {
+        Seat &teacher = *m_teacher;
+        const QString none = QStringLiteral("No tasks match \u201Czq\u201D");
+        SEAT_DO(teacher, click(QStringLiteral("railItem-7"), 20000));
+        SEAT_DO(teacher, click(QStringLiteral("taskSearch"), 20000));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("taskSearchField"), 10000));
+        SEAT_DO(teacher, typeText(QStringLiteral("zq")));
+        SEAT_DO(teacher, waitSees(none, 10000));
+        SEAT_DO(teacher, key(QStringLiteral("Escape")));
+        QVERIFY2(teacher.waitSeesNot(none, 5000),
+                 qPrintable(teacher.drawnTexts().join(u'|') + QStringLiteral("; ") + teacher.grab(QStringLiteral("search-esc"))));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Search tasks"), 5000));
+        SEAT_DO(teacher, key(QStringLiteral("Escape")));
+        QVERIFY2(teacher.waitSeesNot(QStringLiteral("Search tasks"), 5000),
+                 qPrintable(teacher.drawnTexts().join(u'|') + QStringLiteral("; ") + teacher.grab(QStringLiteral("search-esc2"))));
     }
 
     // Screenshot mode's sample pages read as a person reads them: the tasks' own statuses and

@@ -1,6 +1,6 @@
 // A teacher plays one of their recordings as a person does: the list says how long it is, the
 // player's stage shows the play button and the bar over the picture, the bar plays, changes the
-// speed and the volume, and the owner's head row has More and Share.
+// speed and the volume, and the owner's head row has More and Share; a narrow card keeps its buttons.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -81,6 +81,31 @@ private slots:
                                   qPrintable(QStringLiteral("Escape left the small window at %1 px")
                                                  .arg(m_teacher->windowTitled(title).width())),
                                   10000);
+    }
+
+    // With the Activity Center docked beside it, the card is narrow: its details and trash
+    // buttons stay in reach beside the picture, and the host's name gives way instead.
+    void aNarrowCardKeepsItsButtons()
+    {
+        const QString details = QStringLiteral("recAssetDetails_rec-physics-0412");
+        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-2"), 20000));
+        SEAT_DO(*m_teacher, waitReachable(QLatin1String(kRow), 20000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("bell"), 10000));
+        // The panel's head may lie under the reminder of the coming class: wait for the card instead.
+        bool narrow = false;
+        for (int i = 0; i < 100 && !narrow; ++i) {
+            narrow = m_teacher->screenRect(QLatin1String(kRow)).width() < 500;
+            if (!narrow)
+                QTest::qWait(100);
+        }
+        // Seen, not only clickable: the picture beside it takes no clicks but hides what it covers.
+        const bool reached = m_teacher->waitSees(QStringLiteral("View details"), 10000, QLatin1String(kRow)) &&
+                             m_teacher->waitReachable(details, 10000) &&
+                             m_teacher->waitReachable(QStringLiteral("recDelete_rec-physics-0412"), 10000);
+        const QString why = m_teacher->error() + QStringLiteral("; ") + m_teacher->grab(QStringLiteral("narrow-card"));
+        SEAT_DO(*m_teacher, click(QStringLiteral("bell"), 10000));
+        QVERIFY2(narrow, "the Activity Center left the card its full width");
+        QVERIFY2(reached, qPrintable(why));
     }
 };
 

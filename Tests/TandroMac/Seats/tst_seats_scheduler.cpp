@@ -1,4 +1,5 @@
-// The Scheduler's Availability tab as a teacher uses it on a 1280×720 screen: the weekly card
+// The Scheduler as a teacher uses it on a 1280×720 screen: no new booking page is offered, and on
+// the Availability tab the weekly card
 // names its columns above the days, the schedule box's menu closes on Escape, a long default
 // name gives way before the box's chevron, and the links at the tab's foot scroll into reach by
 // wheel and by keys.
@@ -69,6 +70,18 @@ private slots:
     }
 
     // "Day", "Start time" and "End time" stand on one line above Monday, over their columns.
+    // Booking pages are the admins' to make: the teacher's tab says so and offers no button.
+    void aTeacherIsNotOfferedANewBookingPage()
+    {
+        Seat &teacher = *m_teacher;
+        SEAT_DO(teacher, click(QStringLiteral("schedNav0"), 20000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Your academy admin can create a booking page for you."), 20000));
+        const bool offered = teacher.waitSees(QStringLiteral("Create booking page"), 3000);
+        const QString why = offered ? teacher.grab(QStringLiteral("pages-tab")) : QString();
+        SEAT_DO(teacher, click(QStringLiteral("schedNav2"), 20000));
+        QVERIFY2(!offered, qPrintable(why));
+    }
+
     void theWeekNamesItsColumns()
     {
         Seat &teacher = *m_teacher;

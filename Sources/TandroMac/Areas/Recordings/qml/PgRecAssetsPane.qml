@@ -104,12 +104,19 @@ Column {
                     anchors { left: parent.left; right: thumb.left; verticalCenter: parent.verticalCenter; leftMargin: 16; rightMargin: 14 }
                     spacing: 6
                     Text { width: parent.width; elide: Text.ElideRight; text: asset.title; font: PgLook.font(15, 600); color: TdxRoles.pageInk }
+                    // A narrow card (a side panel docked) cuts the times and the host's name
+                    // rather than pushing the buttons under the picture.
                     Row {
+                        id: meta
                         spacing: 12
-                        Text { visible: asset.times.length > 0; anchors.verticalCenter: parent.verticalCenter; text: asset.times; font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("Host: ") + asset.host; font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: qsTr("1 file"); font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
+                        readonly property real room: info.width - fileText.implicitWidth - details.implicitWidth
+                                                     - (trash.visible ? trash.implicitWidth + spacing : 0)
+                                                     - spacing * (timesText.visible ? 3 : 2)
+                        Text { id: timesText; visible: asset.times.length > 0; width: Math.min(implicitWidth, Math.max(0, meta.room)); anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; text: asset.times; font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
+                        Text { width: Math.min(implicitWidth, Math.max(0, meta.room - (timesText.visible ? timesText.width : 0))); anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; text: qsTr("Host: ") + asset.host; font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
+                        Text { id: fileText; anchors.verticalCenter: parent.verticalCenter; text: qsTr("1 file"); font: PgLook.font(13, 400); color: TdxRoles.pageQuietInk }
                         PgFlatStyle {
+                            id: details
                             objectName: "recAssetDetails_" + asset.id
                             anchors.verticalCenter: parent.verticalCenter
                             radius: 4
@@ -119,6 +126,7 @@ Column {
                             onClicked: { root.hub.openId = asset.id; root.hub.noteViewed(asset.id) }
                         }
                         PgRecIconButton {
+                            id: trash
                             objectName: "recDelete_" + asset.id
                             anchors.verticalCenter: parent.verticalCenter
                             visible: asset.mine

@@ -15,10 +15,12 @@ Column {
     topPadding: 24
     Row {
         width: root.width
-        PgText { width: parent.width - create.width; text: qsTr("Booking pages"); size: 20; weight: 600; color: TdxRoles.pageInk }
+        PgText { width: parent.width - (create.visible ? create.width : 0); text: qsTr("Booking pages"); size: 20; weight: 600; color: TdxRoles.pageInk }
+        // Only the academy's admins make pages; a teacher is told to ask them.
         PgSchedPrimary {
             id: create
             objectName: "schedNewPage"
+            visible: root.model.isAdmin && root.model.loaded
             plus: true
             text: qsTr("Create booking page")
             onClicked: root.openPage(-1)

@@ -82,7 +82,6 @@ Rectangle {
                         font: PgLook.font(14, 400)
                         text: root.store.query
                         onTextEdited: root.store.query = text
-                        Keys.onEscapePressed: text.length > 0 ? (root.store.query = "") : (root.store.searchOpen = false)
                     }
                 }
                 PgTaskSymButton {
@@ -247,8 +246,19 @@ Rectangle {
         sequence: "Ctrl+F"
         onActivated: { root.store.searchOpen = true; search.forceActiveFocus() }
     }
+    // The window-wide Escape reaches this before the field's own key handler, so the
+    // search's clear-then-close lives here too.
     Shortcut {
         sequence: "Escape"
-        onActivated: if (root.store.openId.length > 0) root.store.closePanel()
+        onActivated: {
+            if (search.activeFocus) {
+                if (root.store.query.length > 0)
+                    root.store.query = ""
+                else
+                    root.store.searchOpen = false
+            } else if (root.store.openId.length > 0) {
+                root.store.closePanel()
+            }
+        }
     }
 }
