@@ -162,12 +162,19 @@ private slots:
                         QSize(PgScheduleWindow::kWidth, edit ? PgScheduleWindow::kEditHeight : PgScheduleWindow::kNewHeight));
         }
         QVERIFY2(root, qPrintable(g_warnings.join(u'\n')));
-        // The schedule window is not resizable: its whole form shows at its size, no line cut at its foot.
+        // The schedule window is not resizable: a form longer than it shows its scroll bar.
         if (QQuickItem *scroll = findItem(m_view->contentItem(), QStringLiteral("scheduleScroll"))) {
             QQuickItem *flick = scroll->property("contentItem").value<QQuickItem *>();
             QVERIFY(flick);
-            QTRY_VERIFY2(flick->property("contentHeight").toReal() <= flick->height(),
-                         qPrintable(QStringLiteral("%1 of form in %2").arg(flick->property("contentHeight").toReal()).arg(flick->height())));
+            QTRY_VERIFY(flick->property("contentHeight").toReal() > 0);
+            if (flick->property("contentHeight").toReal() > flick->height()) {
+                QQuickItem *vbar = nullptr;
+                for (QQuickItem *c : scroll->childItems())
+                    if (c->inherits("QQuickScrollBar") && c->property("orientation").toInt() == Qt::Vertical)
+                        vbar = c;
+                QVERIFY(vbar);
+                QTRY_VERIFY2(vbar->isVisible() && vbar->opacity() > 0.5, "the longer form hides its scroll bar");
+            }
         }
         QVERIFY(QmlWarnings::waitFrame(m_view.get()));
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');

@@ -226,7 +226,8 @@ private slots:
         auto hub = loadedHub(RecWorld::kOwner);
         SettingsStore::shared().setValue(QStringLiteral("recordings.openMethod"), method);
         hub->activate(QStringLiteral("rec-openday-0409"));
-        QCOMPARE(m_opens.opened.size(), players);
+        // A row the list lost meanwhile opens after the list was asked again.
+        QTRY_COMPARE(m_opens.opened.size(), players);
         QCOMPARE(m_opens.urls.size(), urls);
         QCOMPARE(hub->openId(), inPage ? QStringLiteral("rec-openday-0409") : QString());
         if (!inPage)
@@ -285,6 +286,8 @@ private slots:
         else
             qputenv("TANDRO_REC_PLAYER", env);
         hub->openRecording(id);
+        // An id the list does not hold opens once the list was asked again.
+        QVERIFY(TestEnv::waitFor([&] { return m_opens.opened.size() + m_opens.urls.size() > 0; }));
         qunsetenv("TANDRO_REC_PLAYER");
         QCOMPARE(m_opens.opened.size(), players);
         if (players)

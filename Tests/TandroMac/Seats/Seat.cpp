@@ -262,6 +262,8 @@ public:
             c.rect = QRect(x, y, a.width, a.height);
             c.types = atomNames(w, "_NET_WM_WINDOW_TYPE");
             c.states = atomNames(w, "_NET_WM_STATE");
+            c.allowed = atomNames(w, "_NET_WM_ALLOWED_ACTIONS");
+            c.motif = cardinals(w, "_MOTIF_WM_HINTS");
             out.append(c);
         }
         return out;

@@ -111,6 +111,8 @@ public:
         QRect rect;      // its inside on the screen
         QStringList types;  // _NET_WM_WINDOW_TYPE's atoms
         QStringList states; // _NET_WM_STATE's
+        QStringList allowed; // _NET_WM_ALLOWED_ACTIONS's, as the window manager grants them
+        QList<long> motif;   // _MOTIF_WM_HINTS: flags, functions, decorations, ...
     };
     QList<Client> clients() const;
     // The title of the shown window the display's keyboard goes to; empty when none has it.

@@ -364,6 +364,68 @@ private slots:
                                 .arg(boardsText.center().y() - homeText.center().y())));
     }
 
+    // A rail page dragged to another slot is drawn as its neighbours are once the pointer has
+    // gone: no hover veil stays on it, wherever the drag let go.
+    void aDraggedRailPageLetsGoOfItsVeil_data()
+    {
+        QTest::addColumn<QPoint>("releaseBeside"); // from the drop slot's middle
+        QTest::newRow("on the rail") << QPoint(0, 0);
+        QTest::newRow("beside the rail") << QPoint(120, 0);
+    }
+
+    void aDraggedRailPageLetsGoOfItsVeil()
+    {
+        QFETCH(QPoint, releaseBeside);
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        const QRect home = seat.screenRect(QStringLiteral("railItem-0"));
+        const QRect tasks = seat.screenRect(QStringLiteral("railItem-7"));
+        QVERIFY(home.isValid() && tasks.isValid());
+        // Away from the rail, on the page: the pointer over nothing of the rail.
+        const QPoint away = home.center() + QPoint(500, 200);
+        const QPoint from = tasks.center();
+        const QPoint to = home.center() + QPoint(0, 22);
+        QList<QPoint> path{from, from + QPoint(0, -8)};
+        for (int i = 1; i <= 8; ++i)
+            path << from + (to - from) * i / 8;
+        path << to << to + releaseBeside;
+        SEAT_DO(seat, drag(path));
+        // Tasks now right under Home.
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(seat.screenRect(QStringLiteral("railItem-7")).top() - home.top() - 58) <= 2, 5000);
+        QVERIFY(seat.hover(away + QPoint(0, 40)));
+        QVERIFY(seat.hover(away));
+        const auto settled = [&seat] {
+            QImage now;
+            TestEnv::waitFor(
+                [&] {
+                    const QImage was = seat.picture(QStringLiteral("railItem-7"));
+                    now = seat.picture(QStringLiteral("railItem-7"));
+                    return !now.isNull() && Seat::pixelsApart(was, now, 2) == 0;
+                },
+                5000);
+            return now;
+        };
+        const QImage afterDrag = settled();
+        // The same item hovered, then left by the pointer as a person passes over it.
+        const QRect moved = seat.screenRect(QStringLiteral("railItem-7"));
+        QVERIFY(seat.hover(moved.center()));
+        QImage hovered;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         hovered = seat.picture(QStringLiteral("railItem-7"));
+                         return Seat::pixelsApart(hovered, afterDrag, 6) > 200;
+                     },
+                     3000),
+                 qPrintable(QStringLiteral("Tasks under the pointer is drawn as after the drag: its veil stayed on") +
+                            seat.grab(QStringLiteral("rail-veil-hovered"))));
+        QVERIFY(seat.hover(away));
+        const QImage left = settled();
+        QVERIFY2(Seat::pixelsApart(hovered, left, 6) > 200, "the veil stays after the pointer left");
+        const int apart = Seat::pixelsApart(afterDrag, left, 6);
+        QVERIFY2(apart == 0, qPrintable(QStringLiteral("after the drag Tasks keeps a veil: %1 pixels differ").arg(apart) +
+                                        seat.grab(QStringLiteral("rail-veil"))));
+    }
+
     // A visit with a long name: its row is cut short and its time stays inside the menu.
     void historyKeepsTheTimeOfALongVisit()
     {
@@ -375,7 +437,7 @@ private slots:
         SEAT_DO(seat, typeText(QStringLiteral("forces")));
         SEAT_DO(seat, waitSees(QStringLiteral("RECORDINGS"), 20000));
         SEAT_DO(seat, key(QStringLiteral("Return")));
-        QTRY_VERIFY_WITH_TIMEOUT(seat.windowTitled(QStringLiteral("Recording")).isValid(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(seat.windowTitled(QStringLiteral("Year 9 Physics: Forces and Motion")).isValid(), 20000);
         SEAT_DO(seat, click(QStringLiteral("history")));
         SEAT_DO(seat, waitSees(QStringLiteral("Recent history")));
         const QRect row = seat.screenRect(QStringLiteral("historyRow"));
@@ -399,6 +461,22 @@ private slots:
         for (const Seat::Drawn &t : std::as_const(times))
             QVERIFY2(t.rect.right() <= row.right() - 12,
                      qPrintable(QStringLiteral("a time ends at %1, the menu at %2").arg(t.rect.right()).arg(row.right())));
+    }
+
+    // A recording opened from the search before the Recordings page was ever shown plays under
+    // its own name: in the window's title and over the video.
+    void theRecordingPlayerIsCalledByItsName()
+    {
+        const QString name = QStringLiteral("Year 9 Physics: Forces and Motion");
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("searchPill")));
+        SEAT_DO(seat, typeText(QStringLiteral("forces")));
+        SEAT_DO(seat, waitSees(QStringLiteral("RECORDINGS"), 20000));
+        SEAT_DO(seat, key(QStringLiteral("Return")));
+        QTRY_VERIFY_WITH_TIMEOUT(seat.windowTitled(name).isValid(), 20000);
+        SEAT_DO(seat, waitSees(name, 10000, QStringLiteral("recPlayerTitle")));
+        QVERIFY2(!seat.windowTitled(QStringLiteral("Recording")).isValid(), "a player window is titled Recording");
     }
 
     // The profile menu's address menu says in full who is signed in.
@@ -443,6 +521,62 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(seat.screenRect(QStringLiteral("topicField")).top() >= form.top() + 10, 5000);
         SEAT_DO(seat, click(QStringLiteral("saveButton")));
         SEAT_DO(seat, waitSeesWhole(QStringLiteral("The passcode must be 4 to 12 characters.")));
+    }
+
+    // The schedule window, new and for an edit, keeps its size and asks only to be moved and
+    // closed: no minimise, maximise or resize.
+    void theScheduleWindowIsOnlyClosable_data()
+    {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QSize>("size");
+        const QString id = QString::fromLatin1(SeatClass::kClassId);
+        QTest::newRow("new") << QStringList{QStringLiteral("tileSchedule")} << QStringLiteral("Schedule meeting")
+                             << QSize(553, 460);
+        QTest::newRow("edit") << QStringList{QStringLiteral("railItem-1"), QStringLiteral("mtgOpen:") + id,
+                                             QStringLiteral("mtgEdit:") + id}
+                              << QStringLiteral("Edit meeting") << QSize(553, 380);
+    }
+
+    void theScheduleWindowIsOnlyClosable()
+    {
+        QFETCH(QStringList, clicks);
+        QFETCH(QString, title);
+        QFETCH(QSize, size);
+        Seat seat(QStringLiteral("teacher"));
+        // A manager that reads the window's hints and says what it allows.
+        seat.setDesktop(QStringLiteral("openbox"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        for (const QString &name : clicks)
+            SEAT_DO(seat, click(name, 20000));
+        Seat::Client window;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         for (const Seat::Client &c : seat.clients())
+                             if (c.title == title)
+                                 window = c;
+                         return window.id != 0 && !window.allowed.isEmpty();
+                     },
+                     20000),
+                 qPrintable(QStringLiteral("no window titled ") + title));
+        const QString granted = window.allowed.join(u' ');
+        QCOMPARE(window.rect.size(), size);
+        QVERIFY2(window.allowed.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")), qPrintable(granted));
+        QVERIFY2(window.allowed.contains(QStringLiteral("_NET_WM_ACTION_MOVE")), qPrintable(granted));
+        for (const char *refused : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                                    "_NET_WM_ACTION_RESIZE"})
+            QVERIFY2(!window.allowed.contains(QString::fromLatin1(refused)), qPrintable(granted));
+        // What the window asks of any manager: functions and buttons without minimise and
+        // maximise (openbox still offers minimise from its own menu).
+        QVERIFY2(window.motif.size() >= 3 && (window.motif[0] & 0x3) == 0x3, "no function and decoration hints");
+        const long minimise = 0x8, maximise = 0x10, buttonMinimise = 0x20, buttonMaximise = 0x40;
+        QVERIFY2((window.motif[1] & (1 | minimise | maximise)) == 0,
+                 qPrintable(QStringLiteral("functions 0x%1").arg(window.motif[1], 0, 16)));
+        QVERIFY2((window.motif[1] & 0x20) != 0, "the window does not ask to be closable");
+        QVERIFY2((window.motif[2] & (1 | buttonMinimise | buttonMaximise)) == 0,
+                 qPrintable(QStringLiteral("decorations 0x%1").arg(window.motif[2], 0, 16)));
+        SEAT_DO(seat, key(QStringLiteral("Escape")));
+        QTRY_VERIFY_WITH_TIMEOUT(!seat.windowTitled(title).isValid(), 10000);
     }
 
     // The teacher starts the class on one computer; Home on their other one says it runs on
@@ -865,6 +999,25 @@ private slots:
         SEAT_DO(seat, waitSeesPart(QStringLiteral(" is the latest version."), 5000, card));
         const QString wrong = holding(seat.drawnTexts(card), {QStringLiteral("Mac"), QStringLiteral("Applications")});
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("the update card says: ") + wrong));
+        // The drawn panel ends with the card: from just under Close, straight down, the panel's
+        // fill lasts only its own margin before its edge.
+        SEAT_DO(seat, waitReachable(QStringLiteral("updateClose"), 10000, card));
+        const QRect close = seat.screenRect(QStringLiteral("updateClose"), card);
+        QVERIFY(close.isValid());
+        int band = -1;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         const QImage screen = seat.screen();
+                         const int x = close.center().x();
+                         const QRgb fill = screen.pixel(x, close.bottom() + 2);
+                         band = 0;
+                         for (int y = close.bottom() + 2; y < screen.height() && screen.pixel(x, y) == fill; ++y)
+                             ++band;
+                         return band <= 20;
+                     },
+                     5000),
+                 qPrintable(QStringLiteral("the panel goes on %1 px under Close").arg(band) +
+                            seat.grab(QStringLiteral("update-panel"))));
         SEAT_DO(seat, click(QStringLiteral("updateClose"), 10000, card));
         SEAT_DO(seat, waitSeesNot(QStringLiteral("You're up to date"), 10000));
     }

@@ -104,7 +104,8 @@ void PgScheduleWindow::show(const std::optional<PgScheduleEdit> &edit, const std
     g_model = model;
     view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(model)}});
     view->setTitle(edit ? QStringLiteral("Edit meeting") : QStringLiteral("Schedule meeting"));
-    view->setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Titled and closable only: without the customize hint the window manager adds minimise.
+    view->setFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     const QSize size(kWidth, edit ? kEditHeight : kNewHeight);
     view->setMinimumSize(size);
     view->setMaximumSize(size);

@@ -17,9 +17,9 @@ class PgScheduleWindow final : public ShScheduleHost
 {
 public:
     static constexpr int kWidth = 553;
-    // Tall enough for the whole form (a weekly series' rows too): the window does not resize.
-    static constexpr int kNewHeight = 560;
-    static constexpr int kEditHeight = 460;
+    // The window does not resize; a form taller than it scrolls.
+    static constexpr int kNewHeight = 460;
+    static constexpr int kEditHeight = 380;
 
     // app and web outlive the window.
     PgScheduleWindow(const AppState &app, PgWebSettings &web);

@@ -547,6 +547,23 @@ void PgRecHub::openRecording(const QString &id)
 {
     if (id.isEmpty())
         return;
+    if (find(id)) {
+        openRow(id);
+        return;
+    }
+    // Opened from search, history or a card before the list named it: the player's title is
+    // the recording's name, so the list comes first.
+    [](QPointer<PgRecHub> self, QString id) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        co_await self->load();
+        if (self)
+            self->openRow(id);
+    }(this, id);
+}
+
+void PgRecHub::openRow(const QString &id)
+{
     PgRecRow row;
     if (const auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const PgRecRow &r) { return r.id == id; });
         it != m_rows.end()) {

@@ -238,6 +238,7 @@ private:
     void setTrashLoaded(bool on);
     void emitList();
     const PgRecRow *find(const QString &id) const;
+    void openRow(const QString &id);
     QCoro::Task<void> runTrash();
     QCoro::Task<void> ensureMe();
     QCoro::Task<std::optional<QList<PgRecRow>>> loadList(QString path, bool paged);

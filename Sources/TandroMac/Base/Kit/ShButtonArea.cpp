@@ -130,6 +130,12 @@ void ShButtonArea::mouseMoveEvent(QMouseEvent *event)
     event->accept();
 }
 
+void ShButtonArea::letGo()
+{
+    setPressed(false);
+    setHovered(false);
+}
+
 void ShButtonArea::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool wasPressed = m_pressed;

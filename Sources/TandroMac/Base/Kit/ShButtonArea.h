@@ -58,6 +58,9 @@ public:
     bool hasVisualFocus() const { return m_visualFocus; }
     Qt::FocusPolicy focusPolicy() const { return m_focusPolicy; }
     void setFocusPolicy(Qt::FocusPolicy policy);
+    // Drops the press and hover of a gesture that a handler took over; the next hover event
+    // over the button brings the hover back.
+    Q_INVOKABLE void letGo();
 
 signals:
     void contentItemChanged();

@@ -81,8 +81,11 @@ Item {
                         drag.dragChanged(item.pageId, at.y, translation.y, rail.pageIds)
                     }
                     onActiveChanged: {
-                        if (!active)
+                        if (!active) {
                             drag.dragEnded(item.pageId)
+                            // The drag held the pointer: no release or leave reached the item.
+                            item.letGo()
+                        }
                     }
                 }
             }

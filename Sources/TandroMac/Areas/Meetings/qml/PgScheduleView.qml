@@ -42,7 +42,7 @@ Rectangle {
     function rule(key, fallback) { return PgWebSettings.user, PgWebSettings.org, PgWebSettings.value(key, fallback) }
 
     implicitWidth: 553
-    implicitHeight: model.isEdit ? 460 : 560
+    implicitHeight: model.isEdit ? 380 : 460
     color: TdxRoles.homeCard
 
     // The popovers leave the keyboard on their pill, so Escape comes here: it closes the open
@@ -77,6 +77,8 @@ Rectangle {
         anchors.bottom: footer.top
         contentWidth: availableWidth
         clip: true
+        // The window keeps its size, so a longer form says it goes on below.
+        ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
 
         Column {
             id: form

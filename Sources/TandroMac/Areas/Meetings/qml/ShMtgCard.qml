@@ -214,6 +214,7 @@ Item {
                     color: TdxRoles.pageInk
                 }
                 ShHeaderIconButton {
+                    objectName: "mtgEdit:" + root.row.meetingId
                     visible: root.row.editable
                     width: 30; height: 30; radius: 6; glyph: 0xE70F; glyphSize: 13
                     color: TdxRoles.pageStrongInk; chrome: false

@@ -15,8 +15,9 @@ Rectangle {
     property bool inWindow: false
     signal close
 
-    implicitWidth: card.width + 20
-    implicitHeight: card.height + 22
+    // The popover brings its own margins; only a window of its own needs the inset.
+    implicitWidth: card.width + (inWindow ? 20 : 0)
+    implicitHeight: card.height + (inWindow ? 22 : 0)
     color: inWindow ? TdxTheme.raised : "transparent"
 
     Loader {
