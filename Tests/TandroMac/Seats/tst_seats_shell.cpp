@@ -19,6 +19,7 @@
 #include <QSysInfo>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 class TestSeatsShell : public QObject
@@ -680,6 +681,51 @@ private slots:
         SEAT_DO(seat, key(QStringLiteral("Escape")));
         SEAT_DO(seat, waitSeesNot(sheet));
         SEAT_DO(seat, waitSees(QStringLiteral("Share button behavior in meetings")));
+    }
+
+    // The Meeting shortcuts read top to bottom with each held-key gesture beside the rows it
+    // belongs with, as a person scrolls the page with the wheel.
+    void shortcutGesturesSitWithTheirNeighbours()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SEAT_DO(seat, click(QStringLiteral("avatar")));
+        SEAT_DO(seat, click(QStringLiteral("settingsRow")));
+        SEAT_DO(seat, click(QStringLiteral("nav:Keyboard shortcuts"), 20000));
+        const QString list = QStringLiteral("shortcutList");
+        SEAT_DO(seat, waitSees(QStringLiteral("Switch to speaker view"), 15000, list));
+        const QRect view = seat.screenRect(list);
+        QVERIFY(view.isValid());
+        // Labels in the order they are drawn, gathered while scrolling down to the chat rows.
+        QStringList read;
+        for (int turn = 0; turn < 40 && !read.contains(QStringLiteral("Search in chat or channel")); ++turn) {
+            QList<Seat::Drawn> shown = seat.drawn(list);
+            std::sort(shown.begin(), shown.end(), [](const Seat::Drawn &a, const Seat::Drawn &b) {
+                return a.rect.top() < b.rect.top();
+            });
+            for (const Seat::Drawn &d : shown) {
+                const bool triangle = d.text == QStringLiteral("\u25BE") || d.text == QStringLiteral("\u25B8");
+                if (!triangle && d.rect.left() < view.left() + view.width() / 3 && !read.contains(d.text))
+                    read.append(d.text);
+            }
+            SEAT_DO(seat, wheel(QPoint(view.left() + view.width() / 4, view.center().y()), 2));
+            QTest::qWait(150);
+        }
+        const QList<QStringList> neighbours = {
+            {QStringLiteral("Meeting"),
+             QStringLiteral("Change focus to Tandro Meeting controls (on top when sharing screen)"),
+             QStringLiteral("View the previous page of video participants in gallery view")},
+            {QStringLiteral("View the next page of video participants in gallery view"),
+             QStringLiteral("Hide / show meeting controls"), QStringLiteral("Switch to speaker view")},
+            {QStringLiteral("Show/hide floating meeting controls"), QStringLiteral("Push-to-talk"),
+             QStringLiteral("Open meeting reactions panel")},
+        };
+        for (const QStringList &three : neighbours) {
+            const qsizetype at = read.indexOf(three.at(1));
+            QVERIFY2(at > 0 && read.value(at - 1) == three.at(0) && read.value(at + 1) == three.at(2),
+                     qPrintable(QStringLiteral("\"%1\" drawn between \"%2\" and \"%3\"")
+                                    .arg(three.at(1), read.value(at - 1), read.value(at + 1))));
+        }
     }
 
     // Where no window manager frames Settings, the window draws its title and a close button

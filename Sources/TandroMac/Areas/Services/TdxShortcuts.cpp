@@ -98,6 +98,11 @@ constexpr auto kChat = TdxShortcuts::Scope::chat;
 const QList<TdxShortcuts::Row> &TdxShortcuts::rows()
 {
     static const QList<Row> table = {
+        // Holding Ctrl, Alt and Shift together: a gesture, not a chord.
+        {focusControls,
+         QStringLiteral("Change focus to Tandro Meeting controls (on top when sharing screen)"),
+         {},
+         kMeeting},
         {galleryPrev,
          QStringLiteral("View the previous page of video participants in gallery view"),
          {QKeyCombination(Qt::Key_PageUp)},
@@ -106,6 +111,8 @@ const QList<TdxShortcuts::Row> &TdxShortcuts::rows()
          QStringLiteral("View the next page of video participants in gallery view"),
          {QKeyCombination(Qt::Key_PageDown)},
          kMeeting},
+        // Pressing Alt alone.
+        {keepControls, QStringLiteral("Hide / show meeting controls"), {}, kMeeting},
         {viewSpeaker, QStringLiteral("Switch to speaker view"), {alt(Qt::Key_F1)}, kMeeting},
         {viewGallery, QStringLiteral("Switch to gallery view"), {alt(Qt::Key_F2)}, kMeeting},
         {video, QStringLiteral("Start/stop video"), {alt(Qt::Key_V)}, kMeeting},
@@ -133,6 +140,7 @@ const QList<TdxShortcuts::Row> &TdxShortcuts::rows()
          QStringLiteral("Show/hide floating meeting controls"),
          {ctrl(Qt::Key_H, Qt::AltModifier | Qt::ShiftModifier)},
          kMeeting},
+        {pushToTalk, QStringLiteral("Push-to-talk"), {QKeyCombination(Qt::Key_Space)}, TdxShortcuts::Scope::fixed},
         {reactPanel, QStringLiteral("Open meeting reactions panel"), {ctrl(Qt::Key_Y, Qt::ShiftModifier)}, kMeeting},
         {react1, QStringLiteral("Send meeting reaction [clapping hands]"), {altShift(Qt::Key_4)}, kMeeting},
         {react2, QStringLiteral("Send meeting reaction [thumbs up]"), {altShift(Qt::Key_5)}, kMeeting},
@@ -140,13 +148,6 @@ const QList<TdxShortcuts::Row> &TdxShortcuts::rows()
         {react4, QStringLiteral("Send meeting reaction [haha/joy]"), {altShift(Qt::Key_7)}, kMeeting},
         {react5, QStringLiteral("Send meeting reaction [wow/open mouth]"), {altShift(Qt::Key_8)}, kMeeting},
         {react6, QStringLiteral("Send meeting reaction [celebrate/tada]"), {altShift(Qt::Key_9)}, kMeeting},
-        // Modifier gestures: holding Ctrl, Alt and Shift, and pressing Alt alone.
-        {focusControls,
-         QStringLiteral("Change focus to Tandro Meeting controls (on top when sharing screen)"),
-         {},
-         kMeeting},
-        {keepControls, QStringLiteral("Hide / show meeting controls"), {}, kMeeting},
-        {pushToTalk, QStringLiteral("Push-to-talk"), {QKeyCombination(Qt::Key_Space)}, TdxShortcuts::Scope::fixed},
         {chatSearch, QStringLiteral("Search in chat or channel"), {ctrl(Qt::Key_F)}, kChat},
         {chatHide, QStringLiteral("Hide current chat session"), {ctrl(Qt::Key_W, Qt::ShiftModifier)}, kChat},
         {chatPrev, QStringLiteral("Go to previous chat"), {ctrl(Qt::Key_Up)}, kChat},
