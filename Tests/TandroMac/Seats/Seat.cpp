@@ -1225,6 +1225,7 @@ QList<Seat::Drawn> Seat::drawn(const QString &under)
         q.insert(QStringLiteral("under"), under);
     QList<Drawn> out;
     const QJsonObject answer = ask(q);
+    m_textsRead = answer.value(QStringLiteral("texts")).isArray();
     m_underWindows.clear();
     for (const QJsonValue &v : answer.value(QStringLiteral("covered")).toArray())
         m_underWindows << v.toString();
@@ -1299,9 +1300,12 @@ bool Seat::waitSeesPart(const QString &part, int timeoutMs, const QString &under
 bool Seat::waitSeesNot(const QString &text, int timeoutMs, const QString &under)
 {
     QStringList last;
-    if (waitDrawn(*this, [&](const QStringList &t) { return !t.contains(text); }, timeoutMs, under, last))
+    // An app that does not answer draws nothing readable: that is no proof the text went.
+    if (waitDrawn(*this, [&](const QStringList &t) { return m_textsRead && !t.contains(text); }, timeoutMs, under, last))
         return true;
-    m_error = QStringLiteral("\"%1\" is still drawn").arg(text) + grab(QStringLiteral("drawn"));
+    m_error = (m_textsRead ? QStringLiteral("\"%1\" is still drawn").arg(text)
+                           : QStringLiteral("the app did not answer while waiting for \"%1\" to go").arg(text)) +
+              grab(QStringLiteral("drawn"));
     return false;
 }
 

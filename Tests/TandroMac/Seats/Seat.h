@@ -199,6 +199,7 @@ private:
     std::unique_ptr<class QLocalSocket> m_probe;
     QString m_error;
     QStringList m_underWindows; // the last read's texts that an item or another window hides
+    bool m_textsRead = false;   // whether the last read of drawn texts was answered
 };
 
 // Fails the test with the seat's reason.

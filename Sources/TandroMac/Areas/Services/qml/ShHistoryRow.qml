@@ -55,7 +55,9 @@ T.AbstractButton {
         // stays inside the menu; the spacer after it takes the rest.
         Text {
             Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
+            // Whole pixels: a layout that rounds a fractional width down would cut a short label.
+            Layout.preferredWidth: Math.ceil(implicitWidth)
+            Layout.maximumWidth: Math.ceil(implicitWidth)
             Layout.minimumWidth: 0
             text: root.visit.label
             elide: Text.ElideRight
