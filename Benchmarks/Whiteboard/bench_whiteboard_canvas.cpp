@@ -41,6 +41,26 @@ namespace {
 
 constexpr QSize kView(1280, 800);
 
+// A board open in a shown window the size of the bench's view, drawn by a canvas of that type.
+template <class Canvas = PgWbCanvasItem>
+struct BoardWindow
+{
+    BoardWindow(PgWbDoc doc, double zoom)
+        : store(AppState::shared()), canvas(window.contentItem())
+    {
+        PgWbStoreProbe{store}.open() = true;
+        PgWbStoreProbe{store}.wb() = std::move(doc);
+        PgWbStoreProbe{store}.zoom() = zoom;
+        window.resize(kView);
+        canvas.setSize(kView);
+        canvas.setStore(&store);
+        window.show();
+    }
+    PgWbStore store;
+    QQuickWindow window;
+    Canvas canvas;
+};
+
 PgWbDoc board(int count, double spread)
 {
     PgWbDoc doc;
@@ -211,16 +231,10 @@ BENCHMARK(panHostileBoard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::
 // The same through the real item in a software-rendered window: pan, render, read back.
 void panFrameWindow(benchmark::State &state)
 {
-    PgWbStore store(AppState::shared());
-    PgWbStoreProbe{store}.open() = true;
-    PgWbStoreProbe{store}.wb() = board(10000, 160);
-    PgWbStoreProbe{store}.zoom() = double(state.range(0)) / 100;
-    QQuickWindow window;
-    window.resize(kView);
-    PgWbCanvasItem canvas(window.contentItem());
-    canvas.setSize(kView);
-    canvas.setStore(&store);
-    window.show();
+    BoardWindow<> view(board(10000, 160), double(state.range(0)) / 100);
+    PgWbStore &store = view.store;
+    PgWbCanvasItem &canvas = view.canvas;
+    QQuickWindow &window = view.window;
     for (auto _ : state) {
         PgWbStoreProbe{store}.panX() += 7 / store.zoom();
         canvas.update();
@@ -364,16 +378,10 @@ void boardFrames(benchmark::State &state)
     const int count = int(state.range(0));
     const bool crowded = state.range(1) != 0;
     const bool zooming = state.range(2) != 0;
-    PgWbStore store(AppState::shared());
-    PgWbStoreProbe{store}.open() = true;
-    PgWbStoreProbe{store}.wb() = mixedBoard(count, crowded);
-    PgWbStoreProbe{store}.zoom() = 1;
-    QQuickWindow window;
-    window.resize(kView);
-    PgWbCanvasItem canvas(window.contentItem());
-    canvas.setSize(kView);
-    canvas.setStore(&store);
-    window.show();
+    BoardWindow<> view(mixedBoard(count, crowded), 1);
+    PgWbStore &store = view.store;
+    PgWbCanvasItem &canvas = view.canvas;
+    QQuickWindow &window = view.window;
     QList<double> frames;
     int complete = 0;
     double settleMs = 0;
@@ -493,16 +501,10 @@ protected:
 // events come whatever the window's thread is doing) to the canvas handling it.
 void inputWhileAdding(benchmark::State &state)
 {
-    PgWbStore store(AppState::shared());
-    PgWbStoreProbe{store}.open() = true;
-    PgWbStoreProbe{store}.wb() = PgWbDoc{};
-    PgWbStoreProbe{store}.zoom() = 1;
-    QQuickWindow window;
-    window.resize(kView);
-    TimedCanvas canvas(window.contentItem());
-    canvas.setSize(kView);
-    canvas.setStore(&store);
-    window.show();
+    BoardWindow<TimedCanvas> view(PgWbDoc{}, 1);
+    PgWbStore &store = view.store;
+    TimedCanvas &canvas = view.canvas;
+    QQuickWindow &window = view.window;
     QList<double> waits;
     int paints = 0;
     for (auto _ : state) {

@@ -40,16 +40,23 @@ private slots:
         return -1;
     }
 
+    // The teacher opens General from the chat list and clicks into its composer.
+    bool openGeneralsComposer()
+    {
+        const QString general = QStringLiteral("General");
+        return m_teacher->click(QStringLiteral("railItem-23")) &&
+               m_teacher->waitSees(general, 20000, QStringLiteral("chatList")) &&
+               clickDrawn(general, QStringLiteral("chatList")) &&
+               m_teacher->waitSees(general, 15000, QStringLiteral("chatTitle")) &&
+               m_teacher->click(QStringLiteral("chatInput"));
+    }
+
     // Typing in General's composer, Ctrl+L, Down and Return open the chat drawn below General;
     // Ctrl+L, Up and Return go back to General.
     void theListOfChatsTakesTheKeysFromTheComposer()
     {
         const QString general = QStringLiteral("General");
-        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-23")));
-        SEAT_DO(*m_teacher, waitSees(general, 20000, QStringLiteral("chatList")));
-        QVERIFY2(clickDrawn(general, QStringLiteral("chatList")), qPrintable(m_teacher->error()));
-        SEAT_DO(*m_teacher, waitSees(general, 15000, QStringLiteral("chatTitle")));
-        SEAT_DO(*m_teacher, click(QStringLiteral("chatInput")));
+        QVERIFY2(openGeneralsComposer(), qPrintable(m_teacher->error()));
         SEAT_DO(*m_teacher, typeText(QStringLiteral("a draft")));
         SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+l")));
         SEAT_DO(*m_teacher, key(QStringLiteral("Down")));
@@ -148,12 +155,7 @@ private slots:
     // but never over the field with the keyboard, and what the teacher types goes on landing there.
     void aCardLeavesTheFieldBeingTypedInUncovered()
     {
-        const QString general = QStringLiteral("General");
-        SEAT_DO(*m_teacher, click(QStringLiteral("railItem-23")));
-        SEAT_DO(*m_teacher, waitSees(general, 20000, QStringLiteral("chatList")));
-        QVERIFY2(clickDrawn(general, QStringLiteral("chatList")), qPrintable(m_teacher->error()));
-        SEAT_DO(*m_teacher, waitSees(general, 15000, QStringLiteral("chatTitle")));
-        SEAT_DO(*m_teacher, click(QStringLiteral("chatInput")));
+        QVERIFY2(openGeneralsComposer(), qPrintable(m_teacher->error()));
         SEAT_DO(*m_teacher, typeText(QStringLiteral("Before")));
 
         SeatApi colleague(m_world->apiBase());

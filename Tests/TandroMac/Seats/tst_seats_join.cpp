@@ -83,14 +83,19 @@ private slots:
 
     void cleanupTestCase() { m_world.reset(); }
 
+    // A signed-in student opens Join from Home, with the keyboard in its ID field.
+    bool intoTheJoinField(Seat &student)
+    {
+        return student.start(*m_world) &&
+               SeatClass::signIn(student, QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026")) &&
+               student.click(QStringLiteral("tileJoin")) &&
+               student.click(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog"));
+    }
+
     void aStudentTypingTheIdSeesTheClassName()
     {
         Seat student(QStringLiteral("student"));
-        SEAT_DO(student, start(*m_world));
-        QVERIFY2(SeatClass::signIn(student, QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026")),
-                 qPrintable(student.error()));
-        SEAT_DO(student, click(QStringLiteral("tileJoin")));
-        SEAT_DO(student, click(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));
+        QVERIFY2(intoTheJoinField(student), qPrintable(student.error()));
         SEAT_DO(student, typeText(QStringLiteral("481 730 2956")));
         SEAT_DO(student, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
         SEAT_DO(student, waitShown(QStringLiteral("prejoinCard"), 30000));
@@ -113,11 +118,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, asked);
         Seat student(QStringLiteral("student"));
-        SEAT_DO(student, start(*m_world));
-        QVERIFY2(SeatClass::signIn(student, QStringLiteral("student@northfield.test"), QStringLiteral("student-demo-2026")),
-                 qPrintable(student.error()));
-        SEAT_DO(student, click(QStringLiteral("tileJoin")));
-        SEAT_DO(student, click(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));
+        QVERIFY2(intoTheJoinField(student), qPrintable(student.error()));
         SEAT_DO(student, typeText(typed));
         SEAT_DO(student, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
         QVERIFY2(SeatClass::passPrejoin(student), qPrintable(student.error()));
