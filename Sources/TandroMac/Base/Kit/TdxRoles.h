@@ -315,6 +315,8 @@ class TdxRoles : public QObject
     TDX_ROLE(rocketFin, 0xC4B5FD, 0xC4B5FD)
     // The banner of a meeting on another device, on its violet card.
     TDX_ROLE(switchStripFill, 0x2EFFFFFF, 0x2EFFFFFF)
+    // Its buttons' focus ring: deep enough to stand out from the violet in both modes.
+    TDX_ROLE(switchStripRing, 0x1C1147, 0x1C1147)
 
     // The feedback and problem-report form.
     TDX_ROLE(formFill, 0xFFFFFF, 0x262626)

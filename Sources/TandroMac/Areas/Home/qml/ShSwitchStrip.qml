@@ -75,7 +75,7 @@ Item {
             radius: 20
             // The banner keeps its violet in both modes, light at this end: a deep ring stands
             // out from it where the page's ring does not.
-            ring: "#1C1147"
+            ring: TdxRoles.switchStripRing
             veil: "black"
             pressedVeil: null
             hover: 0.07
@@ -101,7 +101,7 @@ Item {
             objectName: "switchClose"
             anchors.verticalCenter: parent.verticalCenter
             radius: 15
-            ring: "#1C1147"
+            ring: TdxRoles.switchStripRing
             veil: "white"
             pressedVeil: null
             hover: 0.07
