@@ -1,8 +1,9 @@
 // Remote control as a class uses it: the teacher shares the screen of one computer, the student
 // on another asks for control, the teacher approves, and the student's click and key on the
 // shared picture arrive on the teacher's screen. Two copies of the app on two displays; the
-// teacher's display holds a small window of the test's own that records what reaches it. The
-// controller's keys never reach the teacher's own Tandro windows.
+// teacher's display holds a small window of the test's own that records what reaches it, and
+// a real terminal the controller types into. The controller's keys never reach the teacher's
+// own Tandro windows.
 
 #include "Seat.h"
 #include "SeatWindow.h"
