@@ -70,6 +70,8 @@ TEST_PACKAGES=(
     # The two-seat tests put each copy of the app on its own display under a window manager,
     # with or without a compositing manager; presenting runs under three window managers.
     openbox xcompmgr icewm fluxbox
+    # A real terminal on the teacher's screen for the controller to type into.
+    xterm
     clang libclang-rt-14-dev
     chromium iproute2 util-linux
     # Meeting across networks: a NAT between namespaces and a TURN server.

@@ -1,8 +1,9 @@
 // Remote control as a class uses it: the teacher shares the screen of one computer, the student
 // on another asks for control, the teacher approves, and the student's click and key on the
 // shared picture arrive on the teacher's screen. Two copies of the app on two displays; the
-// teacher's display holds a small window of the test's own that records what reaches it. The
-// controller's keys never reach the teacher's own Tandro windows.
+// teacher's display holds a small window of the test's own that records what reaches it, and
+// a real terminal the controller types into. The controller's keys never reach the teacher's
+// own Tandro windows.
 
 #include "Seat.h"
 #include "SeatWindow.h"
@@ -11,11 +12,18 @@
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -66,6 +74,27 @@ class TestSeatsRemoteControl : public SeatClassTest
     // The student's screen point that shows this point of the teacher's screen: the picture is
     // fitted into the input surface and centred.
     QPointF onPicture(QPoint teacher) { return onPicture(*m_student, m_shareTile, teacher); }
+
+    // The window at the top of the stack at that point of the teacher's screen is, or lies
+    // inside, that one.
+    bool onTopAt(unsigned long window, QPoint at)
+    {
+        Display *x = openSeatDisplay(m_teacher->display());
+        if (!x)
+            return false;
+        const Window root = DefaultRootWindow(x);
+        Window from = root;
+        Window child = 0;
+        int tx = 0;
+        int ty = 0;
+        bool top = false;
+        while (!top && XTranslateCoordinates(x, root, from, at.x(), at.y(), &tx, &ty, &child) && child) {
+            top = child == window;
+            from = child;
+        }
+        XCloseDisplay(x);
+        return top;
+    }
 
     // The same on any viewer's share tile, for a point of the sharer's screen.
     QPointF onPicture(Seat &viewer, const QString &tile, QPoint teacher)
@@ -196,6 +225,72 @@ private slots:
             qPrintable(QStringLiteral("no key reached the teacher's screen\n--- teacher\n") + m_teacher->logTail(20)));
         QCOMPARE(target.keys.size(), 1);
         QCOMPARE(target.keys.first(), KeySym(XK_k));
+    }
+
+    // A real terminal on the teacher's screen: the student clicks into it on the shared picture
+    // and types a line, which the terminal's shell writes to a file.
+    void studentTypesIntoATerminal()
+    {
+        if (!inClass() || !m_student->shown(QStringLiteral("remoteSurface"), m_shareTile))
+            QSKIP("the student does not control the screen");
+        const QString xterm = QStandardPaths::findExecutable(QStringLiteral("xterm"));
+        QVERIFY2(!xterm.isEmpty(), "xterm is not installed (./tandro.sh test installs it)");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("typed"));
+        const QString title = QStringLiteral("Terminal %1").arg(QCoreApplication::applicationPid());
+        QProcess term;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_teacher->display());
+        term.setProcessEnvironment(env);
+        term.setProcessChannelMode(QProcess::MergedChannels);
+        // Away from the test's own window, which the next functions click on.
+        term.start(xterm, {QStringLiteral("-geometry"), QStringLiteral("40x8+520+470"), QStringLiteral("-T"), title,
+                           QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                           QStringLiteral("IFS= read -r line && printf %s \"$line\" > \"$0\""), file});
+        // Ends the terminal whichever way the function leaves.
+        const auto end = qScopeGuard([&] {
+            if (term.state() != QProcess::NotRunning) {
+                term.kill();
+                term.waitForFinished(5000);
+            }
+        });
+        QVERIFY2(term.waitForStarted(5000), qPrintable(term.errorString()));
+
+        // The window manager places it, or the terminal itself without one.
+        Seat::Client shell;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         for (const Seat::Client &c : m_teacher->clients())
+                             if (c.title == title && c.rect.width() > 50 && c.rect.height() > 50)
+                                 shell = c;
+                         return shell.id != 0;
+                     },
+                     15000),
+                 qPrintable(QStringLiteral("the terminal is not shown on the teacher's screen\n") +
+                            QString::fromLocal8Bit(term.readAll())));
+        const QPoint aim = shell.rect.center();
+        QVERIFY2(TestEnv::waitFor([&] { return onTopAt(shell.id, aim); }, 15000),
+                 qPrintable(QStringLiteral("the terminal is not on top at %1").arg(pointText(aim))));
+
+        SEAT_DO(*m_student, clickPoint(QStringLiteral("remoteSurface"), onPicture(aim), 15000, m_shareTile));
+        QVERIFY2(TestEnv::waitFor([&] { return near(m_teacher->pointer(), aim, m_slack); }, 30000),
+                 qPrintable(QStringLiteral("the teacher's pointer is at %1, aimed at %2")
+                                .arg(pointText(m_teacher->pointer()), pointText(aim))));
+        // The click gives the terminal the keyboard, with a window manager or without one.
+        QVERIFY2(TestEnv::waitFor([&] { return m_teacher->keyboardWindow() == title; }, 15000),
+                 qPrintable(QStringLiteral("the keyboard is with \"%1\", not the terminal\n--- teacher\n%2")
+                                .arg(m_teacher->keyboardWindow(), m_teacher->logTail(20))));
+        SEAT_DO(*m_student, typeText(QStringLiteral("ready")));
+        SEAT_DO(*m_student, key(QStringLiteral("Return")));
+
+        // The shell ends once it has the line.
+        QVERIFY2(TestEnv::waitFor([&] { return term.state() == QProcess::NotRunning; }, 30000),
+                 qPrintable(QStringLiteral("the terminal's shell had no line\n--- teacher\n") + m_teacher->logTail(20) +
+                            m_teacher->grab(QStringLiteral("terminal"))));
+        QFile typed(file);
+        QVERIFY2(typed.open(QIODevice::ReadOnly), "the terminal's shell wrote nothing");
+        QCOMPARE(QString::fromUtf8(typed.readAll()), QStringLiteral("ready"));
     }
 
     // Where the teacher's own app window is on top, the student's click stays out of it: the
