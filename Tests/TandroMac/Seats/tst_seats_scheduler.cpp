@@ -1,8 +1,9 @@
-// The Scheduler as a teacher uses it on a 1280×720 screen: no new booking page is offered, and on
-// the Availability tab the weekly card
+// The Scheduler as a teacher and an admin use it on a 1280×720 screen: the teacher is offered no
+// new booking page, and on the Availability tab the weekly card
 // names its columns above the days, the schedule box's menu closes on Escape, a long default
 // name gives way before the box's chevron, and the links at the tab's foot scroll into reach by
-// wheel and by keys.
+// wheel and by keys. An admin's new booking page names its link and shows the portal's
+// address before it, with its fields in order.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -10,6 +11,7 @@
 #include "TestEnv.h"
 
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -80,6 +82,42 @@ private slots:
         const QString why = offered ? teacher.grab(QStringLiteral("pages-tab")) : QString();
         SEAT_DO(teacher, click(QStringLiteral("schedNav2"), 20000));
         QVERIFY2(!offered, qPrintable(why));
+    }
+
+    // An admin's new booking page: the link's caption, the portal's address before the slug
+    // field, and the fields from title to availability, top to bottom.
+    void anAdminsNewPageShowsItsLinkAndFieldsInOrder()
+    {
+        Seat admin(QStringLiteral("admin"));
+        admin.setScreenSize({1280, 720});
+        QVERIFY2(admin.start(m_world), qPrintable(admin.error()));
+        QVERIFY2(SeatClass::signIn(admin, QStringLiteral("admin@northfield.test"), QStringLiteral("admin-demo-2026")),
+                 qPrintable(admin.error()));
+        SEAT_DO(admin, click(QStringLiteral("railItem-4"), 30000));
+        SEAT_DO(admin, click(QStringLiteral("schedNav0"), 20000));
+        SEAT_DO(admin, click(QStringLiteral("schedNewPage"), 20000));
+        SEAT_DO(admin, waitSees(QStringLiteral("Booking link"), 20000));
+        const QString prefix = QUrl(m_world.webBase()).authority() + QStringLiteral("/book/");
+        SEAT_DO(admin, waitSees(prefix, 10000));
+        const QStringList order = {QStringLiteral("Title"), QStringLiteral("Booking link"), QStringLiteral("Duration"),
+                                   QStringLiteral("Description (optional)"), QStringLiteral("Host teacher"),
+                                   QStringLiteral("Availability")};
+        const QString why = admin.grab(QStringLiteral("page-dialog"));
+        int above = -1;
+        for (const QString &caption : order) {
+            const auto d = drawnText(admin, caption, QStringLiteral("schedPageDialog"));
+            QVERIFY2(d, qPrintable(caption + QStringLiteral(" not drawn; ") + why));
+            QVERIFY2(d->rect.top() > above, qPrintable(caption + QStringLiteral(" out of order; ") + why));
+            above = d->rect.top();
+        }
+        QVERIFY2(!drawnText(admin, QStringLiteral("Link"), QStringLiteral("schedPageDialog")), qPrintable(why));
+        const auto field = admin.screenRect(QStringLiteral("schedPageSlug"));
+        const auto label = drawnText(admin, prefix, QStringLiteral("schedPageDialog"));
+        QVERIFY(label);
+        QVERIFY2(label->rect.right() < field.left() && label->rect.bottom() > field.top() &&
+                     label->rect.top() < field.bottom(),
+                 qPrintable(why));
+        SEAT_DO(admin, click(QStringLiteral("schedPageCancel"), 10000));
     }
 
     void theWeekNamesItsColumns()

@@ -6,6 +6,7 @@
 #include "PgDate.h"
 #include "PgJ.h"
 #include "PgShot.h"
+#include "PgWeb.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
@@ -97,6 +98,14 @@ PgSchedModel *PgSchedModel::create(QQmlEngine *, QJSEngine *)
 bool PgSchedModel::isAdmin() const
 {
     return PgApi::isAdminRole(m_role);
+}
+
+QString PgSchedModel::bookPrefix() const
+{
+    // A local portal's port is part of the link the guest types, so it stays.
+    const QUrl web(PgWeb::base());
+    const QString port = web.port() > 0 ? QStringLiteral(":%1").arg(web.port()) : QString();
+    return web.host() + port + QStringLiteral("/book/");
 }
 
 QString PgSchedModel::meName() const

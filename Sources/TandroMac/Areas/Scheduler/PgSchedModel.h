@@ -187,6 +187,8 @@ public:
     Q_INVOKABLE int timeChoice(int minutes, bool end) const { return PgSchedK::timeChoice(minutes, end); }
     Q_INVOKABLE int choiceMinutes(int choice, bool end) const { return PgSchedK::choiceMinutes(choice, end); }
     Q_INVOKABLE QString slugFor(const QString &title) const { return PgSchedK::slug(title); }
+    // What stands before a new page's slug in its public link: the portal's host and "/book/".
+    Q_INVOKABLE QString bookPrefix() const;
     // The member's own active page with a link, for the page's footer; empty when none.
     Q_INVOKABLE QVariantMap minePage() const;
     Q_INVOKABLE void openPage(const QString &url);

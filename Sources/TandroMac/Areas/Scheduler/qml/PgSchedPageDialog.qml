@@ -7,6 +7,7 @@ import Tandro.Pages
 // schedule whose hours it offers. It closes once the service accepted the page.
 Column {
     id: root
+    objectName: "schedPageDialog"
     required property var model
     required property int pageIndex
     signal done()
@@ -61,17 +62,44 @@ Column {
         placeholderText: qsTr("Free trial class")
         onTextEdited: if (root.isNew && !root.slugTouched) slug.text = root.model.slugFor(text)
     }
-    PgText { visible: root.isNew; text: qsTr("Link"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
-    PgSchedField {
-        id: slug
-        objectName: "schedPageSlug"
+    PgText { visible: root.isNew; text: qsTr("Booking link"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
+    Row {
         visible: root.isNew
-        width: 412
-        placeholderText: qsTr("free-trial")
-        onTextEdited: root.slugTouched = text !== root.model.slugFor(title.text)
+        spacing: 4
+        PgText {
+            id: prefix
+            objectName: "schedPagePrefix"
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.model.bookPrefix()
+            size: 14; weight: 400; color: TdxRoles.pageMutedInk
+        }
+        PgSchedField {
+            id: slug
+            objectName: "schedPageSlug"
+            width: 412 - prefix.width - 4
+            placeholderText: qsTr("free-trial")
+            onTextEdited: root.slugTouched = text !== root.model.slugFor(title.text)
+        }
     }
     PgText { text: qsTr("Duration"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
     PgCombo { id: dur; width: 160; model: root.durs.map(d => d + " " + qsTr("min")); currentIndex: 1 }
+    PgText { text: qsTr("Description (optional)"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
+    TextArea {
+        id: desc
+        width: 412
+        height: 72
+        wrapMode: TextEdit.Wrap
+        font: PgLook.font(14, 400)
+        color: TdxRoles.pageInk
+        selectionColor: TdxRoles.textSelection
+        selectedTextColor: TdxRoles.pageInk
+        background: ShRoundFill {
+            radius: 6
+            color: TdxRoles.panelFill
+            edge: desc.activeFocus ? TdxRoles.pageAccent : TdxRoles.pageLine
+            edgeWidth: 1
+        }
+    }
     PgText { visible: host.visible; text: qsTr("Host teacher"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
     PgCombo {
         id: host
@@ -94,23 +122,6 @@ Column {
         width: 412
         text: qsTr("The page uses the host teacher's default availability.")
         wrapMode: Text.Wrap; size: 13; weight: 400; color: TdxRoles.pageMutedInk
-    }
-    PgText { text: qsTr("Description (optional)"); size: 13; weight: 600; color: TdxRoles.pageMutedInk }
-    TextArea {
-        id: desc
-        width: 412
-        height: 72
-        wrapMode: TextEdit.Wrap
-        font: PgLook.font(14, 400)
-        color: TdxRoles.pageInk
-        selectionColor: TdxRoles.textSelection
-        selectedTextColor: TdxRoles.pageInk
-        background: ShRoundFill {
-            radius: 6
-            color: TdxRoles.panelFill
-            edge: desc.activeFocus ? TdxRoles.pageAccent : TdxRoles.pageLine
-            edgeWidth: 1
-        }
     }
     PgText {
         objectName: "schedPageError"
