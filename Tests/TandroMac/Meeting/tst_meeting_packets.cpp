@@ -60,6 +60,7 @@ struct RecordedClass final : MeetingRecording::Host
     void sendRoomData(const QString &, const QVariantMap &, const QStringList &) override {}
     void noticeFor(const QString &, int) override {}
     void playCue(int cue) override { played.append(cue); }
+    void a11yAnnounce(const QString &, const QString &, bool) override {}
 };
 
 // A meeting with no room and no encryption, with the tiles given and the seat moves counted.

@@ -71,9 +71,12 @@ private slots:
         QVERIFY2(SeatClass::startClass(*m_teacher), qPrintable(m_teacher->error()));
 
         m_student = std::make_unique<Seat>(QStringLiteral("student"));
+        m_student->useAccessibilityBus();
         QVERIFY2(SeatClass::joinByLink(*m_student, *m_world, QStringLiteral("Sam Student")),
                  qPrintable(m_student->error()));
         READER_DO(waitHears(QStringLiteral("Sam Student has joined the waiting room"), 30000));
+        SeatScreenReader studentReader;
+        QVERIFY2(studentReader.start(*m_student), qPrintable(studentReader.error()));
 
         QVERIFY2(pastTheFirstSeconds(),
                  qPrintable(m_teacher->drawnTexts(QStringLiteral("meetingTimer")).join(u',')));
@@ -85,7 +88,29 @@ private slots:
         SEAT_DO(*m_student, click(QStringLiteral("chatBox")));
         SEAT_DO(*m_student, typeText(QStringLiteral("Is the lab open on Friday?")));
         SEAT_DO(*m_student, key(QStringLiteral("Return")));
-        READER_DO(waitHears(QStringLiteral("Chat message from Sam Student")));
+        READER_DO(waitHears(QStringLiteral("Chat message from Sam Student: Is the lab open on Friday?")));
+        // A long line is heard cut short, not read out to its end.
+        const QString longLine = QStringLiteral("Could we also ") + QStringLiteral("book the lab ").repeated(14) +
+                                 QStringLiteral("for the science fair tomorrow");
+        SEAT_DO(*m_student, typeText(longLine));
+        SEAT_DO(*m_student, key(QStringLiteral("Return")));
+        READER_DO(waitHears(QStringLiteral("Chat message from Sam Student: ") + longLine.left(160) + QStringLiteral("…")));
+        for (const QString &said : m_reader->heard())
+            QVERIFY2(!said.contains(QLatin1String("science fair")), qPrintable(QStringLiteral("heard in full: ") + said));
+
+        // The teacher records on this computer: both hear it start and stop.
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:more")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("moreTile:Record")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Record on this computer")));
+        READER_DO(waitHears(QStringLiteral("Recording started"), 20000));
+        QVERIFY2(studentReader.waitHears(QStringLiteral("Daniel Okafor is recording this meeting."), 20000),
+                 qPrintable(studentReader.heard().join(u'|') + studentReader.error()));
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:more")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("moreTile:Recording")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Stop recording")));
+        READER_DO(waitHears(QStringLiteral("Recording stopped"), 20000));
+        QVERIFY2(studentReader.waitHears(QStringLiteral("Daniel Okafor stopped recording."), 20000),
+                 qPrintable(studentReader.heard().join(u'|') + studentReader.error()));
 
         // The student shares the screen, then stops: the teacher hears both.
         SEAT_DO(*m_student, click(QStringLiteral("tool:share")));
@@ -93,6 +118,47 @@ private slots:
         READER_DO(waitHears(QStringLiteral("Sam Student has started screen sharing"), 30000));
         SEAT_DO(*m_student, click(QStringLiteral("barStop"), 20000));
         READER_DO(waitHears(QStringLiteral("Sam Student has stopped screen sharing"), 30000));
+    }
+
+    // One's own microphone, camera and hand are heard both ways, pressed as a person presses them.
+    void ownChangesAreHeard_data()
+    {
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QString>("one");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("microphone") << QStringList{QStringLiteral("tool:audio")} << QStringLiteral("Microphone muted")
+                                    << QStringLiteral("Microphone unmuted");
+        QTest::newRow("camera") << QStringList{QStringLiteral("tool:video")} << QStringLiteral("Camera on")
+                                << QStringLiteral("Camera off");
+        QTest::newRow("hand") << QStringList{QStringLiteral("tool:react"), QStringLiteral("handButton")}
+                              << QStringLiteral("Hand raised") << QStringLiteral("Hand lowered");
+    }
+
+    void ownChangesAreHeard()
+    {
+        QFETCH(QStringList, presses);
+        QFETCH(QString, one);
+        QFETCH(QString, other);
+        if (!inClass())
+            QSKIP("the class did not start");
+        READER_DO(start(*m_teacher));
+        // Whichever state it starts in, the first press is heard as one of the two, the second as
+        // the other.
+        QString first;
+        auto heardOne = [&](const QString &not_) {
+            for (const QString &h : m_reader->heard())
+                if ((h == one || h == other) && h != not_)
+                    return h;
+            return QString();
+        };
+        for (const QString &press : presses)
+            SEAT_DO(*m_teacher, click(press, 10000));
+        QVERIFY2(TestEnv::waitFor([&] { return !(first = heardOne({})).isEmpty(); }, 10000),
+                 qPrintable(QStringLiteral("heard: ") + m_reader->heard().join(u'|')));
+        for (const QString &press : presses)
+            SEAT_DO(*m_teacher, click(press, 10000));
+        QVERIFY2(TestEnv::waitFor([&] { return !heardOne(first).isEmpty(); }, 10000),
+                 qPrintable(QStringLiteral("heard only ") + first + QStringLiteral(": ") + m_reader->heard().join(u'|')));
     }
 
     // The teacher signs in, joins the class by its ID, mutes, is heard a student wait and join,

@@ -50,6 +50,13 @@ void MeetingLocalMedia::setMicOn(bool on)
     emit micChanged();
 }
 
+// One's own press is spoken too: the button's new look is not seen by everyone.
+void MeetingLocalMedia::sayMic(bool on)
+{
+    m_host.a11yAnnounce(QStringLiteral("myAudio"),
+                        on ? QStringLiteral("Microphone unmuted") : QStringLiteral("Microphone muted"), false);
+}
+
 void MeetingLocalMedia::setAudioLeft(bool on)
 {
     if (m_audioLeft == on)
@@ -339,6 +346,7 @@ void MeetingLocalMedia::toggleMic()
     // While shared computer sound holds the microphone, the button switches the voice only.
     if (const auto audible = m_host.soundMic().toggleFromUser()) {
         setMicOn(*audible);
+        sayMic(*audible);
         m_host.rebuildTiles();
         return;
     }
@@ -353,6 +361,7 @@ void MeetingLocalMedia::toggleMic()
         return;
     const bool wasOn = m_micOn;
     setMicOn(!wasOn);
+    sayMic(!wasOn);
     m_micBusy = true;
     if (m_settings.boolValue(QStringLiteral("meetings.muteChime"), false))
         m_host.sounds().play(wasOn ? MtSounds::Left : MtSounds::Joined, m_devices.speakerId());
@@ -402,6 +411,8 @@ void MeetingLocalMedia::toggleCam()
         return;
     const bool wasOn = m_camOn;
     setCamOn(!wasOn);
+    m_host.a11yAnnounce(QStringLiteral("myVideo"), wasOn ? QStringLiteral("Camera off") : QStringLiteral("Camera on"),
+                        false);
     setBusyAv(true);
     m_host.rebuildTiles();
     switchCam(!wasOn);

@@ -98,6 +98,7 @@ public:
     bool autoFraming() const { return m_autoFraming; }
     QString noMaskReason() const { return m_noMask; }
     void setMicOn(bool on);
+    void sayMic(bool on);
     void setCamOn(bool on);
     void setBusyAv(bool on);
     // A microphone operation of the session's own (the republish for a new mode).

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int kChatMax = 500;
+constexpr int kSpokenChatMax = 160;
 constexpr int kPendingMax = 200;
 constexpr int kLineMax = 1000;
 constexpr qint64 kChatCueGapMs = 400;
@@ -401,9 +402,12 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
         line.who = dmPeer.isEmpty() ? QStringLiteral("You") : QStringLiteral("Me to ") + dmPeer;
     } else {
         chatSound();
+        // The words too, so the line need not be looked for; a long one is cut short.
+        const QString said = text.size() > kSpokenChatMax ? text.left(kSpokenChatMax) + QStringLiteral("…") : text;
         m_host.a11yAnnounce(
             line.direct ? QStringLiteral("chatPrivate") : QStringLiteral("chatPublic"),
-            (line.direct ? QStringLiteral("Private chat message from ") : QStringLiteral("Chat message from ")) + name,
+            (line.direct ? QStringLiteral("Private chat message from ") : QStringLiteral("Chat message from ")) + name +
+                QStringLiteral(": ") + said,
             false);
         line.who = line.direct ? name + QStringLiteral(" to Me") : name;
     }

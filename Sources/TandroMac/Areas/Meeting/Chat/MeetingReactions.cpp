@@ -90,6 +90,8 @@ void MeetingReactions::toggleHand()
 {
     setMyHand(!m_myHand);
     sendHand();
+    m_host.a11yAnnounce(QStringLiteral("myHand"), m_myHand ? QStringLiteral("Hand raised") : QStringLiteral("Hand lowered"),
+                        false);
     if (m_myHand)
         showFloat(MtSpoken::toned(QStringLiteral("✋"), m_settings), QStringLiteral("You raised your hand"));
     m_host.refreshParticipants();

@@ -53,8 +53,11 @@ void MeetingRecording::setLocal(bool recording, bool paused)
     m_localRecording = recording;
     m_localRecPaused = paused;
     emit localChanged();
-    if (turned)
+    if (turned) {
         announceLocal({}, false);
+        m_host.a11yAnnounce(QStringLiteral("recording"),
+                            recording ? QStringLiteral("Recording started") : QStringLiteral("Recording stopped"), false);
+    }
 }
 
 void MeetingRecording::announceLocal(const QStringList &to, bool toNewcomer)
@@ -120,6 +123,7 @@ void MeetingRecording::onPeerLocal(const QString &identity, const QString &name,
                                                      : QStringLiteral("a participant stopped recording on their "
                                                                       "computer")));
     m_host.noticeFor(text, 4000);
+    m_host.a11yAnnounce(QStringLiteral("recording"), text, false);
     // The same spoken cues as a cloud recording's.
     const bool prompt = m_settings.boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
     if (prompt && !m_host.audioLeft()) {

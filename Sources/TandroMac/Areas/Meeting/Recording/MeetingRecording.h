@@ -51,6 +51,8 @@ public:
         virtual void noticeFor(const QString &text, int ms) = 0;
         // A sound cue (MtSounds::Cue) on the chosen speaker.
         virtual void playCue(int cue) = 0;
+        // For the screen reader, behind the alert switch of `kind`.
+        virtual void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly) = 0;
 
     protected:
         ~Host() = default;
