@@ -123,9 +123,17 @@ ConvertView *openView(RcConvertModel *model, Qt::WindowModality modality, bool a
         // The keyboard stays with what the person is doing. A window the desktop does not
         // activate may go under the active one, and the main window comes back over it when the
         // meeting ends; as the main window's dialog it stays over it.
-        for (QWindow *w : QGuiApplication::topLevelWindows())
-            if (w != view && w->objectName() == QLatin1String("mainWindow"))
-                view->setTransientParent(w);
+        for (QWindow *w : QGuiApplication::topLevelWindows()) {
+            if (w == view || w->objectName() != QLatin1String("mainWindow"))
+                continue;
+            view->setTransientParent(w);
+            // Without a window manager nothing keeps a dialog over its window: raise it again
+            // whenever the main window comes forward.
+            QObject::connect(w, &QWindow::activeChanged, view, [view, w] {
+                if (w->isActive() && view->isVisible())
+                    view->raise();
+            });
+        }
         view->setProperty("_q_showWithoutActivating", true);
         view->show();
         return view;

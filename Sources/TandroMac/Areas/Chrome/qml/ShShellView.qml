@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Tandro.ShellKit
 import Tandro.Desktop
 import Tandro.Home
@@ -24,12 +23,13 @@ Item {
     // Space then goes somewhere a person sees. Tried again for a moment while the page builds.
     function focusPage() {
         const now = shell.Window.activeFocusItem
-        if (now && now.activeFocusOnTab && now.visible)
+        // A Tab stop or a text field that has the keyboard keeps it: a person put it there.
+        if (now && now.visible && (now.activeFocusOnTab || now.cursorPosition !== undefined))
             return true
-        // In an open popup or menu the keyboard stays.
-        const overlay = T.Overlay.overlay
-        for (let up = now; up && overlay; up = up.parent) {
-            if (up === overlay)
+        // In an open popup or menu the keyboard stays. Their items sit under the window's
+        // overlay, told by its type's name: the first window must not load the controls.
+        for (let up = now; up; up = up.parent) {
+            if (String(up).startsWith("QQuickOverlay"))
                 return true
         }
         let stop = pageArea.nextItemInFocusChain(true)
