@@ -347,9 +347,6 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Open &m, int)
 {
     if (sender.isEmpty())
         return;
-    // The host sends the board it shows again (after a gap, a conflict): the view stays where
-    // the viewer has it, so the host's ink keeps landing 1:1.
-    const bool again = m_active && !m_iAmHost && m_id == m.id;
     if (m_active && (m_iAmHost || m_id != m.id))
         stop();
     if (m_store.open())
@@ -376,7 +373,7 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Open &m, int)
     m_heard.covered(sender, m.sent.run, m.sent.seq);
     m_wantBoard = false;
     m_added.clear();
-    showOverlay(!again);
+    showOverlay();
     startTick();
 }
 
@@ -443,7 +440,7 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Perm &m, int)
     m_store.setReadOnly(!m_allowEdit);
     if (!m_allowEdit)
         m_store.select({});
-    showOverlay(false);
+    showOverlay();
 }
 
 void PgWbMeeting::on(const QString &sender, const PgWbWire::Beat &m, int)
@@ -474,7 +471,7 @@ void PgWbMeeting::logTrimmed(const QString &sender, const PgWbBounds::Trimmed &t
                  QStringLiteral("; further ones are not logged"));
 }
 
-void PgWbMeeting::showOverlay(bool fit)
+void PgWbMeeting::showOverlay()
 {
     QPointer<PgWbMeeting> self(this);
     std::function<void(const PgWbOp::Op &)> op;
@@ -497,13 +494,7 @@ void PgWbMeeting::showOverlay(bool fit)
         };
     }
     m_store.setLive(std::move(op), std::move(board));
-    // Framed now when the canvas already has its size, else once it gets one: a fit left
-    // pending would frame the board at the canvas's next resize, long after, at another zoom
-    // than the host's.
-    if (fit) {
-        m_store.fitWhenShown();
-        m_store.fitIfDue();
-    }
+    m_store.fitWhenShown();
     m_store.canvasRedraw();
     m_store.publish();
     emit changed();
