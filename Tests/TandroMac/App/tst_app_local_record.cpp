@@ -15,6 +15,7 @@
 #include "PgRecLocal.h"
 #include "PgWbMeeting.h"
 #include "RcAdminLock.h"
+#include "RcConvertModel.h"
 #include "RcConvertWindow.h"
 #include "RcFolders.h"
 #include "RcLibrary.h"
@@ -310,8 +311,29 @@ private slots:
         QVERIFY(d.seconds > 1.0);
         // The meeting ends and what was kept is converted.
         m.host.reset();
-        QVERIFY(TestEnv::waitFor(
-            [&] { return QFile::exists(dir + "/video1.mp4") && RcConvertWindow::openModels().isEmpty(); }, 30000));
+        QVERIFY(saysWhereAndCloses(dir));
+        QVERIFY(QFile::exists(dir + "/video1.mp4"));
+    }
+
+    // After a meeting the conversion ends saying which folder holds the file; OK closes it (and
+    // those an earlier meeting of this process left saying so).
+    static bool saysWhereAndCloses(const QString &dir)
+    {
+        const auto says = [&] {
+            for (RcConvertModel *m : RcConvertWindow::openModels())
+                if (m->message().contains(dir))
+                    return true;
+            return false;
+        };
+        if (!TestEnv::waitFor(says, 30000)) {
+            for (RcConvertModel *m : RcConvertWindow::openModels())
+                qWarning("conversion window: %s / %s", qPrintable(m->head()), qPrintable(m->message()));
+            return false;
+        }
+        for (RcConvertModel *m : RcConvertWindow::openModels())
+            if (!m->message().isEmpty() && m->onClose)
+                m->onClose();
+        return TestEnv::waitFor([] { return RcConvertWindow::openModels().isEmpty(); }, 10000);
     }
 
     void hostRecordsTwoPartyMeeting()
@@ -425,10 +447,11 @@ private slots:
         QVERIFY2(std::abs(d.seconds - seconds) < 1.5,
                  qPrintable(QStringLiteral("%1 of %2").arg(d.seconds).arg(seconds)));
 
-        // The meeting ends: its recording is converted, and the folder shown.
+        // The meeting ends: its recording is converted, and the window says where it is, opening
+        // nothing nobody asked for.
         host.reset();
-        QVERIFY(TestEnv::waitFor([&] { return opened->opened.contains(QUrl::fromLocalFile(dir)); }, 30000));
-        QVERIFY(RcConvertWindow::openModels().isEmpty());
+        QVERIFY(saysWhereAndCloses(dir));
+        QVERIFY(!opened->opened.contains(QUrl::fromLocalFile(dir)));
         QVERIFY(!QFile::exists(dir + "/tandro_0.tdxrec"));
         const RcDiscovered video = rcDiscover(dir + "/video1.mp4");
         QVERIFY(video.ok && video.h264 && video.aac);

@@ -297,6 +297,26 @@ public:
         return true;
     }
 
+    // What a window's close box asks of it: WM_DELETE_WINDOW, as a window manager sends it.
+    bool closeTitled(const QString &title)
+    {
+        const Window root = DefaultRootWindow(m_x);
+        Window found = 0;
+        findTitled(root, root, title, &found);
+        if (!found)
+            return false;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = found;
+        e.xclient.message_type = XInternAtom(m_x, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(XInternAtom(m_x, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_x, found, False, NoEventMask, &e);
+        XSync(m_x, False);
+        return true;
+    }
+
     void move(int x, int y)
     {
         ++pointerInputs;
@@ -581,6 +601,18 @@ bool Seat::setSetting(const QString &key, const QJsonValue &value)
 QRect Seat::windowTitled(const QString &title) const
 {
     return m_display ? m_display->windowTitled(title) : QRect();
+}
+
+bool Seat::closeWindow(const QString &title, int timeoutMs)
+{
+    if (!m_display || !m_display->closeTitled(title)) {
+        m_error = QStringLiteral("no window titled %1").arg(title);
+        return false;
+    }
+    if (TestEnv::waitFor([&] { return windowTitled(title).isEmpty(); }, timeoutMs))
+        return true;
+    m_error = QStringLiteral("%1 stayed open after its close was asked").arg(title);
+    return false;
 }
 
 bool Seat::resizeWindow(const QString &title, QSize size, int timeoutMs)

@@ -123,6 +123,8 @@ public:
     // The window of that title made this size, as a person drags its corner; true once the X
     // server shows it so.
     bool resizeWindow(const QString &title, QSize size, int timeoutMs = 10000);
+    // Asks the window of that title to close, as its close box does; true once it is gone.
+    bool closeWindow(const QString &title, int timeoutMs = 10000);
 
     // A text as a person reads it on this display: drawn, not transparent, inside its window and
     // clipping parents, covered neither by an item nor by another window at its letters' centre.

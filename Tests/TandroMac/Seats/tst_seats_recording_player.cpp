@@ -81,6 +81,9 @@ private slots:
                                   qPrintable(QStringLiteral("Escape left the small window at %1 px")
                                                  .arg(m_teacher->windowTitled(title).width())),
                                   10000);
+        // Closed as its close box would: without a window manager nothing else brings the main
+        // window back over it.
+        SEAT_DO(*m_teacher, closeWindow(title));
     }
 
     // With the Activity Center docked beside it, the card is narrow: its details and trash
