@@ -409,9 +409,7 @@ private slots:
         QVERIFY(bar);
         QWindow *panel = nullptr;
         QTRY_VERIFY((panel = windowTitled(QStringLiteral("Tandro - sharing"))));
-        // Started from the app that has the keyboard, the bar takes it for its first control.
-        QTRY_VERIFY(bar->keyWanted());
-        QTRY_VERIFY(!(panel->flags() & Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(panel->flags() & Qt::WindowDoesNotAcceptFocus);
         QVERIFY(ScShareState::shared().helperWindowIds().contains(quint32(panel->winId())));
         QTRY_VERIFY(meeting->windowStates() & Qt::WindowMinimized);
         QTRY_COMPARE(bar->tools()->tool(QStringLiteral("meeting"))->label, QStringLiteral("Show meeting"));

@@ -37,12 +37,8 @@ class TestSeatsNextStep : public SeatClassTest
         }
         if (step == QLatin1String("alt+u"))
             return seat.key(QStringLiteral("alt+u")) && seat.waitShown(QStringLiteral("participantsPanel"), 10000);
-        if (step == QLatin1String("share"))
-            return seat.click(QStringLiteral("tool:share")) && seat.click(QStringLiteral("pickerShare"), 20000) &&
-                   seat.waitReachable(QStringLiteral("barStop"), 20000);
         if (step == QLatin1String("end")) {
-            return seat.click(QStringLiteral("barStop"), 20000) && seat.waitHidden(QStringLiteral("barStop"), 20000) &&
-                   seat.click(QStringLiteral("toolEnd")) &&
+            return seat.click(QStringLiteral("toolEnd")) &&
                    seat.click(QStringLiteral("endButton:End meeting for all")) &&
                    seat.waitHidden(QStringLiteral("toolEnd"), 30000);
         }
@@ -66,8 +62,6 @@ private slots:
                                  << QStringLiteral("tool:audio");
         QTest::newRow("participants") << QStringLiteral("alt+u") << QStringLiteral("Tandro Meeting") << QStringLiteral("")
                                       << QStringLiteral("participantsPanel");
-        QTest::newRow("sharing") << QStringLiteral("share") << QStringLiteral("Tandro - sharing") << QStringLiteral("")
-                                 << QStringLiteral("shareBarView");
         // Back in the main window, on the page it shows.
         QTest::newRow("ended") << QStringLiteral("end") << QStringLiteral("Tandro") << QStringLiteral("")
                                << QStringLiteral("pageArea");

@@ -20,16 +20,7 @@ Window {
     onXChanged: win.bar.panelMoved(win.x, win.y)
     onYChanged: win.bar.panelMoved(win.x, win.y)
     onActiveChanged: if (!win.active) win.bar.keyWanted = false
-    Component.onCompleted: {
-        win.bar.attachWindow(win)
-        // A share started from this app: its bar is where the presenter goes next, so it takes
-        // the keyboard, as the focus command gives it. Not from another app that has it.
-        if (Qt.application.state === Qt.ApplicationActive) {
-            win.bar.keyWanted = true
-            win.requestActivate()
-            Qt.callLater(view.focusFirst)
-        }
-    }
+    Component.onCompleted: win.bar.attachWindow(win)
 
     Connections {
         target: win.bar
