@@ -81,6 +81,26 @@ class TestSeatsWhiteboard : public SeatClassTest
                      int(item[2].toDouble()), int(item[3].toDouble()));
     }
 
+    // Where the board's ink is drawn on a seat's canvas, from the canvas's top left: the pixels
+    // far from the board's paper, away from the canvas's edges where its bars lie.
+    static QRect inkBox(Seat &seat)
+    {
+        const QRect canvas = canvasRect(seat);
+        if (canvas.isEmpty())
+            return {};
+        const QImage screen = seat.screen();
+        const QRect in = canvas.adjusted(80, 80, -80, -80).intersected(screen.rect());
+        const QColor paper = screen.pixelColor(in.left(), in.bottom());
+        QRect box;
+        for (int y = in.top(); y <= in.bottom(); ++y)
+            for (int x = in.left(); x <= in.right(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                if (qAbs(c.red() - paper.red()) + qAbs(c.green() - paper.green()) + qAbs(c.blue() - paper.blue()) > 150)
+                    box |= QRect(x - canvas.x(), y - canvas.y(), 1, 1);
+            }
+        return box;
+    }
+
     static int count(Seat &seat)
     {
         return seat.read(QStringLiteral("wbCanvas"), QStringLiteral("elementCount")).toInt(-1);
@@ -167,6 +187,82 @@ private slots:
         if (!sameBoard(kElements + 2, 120000, &seen))
             QFAIL(qPrintable(QStringLiteral("after the conflict: ") + seen + m_student->grab(QStringLiteral("resent")) +
                              QStringLiteral("\n") + m_teacher->logTail(20)));
+    }
+
+    // The teacher's ink lands on the student's canvas at the teacher's size, and stays so when
+    // the student's window changes size and after the teacher's board is sent again whole (a
+    // save that met someone else's).
+    void inkKeepsItsSizeOnTheStudentsCanvas()
+    {
+        SeatApi api(m_world->apiBase());
+        QVERIFY(api.signInAsTeacher());
+        const QString title = QStringLiteral("Ink at size");
+        const QString id = makeBoard(api, title);
+        QVERIFY(!id.isEmpty());
+        QString why;
+        QVERIFY2(SeatClass::openNewClass(m_teacher, m_student, *m_world, &why), qPrintable(why));
+        SEAT_DO(*m_teacher, click(QStringLiteral("caret:share")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Share whiteboard"), 15000, QStringLiteral("rowMenu")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("wbPick:") + title, 30000));
+        QString seen;
+        QVERIFY2(sameBoard(0, 60000, &seen), qPrintable(seen));
+
+        // A stroke across the middle of the teacher's canvas.
+        SEAT_DO(*m_teacher, click(QStringLiteral("wbTool:Pen")));
+        const QRect canvas = canvasRect(*m_teacher);
+        QVERIFY(!canvas.isEmpty());
+        const auto stroke = [&](QPoint from, int steps) {
+            QList<QPoint> path;
+            for (int i = 0; i <= steps; ++i)
+                path.append(from + QPoint(i * 12, (i % 4) * 10));
+            return m_teacher->drag(path);
+        };
+        QVERIFY(stroke(canvas.center() - QPoint(120, 40), 20));
+        QVERIFY2(sameBoard(1, 30000, &seen), qPrintable(seen));
+        QString sizes;
+        const auto sameInk = [&] {
+            const QRect t = inkBox(*m_teacher), s = inkBox(*m_student);
+            sizes = QStringLiteral("teacher's ink %1x%2, student's %3x%4")
+                        .arg(t.width()).arg(t.height()).arg(s.width()).arg(s.height());
+            return t.width() > 200 && qAbs(t.width() - s.width()) <= 4 && qAbs(t.height() - s.height()) <= 4;
+        };
+        QVERIFY2(TestEnv::waitFor(sameInk, 10000), qPrintable(sizes + m_student->grab(QStringLiteral("ink"))));
+
+        // The student makes the meeting window a little smaller.
+        const QString meeting = QStringLiteral("Tandro Meeting");
+        const QRect was = m_student->windowTitled(meeting);
+        QVERIFY(!was.isEmpty());
+        const QSize canvasWas = canvasRect(*m_student).size();
+        SEAT_DO(*m_student, resizeWindow(meeting, was.size() - QSize(60, 40)));
+        QVERIFY2(TestEnv::waitFor([&] { return canvasRect(*m_student).size() != canvasWas; }, 10000),
+                 "the student's canvas kept its size");
+        // Drawn again at the new size and the same zoom, and held there.
+        QVERIFY2(TestEnv::waitStill(
+                     [&] {
+                         const QRect s = inkBox(*m_student);
+                         return qint64(s.width()) * 100000 + s.height();
+                     },
+                     1500, 10000) &&
+                     sameInk(),
+                 qPrintable(sizes + m_student->grab(QStringLiteral("ink-resized"))));
+
+        // Someone else saves the board; the teacher's next stroke meets it and sends the board again.
+        const auto [got, current] = api.call("GET", QStringLiteral("/whiteboards/") + id);
+        QCOMPARE(got, 200);
+        const auto [put, saved] = api.call("PUT", QStringLiteral("/whiteboards/") + id,
+                                           {{"title", title},
+                                            {"version", current.value(QStringLiteral("version"))},
+                                            {"data", board({mark(QStringLiteral("theirs"), 0)}, title)}});
+        QCOMPARE(put, 200);
+        QVERIFY(stroke(canvas.center() + QPoint(-120, 40), 4));
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         const int n = count(*m_teacher);
+                         return n >= 2 && count(*m_student) == n && digest(*m_student) == digest(*m_teacher);
+                     },
+                     60000),
+                 qPrintable(QStringLiteral("teacher %1, student %2").arg(count(*m_teacher)).arg(count(*m_student))));
+        QVERIFY2(TestEnv::waitFor(sameInk, 10000), qPrintable(sizes + m_student->grab(QStringLiteral("ink-again"))));
     }
 
     // The lowest card whose More button the window shows: its menu would run off the bottom if

@@ -26,6 +26,7 @@ constexpr int kLayers = 2;
 // Where Ctrl+D puts a copy, from its original.
 constexpr double kCopyOffset = 20;
 constexpr QRgb kInk = 0x7A1FA2;
+constexpr QRgb kPaper = 0xF2F2F2;
 constexpr auto kBoardTitle = "Ten thousand squares";
 // The tool strip stands over the canvas's left side.
 constexpr int kToolStrip = 100;
@@ -49,29 +50,45 @@ QJsonObject square(int i)
             {"a", "someone"}};
 }
 
+// Nearer the ink than the paper: a square's edge drawn across a pixel counts when it covers
+// most of it, so the count is the squares' area at any zoom the seat draws them.
 bool isInk(QRgb c)
 {
-    const auto near = [](int a, int b) {
-        return std::abs(a - b) <= 24;
+    const auto dist = [c](QRgb to) {
+        const int r = qRed(c) - qRed(to), g = qGreen(c) - qGreen(to), b = qBlue(c) - qBlue(to);
+        return r * r + g * g + b * b;
     };
-    return near(qRed(c), qRed(kInk)) && near(qGreen(c), qGreen(kInk)) && near(qBlue(c), qBlue(kInk));
+    return dist(kInk) < dist(kPaper);
 }
 
-// The share of a seat's drawn canvas that is inked, right of the tool strip; whatever the
-// seat's zoom, copies between the originals double it.
-double inked(Seat &seat)
+// The share of the board's drawn part that is inked, on a seat's canvas right of the tool strip.
+// The part is where the squares are drawn (found when `area` is empty, then kept), less its
+// edges; whatever the seat's zoom, copies between the originals double it.
+double inked(Seat &seat, QRect &area)
 {
     const QRect canvas = seat.screenRect(QStringLiteral("wbCanvas")).adjusted(kToolStrip, 0, 0, 0);
     const QImage shot = seat.screen();
     if (canvas.isEmpty() || shot.isNull())
         return -1;
     const QImage img = shot.copy(canvas).convertToFormat(QImage::Format_RGB32);
-    qint64 ink = 0;
-    for (int y = 0; y < img.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-        ink += std::count_if(line, line + img.width(), isInk);
+    if (area.isEmpty()) {
+        QRect drawn;
+        for (int y = 0; y < img.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                if (isInk(line[x]))
+                    drawn |= QRect(x, y, 1, 1);
+        }
+        if (drawn.width() < 100 || drawn.height() < 100)
+            return 0;
+        area = drawn.adjusted(drawn.width() / 20, drawn.height() / 20, -drawn.width() / 20, -drawn.height() / 20);
     }
-    return double(ink) / (qint64(img.width()) * img.height());
+    qint64 ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        ink += std::count_if(line + area.left(), line + area.right() + 1, isInk);
+    }
+    return double(ink) / (qint64(area.width()) * area.height());
 }
 
 } // namespace
@@ -102,9 +119,11 @@ private slots:
 
         // Each square takes a quarter of its cell.
         double before = -1;
+        QRect area;
         if (!TestEnv::waitFor(
                 [&] {
-                    before = inked(*m_student);
+                    area = {};
+                    before = inked(*m_student, area);
                     return before > 0.2 && before < 0.3;
                 },
                 60000))
@@ -124,7 +143,7 @@ private slots:
             [&] {
                 // The driver asks the teacher's app on its main thread: no answer is a freeze.
                 answering = answering && !m_teacher->stats().isEmpty();
-                after = inked(*m_student);
+                after = inked(*m_student, area);
                 // Edges drawn at fractions of a pixel make the measure a little short of the sum;
                 // a freeze or a trickle ends far below it.
                 return !answering || after > doubled * 0.9;

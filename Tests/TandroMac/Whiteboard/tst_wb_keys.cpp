@@ -175,6 +175,57 @@ private slots:
         QCOMPARE((5 - s.panX()) * s.zoom(), 624.0);
         QCOMPARE((5 - s.panY()) * s.zoom(), 404.0);
     }
+
+    // A board shown live is framed for the canvas's size as it settles, until the viewer moves the
+    // view; what is drawn after the fit never reframes it.
+    void liveFitHoldsWhileTheCanvasSettles_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("reframed");
+        QTest::newRow("resized") << false << "" << true;
+        QTest::newRow("drawn on, then resized") << false << "add" << true;
+        QTest::newRow("zoomed by hand") << false << "zoom" << false;
+        QTest::newRow("panned by hand") << false << "pan" << false;
+        QTest::newRow("an empty board") << true << "add" << true;
+    }
+    void liveFitHoldsWhileTheCanvasSettles()
+    {
+        QFETCH(bool, empty);
+        QFETCH(QString, then);
+        QFETCH(bool, reframed);
+        const QList<PgWbElement> shown = empty ? QList<PgWbElement>{} : QList<PgWbElement>{rect("a", 0), rect("b", 300)};
+        PgWbStore s(AppState::shared());
+        PgWbStoreProbe{s}.wb().elements = shown;
+        PgWbStoreProbe{s}.viewSize() = QSizeF(500, 400);
+        s.fitLive();
+        QVERIFY(!s.fitPending());
+        if (then == QLatin1String("add"))
+            PgWbStoreProbe{s}.wb().elements.append(rect("far", 4000));
+        else if (then == QLatin1String("zoom"))
+            s.zoomTo(s.zoom() * 1.25, 250, 200);
+        else if (then == QLatin1String("pan"))
+            s.setPan(s.panX() + 40, s.panY());
+        const double zoom = s.zoom(), panX = s.panX(), panY = s.panY();
+
+        PgWbStoreProbe{s}.viewSize() = QSizeF(1200, 800);
+        s.fitIfDue();
+        if (!reframed) {
+            QCOMPARE(s.zoom(), zoom);
+            QCOMPARE(s.panX(), panX);
+            QCOMPARE(s.panY(), panY);
+            return;
+        }
+        // The board as it was shown, framed afresh at the settled size.
+        PgWbStore fresh(AppState::shared());
+        PgWbStoreProbe{fresh}.wb().elements = shown;
+        PgWbStoreProbe{fresh}.viewSize() = QSizeF(1200, 800);
+        fresh.zoomFit();
+        QVERIFY(empty || s.zoom() != zoom);
+        QCOMPARE(s.zoom(), fresh.zoom());
+        QCOMPARE(s.panX(), fresh.panX());
+        QCOMPARE(s.panY(), fresh.panY());
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestWbKeys)

@@ -347,6 +347,9 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Open &m, int)
 {
     if (sender.isEmpty())
         return;
+    // The host sends the board it shows again (after a gap, a conflict): the view stays where
+    // the viewer has it, so the host's ink keeps landing where it did.
+    const bool again = m_active && !m_iAmHost && m_id == m.id;
     if (m_active && (m_iAmHost || m_id != m.id))
         stop();
     if (m_store.open())
@@ -373,7 +376,7 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Open &m, int)
     m_heard.covered(sender, m.sent.run, m.sent.seq);
     m_wantBoard = false;
     m_added.clear();
-    showOverlay();
+    showOverlay(!again);
     startTick();
 }
 
@@ -440,7 +443,7 @@ void PgWbMeeting::on(const QString &sender, const PgWbWire::Perm &m, int)
     m_store.setReadOnly(!m_allowEdit);
     if (!m_allowEdit)
         m_store.select({});
-    showOverlay();
+    showOverlay(false);
 }
 
 void PgWbMeeting::on(const QString &sender, const PgWbWire::Beat &m, int)
@@ -471,7 +474,7 @@ void PgWbMeeting::logTrimmed(const QString &sender, const PgWbBounds::Trimmed &t
                  QStringLiteral("; further ones are not logged"));
 }
 
-void PgWbMeeting::showOverlay()
+void PgWbMeeting::showOverlay(bool fit)
 {
     QPointer<PgWbMeeting> self(this);
     std::function<void(const PgWbOp::Op &)> op;
@@ -494,7 +497,8 @@ void PgWbMeeting::showOverlay()
         };
     }
     m_store.setLive(std::move(op), std::move(board));
-    m_store.fitWhenShown();
+    if (fit)
+        m_store.fitLive();
     m_store.canvasRedraw();
     m_store.publish();
     emit changed();
@@ -549,6 +553,7 @@ void PgWbMeeting::stop()
     m_loading = false;
     m_wantBoard = false;
     m_store.setLive(nullptr, nullptr);
+    m_store.releaseFit();
     m_tick.stop();
     m_saveWork.stop();
     m_wholeWork.stop();

@@ -128,7 +128,8 @@ private:
     void on(const QString &sender, const PgWbWire::Close &m, int depth);
     void send(const QString &text, const QStringList &to = {});
     QString openMessage() const;
-    void showOverlay();
+    // The board's overlay for its state; fit frames the board anew in this seat's canvas.
+    void showOverlay(bool fit = true);
     void startTick();
     void askSync(const QString &sender, const QString &id);
     // Some operation of `sender` never came: the viewer asks the host, the host sends its board.

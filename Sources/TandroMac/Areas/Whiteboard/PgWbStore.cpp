@@ -382,6 +382,7 @@ void PgWbStore::select(const QStringList &ids)
 
 void PgWbStore::setPan(double x, double y)
 {
+    m_holdFit = false;
     m_panX = x;
     m_panY = y;
 }
@@ -392,11 +393,22 @@ void PgWbStore::setLive(std::function<void(const PgWbOp::Op &)> op, std::functio
     m_broadcastBoard = std::move(board);
 }
 
+void PgWbStore::fitLive()
+{
+    m_holdFit = true;
+    m_fitPending = true;
+    fitIfDue();
+}
+
 void PgWbStore::fitIfDue()
 {
-    if (m_fitPending && m_viewSize.width() > 0 && m_viewSize.height() > 0) {
+    if (m_viewSize.width() <= 0 || m_viewSize.height() <= 0)
+        return;
+    if (m_fitPending) {
         m_fitPending = false;
         zoomFit();
+    } else if (m_holdFit && m_viewSize != m_heldSize) {
+        frame(m_heldBox);
     }
 }
 

@@ -133,6 +133,7 @@ public:
     double panX() const { return m_panX; }
     double panY() const { return m_panY; }
     void setPan(double x, double y);
+    void releaseFit() { m_holdFit = false; }
     // The element a gesture draws before it is one, while `previewOn`.
     const PgWbElement &draft() const { return m_draft; }
     bool previewOn() const { return m_previewOn; }
@@ -153,6 +154,10 @@ public:
     // The board is framed once the canvas has a size.
     bool fitPending() const { return m_fitPending; }
     void fitWhenShown() { m_fitPending = true; }
+    // A board shown live is framed now when the canvas has a size, and framed alike while the
+    // canvas settles its size, until the viewer moves the view: a fit left pending would frame it
+    // at some later resize, against all that was drawn since, at another zoom than the sharer's.
+    void fitLive();
     // Frames the board now when a fit is due and the canvas has a size.
     void fitIfDue();
 
@@ -280,6 +285,12 @@ private:
     PgWbSurface *m_surface = nullptr;
     QSizeF m_viewSize;
     bool m_fitPending = false;
+    // The live fit's region of the board (empty: the empty board's home view) and the canvas
+    // size it was framed for, while it holds.
+    bool m_holdFit = false;
+    std::optional<PgWbBox> m_heldBox;
+    QSizeF m_heldSize;
+    void frame(const std::optional<PgWbBox> &box);
 
     PgWbToolOptions m_opt;
     std::function<double()> m_nowMs;

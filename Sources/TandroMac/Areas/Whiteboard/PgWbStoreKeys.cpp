@@ -203,6 +203,7 @@ void PgWbStore::zoomTo(double z, double vx, double vy)
 {
     if (!(z > 0))
         return;
+    m_holdFit = false;
     const double next = std::clamp(z, 0.1, 4.0);
     const double old = m_zoom > 0 ? m_zoom : 1;
     m_zoom = next;

@@ -567,17 +567,24 @@ void PgWbStore::zoomFit()
         m_fitPending = true;
         return;
     }
-    if (m_wb.elements.isEmpty()) {
+    frame(m_wb.elements.isEmpty() ? std::nullopt : std::optional<PgWbBox>(PgWb::docBounds(m_wb)));
+}
+
+void PgWbStore::frame(const std::optional<PgWbBox> &box)
+{
+    if (!box) {
         m_zoom = 1;
         m_panX = m_panY = 0;
     } else {
         const double aw = std::max(m_viewSize.width() - 144, 40.0), ah = std::max(m_viewSize.height() - 184, 40.0);
-        const PgWbBox b = PgWb::docBounds(m_wb);
+        const PgWbBox &b = *box;
         const double bw = std::max(b.w, 1.0), bh = std::max(b.h, 1.0);
         m_zoom = std::clamp(std::min(aw / bw, ah / bh), 0.1, 2.0);
         m_panX = b.x + bw / 2 - (aw / 2 + 96) / m_zoom;
         m_panY = b.y + bh / 2 - (ah / 2 + 96) / m_zoom;
     }
+    m_heldBox = box;
+    m_heldSize = m_viewSize;
     canvasRedraw();
     publish();
 }
