@@ -77,6 +77,44 @@ test('on /rtc a subscriber offer never answered is made again, and a later track
     assert.match(withTrack.sdp, /m=audio/);
 });
 
+test('on /rtc a track asked for again is sent on a section made anew, not again at once', { timeout: 90000 }, async (t) => {
+    const server = await startRoom(['--no-v1']);
+    t.after(() => server.stop());
+    const client = await SignalClient.connect(server.url, await server.token('receiver'), { v1: false });
+    t.after(() => client.close());
+    const pings = setInterval(() => client.send({ case: 'ping', value: BigInt(Date.now()) }), 1000);
+    t.after(() => clearInterval(pings));
+    await client.next('join');
+    const pc = new RTCPeerConnection({ iceServers: [], iceUseIpv6: false, iceInterfaceAddresses: { udp4: '127.0.0.1' },
+        iceAdditionalHostAddresses: ['127.0.0.1'] });
+    t.after(() => pc.close());
+    const answerOffer = async (offer) => {
+        await pc.setRemoteDescription({ type: 'offer', sdp: offer.sdp });
+        const answer = await pc.createAnswer();
+        await pc.setLocalDescription(answer);
+        client.send({ case: 'answer', value: new lk.SessionDescription({ type: 'answer', sdp: pc.localDescription.sdp, id: offer.id }) });
+    };
+    await answerOffer(await client.next('offer', 10000));
+
+    const track = await publishTone(t, server);
+    // The mids of the sections that send the track.
+    const sendingMids = (sdp) => sdp.split('\r\nm=').filter((m) => m.includes(track) && /a=(sendonly|sendrecv)/.test(m))
+        .map((m) => /a=mid:(\S+)/.exec(m)?.[1]);
+    const first = await client.nextWhere('offer', (o) => sendingMids(o.sdp).length === 1, 20000);
+    await answerOffer(first);
+    const ask = () => client.send({ case: 'subscription', value: new lk.UpdateSubscription({ trackSids: [track], subscribe: true }) });
+
+    ask();
+    const remade = await client.nextWhere('offer', (o) => o.id > first.id, 10000);
+    const mids = sendingMids(remade.sdp);
+    assert.equal(mids.length, 1, `the track is sent on ${mids.length} sections`);
+    assert.notEqual(mids[0], sendingMids(first.sdp)[0]);
+    await answerOffer(remade);
+    // Asked again at once, it is not renegotiated again.
+    ask();
+    await assert.rejects(client.nextWhere('offer', (o) => o.id > remade.id, 1500));
+});
+
 // rtc-node's native side keeps the process alive until it is let go.
 test.after(async () => {
     await rtc.dispose();

@@ -28,6 +28,8 @@ export interface ParticipantHost {
     audience(p: Participant): number;
     // Whether another participant of the room announced a track with this sid.
     hasTrack(p: Participant, trackSid: string): boolean;
+    // Another participant's track whose media is in, and who sends it.
+    publishedMedia?(p: Participant, trackSid: string): { from: Participant; media: PublishedMedia } | null;
     // The data budget of an identity, kept across its rejoins (a rejoin must not refill it).
     dataBudget?(identity: string): DataBudget;
 }
@@ -87,6 +89,8 @@ export const kMaxSignalBacklog = 4 << 20;
 // How long the single connection waits for an offer its client owes before giving the next cause
 // to offer anyway (a client whose publish failed may never send it).
 const kOfferOwedMs = 5000;
+// The least time between two remakes of one subscription at the client's ask.
+const kRemakeSpacingMs = 2500;
 // /rtc: how long a subscriber offer waits for its answer before it goes out again (with whatever
 // changed meanwhile); while one is out no other goes, so a lost one would stop every later track.
 const kAnswerOwedMs = 8000;
@@ -123,6 +127,8 @@ export class Participant {
     // Media this participant publishes, by track sid, and what it receives of the others'.
     readonly media = new Map<string, PublishedMedia>();
     private readonly subscriptions = new Map<string, Subscription>();
+    // When a subscription was last made anew at the client's ask.
+    private readonly remadeAt = new Map<string, number>();
     // The last track setting for each track sid this participant asked about, subscribed or not
     // yet: a setting that comes first applies when the subscription starts.
     private readonly settings = new Map<string, UpdateTrackSettings>();
@@ -344,6 +350,26 @@ export class Participant {
         void this.offerSubscriber(false).catch((e) => this.fail(`subscriber offer: ${String(e)}`));
     }
 
+    // The client asks for a track it has not received. On /rtc the server's offer made it a
+    // section: one that never carried the track (an offer that crossed a rejoin, a sender that
+    // never started) is made anew. On /rtc/v1 the client's own sections are asked for apart.
+    private askedAgain(trackSid: string): void {
+        if (this.closed || this.v1 || !this.subscriber || !this.permission.canSubscribe) return;
+        const found = this.host.publishedMedia?.(this, trackSid);
+        if (!found) return;
+        const now = Date.now();
+        const old = this.subscriptions.get(trackSid);
+        if (old) {
+            // The client asks every few seconds at most; more often would only renegotiate.
+            if (now - (this.remadeAt.get(trackSid) ?? 0) < kRemakeSpacingMs) return;
+            this.subscriptions.delete(trackSid);
+            old.close();
+            this.remadeAt.set(trackSid, now);
+            log(`${this.identity}: asked again for ${trackSid}; its section is made anew`);
+        }
+        this.subscribe(found.from, found.media);
+    }
+
     // A new subscription takes what was asked of its track before it existed.
     private settled(s: Subscription): Subscription {
         const setting = this.settings.get(s.media.info.sid);
@@ -358,6 +384,7 @@ export class Participant {
 
     unsubscribe(trackSid: string): void {
         this.settings.delete(trackSid);
+        this.remadeAt.delete(trackSid);
         const waiting = this.pending.findIndex((x) => x.media.info.sid === trackSid);
         if (waiting >= 0) this.pending.splice(waiting, 1);
         const s = this.subscriptions.get(trackSid);
@@ -581,8 +608,11 @@ export class Participant {
                 if (s || this.host.hasTrack(this, sid)) this.settings.set(sid, m.value);
             }
             break;
+        case 'subscription':
+            if (m.value.subscribe) for (const sid of m.value.trackSids) this.askedAgain(sid);
+            break;
         default:
-            // subscription, syncState, subscriptionPermission and the rest need no answer here.
+            // syncState, subscriptionPermission and the rest need no answer here.
             break;
         }
     }

@@ -114,6 +114,15 @@ export class Room implements ParticipantHost {
         return false;
     }
 
+    publishedMedia(p: Participant, trackSid: string): { from: Participant; media: PublishedMedia } | null {
+        for (const o of this.participants.values()) {
+            if (o === p) continue;
+            const media = o.media.get(trackSid);
+            if (media) return { from: o, media };
+        }
+        return null;
+    }
+
     // A publisher's track began to arrive: everyone else gets it.
     mediaPublished(from: Participant, media: PublishedMedia): void {
         for (const p of this.participants.values()) if (p !== from) p.subscribe(from, media);
