@@ -1,8 +1,9 @@
 // The teacher's pages as a person uses them: the reminder of a meeting about to start leaves
 // Home's controls and the Meetings page's view switch uncovered, the Meetings page's delete question answers Escape, a task
 // ticked off in the list says what the next click does (and the Tasks search tip names Ctrl+F), Escape
-// in the Tasks search clears it and then closes it, and the assistant answers a question
-// about the teacher's own day from the academy's data.
+// in the Tasks search clears it and then closes it, the assistant answers a question
+// about the teacher's own day from the academy's data, and Contacts says when the service did
+// not answer.
 
 #include "Seat.h"
 #include "SeatApi.h"
@@ -324,6 +325,42 @@ private slots:
                  qPrintable(QStringLiteral("the line is drawn %1x%2").arg(text.width()).arg(text.height())));
         QVERIFY2(qAbs(text.center().x() - title.center().x()) <= 2 && text.top() > title.bottom(),
                  qPrintable(QStringLiteral("the line is not centred under its title")));
+        SEAT_DO(teacher, click(QStringLiteral("railItem-0"), 20000));
+    }
+
+    // The service stops answering as the teacher first opens Contacts, before the page knows the
+    // teacher's academy: the page says the server did not answer, not that the account has no
+    // academy. Shown again once the service is back, it lists the academy with no error left over.
+    void contactsSayWhenTheServiceDidNotAnswer()
+    {
+        Seat &teacher = *m_teacher;
+        const QString silent = QStringLiteral("The server did not answer. Check your connection and try again.");
+        const QString noAcademy =
+            QStringLiteral("Contacts show the people in your academy. This account isn't part of an academy yet.");
+        const pid_t service = pid_t(m_world.servicePid());
+        QVERIFY(service > 0 && ::kill(service, SIGSTOP) == 0);
+        struct Thaw
+        {
+            pid_t pid;
+            ~Thaw() { ::kill(pid, SIGCONT); }
+        } thaw{service};
+        SEAT_DO(teacher, click(QStringLiteral("railItem-5"), 20000));
+        // A request gives up after 20 s. The meeting reminder may open over the page's bar.
+        QStringList texts;
+        const bool said = TestEnv::waitFor(
+            [&] {
+                if (teacher.shown(QStringLiteral("reminderDismiss")))
+                    teacher.click(QStringLiteral("reminderDismiss"), 2000);
+                texts = teacher.drawnTexts();
+                return texts.contains(silent) || texts.contains(noAcademy);
+            },
+            35000);
+        ::kill(service, SIGCONT);
+        QVERIFY2(said && texts.contains(silent) && !texts.contains(noAcademy), qPrintable(texts.join(u'|')));
+        SEAT_DO(teacher, click(QStringLiteral("railItem-0"), 20000));
+        SEAT_DO(teacher, click(QStringLiteral("railItem-5"), 20000));
+        SEAT_DO(teacher, waitSees(QStringLiteral("Alex Morgan"), 20000, QStringLiteral("contactsList")));
+        SEAT_DO(teacher, waitSeesNot(silent, 10000));
         SEAT_DO(teacher, click(QStringLiteral("railItem-0"), 20000));
     }
 

@@ -288,6 +288,12 @@ QCoro::Task<> PgContactsModel::load()
             m_loading = false;
             co_return;
         }
+        if (!me.ok) {
+            // A request that failed says nothing about the academy.
+            m_loading = false;
+            loadFailed(PgApi::errorMessage(me.text(), kNotLoaded));
+            co_return;
+        }
         if (PgApi::takeMe(me, m_userId, m_orgId, m_role))
             emit identityChanged();
     }
@@ -306,8 +312,7 @@ QCoro::Task<> PgContactsModel::load()
     if (generation != m_generation)
         co_return;
     if (!dir.ok) {
-        info(PgApi::errorMessage(dir.text(), QStringLiteral("Your contacts could not be loaded.")), true);
-        setLoaded();
+        loadFailed(PgApi::errorMessage(dir.text(), kNotLoaded));
         co_return;
     }
     QList<PgContact> list;
@@ -362,6 +367,17 @@ QCoro::Task<> PgContactsModel::load()
     }
     emit contactsChanged();
     refilter();
+    setLoaded();
+    // The list is here: a failed load's error no longer holds.
+    if (m_infoOpen && m_infoError && m_infoMsg == m_loadError)
+        setInfoOpen(false);
+    m_loadError.clear();
+}
+
+void PgContactsModel::loadFailed(const QString &message)
+{
+    m_loadError = message;
+    info(message, true);
     setLoaded();
 }
 

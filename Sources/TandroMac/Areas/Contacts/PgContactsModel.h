@@ -84,6 +84,7 @@ class PgContactsModel : public QAbstractListModel
 public:
     static inline const QString kNoAcademy =
         QStringLiteral("Contacts show the people in your academy. This account isn't part of an academy yet.");
+    static inline const QString kNotLoaded = QStringLiteral("Your contacts could not be loaded.");
     static inline const QString kBadEmail = QStringLiteral("Enter a valid email address.");
     static constexpr int kEmailMax = 120;
 
@@ -165,6 +166,7 @@ private:
     void refilter();
     void publishDepts();
     void setLoaded();
+    void loadFailed(const QString &message);
 
     QList<PgContact> m_contacts;
     QList<PgContact> m_shown;
@@ -190,5 +192,6 @@ private:
     QString m_infoMsg;
     bool m_infoError = false;
     bool m_infoOpen = false;
+    QString m_loadError; // the bar's text from the last load that failed
     quint64 m_generation = 0;
 };

@@ -13,6 +13,11 @@ Item {
     property bool inviteOpen: false
 
     Component.onCompleted: PgContactsModel.onShow()
+    // The shell keeps a page alive while another shows: each return loads it afresh.
+    onVisibleChanged: {
+        if (visible)
+            PgContactsModel.onShow()
+    }
 
     component NavRow: PgFlatStyle {
         id: nav
