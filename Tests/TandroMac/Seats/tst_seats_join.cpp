@@ -10,6 +10,8 @@
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QColor>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -17,6 +19,7 @@
 #include <QNetworkReply>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 class TestSeatsJoin : public QObject
@@ -74,6 +77,51 @@ class TestSeatsJoin : public QObject
         return last == 507;
     }
 
+
+    // Once the camera's picture shows in the item, its four corners are rounded off in the
+    // colour of the card beside them: the picture never pokes out square past the rounded box.
+    static bool pictureCornersRounded(Seat &seat, const QString &name, int radius, QString *why)
+    {
+        QString seen;
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12 &&
+                   std::abs(qBlue(a) - qBlue(b)) <= 12;
+        };
+        const bool ok = TestEnv::waitFor(
+            [&] {
+                const QRect r = seat.screenRect(name);
+                if (r.isEmpty()) {
+                    seen = QStringLiteral("no picture is shown");
+                    return false;
+                }
+                const QImage screen = seat.screen();
+                // The test camera's light background, not the dark box under it.
+                if (qGray(screen.pixel(r.left() + 3, r.center().y())) < 100) {
+                    seen = QStringLiteral("the camera's picture has not arrived");
+                    return false;
+                }
+                const QPoint corner[4] = {r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1),
+                                          r.bottomRight() + QPoint(-1, -1), r.bottomLeft() + QPoint(1, -1)};
+                const QPoint beside[4] = {{r.left() - 4, r.top() + radius + 2},
+                                          {r.right() + 4, r.top() + radius + 2},
+                                          {r.right() + 4, r.bottom() - radius - 2},
+                                          {r.left() - 4, r.bottom() - radius - 2}};
+                for (int i = 0; i < 4; ++i) {
+                    if (!near(screen.pixel(corner[i]), screen.pixel(beside[i]))) {
+                        seen = QStringLiteral("corner %1 of the picture is %2, the card beside it %3")
+                                   .arg(i)
+                                   .arg(QColor(screen.pixel(corner[i])).name(), QColor(screen.pixel(beside[i])).name());
+                        return false;
+                    }
+                }
+                return true;
+            },
+            20000);
+        if (!ok)
+            *why = seen + seat.grab(QStringLiteral("corners"));
+        return ok;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -95,11 +143,14 @@ private slots:
     void aStudentTypingTheIdSeesTheClassName()
     {
         Seat student(QStringLiteral("student"));
+        student.setEnv(QStringLiteral("TANDRO_FAKE_CAMERA"), QStringLiteral("face"));
         QVERIFY2(intoTheJoinField(student), qPrintable(student.error()));
         SEAT_DO(student, typeText(QStringLiteral("481 730 2956")));
         SEAT_DO(student, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
         SEAT_DO(student, waitShown(QStringLiteral("prejoinCard"), 30000));
         SEAT_DO(student, waitSees(QStringLiteral("Year 9 Physics: Forces and Motion"), 20000, QStringLiteral("prejoinCard")));
+        QString why;
+        QVERIFY2(pictureCornersRounded(student, QStringLiteral("previewVideoSlot"), 20, &why), qPrintable(why));
     }
 
     void aPastedLinkJoinsWithItsPasscode_data()
@@ -118,6 +169,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, asked);
         Seat student(QStringLiteral("student"));
+        student.setEnv(QStringLiteral("TANDRO_FAKE_CAMERA"), QStringLiteral("face"));
         QVERIFY2(intoTheJoinField(student), qPrintable(student.error()));
         SEAT_DO(student, typeText(typed));
         SEAT_DO(student, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
@@ -127,6 +179,8 @@ private slots:
         } else {
             SEAT_DO(student, waitSees(QStringLiteral("Waiting for the host to start this meeting."), 30000));
             SEAT_DO(student, waitHidden(QStringLiteral("passField")));
+            QString why;
+            QVERIFY2(pictureCornersRounded(student, QStringLiteral("waitVideoSlot"), 16, &why), qPrintable(why));
         }
     }
 

@@ -162,6 +162,19 @@ Item {
                         fill: true
                         mirror: view.prejoin.mirror
                     }
+                    // The picture's rounded corners, laid over it in the card's colour.
+                    Repeater {
+                        model: 4
+                        MtTileCorner {
+                            required property int index
+                            corner: index
+                            width: 20
+                            height: 20
+                            x: index === 1 || index === 2 ? parent.width - width : 0
+                            y: index >= 2 ? parent.height - height : 0
+                            color: MtJoinLook.card
+                        }
+                    }
                 }
                 Column {
                     objectName: "avatar"
