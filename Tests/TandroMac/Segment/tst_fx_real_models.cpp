@@ -15,6 +15,7 @@
 #include "TestEnv.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -150,6 +151,59 @@ private slots:
         const double left = maskShare(mask->bytes, w, m_topLeft), right = maskShare(mask->bytes, w, m_topRight);
         QVERIFY2(face >= 0.9, qPrintable(QString::number(face)));
         QVERIFY2(left <= 0.1 && right <= 0.1, qPrintable(QStringLiteral("%1 %2").arg(left).arg(right)));
+    }
+
+    // Two people side by side in one picture, a parent beside a child or two students at one
+    // laptop: the mask keeps both.
+    void maskKeepsTwoPeople()
+    {
+        settings({{"bgMode", 1}});
+        tdx_fx_oseg_reset();
+        const int w = m_photo.width(), h = m_photo.height();
+        QImage pair(2 * w, h, QImage::Format_ARGB32);
+        {
+            QPainter p(&pair);
+            p.drawImage(0, 0, m_photo);
+            p.drawImage(w, 0, m_photo.mirrored(true, false));
+        }
+        std::optional<MtPersonMask> mask;
+        for (int i = 0; i < 3; ++i)
+            if (auto m = FxOnnxSeg::shared().runFor(pair.constBits(), 2 * w, h, int(pair.bytesPerLine()), MtMaskWant{});
+                m && !m->bytes.empty())
+                mask = std::move(m);
+        QVERIFY(mask);
+        QCOMPARE(mask->width, 2 * w);
+        const Box left = m_faceBox;
+        const Box right{2 * w - m_faceBox.x1, m_faceBox.y0, 2 * w - m_faceBox.x0, m_faceBox.y1};
+        const double a = maskShare(mask->bytes, 2 * w, left), b = maskShare(mask->bytes, 2 * w, right);
+        QVERIFY2(a >= 0.9 && b >= 0.9, qPrintable(QStringLiteral("left face %1, right face %2").arg(a).arg(b)));
+
+        // And the blur the camera sends keeps both faces, the second one stepping in beside the
+        // first.
+        MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
+        fx.setMaskSource(&FxOnnxSeg::shared());
+        fx.sync(true);
+        tdx_fx_oseg_reset();
+        QImage alone = pair.copy();
+        {
+            QPainter p(&alone);
+            p.fillRect(w, 0, w, h, QColor(128, 128, 128));
+        }
+        const VideoFrame first = frameOf(alone);
+        for (int i = 0; i < 10; ++i) {
+            fx.process(first);
+            fx.waitForMaskIdle();
+        }
+        const VideoFrame in = frameOf(pair);
+        std::optional<VideoFrame> out;
+        for (int i = 0; i < 10; ++i) {
+            out = fx.process(in);
+            fx.waitForMaskIdle();
+        }
+        QVERIFY(out && !out->isNull());
+        const double ca = meanChange(pair, *out, left), cb = meanChange(pair, *out, right);
+        QVERIFY2(ca <= 3.0 && cb <= 3.0, qPrintable(QStringLiteral("left face %1, right face %2").arg(ca).arg(cb)));
+        fx.setMaskSource(nullptr);
     }
 
     // Blur on: the face stays as the camera took it, the room behind is blurred.
