@@ -478,6 +478,25 @@ private slots:
         SEAT_DO(*m_student, waitSeesNot(QStringLiteral("REC")));
     }
 
+    // Left computer audio, the microphone's button says how to get it back and does so; the
+    // microphone stays off until it is pressed once more.
+    void leftAudioIsJoinedFromTheBar()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        const QString cell = QStringLiteral("tool:audio");
+        SEAT_DO(*m_teacher, waitTip(cell, QStringLiteral("Mute my audio")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("caret:audio")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Leave computer audio")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Join audio"), 10000, cell));
+        SEAT_DO(*m_teacher, waitTip(cell, QStringLiteral("Join audio")));
+        SEAT_DO(*m_teacher, click(cell));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Audio"), 10000, cell));
+        SEAT_DO(*m_teacher, waitTip(cell, QStringLiteral("Unmute my audio")));
+        SEAT_DO(*m_teacher, click(cell));
+        SEAT_DO(*m_teacher, waitTip(cell, QStringLiteral("Mute my audio")));
+    }
+
     // The teacher leaves without ending: the class waits for the host again, and goes on once the
     // teacher starts it anew.
     void teacherLeavesAndComesBack()

@@ -41,8 +41,9 @@ Rectangle {
         MtToolCell {
             id: audioCell
             menuOpen: bar.menuOpen
-            label: "Audio"
-            tip: MtBars.audioTip(false, bar.session.localMedia.micOn)
+            // Left computer audio, the button is the way back to it.
+            label: bar.session.localMedia.audioLeft ? "Join audio" : "Audio"
+            tip: MtBars.audioTip(bar.session.localMedia.audioLeft, bar.session.localMedia.micOn)
             minWidth: 83
             anchorName: "audio"
             room: bar.room
