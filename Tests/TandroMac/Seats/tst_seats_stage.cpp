@@ -1,6 +1,7 @@
-// The stage as the teacher sees it while a student takes part: the presenter layout the student
-// picks for a screen share puts the student's camera where the layout says on the teacher's
-// stage, and with names hidden the tile under the pointer shows its name.
+// The stage as the teacher sees it while a student takes part: Escape closes a meeting dialog,
+// the presenter layout the student picks for a screen share puts the student's camera where the
+// layout says on the teacher's stage, and with names hidden the tile under the pointer shows its
+// name.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -47,11 +48,44 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("closePanel")));
     }
 
-    // A share a failed check left running would stand in the next one's way.
+    // A share, a dialog or the participants list a failed check left open would stand in the
+    // next one's way.
     void cleanup()
     {
         if (m_student && m_student->running() && m_student->shown(QStringLiteral("barStop")))
             m_student->click(QStringLiteral("barStop"));
+        if (m_teacher && m_teacher->running()) {
+            if (m_teacher->shown(QStringLiteral("dialogClose")))
+                m_teacher->click(QStringLiteral("dialogClose"));
+            if (m_teacher->shown(QStringLiteral("closePanel")))
+                m_teacher->click(QStringLiteral("closePanel"));
+        }
+    }
+
+    // Escape gives a meeting dialog its closing answer, also from the rename dialog's field.
+    void escapeClosesTheDialog_data()
+    {
+        QTest::addColumn<QString>("row"); // the student's row menu entry; empty for Mute all
+        QTest::addColumn<QString>("title");
+        QTest::newRow("mute all") << QString() << QStringLiteral("Mute all current and new participants");
+        QTest::newRow("rename") << QStringLiteral("menuRow:Rename") << QStringLiteral("Rename");
+    }
+    void escapeClosesTheDialog()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, title);
+        Seat &teacher = *m_teacher;
+        SEAT_DO(teacher, click(QStringLiteral("tool:participants")));
+        if (row.isEmpty()) {
+            SEAT_DO(teacher, click(QStringLiteral("muteAll")));
+        } else {
+            SEAT_DO(teacher, click(QStringLiteral("partMore"), 15000, studentRow()));
+            SEAT_DO(teacher, click(row));
+        }
+        SEAT_DO(teacher, waitSees(title));
+        SEAT_DO(teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(teacher, waitSeesNot(title, 5000));
+        SEAT_DO(teacher, click(QStringLiteral("closePanel")));
     }
 
     // The student shares the screen with a presenter layout chosen in the picker; the teacher's
