@@ -64,6 +64,8 @@ public:
                                const QList<QPair<QString, QString>> &after) = 0;
     Q_INVOKABLE virtual void galNote(int pages, int page) = 0;
     Q_INVOKABLE virtual bool galStep(int delta) = 0;
+    // The tile under the pointer ("" once it left), for its name chip while names are hidden.
+    Q_INVOKABLE virtual void hoverNote(const QString &tileId) = 0;
     Q_INVOKABLE virtual void bringForward() = 0;
     Q_INVOKABLE virtual void toggleFullScreen() = 0;
     // Shows the participants in a window of their own, making it the first time.
@@ -119,6 +121,7 @@ public:
     void a11ySay(const QString &, bool) override {}
     void a11yOnWaiting(const QList<QPair<QString, QString>> &, const QList<QPair<QString, QString>> &) override {}
     void galNote(int, int) override {}
+    void hoverNote(const QString &) override {}
     bool galStep(int) override { return false; }
     void bringForward() override {}
     void toggleFullScreen() override {}

@@ -716,6 +716,13 @@ void MeetingWindowBehaviour::galNote(int pages, int page)
     setX(x);
 }
 
+void MeetingWindowBehaviour::hoverNote(const QString &tileId)
+{
+    MtB3 x = m_x;
+    x.hoverTile = tileId;
+    setX(x);
+}
+
 bool MeetingWindowBehaviour::galStep(int delta)
 {
     if (!m_host->inRoom() || m_x.galPages <= 1)

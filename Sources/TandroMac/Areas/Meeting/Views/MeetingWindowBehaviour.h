@@ -134,6 +134,7 @@ public:
     void adopt(QWindow *window) override;
     void a11ySay(const QString &text, bool important) override;
     Q_INVOKABLE void galNote(int pages, int page) override;
+    Q_INVOKABLE void hoverNote(const QString &tileId) override;
     Q_INVOKABLE bool galStep(int delta) override;
     Q_INVOKABLE void bringForward() override;
     Q_INVOKABLE void toggleFullScreen() override;

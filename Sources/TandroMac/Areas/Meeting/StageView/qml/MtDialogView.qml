@@ -47,6 +47,8 @@ FocusScope {
     Keys.onReturnPressed: answerPrimary()
     Keys.onEnterPressed: answerPrimary()
     Keys.onEscapePressed: root.closeAnswer()
+    // Escape is the room's shortcut too (it closes menus): the open dialog takes it first.
+    Keys.onShortcutOverride: event => event.accepted = event.key === Qt.Key_Escape
 
     Rectangle {
         anchors.fill: parent

@@ -42,6 +42,9 @@ QtObject {
             hideSelf: stage.session ? stage.session.tiles.hideSelf : false
             shareMax: stage.session ? stage.session.tiles.shareMax : false
             activeSpeaker: stage.session ? stage.session.tiles.activeSpeaker : ""
+            // The sharer's presenter layout puts their camera beside or over the share.
+            remoteLayout: stage.session ? stage.session.dataChannel.remoteLayout : 0
+            layoutFrom: stage.session ? stage.session.dataChannel.layoutFrom : ""
             galPage: stage.session ? stage.session.window.x.galPage : 0
             hoverTile: stage.session ? stage.session.window.x.hoverTile : ""
             namesVisible: stage.session ? stage.session.window.x.namesVisible : false
@@ -52,6 +55,7 @@ QtObject {
             mirror: stage.session ? stage.session.roomInfo.mirror : true
             tileLayers: stage.session ? stage.session.tiles.layers : null
             viewerTools: stage.session ? stage.session.tiles.viewerTools : null
+            onHoverRequested: tileId => { if (stage.session) stage.session.window.hoverNote(tileId) }
             onShareMaxToggled: if (stage.session) stage.session.tiles.shareMax = !stage.session.tiles.shareMax
             onGalleryRequested: if (stage.session) stage.session.tiles.viewSpeaker = false
             onReported: (ids, boxes, pages, page) => { if (stage.session) stage.session.window.galNote(pages, page) }
