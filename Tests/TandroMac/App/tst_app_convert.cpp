@@ -95,7 +95,7 @@ private slots:
         }));
         RcConvertModel *m = RcConvertWindow::openModels().first();
         QCOMPARE(m->head(), QStringLiteral("The recording was not converted"));
-        QCOMPARE(m->message(), "The recording could not be converted (The recording file can't be read (0x00000000).). "
+        QCOMPARE(m->message(), "The recording could not be converted (The recording file can't be read (0x00000000)). "
                                "The file is kept in " +
                                    dir + " - double-click it to try again.");
         QVERIFY(m->showOpen());

@@ -9,6 +9,7 @@
 #include "TestEnv.h"
 
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -62,6 +63,26 @@ private slots:
         QVERIFY2(TestEnv::waitFor([&] { return QFileInfo(file).size() > before; }, 30000),
                  qPrintable(QStringLiteral("the recording's file stays at %1 bytes").arg(before)));
         QVERIFY(QDir(QFileInfo(file).absolutePath()).entryList({QStringLiteral("video*.mp4")}).isEmpty());
+    }
+
+    // A file that is no recording, given to convert: the window says why in one sentence and keeps
+    // the file where it was.
+    void aFileThatIsNoRecordingSaysWhy()
+    {
+        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
+        const QString folder = m_teacher->home() + QStringLiteral("/notes");
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/tandro_0.tdxrec");
+        QFile notes(file);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("these are notes, not a movie");
+        notes.close();
+        QVERIFY2(m_teacher->start(*m_world, {QStringLiteral("--convert"), file}), qPrintable(m_teacher->error()));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("The recording was not converted"), 20000));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("The recording could not be converted (The recording file can't be "
+                                                    "read (0x00000000)). The file is kept in ") +
+                                     folder + QStringLiteral(" - double-click it to try again.")));
+        QVERIFY(QFileInfo::exists(file));
     }
 };
 

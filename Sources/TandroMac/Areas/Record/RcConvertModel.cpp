@@ -251,9 +251,13 @@ void RcConvertModel::finished(const RcConvertResult &result)
                     folder);
     } else {
         TdxLog::line(QStringLiteral("lrec: conversion failed - ") + path + QStringLiteral(" - ") + result.error);
+        // The reason is a sentence of its own: inside the brackets it ends without its full stop.
+        QString reason = result.error;
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
         showMessage(QStringLiteral("The recording was not converted"),
                     QStringLiteral("The recording could not be converted") +
-                        (result.error.isEmpty() ? QString() : QStringLiteral(" (") + result.error + u')') +
+                        (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + u')') +
                         QStringLiteral(". The file is kept in ") + folder +
                         QStringLiteral(" - double-click it to try again."),
                     folder);

@@ -153,7 +153,7 @@ QCoro::Task<Api::Result> Api::call(QString method, QString path, std::optional<Q
         // The transfer time-out aborts the reply, which Qt reports as a cancellation.
         const bool timedOut = reply->error() == QNetworkReply::TimeoutError ||
                               reply->error() == QNetworkReply::OperationCanceledError;
-        co_return std::unexpected(Error{Error::Kind::Transport, {}, reply->errorString(), timedOut});
+        co_return std::unexpected(Error{Error::Kind::Transport, {}, reply->errorString(), timedOut, int(reply->error())});
     }
 
     const int status = statusAttr.toInt();

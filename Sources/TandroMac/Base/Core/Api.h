@@ -60,6 +60,8 @@ public:
         QString detail;
         // A transport failure because the request ran past its time-out.
         bool timedOut = false;
+        // The network layer's own code for a transport failure (QNetworkReply::NetworkError).
+        int code = 0;
     };
 
     using Result = TdxExpected<QByteArray, Error>;

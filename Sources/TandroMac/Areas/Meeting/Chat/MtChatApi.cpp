@@ -14,7 +14,7 @@ QCoro::Task<MtApiResult> postChat(QString meetingId, QJsonObject body, QString b
     Api::Extra extra;
     // A refused bearer falls back to the chat token; it does not sign the user out.
     extra.announcesUnauthorized = false;
-    if (bearer.isEmpty() && !chatToken.isEmpty())
+    if (!chatToken.isEmpty())
         extra.headers.append({QByteArrayLiteral("X-Chat-Token"), chatToken.toUtf8()});
     co_return resultFrom(co_await Api::call(QStringLiteral("POST"), path, QJsonValue(body), bearer, std::move(extra)));
 }
