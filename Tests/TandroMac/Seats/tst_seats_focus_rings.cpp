@@ -144,7 +144,8 @@ private slots:
         // The rows of one mode follow each other, the signed-out one first.
         for (const bool dark : {false, true}) {
             const char *mode = dark ? "dark" : "light";
-            for (const char *c : {"create an account", "title bar button", "search field", "menu row", "assistant chip"})
+            for (const char *c : {"create an account", "title bar button", "search field", "menu row", "assistant chip",
+                                  "clock options"})
                 QTest::addRow("%s, %s", c, mode) << dark << QString::fromLatin1(c);
         }
     }
@@ -182,7 +183,8 @@ private slots:
                 QVERIFY(focusOn(QStringLiteral("searchField")));
                 name = QStringLiteral("searchField");
                 if (control != QLatin1String("search field")) {
-                    name = QStringLiteral("avatar");
+                    name = control == QLatin1String("clock options") ? QStringLiteral("clockOptions")
+                                                                     : QStringLiteral("avatar");
                     QVERIFY2(SeatKeys::tabTo(seat, name, &walked), qPrintable(walked.join(u',')));
                 }
                 if (control == QLatin1String("menu row")) {

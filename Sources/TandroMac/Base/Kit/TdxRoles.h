@@ -317,6 +317,8 @@ class TdxRoles : public QObject
     TDX_ROLE(switchStripFill, 0x2EFFFFFF, 0x2EFFFFFF)
     // Its buttons' focus ring: deep enough to stand out from the violet in both modes.
     TDX_ROLE(switchStripRing, 0x1C1147, 0x1C1147)
+    // The focus ring on Home's clock card, deep enough for its violet and pink in both modes.
+    TDX_ROLE(clockRing, 0x1C1147, 0x1C1147)
 
     // The feedback and problem-report form.
     TDX_ROLE(formFill, 0xFFFFFF, 0x262626)
