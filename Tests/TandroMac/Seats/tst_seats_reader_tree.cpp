@@ -13,6 +13,7 @@
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -27,6 +28,8 @@ class TestSeatsReaderTree : public SeatClassTest
 
     QList<Node> m_tree;
     QString m_why;
+    // Hears the fields' edits from the password on.
+    SeatScreenReader m_edits;
 
     // Reads the tree until it holds an object that `ok` takes; the last read stays in m_tree.
     bool waitTree(Seat &seat, const std::function<bool(const Node &)> &ok, int timeoutMs = 45000)
@@ -225,6 +228,7 @@ private slots:
         SEAT_DO(*m_teacher, typeText(QString::fromLatin1(SeatClass::kTeacherEmail)));
         SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
         QVERIFY(TestEnv::waitFor([&] { return SeatKeys::focusPath(*m_teacher).value(0) == QLatin1String("signInPassword"); }, 10000));
+        QVERIFY2(m_edits.start(*m_teacher, false, true), qPrintable(m_edits.error()));
         SEAT_DO(*m_teacher, typeText(password + QStringLiteral("x")));
         SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+a")));
         SEAT_DO(*m_teacher, key(QStringLiteral("BackSpace")));
@@ -298,6 +302,24 @@ private slots:
         QVERIFY2(TestEnv::waitFor([&] { return SeatKeys::focusPath(*m_teacher) == before; }, 5000),
                  qPrintable(QStringLiteral("the keyboard is on ") + SeatKeys::focusPath(*m_teacher).join(u'<') +
                             QStringLiteral(", was on ") + before.join(u'<')));
+    }
+
+    // Each character typed into a text field is heard as it goes in, and one taken out as it
+    // goes; of the password typed, cleared and typed again before, nothing was heard.
+    void typedCharactersAreHeard()
+    {
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+e")));
+        QVERIFY(TestEnv::waitFor([&] { return SeatKeys::focusPath(*m_teacher).value(0) == QLatin1String("searchField"); }, 10000));
+        SEAT_DO(*m_teacher, typeText(QStringLiteral("lab")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("BackSpace")));
+        const auto edits = [&] {
+            return m_edits.heard().filter(QRegularExpression(QStringLiteral("^(inserted|removed) ")));
+        };
+        QVERIFY2(TestEnv::waitFor([&] { return edits().contains(QStringLiteral("removed b")); }, 10000),
+                 qPrintable(QStringLiteral("heard: ") + m_edits.heard().join(u'|')));
+        QCOMPARE(edits(), (QStringList{QStringLiteral("inserted l"), QStringLiteral("inserted a"),
+                                       QStringLiteral("inserted b"), QStringLiteral("removed b")}));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
     }
 
     // The pages' drop-downs read their ticks: the Meetings page's view, the Whiteboards page's sort.
