@@ -72,6 +72,11 @@ QJsonArray rectJson(const QRectF &r)
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
+QRectF scaled(const QRectF &r, qreal ratio)
+{
+    return {r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio};
+}
+
 } // namespace
 
 QString ShItemReach::label(const QQuickItem *item)
@@ -101,6 +106,7 @@ ShItemReach ShItemReach::of(QQuickItem *item)
         return r;
     r.windowTitle = window->title();
     r.windowId = window->winId();
+    r.pixelRatio = window->devicePixelRatio();
     r.window = window->geometry();
     if (QScreen *screen = window->screen())
         r.screen = screen->geometry();
@@ -166,11 +172,11 @@ QJsonObject ShItemReach::toJson() const
         {QStringLiteral("inside"), inside},
         {QStringLiteral("blockedBy"), blockedBy},
         {QStringLiteral("reachable"), reachable()},
-        {QStringLiteral("item"), rectJson(inWindow)},
-        {QStringLiteral("window"), rectJson(window)},
-        {QStringLiteral("screen"), rectJson(screen)},
-        {QStringLiteral("x"), centreGlobal.x()},
-        {QStringLiteral("y"), centreGlobal.y()},
+        {QStringLiteral("item"), rectJson(scaled(inWindow, pixelRatio))},
+        {QStringLiteral("window"), rectJson(scaled(window, pixelRatio))},
+        {QStringLiteral("screen"), rectJson(scaled(screen, pixelRatio))},
+        {QStringLiteral("x"), qRound(centreGlobal.x() * pixelRatio)},
+        {QStringLiteral("y"), qRound(centreGlobal.y() * pixelRatio)},
         {QStringLiteral("title"), windowTitle},
         {QStringLiteral("windowId"), QString::number(windowId)},
     };

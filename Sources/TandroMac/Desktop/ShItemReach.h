@@ -27,10 +27,12 @@ struct ShItemReach
     QPoint centreGlobal;  // on the screen
     QString windowTitle;
     quint64 windowId = 0;
+    qreal pixelRatio = 1; // the window's device pixels to a point
 
     bool reachable() const { return shown && enabled && inside && blockedBy.isEmpty(); }
     // Why it is not reachable, with the item's and the window's geometry.
     QString describe(const QString &name) const;
+    // In the screen's own pixels, as the display server has them.
     QJsonObject toJson() const;
 
     static ShItemReach of(QQuickItem *item);

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleObject>
+#include <QHash>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -182,6 +183,76 @@ bool carriesText(QAccessible::Event type)
 }
 
 QAccessible::UpdateHandler s_next = nullptr;
+void guard(QAccessibleEvent *event);
+
+// A handler stands in for the platform's bridge: step aside while the event goes on to it.
+void passOn(QAccessibleEvent *event)
+{
+    QAccessible::installUpdateHandler(s_next);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(guard);
+}
+
+// The text of each field a person edits, as last told; a field that said an edit itself has
+// its next caret move taken as that edit.
+struct Told
+{
+    QString text;
+    bool saidItself = false;
+};
+QHash<QObject *, Told> &told()
+{
+    static QHash<QObject *, Told> fields;
+    return fields;
+}
+
+// The field's entry, made with the text it holds now the first time it is asked for.
+Told &toldOf(QObject *object, bool *made = nullptr)
+{
+    auto &fields = told();
+    auto at = fields.find(object);
+    if (made)
+        *made = at == fields.end();
+    if (at == fields.end()) {
+        at = fields.insert(object, {object->property("text").toString(), false});
+        QObject::connect(object, &QObject::destroyed, [object] { told().remove(object); });
+    }
+    return *at;
+}
+
+bool isTextField(const QObject *object)
+{
+    return object->inherits("QQuickTextInput") || object->inherits("QQuickTextEdit");
+}
+
+// Qt Quick's fields move their caret as a person types but do not say what went in: the
+// difference from the text last told goes out as the edit, what was taken out and what put in.
+void tellEdit(QObject *object)
+{
+    bool made = false;
+    Told &field = toldOf(object, &made);
+    if (made)
+        return;
+    const QString now = object->property("text").toString();
+    const QString was = std::exchange(field.text, now);
+    if (std::exchange(field.saidItself, false) || was == now)
+        return;
+    qsizetype head = 0;
+    while (head < was.size() && head < now.size() && was[head] == now[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < was.size() - head && tail < now.size() - head &&
+           was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    if (const QString out = was.mid(head, was.size() - head - tail); !out.isEmpty()) {
+        QAccessibleTextRemoveEvent removed(object, int(head), out);
+        passOn(&removed);
+    }
+    if (const QString in = now.mid(head, now.size() - head - tail); !in.isEmpty()) {
+        QAccessibleTextInsertEvent inserted(object, int(head), in);
+        passOn(&inserted);
+    }
+}
 
 // A text input reports its edits with the text it holds, not the one it draws: a password
 // field's never go on. A field is made before its echo mode is set, and the bus may have asked
@@ -195,11 +266,27 @@ void guard(QAccessibleEvent *event)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
         if (carriesText(event->type()))
             return;
+    } else if (object && isTextField(object)) {
+        switch (event->type()) {
+        case QAccessible::Focus: {
+            Told &field = toldOf(object);
+            field.text = object->property("text").toString();
+            field.saidItself = false;
+            break;
+        }
+        case QAccessible::TextCaretMoved:
+            tellEdit(object);
+            break;
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+        case QAccessible::TextUpdated:
+            toldOf(object).saidItself = true;
+            break;
+        default:
+            break;
+        }
     }
-    // A handler stands in for the platform's bridge: step aside while the event goes on to it.
-    QAccessible::installUpdateHandler(s_next);
-    QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(guard);
+    passOn(event);
 }
 
 } // namespace

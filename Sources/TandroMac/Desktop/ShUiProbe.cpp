@@ -197,8 +197,11 @@ QJsonObject ShUiProbe::answer(const QJsonObject &q, const ProcessMemory &memory)
             if (scope && scope->window() != w)
                 continue;
             const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+            // In the screen's own pixels, as the display server has them.
+            const qreal ratio = w->devicePixelRatio();
             for (const ShDrawnText &t : ShDrawnText::read(w, scope, &covered)) {
-                const QRectF g = t.letters.translated(origin);
+                const QRectF at = t.letters.translated(origin);
+                const QRectF g(at.x() * ratio, at.y() * ratio, at.width() * ratio, at.height() * ratio);
                 texts.append(QJsonObject{{QStringLiteral("text"), t.text},
                                          {QStringLiteral("whole"), t.whole},
                                          {QStringLiteral("elided"), t.elided},

@@ -76,7 +76,7 @@ QList<SeatScreenReader::Node> SeatScreenReader::tree(const Seat &seat, QString *
     return nodes;
 }
 
-bool SeatScreenReader::start(const Seat &seat, bool checks)
+bool SeatScreenReader::start(const Seat &seat, bool checks, bool keys)
 {
     m_listener.setProcessEnvironment(readerEnvironment(seat));
     m_listener.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -84,6 +84,8 @@ bool SeatScreenReader::start(const Seat &seat, bool checks)
     QStringList args{QStringLiteral(TANDRO_SCREEN_READER_SCRIPT)};
     if (checks)
         args.append(QStringLiteral("checks"));
+    else if (keys)
+        args.append(QStringLiteral("keys"));
     m_listener.start(QStringLiteral("/usr/bin/python3"), args);
     if (!m_listener.waitForStarted()) {
         m_error = QStringLiteral("the listener does not start: ") + m_listener.errorString();

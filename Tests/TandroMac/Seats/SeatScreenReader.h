@@ -37,8 +37,9 @@ public:
     SeatScreenReader &operator=(const SeatScreenReader &) = delete;
 
     // The listener on the seat's accessibility bus; true once it listens. With `checks` it hears
-    // each change of a checked state ("checked 1 Name") instead of the notifications.
-    bool start(const Seat &seat, bool checks = false);
+    // each change of a checked state ("checked 1 Name") instead of the notifications; with
+    // `keys` it listens to the keyboard as well, which then reaches the app through the bus.
+    bool start(const Seat &seat, bool checks = false, bool keys = false);
     // Until an announcement heard since the start holds `part`.
     bool waitHears(const QString &part, int timeoutMs = 15000);
     QStringList heard();

@@ -6,6 +6,10 @@
 # With "checks", writes down instead each change of a checked state: "checked", 1 or 0, the
 # object's name.
 #
+# With "keys", listens to the keyboard too, as a screen reader that has keys of its own does:
+# each key pressed or let go in the application waits for our answer, which lets it through;
+# and writes down each text put in or taken out of a field ("inserted lab", "removed b").
+#
 # With "tree", writes down instead what a screen reader can walk to in each application, one
 # line an object: its depth, role, name, states, for a value its minimum, current value and
 # maximum, and for a text field what it reads of its text, tab-separated; then "end".
@@ -83,9 +87,23 @@ def on_checked(event):
     print("checked %d %s" % (1 if event.detail1 else 0, name), flush=True)
 
 
+def on_text(event):
+    what = "inserted" if event.type.endswith("insert") else "removed"
+    print("%s %s" % (what, (event.any_data or "").replace("\n", " ")), flush=True)
+
+
+def on_key(event):
+    return False  # heard, never kept from the application
+
+
 if sys.argv[1:] == ["checks"]:
     pyatspi.Registry.registerEventListener(on_checked, "object:state-changed:checked")
 else:
     pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+if sys.argv[1:] == ["keys"]:
+    pyatspi.Registry.registerEventListener(on_text, "object:text-changed:insert", "object:text-changed:delete")
+    pyatspi.Registry.registerKeystrokeListener(on_key, mask=list(pyatspi.allModifiers()),
+                                               kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT),
+                                               synchronous=True, preemptive=True)
 print("listening", flush=True)
 pyatspi.Registry.start()

@@ -161,6 +161,57 @@ private slots:
                  qPrintable(QStringLiteral("heard only ") + first + QStringLiteral(": ") + m_reader->heard().join(u'|')));
     }
 
+    void aTurnedOffAlertIsNotHeard_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("microphone") << QStringLiteral("myAudio") << QStringLiteral("My microphone muted/unmuted")
+                                    << QStringList{QStringLiteral("tool:audio")} << QStringLiteral("Microphone");
+        QTest::newRow("hand") << QStringLiteral("myHand") << QStringLiteral("My hand raised/lowered")
+                              << QStringList{QStringLiteral("tool:react"), QStringLiteral("handButton")}
+                              << QStringLiteral("Hand");
+    }
+
+    // Settings' Accessibility page has a switch for one's own changes; turned off there, that
+    // change is no longer spoken while the camera's still is.
+    void aTurnedOffAlertIsNotHeard()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, label);
+        QFETCH(QStringList, presses);
+        QFETCH(QString, spoken);
+        if (!inClass())
+            QSKIP("the class did not start");
+        const QString alert = QStringLiteral("switch:accessibility.alert.") + kind;
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:more")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("moreTile:Settings")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("nav:Accessibility"), 20000));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Chat display size (ctrl+/-)"), 20000));
+        QStringList walked;
+        QVERIFY2(SeatKeys::tabTo(*m_teacher, alert, &walked, 120),
+                 qPrintable(QStringLiteral("Tab never reached the alert's switch: ") + walked.join(u',')));
+        SEAT_DO(*m_teacher, waitSees(label, 5000));
+        const QImage on = m_teacher->picture(alert);
+        SEAT_DO(*m_teacher, key(QStringLiteral("space")));
+        QVERIFY2(TestEnv::waitFor([&] { return Seat::pixelsApart(on, m_teacher->picture(alert)) > 20; }, 5000),
+                 "the switch does not turn");
+        SEAT_DO(*m_teacher, closeWindow(QStringLiteral("Settings")));
+        READER_DO(start(*m_teacher));
+        for (const QString &press : presses)
+            SEAT_DO(*m_teacher, click(press, 10000));
+        // Spoken in the order pressed: once the camera is heard, the change before would have been.
+        SEAT_DO(*m_teacher, click(QStringLiteral("tool:video"), 10000));
+        QVERIFY2(TestEnv::waitFor([&] {
+                     return m_reader->heard().contains(QStringLiteral("Camera on")) ||
+                            m_reader->heard().contains(QStringLiteral("Camera off"));
+                 }, 10000),
+                 qPrintable(QStringLiteral("heard: ") + m_reader->heard().join(u'|')));
+        for (const QString &h : m_reader->heard())
+            QVERIFY2(!h.startsWith(spoken), qPrintable(QStringLiteral("heard: ") + h));
+    }
+
     // The teacher signs in, joins the class by its ID, mutes, is heard a student wait and join,
     // lets them in, chats and ends the class with keys alone; the student uses the mouse.
     void aKeyboardOnlyTeacherRunsAClass()

@@ -144,7 +144,8 @@ private slots:
         // The rows of one mode follow each other, the signed-out one first.
         for (const bool dark : {false, true}) {
             const char *mode = dark ? "dark" : "light";
-            for (const char *c : {"create an account", "title bar button", "search field", "menu row", "assistant chip"})
+            for (const char *c : {"create an account", "title bar button", "search field", "menu row", "assistant chip",
+                                  "clock options"})
                 QTest::addRow("%s, %s", c, mode) << dark << QString::fromLatin1(c);
         }
     }
@@ -182,7 +183,8 @@ private slots:
                 QVERIFY(focusOn(QStringLiteral("searchField")));
                 name = QStringLiteral("searchField");
                 if (control != QLatin1String("search field")) {
-                    name = QStringLiteral("avatar");
+                    name = control == QLatin1String("clock options") ? QStringLiteral("clockOptions")
+                                                                     : QStringLiteral("avatar");
                     QVERIFY2(SeatKeys::tabTo(seat, name, &walked), qPrintable(walked.join(u',')));
                 }
                 if (control == QLatin1String("menu row")) {
@@ -214,6 +216,44 @@ private slots:
                                               .arg(name)
                                               .arg(ratio, 0, 'f', 2)
                                               .arg(seat.grab(QStringLiteral("ring")))));
+    }
+
+    void theSearchFieldStandsOutFromTheBar_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    // The title bar's search field, without the keyboard or the pointer, is told from the bar
+    // around it: its edge stands out at least 3:1 at its top and at its left end.
+    void theSearchFieldStandsOutFromTheBar()
+    {
+        QFETCH(bool, dark);
+        QVERIFY2(seatIn(dark), qPrintable(m_teacher->error()));
+        QVERIFY2(signedIn(), qPrintable(m_teacher->error()));
+        Seat &seat = *m_teacher;
+        SEAT_DO(seat, waitReachable(QStringLiteral("searchPill"), 20000));
+        QVERIFY(TestEnv::waitFor([&] { return SeatKeys::focusPath(seat).value(0) != QLatin1String("searchField"); }, 5000));
+        const QRect pill = seat.screenRect(QStringLiteral("searchPill"));
+        QVERIFY(!pill.isEmpty());
+        SEAT_DO(seat, hover(pill.bottomRight() + QPoint(200, 200)));
+        QImage screen;
+        QVERIFY(settled(&screen));
+        // The best contrast with the bar a few points out, along the edge's first points in.
+        const auto edge = [&](QPoint out, QPoint step) {
+            double best = 1;
+            for (int i = 3; i <= 7; ++i)
+                best = std::max(best, Contrast::ratio(screen.pixelColor(out), screen.pixelColor(out + step * i)));
+            return best;
+        };
+        const double top = edge(QPoint(pill.center().x() - pill.width() / 4, pill.top() - 4), QPoint(0, 1));
+        const double left = edge(QPoint(pill.left() - 4, pill.center().y()), QPoint(1, 0));
+        QVERIFY2(std::min(top, left) >= 3.0, qPrintable(QStringLiteral("the field stands out %1:1 at its top, %2:1 at its "
+                                                                       "left end (%3)")
+                                                            .arg(top, 0, 'f', 2)
+                                                            .arg(left, 0, 'f', 2)
+                                                            .arg(seat.grab(QStringLiteral("search")))));
     }
 
     // Every stop of the pre-join card draws a ring as Tab reaches it: the picture with the

@@ -13,6 +13,7 @@
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -27,6 +28,8 @@ class TestSeatsReaderTree : public SeatClassTest
 
     QList<Node> m_tree;
     QString m_why;
+    // Hears the fields' edits from the password on.
+    SeatScreenReader m_edits;
 
     // Reads the tree until it holds an object that `ok` takes; the last read stays in m_tree.
     bool waitTree(Seat &seat, const std::function<bool(const Node &)> &ok, int timeoutMs = 45000)
@@ -178,6 +181,17 @@ class TestSeatsReaderTree : public SeatClassTest
         return {};
     }
 
+    // The menus read, named or not, with their states.
+    QString menus() const
+    {
+        QStringList out;
+        for (const Node &n : m_tree) {
+            if (n.role.endsWith(QLatin1String("menu")))
+                out.append(n.role + QLatin1Char(':') + n.name + QLatin1Char('[') + n.states.join(u' ') + QLatin1Char(']'));
+        }
+        return m_why + out.join(QStringLiteral(" | "));
+    }
+
     QString said() const
     {
         QStringList out;
@@ -214,6 +228,7 @@ private slots:
         SEAT_DO(*m_teacher, typeText(QString::fromLatin1(SeatClass::kTeacherEmail)));
         SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
         QVERIFY(TestEnv::waitFor([&] { return SeatKeys::focusPath(*m_teacher).value(0) == QLatin1String("signInPassword"); }, 10000));
+        QVERIFY2(m_edits.start(*m_teacher, false, true), qPrintable(m_edits.error()));
         SEAT_DO(*m_teacher, typeText(password + QStringLiteral("x")));
         SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+a")));
         SEAT_DO(*m_teacher, key(QStringLiteral("BackSpace")));
@@ -243,6 +258,68 @@ private slots:
         }), qPrintable(QStringLiteral("Home's tiles are still shown: ") + said()));
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-0")));
         QVERIFY2(waitTree(*m_teacher, showingNamed(QStringLiteral("My Notes"))), qPrintable(said()));
+    }
+
+    void theMenuBarLetsTheKeyboardGo_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("closer");
+        QTest::newRow("f10, escape") << QStringLiteral("F10") << QStringLiteral("Quit Tandro") << QStringLiteral("Tandro")
+                                     << QStringLiteral("Escape");
+        QTest::newRow("f10, alt") << QStringLiteral("F10") << QStringLiteral("Quit Tandro") << QStringLiteral("Tandro")
+                                  << QStringLiteral("alt");
+        QTest::newRow("alt, alt") << QStringLiteral("alt") << QStringLiteral("Quit Tandro") << QStringLiteral("Tandro")
+                                  << QStringLiteral("alt");
+        QTest::newRow("alt+h, escape") << QStringLiteral("alt+h") << QStringLiteral("Check for updates")
+                                       << QStringLiteral("Help") << QStringLiteral("Escape");
+    }
+
+    // With a screen reader on the bus the menu bar opens from the keyboard, its open menu is read
+    // by its title, and Escape or a second Alt closes it and gives the keyboard back.
+    void theMenuBarLetsTheKeyboardGo()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, entry);
+        QFETCH(QString, menu);
+        QFETCH(QString, closer);
+        SeatScreenReader reader;
+        QVERIFY2(reader.start(*m_teacher, false, true), qPrintable(reader.error()));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+e")));
+        QVERIFY(TestEnv::waitFor([&] { return SeatKeys::focusPath(*m_teacher).value(0) == QLatin1String("searchField"); }, 10000));
+        const QStringList before = SeatKeys::focusPath(*m_teacher);
+        SEAT_DO(*m_teacher, key(opener));
+        SEAT_DO(*m_teacher, waitSees(entry));
+        QVERIFY2(waitTree(*m_teacher, [&](const Node &n) {
+                     return n.name == menu && n.role == QLatin1String("popup menu") && n.showing();
+                 }), qPrintable(QStringLiteral("the open menu is not read as ") + menu + QStringLiteral(": ") + menus()));
+        for (const Node &n : std::as_const(m_tree))
+            QVERIFY2(n.role != QLatin1String("popup menu") || !n.name.isEmpty() || !n.showing(),
+                     qPrintable(QStringLiteral("an unnamed menu is shown: ") + said()));
+        SEAT_DO(*m_teacher, key(closer));
+        SEAT_DO(*m_teacher, waitSeesNot(entry));
+        QVERIFY2(TestEnv::waitFor([&] { return SeatKeys::focusPath(*m_teacher) == before; }, 5000),
+                 qPrintable(QStringLiteral("the keyboard is on ") + SeatKeys::focusPath(*m_teacher).join(u'<') +
+                            QStringLiteral(", was on ") + before.join(u'<')));
+    }
+
+    // Each character typed into a text field is heard as it goes in, and one taken out as it
+    // goes; of the password typed, cleared and typed again before, nothing was heard.
+    void typedCharactersAreHeard()
+    {
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+e")));
+        QVERIFY(TestEnv::waitFor([&] { return SeatKeys::focusPath(*m_teacher).value(0) == QLatin1String("searchField"); }, 10000));
+        SEAT_DO(*m_teacher, typeText(QStringLiteral("lab")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("BackSpace")));
+        const auto edits = [&] {
+            return m_edits.heard().filter(QRegularExpression(QStringLiteral("^(inserted|removed) ")));
+        };
+        QVERIFY2(TestEnv::waitFor([&] { return edits().contains(QStringLiteral("removed b")); }, 10000),
+                 qPrintable(QStringLiteral("heard: ") + m_edits.heard().join(u'|')));
+        QCOMPARE(edits(), (QStringList{QStringLiteral("inserted l"), QStringLiteral("inserted a"),
+                                       QStringLiteral("inserted b"), QStringLiteral("removed b")}));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
     }
 
     // The pages' drop-downs read their ticks: the Meetings page's view, the Whiteboards page's sort.

@@ -293,22 +293,32 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<bool>("meeting");
         QTest::addColumn<QStringList>("posted");
-        QTest::newRow("Alt tapped") << QStringList{"+Alt@0", "-Alt@0.1"} << true << QStringList{"keepControls"};
-        QTest::newRow("Alt tapped outside a meeting") << QStringList{"+Alt@0", "-Alt@0.1"} << false << QStringList();
+        QTest::addColumn<bool>("relayed");
+        QTest::newRow("Alt tapped") << QStringList{"+Alt@0", "-Alt@0.1"} << true << QStringList{"keepControls"} << false;
+        QTest::newRow("Alt tapped outside a meeting") << QStringList{"+Alt@0", "-Alt@0.1"} << false << QStringList() << false;
         QTest::newRow("Alt with a key is a chord")
-            << QStringList{"+Alt@0", "+A@0.1", "-A@0.2", "-Alt@0.3"} << true << QStringList{"mic"};
+            << QStringList{"+Alt@0", "+A@0.1", "-A@0.2", "-Alt@0.3"} << true << QStringList{"mic"} << false;
         QTest::newRow("twice within half a second")
-            << QStringList{"+Alt@0", "-Alt@0.1", "+Alt@0.2", "-Alt@0.3"} << true << QStringList{"keepControls"};
+            << QStringList{"+Alt@0", "-Alt@0.1", "+Alt@0.2", "-Alt@0.3"} << true << QStringList{"keepControls"} << false;
         QTest::newRow("twice further apart") << QStringList{"+Alt@0", "-Alt@0.1", "+Alt@1", "-Alt@1.1"} << true
-                                             << QStringList{"keepControls", "keepControls"};
+                                             << QStringList{"keepControls", "keepControls"} << false;
         QTest::newRow("Ctrl, Alt and Shift held, one let go")
             << QStringList{"+Ctrl@0", "+Alt@0.1", "+Shift@0.2", "-Alt@0.3", "-Ctrl@0.4", "-Shift@0.5"} << true
-            << QStringList{"focusControls"};
+            << QStringList{"focusControls"} << false;
         QTest::newRow("Ctrl and Alt only")
-            << QStringList{"+Ctrl@0", "+Alt@0.1", "-Alt@0.2", "-Ctrl@0.3"} << true << QStringList();
+            << QStringList{"+Ctrl@0", "+Alt@0.1", "-Alt@0.2", "-Ctrl@0.3"} << true << QStringList() << false;
         QTest::newRow("a key between ends it")
             << QStringList{"+Ctrl@0", "+Alt@0.1", "+Shift@0.2", "+Q@0.3", "-Q@0.4", "-Shift@0.5"} << true
-            << QStringList();
+            << QStringList() << false;
+        // A screen reader listening to the keys hands each one back with a modifier key's own
+        // bit turned over once more.
+        QTest::newRow("Alt tapped, through a screen reader")
+            << QStringList{"+Alt@0", "-Alt@0.1"} << true << QStringList{"keepControls"} << true;
+        QTest::newRow("Ctrl, Alt and Shift held, through a screen reader")
+            << QStringList{"+Ctrl@0", "+Alt@0.1", "+Shift@0.2", "-Alt@0.3", "-Ctrl@0.4", "-Shift@0.5"} << true
+            << QStringList{"focusControls"} << true;
+        QTest::newRow("Ctrl and Alt only, through a screen reader")
+            << QStringList{"+Ctrl@0", "+Alt@0.1", "-Alt@0.2", "-Ctrl@0.3"} << true << QStringList() << true;
     }
 
     void gestures()
@@ -316,6 +326,7 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(bool, meeting);
         QFETCH(QStringList, posted);
+        QFETCH(bool, relayed);
         if (meeting)
             AppState::shared().setRoute(AppRoute::meeting(join()));
         StShortcutCenter &center = StShortcutCenter::shared();
@@ -344,8 +355,10 @@ private slots:
             const auto [key, mod] = keys.value(name);
             // As the desktop reports them: the state before the event (a modifier key's event
             // turns its own bit over itself).
-            QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, held);
-            if (key != Qt::Key_A && key != Qt::Key_Q)
+            const bool modifier = key != Qt::Key_A && key != Qt::Key_Q;
+            QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key,
+                            relayed && modifier ? held ^ mod : held);
+            if (modifier)
                 held = down ? held | mod : held & ~Qt::KeyboardModifiers(mod);
             if (down)
                 center.keyPressed(event, m_main.get());

@@ -174,11 +174,13 @@ private slots:
     {
         SettingsStore::shared().setValue(QStringLiteral("accessibility.alert.hand"), false);
         SettingsStore::shared().setValue(QStringLiteral("accessibility.alert.remoteControl"), false);
+        SettingsStore::shared().setValue(QStringLiteral("accessibility.alert.myAudio"), false);
         StA11y a11y(SettingsStore::shared());
         a11y.restoreAlerts();
         QVERIFY(SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.hand"), true));
         QVERIFY(SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.remoteControl"), true));
-        QCOMPARE(StA11y::alerts(0).size(), 6);
+        QVERIFY(SettingsStore::shared().boolValue(QStringLiteral("accessibility.alert.myAudio"), true));
+        QCOMPARE(StA11y::alerts(0).size(), 10);
         QVERIFY(StA11y::alerts(0).at(3).toMap().value(QStringLiteral("sep")).toBool());
     }
 

@@ -40,6 +40,8 @@ QColor ShChromeLook::colorFor(Role role, Look look)
         {{TdxRoles::veilOnDarkChrome(), TdxRoles::veilOnLightChrome(), TdxRoles::veilOnDarkChrome()}}, // RailHoverVeil
         {{TdxRoles::veilOnDarkChromePressed(), TdxRoles::veilOnLightChromePressed(),
           TdxRoles::veilOnDarkChromePressed()}}, // RailPressedVeil
+        {{TdxRoles::chromePillEdgeOnDark(), TdxRoles::chromePillEdgeOnLight(),
+          TdxRoles::chromePillEdgeOnThemed()}}, // PillEdge
     };
     return rows[role].v[look];
 }
@@ -81,7 +83,7 @@ int ShChromeLook::look()
 
 QColor ShChromeLook::color(int role)
 {
-    if (role < ChromeInk || role > RailPressedVeil)
+    if (role < ChromeInk || role > PillEdge)
         return QColor();
     return colorFor(Role(role), Look(look()));
 }

@@ -32,6 +32,8 @@ public:
         RailSelectedFill,
         RailHoverVeil,
         RailPressedVeil,
+        // The search field's edge on the title bar
+        PillEdge,
     };
     Q_ENUM(Role)
 

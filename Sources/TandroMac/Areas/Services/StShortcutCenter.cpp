@@ -244,8 +244,12 @@ void StShortcutCenter::hotKeyPressed(int row)
 
 void StShortcutCenter::modifierPressed(const QKeyEvent &event)
 {
-    // For a modifier key, modifiers() already holds the state after the press.
-    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    // For a modifier key, modifiers() already holds the state after the press; a press that
+    // came back from a screen reader's bus has the key's own modifier flipped out of it.
+    const Qt::KeyboardModifiers own = event.key() == Qt::Key_Alt       ? Qt::AltModifier
+                                      : event.key() == Qt::Key_Control ? Qt::ControlModifier
+                                                                       : Qt::ShiftModifier;
+    const Qt::KeyboardModifiers mods = (event.modifiers() & ~Qt::KeypadModifier) | own;
     const Qt::KeyboardModifiers triple = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
     m_optionArmed = event.key() == Qt::Key_Alt && mods == Qt::AltModifier;
     m_tripleArmed = mods == triple || (m_tripleArmed && (mods & ~triple) == Qt::NoModifier);

@@ -74,6 +74,10 @@ class TdxRoles : public QObject
     TDX_ROLE(chromePillHotOnDark, 0x26FFFFFF, 0x26FFFFFF)
     TDX_ROLE(chromePillHotOnLight, 0x80F9F9F9, 0x80F9F9F9)
     TDX_ROLE(chromePillHotOnThemed, 0x3DFFFFFF, 0x3DFFFFFF)
+    // The search field's edge: its fill alone is hardly told from the bar.
+    TDX_ROLE(chromePillEdgeOnDark, 0x8C8C8C, 0x8C8C8C)
+    TDX_ROLE(chromePillEdgeOnLight, 0x7C7896, 0x7C7896)
+    TDX_ROLE(chromePillEdgeOnThemed, 0xB3FFFFFF, 0xB3FFFFFF)
     TDX_ROLE(chromePickedOnDark, 0x0E0F2E, 0x0E0F2E)
     TDX_ROLE(chromePickedOnLight, 0xFFFFFF, 0xFFFFFF)
     TDX_ROLE(chromePickedOnThemed, 0x38FFFFFF, 0x38FFFFFF)
@@ -317,6 +321,8 @@ class TdxRoles : public QObject
     TDX_ROLE(switchStripFill, 0x2EFFFFFF, 0x2EFFFFFF)
     // Its buttons' focus ring: deep enough to stand out from the violet in both modes.
     TDX_ROLE(switchStripRing, 0x1C1147, 0x1C1147)
+    // The focus ring on Home's clock card, deep enough for its violet and pink in both modes.
+    TDX_ROLE(clockRing, 0x1C1147, 0x1C1147)
 
     // The feedback and problem-report form.
     TDX_ROLE(formFill, 0xFFFFFF, 0x262626)

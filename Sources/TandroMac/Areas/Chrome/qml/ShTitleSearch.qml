@@ -41,6 +41,8 @@ Item {
         anchors.fill: parent
         radius: 15
         color: ShChromeLook.color(pill.hot ? ShChromeLook.PillHot : ShChromeLook.PillIdle)
+        edge: ShChromeLook.color(ShChromeLook.PillEdge)
+        edgeWidth: 1
     }
     // The fill alone hardly changes with the keyboard on the field.
     ShFocusRing {

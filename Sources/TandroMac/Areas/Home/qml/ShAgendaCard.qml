@@ -95,12 +95,15 @@ Item {
                 }
                 ShVeilButtonStyle {
                     id: clockMore
+                    objectName: "clockOptions"
                     anchors.top: parent.top
                     anchors.right: parent.right
                     anchors.topMargin: 5
                     anchors.rightMargin: 6
                     radius: 6
                     veil: "white"
+                    // The clock keeps its gradient in both modes: the page's ring fades into it.
+                    ring: TdxRoles.clockRing
                     pressedVeil: null
                     hover: 0.07
                     press: 0.14

@@ -23,6 +23,14 @@ T.Menu {
 
     delegate: ShMenuItem {}
 
+    // The open menu is what a screen reader lands on: it is named by its title, which the menu
+    // itself does not hand on. The page that holds the entries takes it.
+    Component.onCompleted: {
+        const page = control.contentItem ? control.contentItem.parent : null
+        if (page && page.title !== undefined)
+            page.title = Qt.binding(() => control.title)
+    }
+
     contentItem: ListView {
         id: list
 
