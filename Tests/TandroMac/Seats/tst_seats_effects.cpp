@@ -174,6 +174,52 @@ private slots:
         QVERIFY(ring(blue) != ringed);
     }
 
+    // A level's slider stands between the words of its two ends, on its own line.
+    void aLevelReadsFromLowToHigh_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<bool>("manual");
+        QTest::newRow("touch-up") << "touchUpLevel" << false;
+        QTest::newRow("low light, set by hand") << "lowLightLevel" << true;
+    }
+    void aLevelReadsFromLowToHigh()
+    {
+        QFETCH(QString, slider);
+        QFETCH(bool, manual);
+        QVERIFY2(openVideoPage(), qPrintable(m_seat->error()));
+        SEAT_DO((*m_seat), click(QStringLiteral("videoTab:Appearance"), 20000));
+        const QString card = QStringLiteral("appearanceCard");
+        SEAT_DO((*m_seat), waitReachable(card, 20000));
+        const auto drawnAt = [this](const QString &text, const QString &under) {
+            QList<QRect> at;
+            for (const Seat::Drawn &d : m_seat->drawn(under))
+                if (d.text == text)
+                    at.append(d.rect);
+            return at;
+        };
+        if (manual) {
+            QList<QRect> mode;
+            QVERIFY2(TestEnv::waitFor([&] { return !(mode = drawnAt(QStringLiteral("Auto"), card)).isEmpty(); }, 10000),
+                     qPrintable(m_seat->drawnTexts(card).join(u'|')));
+            SEAT_DO((*m_seat), clickPoint(card, mode.first().center()));
+            QList<QRect> item;
+            QVERIFY(TestEnv::waitFor([&] { return !(item = drawnAt(QStringLiteral("Manual"), {})).isEmpty(); }, 10000));
+            SEAT_DO((*m_seat), clickPoint(card, item.first().center()));
+        }
+        SEAT_DO((*m_seat), waitReachable(slider, 10000));
+        const QRect bar = m_seat->screenRect(slider);
+        const auto onItsLine = [&](const QString &word) {
+            for (const QRect &r : drawnAt(word, card))
+                if (r.center().y() >= bar.top() && r.center().y() <= bar.bottom())
+                    return r;
+            return QRect();
+        };
+        const QRect low = onItsLine(QStringLiteral("Low")), high = onItsLine(QStringLiteral("High"));
+        const QString seen = m_seat->drawnTexts(card).join(u'|');
+        QVERIFY2(low.isValid() && low.right() < bar.left(), qPrintable(seen));
+        QVERIFY2(high.isValid() && high.left() > bar.right(), qPrintable(seen));
+    }
+
     // A help line in its place on its page: what it says, whole, and what is drawn above it.
     void aHelpLineReadsInItsPlace_data()
     {
