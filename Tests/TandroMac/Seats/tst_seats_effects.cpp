@@ -1,5 +1,6 @@
 // The camera effects' choices as a person meets them in Settings: each effect tile shows the
 // picture the engine draws for it, and the built-in backgrounds are listed and can be chosen.
+// Beside them, help lines of the neighbouring pages that the same window shows.
 
 #include "Seat.h"
 #include "SeatWorld.h"
@@ -171,6 +172,119 @@ private slots:
         SEAT_DO((*m_seat), waitReachable(sunset, 20000));
         QTRY_COMPARE_WITH_TIMEOUT(ring(sunset), ringed, 10000);
         QVERIFY(ring(blue) != ringed);
+    }
+
+    // A level's slider stands between the words of its two ends, on its own line.
+    void aLevelReadsFromLowToHigh_data()
+    {
+        QTest::addColumn<QString>("slider");
+        QTest::addColumn<bool>("manual");
+        QTest::newRow("touch-up") << "touchUpLevel" << false;
+        QTest::newRow("low light, set by hand") << "lowLightLevel" << true;
+    }
+    void aLevelReadsFromLowToHigh()
+    {
+        QFETCH(QString, slider);
+        QFETCH(bool, manual);
+        QVERIFY2(openVideoPage(), qPrintable(m_seat->error()));
+        SEAT_DO((*m_seat), click(QStringLiteral("videoTab:Appearance"), 20000));
+        const QString card = QStringLiteral("appearanceCard");
+        SEAT_DO((*m_seat), waitReachable(card, 20000));
+        const auto drawnAt = [this](const QString &text, const QString &under) {
+            QList<QRect> at;
+            for (const Seat::Drawn &d : m_seat->drawn(under))
+                if (d.text == text)
+                    at.append(d.rect);
+            return at;
+        };
+        if (manual) {
+            QList<QRect> mode;
+            QVERIFY2(TestEnv::waitFor([&] { return !(mode = drawnAt(QStringLiteral("Auto"), card)).isEmpty(); }, 10000),
+                     qPrintable(m_seat->drawnTexts(card).join(u'|')));
+            SEAT_DO((*m_seat), clickPoint(card, mode.first().center()));
+            QList<QRect> item;
+            QVERIFY(TestEnv::waitFor([&] { return !(item = drawnAt(QStringLiteral("Manual"), {})).isEmpty(); }, 10000));
+            SEAT_DO((*m_seat), clickPoint(card, item.first().center()));
+        }
+        SEAT_DO((*m_seat), waitReachable(slider, 10000));
+        const QRect bar = m_seat->screenRect(slider);
+        const auto onItsLine = [&](const QString &word) {
+            for (const QRect &r : drawnAt(word, card))
+                if (r.center().y() >= bar.top() && r.center().y() <= bar.bottom())
+                    return r;
+            return QRect();
+        };
+        const QRect low = onItsLine(QStringLiteral("Low")), high = onItsLine(QStringLiteral("High"));
+        const QString seen = m_seat->drawnTexts(card).join(u'|');
+        QVERIFY2(low.isValid() && low.right() < bar.left(), qPrintable(seen));
+        QVERIFY2(high.isValid() && high.left() > bar.right(), qPrintable(seen));
+    }
+
+    // A help line in its place on its page: what it says, whole, and what is drawn above it.
+    void aHelpLineReadsInItsPlace_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("help");
+        QTest::addColumn<QString>("above");
+        // The note on where the levels apply follows the four levels, after the last one's help.
+        QTest::newRow("noise levels") << "Audio" << "Learn more"
+            << "Applies to Noise removal (default). Original sound for musicians turns noise suppression off."
+            << "Noise reduction will be at its most aggressive, for noise such as keyboard typing, paper, barking dogs and traffic. It may increase CPU use.";
+        // It says where the models come from.
+        QTest::newRow("speech model") << "Accessibility" << ""
+            << "Downloaded once from Hugging Face and kept on this computer. A bigger model writes Urdu, Arabic and Hindi much better, and needs a faster computer."
+            << "Speech model";
+    }
+    void aHelpLineReadsInItsPlace()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, opener);
+        QFETCH(QString, help);
+        QFETCH(QString, above);
+        QVERIFY2(openVideoPage(), qPrintable(m_seat->error()));
+        SEAT_DO((*m_seat), click(QStringLiteral("nav:") + page, 10000));
+        const QString scroll = QStringLiteral("pageScroll");
+        SEAT_DO((*m_seat), waitShown(scroll, 10000));
+        const auto drawnAt = [this](const QString &text) {
+            for (const Seat::Drawn &d : m_seat->drawn())
+                if (d.text == text)
+                    return d.rect;
+            return QRect();
+        };
+        // The wheel down one notch at a time, each time until the page has moved, as far as the
+        // text is wholly in the page's view.
+        const auto scrolledTo = [&](const QString &text) {
+            const QRect view = m_seat->screenRect(scroll);
+            const auto seen = [&] {
+                const QRect r = drawnAt(text);
+                return r.isValid() && view.contains(r);
+            };
+            for (int notch = 0; notch < 40 && !seen(); ++notch) {
+                const auto where = [&] {
+                    QList<int> tops;
+                    for (const Seat::Drawn &d : m_seat->drawn(scroll))
+                        tops.append(d.rect.top());
+                    return tops;
+                };
+                const QList<int> before = where();
+                if (!m_seat->wheel(view.center(), 1) ||
+                    !TestEnv::waitFor([&] { return seen() || where() != before; }, 3000))
+                    break;
+            }
+            return seen();
+        };
+        if (!opener.isEmpty()) {
+            QVERIFY2(scrolledTo(opener), qPrintable(m_seat->drawnTexts().join(u'|')));
+            SEAT_DO((*m_seat), clickPoint(scroll, drawnAt(opener).center()));
+        }
+        QVERIFY2(scrolledTo(help), qPrintable(m_seat->drawnTexts().join(u'|')));
+        SEAT_DO((*m_seat), waitSeesWhole(help, 5000));
+        const QRect line = drawnAt(help), over = drawnAt(above);
+        QVERIFY2(over.isValid() && over.bottom() < line.top(),
+                 qPrintable(QStringLiteral("\"%1\" at %2, \"%3\" at %4").arg(above).arg(over.top()).arg(help).arg(line.top())));
+        if (!opener.isEmpty())
+            SEAT_DO((*m_seat), key(QStringLiteral("Escape")));
     }
 };
 

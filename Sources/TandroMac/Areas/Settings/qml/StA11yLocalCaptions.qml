@@ -29,7 +29,7 @@ StCard {
     StDropdownRow {
         label: "Speech model"
         boxWidth: 290
-        help: "Downloaded once from the model hosting service and kept on this computer. A bigger model writes Urdu, Arabic and Hindi much better, and needs a faster computer."
+        help: "Downloaded once from Hugging Face and kept on this computer. A bigger model writes Urdu, Arabic and Hindi much better, and needs a faster computer."
         items: StCaptionModels.labels
         selected: card.model
         onChosen: i => SettingsStore.setValue("accessibility.localCaptionsModel", StCaptionModels.id(i))

@@ -124,7 +124,6 @@ StPage {
                     id: learnMore
                     side: ShPopupFit.Above
                     title: "Background noise suppression"
-                    help: "Applies to Noise removal (default). Original sound for musicians turns noise suppression off."
                     Repeater {
                         model: 4
                         delegate: Column {
@@ -135,6 +134,8 @@ StPage {
                             StHelp { width: 300; text: StAudio.nsHelp[index] }
                         }
                     }
+                    // After the levels: it says which mode they belong to.
+                    StHelp { width: 300; text: "Applies to Noise removal (default). Original sound for musicians turns noise suppression off." }
                 }
             }
             StDropdown {

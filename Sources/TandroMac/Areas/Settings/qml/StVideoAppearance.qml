@@ -1,6 +1,7 @@
 import QtQuick
 import Tandro.Core
 import Tandro.Settings
+import Tandro.ShellKit
 
 // Touch-up, low light, portrait lighting and auto-framing of the user's own video.
 StCard {
@@ -17,12 +18,9 @@ StCard {
         isOn: card.touchUp
         onToggled: on => SettingsStore.setValue("video.touchUp", on)
     }
-    StSlider {
-        objectName: "touchUpLevel"
+    StLevelRow {
         visible: card.touchUp
-        width: parent.width - 4
-        from: 0
-        to: 100
+        sliderName: "touchUpLevel"
         value: card.stamp >= 0 ? StVideo.level("video.touchUpLevel", 35) : 0
         label: "Touch up my appearance"
         onPicked: v => StVideo.setLevel("video.touchUpLevel", v)
@@ -40,11 +38,9 @@ StCard {
         label: "Adjust for low light"
         onChosen: i => SettingsStore.setValue("video.lowLightMode", i === 1 ? 1 : 0)
     }
-    StSlider {
+    StLevelRow {
         visible: card.lowLight && card.manual
-        width: parent.width - 4
-        from: 0
-        to: 100
+        sliderName: "lowLightLevel"
         value: card.stamp >= 0 ? StVideo.level("video.lowLightLevel", 50) : 0
         label: "Adjust for low light"
         onPicked: v => StVideo.setLevel("video.lowLightLevel", v)
@@ -58,5 +54,37 @@ StCard {
         label: "Auto-framing"
         info: "Automatically keeps you centered in the frame."
         key: "video.autoFraming"
+    }
+
+    // A level from 0 to 100 between its two ends' words.
+    component StLevelRow: Row {
+        id: row
+        property alias sliderName: slider.objectName
+        property alias value: slider.value
+        property alias label: slider.label
+        signal picked(real v)
+        width: parent ? parent.width - 4 : 0
+        spacing: 12
+        StText {
+            id: low
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Low"
+            size: 13
+            color: TdxRoles.pageHintInk
+        }
+        StSlider {
+            id: slider
+            width: row.width - low.width - high.width - 2 * row.spacing
+            from: 0
+            to: 100
+            onPicked: v => row.picked(v)
+        }
+        StText {
+            id: high
+            anchors.verticalCenter: parent.verticalCenter
+            text: "High"
+            size: 13
+            color: TdxRoles.pageHintInk
+        }
     }
 }
