@@ -400,6 +400,35 @@ class TestSeatsAnnotate : public SeatClassTest
         return TestEnv::waitFor([&] { return ok(last = look(m_teacher->screen(), area)); }, timeoutMs);
     }
 
+    // The bar's tab as drawn: a face of that colour and width left of the Stop button, and the
+    // button's red over its whole width, along a line above their texts and marks. Empty when it
+    // is, else what is drawn instead.
+    QString tabDrawnWhole(QRgb face, int faceWidth)
+    {
+        double faceShown = 0;
+        double stopShown = 0;
+        const bool whole = TestEnv::waitFor(
+            [&] {
+                const QRect stop = m_teacher->screenRect(QStringLiteral("barStop"));
+                if (stop.width() < 90)
+                    return false;
+                const QImage screen = m_teacher->screen();
+                faceShown = nearColour(screen, QRect(stop.left() - faceWidth + 2, stop.top() + 1, faceWidth - 4, 2),
+                                       face, 8);
+                stopShown = nearColour(screen, QRect(stop.left() + 1, stop.top() + 1, stop.width() - 2, 2),
+                                       0xFFE02828, 8);
+                return faceShown > 0.97 && stopShown > 0.97;
+            },
+            5000);
+        if (whole)
+            return {};
+        return QStringLiteral("the tab shows %1 % of its %2-px face and %3 % of its Stop button")
+                   .arg(faceShown * 100, 0, 'f', 1)
+                   .arg(faceWidth)
+                   .arg(stopShown * 100, 0, 'f', 1) +
+               m_teacher->grab(QStringLiteral("tab"));
+    }
+
     // The screen below the meeting's floating bar and video panel, whose own pictures may be dark
     // for a while (a camera's first frames): an opaque layer, or a patch it left, darkens this too.
     QRect teacherScreen()
@@ -870,16 +899,27 @@ private slots:
         QCOMPARE(window.size(), 4);
         const QPoint centre(int(window[0].toDouble() + item[0].toDouble() + item[2].toDouble() / 2),
                             int(window[1].toDouble() + item[1].toDouble() + item[3].toDouble() / 2));
+        // The share has settled: the notice that the student sees it has gone.
+        const QString notice = QStringLiteral("Participants can now see your screen");
+        if (m_teacher->drawnTexts().contains(notice))
+            SEAT_DO(*m_teacher, waitSeesNot(notice, 15000));
         SEAT_DO(*m_teacher, hover(centre));
-        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause share")));
+        SEAT_DO(*m_teacher, waitTip(QStringLiteral("barTool-pause"), QStringLiteral("Pause share")));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Resume")));
         SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Resume share")),
                    qPrintable(QStringLiteral("the Resume button's tip is not \"Resume share\"; shown: ") +
                               m_teacher->drawnTexts().join(QStringLiteral(" | ")) +
                               m_teacher->grab(QStringLiteral("resume-tip"))));
+        // The paused tab is wider: its amber face and the whole red Stop button are drawn. The
+        // pointer leaves first, so that the button's tip stands over nothing of the tab.
+        SEAT_DO(*m_teacher, hover(QPoint(640, 500)));
+        const QString paused = tabDrawnWhole(0xFFFDC357, 307);
+        QVERIFY2(paused.isEmpty(), qPrintable(paused));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause")));
+        const QString sharing = tabDrawnWhole(0xFFC2B8FF, 266);
+        QVERIFY2(sharing.isEmpty(), qPrintable(sharing));
     }
 
     // A paused share stays on the student's stage, marked paused, with its last picture; it
