@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -27,6 +28,8 @@
 
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -920,6 +923,65 @@ private slots:
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause")));
         const QString sharing = tabDrawnWhole(0xFFC2B8FF, 266);
         QVERIFY2(sharing.isEmpty(), qPrintable(sharing));
+    }
+
+    // Alt held while clicking another program's window (the window manager's Alt+drag) is no Alt
+    // tap: the bar stays, and the next tap alone sends it to its tab; one more brings it back.
+    void altWithAClickElsewhereIsNoTap()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, waitShown(QStringLiteral("barTool-audio")));
+        const QRect audio = m_teacher->screenRect(QStringLiteral("barTool-audio"));
+        // The strip's lower edge, beside the tab below it: the last of the strip to go.
+        const QRect edge(audio.left() + 4, audio.bottom() - 6, audio.width() - 8, 4);
+        const auto strip = [&] { return nearColour(m_teacher->screen(), edge, 0xFF141416, 8); };
+        QVERIFY2(TestEnv::waitFor([&] { return strip() > 0.9; }, 5000), qPrintable(m_teacher->grab(QStringLiteral("bar"))));
+        Display *x = openSeatDisplay(m_teacher->display());
+        QVERIFY(x);
+        auto closeX = qScopeGuard([x] { XCloseDisplay(x); });
+        const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L);
+        // As long as a person holds a key or a button.
+        const auto hold = [] { TestEnv::waitFor([] { return false; }, 80); };
+        const auto tap = [&](bool click) {
+            XTestFakeKeyEvent(x, alt, True, CurrentTime);
+            XSync(x, False);
+            hold();
+            if (click) {
+                // Left of the main window, on the worksheet behind it.
+                XTestFakeMotionEvent(x, -1, 12, 400, CurrentTime);
+                XTestFakeButtonEvent(x, 1, True, CurrentTime);
+                XSync(x, False);
+                hold();
+                XTestFakeButtonEvent(x, 1, False, CurrentTime);
+                XSync(x, False);
+                hold();
+            }
+            XTestFakeKeyEvent(x, alt, False, CurrentTime);
+            XSync(x, False);
+        };
+        // What the strip's edge shows once the bar has stopped sliding, in per cent.
+        const auto settled = [&] {
+            TestEnv::waitStill([&] { return qint64(strip() * 100); }, 600, 5000);
+            return strip() * 100;
+        };
+        tap(true);
+        const double afterClick = settled();
+        if (afterClick < 90)
+            tap(false);
+        QVERIFY2(afterClick > 90, qPrintable(QStringLiteral("Alt with a click on another window sent the bar away: "
+                                                            "%1 % of the strip's edge is drawn")
+                                                 .arg(afterClick, 0, 'f', 1) +
+                                             m_teacher->grab(QStringLiteral("alt-click"))));
+        tap(false);
+        const double afterTap = settled();
+        if (afterTap < 5)
+            tap(false);
+        QVERIFY2(afterTap < 5, qPrintable(QStringLiteral("Alt alone leaves %1 % of the strip's edge drawn")
+                                              .arg(afterTap, 0, 'f', 1) +
+                                          m_teacher->grab(QStringLiteral("alt-tap"))));
+        QVERIFY2(settled() > 90, qPrintable(QStringLiteral("a second Alt tap does not bring the bar back") +
+                                            m_teacher->grab(QStringLiteral("alt-back"))));
     }
 
     // A paused share stays on the student's stage, marked paused, with its last picture; it
