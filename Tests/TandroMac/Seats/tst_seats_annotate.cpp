@@ -844,6 +844,56 @@ private slots:
         QVERIFY2(tipReadsWhole(*shown, &why), qPrintable(why));
     }
 
+    // A card opened from the toolbar shows its first row whole: the tip of the cell that opened
+    // it, which stood beside the cell, does not stay over the card.
+    void annotationCardsShowTheirFirstRow_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("more") << QStringLiteral("annCell:more") << QStringLiteral("More")
+                              << QStringLiteral("Dock toolbar");
+        QTest::newRow("annotators") << QStringLiteral("annCell:annotators") << QStringLiteral("Annotators")
+                                    << QStringLiteral("Show names of annotators");
+        QTest::newRow("clear") << QStringLiteral("annCell:clear") << QStringLiteral("Clear")
+                               << QStringLiteral("Clear all drawings");
+    }
+
+    void annotationCardsShowTheirFirstRow()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, tip);
+        QFETCH(QString, row);
+        if (!inClass() || !m_teacher->shown(QStringLiteral("annCell:close")))
+            QSKIP("annotation is not open");
+        QString why;
+        QVERIFY2(tipOf(item, tip, &why), qPrintable(why));
+        SEAT_DO(*m_teacher, click(item));
+        SEAT_DO(*m_teacher, waitSees(row));
+        // Neither the tip nor anything else is drawn over the row's line.
+        QStringList over;
+        const bool whole = TestEnv::waitFor(
+            [&] {
+                const QList<Seat::Drawn> drawn = m_teacher->drawn();
+                QRect line;
+                for (const Seat::Drawn &d : drawn)
+                    if (d.text == row)
+                        line = QRect(d.rect.left() - 40, d.rect.top(), d.rect.width() + 40, d.rect.height());
+                over.clear();
+                for (const Seat::Drawn &d : drawn)
+                    if (d.text != row && d.text != QStringLiteral("\u2713") && d.rect.intersects(line))
+                        over.append(d.text);
+                return !line.isEmpty() && over.isEmpty();
+            },
+            3000);
+        const QString seen = QStringLiteral("drawn over \"%1\": %2").arg(row, over.join(QStringLiteral(" | "))) +
+                             m_teacher->grab(QStringLiteral("card"));
+        // The cell closes its card again.
+        SEAT_DO(*m_teacher, click(item));
+        SEAT_DO(*m_teacher, waitSeesNot(row));
+        QVERIFY2(whole, qPrintable(seen));
+    }
+
     // Ctrl+Z takes the stroke off both screens; Escape stops drawing (the Mouse tool lets clicks
     // through again) and the close button ends annotation, leaving no trace.
     void teacherUndoesAndCloses()
