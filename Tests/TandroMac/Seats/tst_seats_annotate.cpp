@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -27,6 +28,8 @@
 
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -398,6 +401,35 @@ class TestSeatsAnnotate : public SeatClassTest
     bool teacherSees(const std::function<bool(const Look &)> &ok, Look &last, const QRect &area, int timeoutMs = 20000)
     {
         return TestEnv::waitFor([&] { return ok(last = look(m_teacher->screen(), area)); }, timeoutMs);
+    }
+
+    // The bar's tab as drawn: a face of that colour and width left of the Stop button, and the
+    // button's red over its whole width, along a line above their texts and marks. Empty when it
+    // is, else what is drawn instead.
+    QString tabDrawnWhole(QRgb face, int faceWidth)
+    {
+        double faceShown = 0;
+        double stopShown = 0;
+        const bool whole = TestEnv::waitFor(
+            [&] {
+                const QRect stop = m_teacher->screenRect(QStringLiteral("barStop"));
+                if (stop.width() < 90)
+                    return false;
+                const QImage screen = m_teacher->screen();
+                faceShown = nearColour(screen, QRect(stop.left() - faceWidth + 2, stop.top() + 1, faceWidth - 4, 2),
+                                       face, 8);
+                stopShown = nearColour(screen, QRect(stop.left() + 1, stop.top() + 1, stop.width() - 2, 2),
+                                       0xFFE02828, 8);
+                return faceShown > 0.97 && stopShown > 0.97;
+            },
+            5000);
+        if (whole)
+            return {};
+        return QStringLiteral("the tab shows %1 % of its %2-px face and %3 % of its Stop button")
+                   .arg(faceShown * 100, 0, 'f', 1)
+                   .arg(faceWidth)
+                   .arg(stopShown * 100, 0, 'f', 1) +
+               m_teacher->grab(QStringLiteral("tab"));
     }
 
     // The screen below the meeting's floating bar and video panel, whose own pictures may be dark
@@ -812,6 +844,56 @@ private slots:
         QVERIFY2(tipReadsWhole(*shown, &why), qPrintable(why));
     }
 
+    // A card opened from the toolbar shows its first row whole: the tip of the cell that opened
+    // it, which stood beside the cell, does not stay over the card.
+    void annotationCardsShowTheirFirstRow_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("more") << QStringLiteral("annCell:more") << QStringLiteral("More")
+                              << QStringLiteral("Dock toolbar");
+        QTest::newRow("annotators") << QStringLiteral("annCell:annotators") << QStringLiteral("Annotators")
+                                    << QStringLiteral("Show names of annotators");
+        QTest::newRow("clear") << QStringLiteral("annCell:clear") << QStringLiteral("Clear")
+                               << QStringLiteral("Clear all drawings");
+    }
+
+    void annotationCardsShowTheirFirstRow()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, tip);
+        QFETCH(QString, row);
+        if (!inClass() || !m_teacher->shown(QStringLiteral("annCell:close")))
+            QSKIP("annotation is not open");
+        QString why;
+        QVERIFY2(tipOf(item, tip, &why), qPrintable(why));
+        SEAT_DO(*m_teacher, click(item));
+        SEAT_DO(*m_teacher, waitSees(row));
+        // Neither the tip nor anything else is drawn over the row's line.
+        QStringList over;
+        const bool whole = TestEnv::waitFor(
+            [&] {
+                const QList<Seat::Drawn> drawn = m_teacher->drawn();
+                QRect line;
+                for (const Seat::Drawn &d : drawn)
+                    if (d.text == row)
+                        line = QRect(d.rect.left() - 40, d.rect.top(), d.rect.width() + 40, d.rect.height());
+                over.clear();
+                for (const Seat::Drawn &d : drawn)
+                    if (d.text != row && d.text != QStringLiteral("\u2713") && d.rect.intersects(line))
+                        over.append(d.text);
+                return !line.isEmpty() && over.isEmpty();
+            },
+            3000);
+        const QString seen = QStringLiteral("drawn over \"%1\": %2").arg(row, over.join(QStringLiteral(" | "))) +
+                             m_teacher->grab(QStringLiteral("card"));
+        // The cell closes its card again.
+        SEAT_DO(*m_teacher, click(item));
+        SEAT_DO(*m_teacher, waitSeesNot(row));
+        QVERIFY2(whole, qPrintable(seen));
+    }
+
     // Ctrl+Z takes the stroke off both screens; Escape stops drawing (the Mouse tool lets clicks
     // through again) and the close button ends annotation, leaving no trace.
     void teacherUndoesAndCloses()
@@ -870,16 +952,86 @@ private slots:
         QCOMPARE(window.size(), 4);
         const QPoint centre(int(window[0].toDouble() + item[0].toDouble() + item[2].toDouble() / 2),
                             int(window[1].toDouble() + item[1].toDouble() + item[3].toDouble() / 2));
+        // The share has settled: the notice that the student sees it has gone.
+        const QString notice = QStringLiteral("Participants can now see your screen");
+        if (m_teacher->drawnTexts().contains(notice))
+            SEAT_DO(*m_teacher, waitSeesNot(notice, 15000));
         SEAT_DO(*m_teacher, hover(centre));
-        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause share")));
+        SEAT_DO(*m_teacher, waitTip(QStringLiteral("barTool-pause"), QStringLiteral("Pause share")));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Resume")));
         SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Resume share")),
                    qPrintable(QStringLiteral("the Resume button's tip is not \"Resume share\"; shown: ") +
                               m_teacher->drawnTexts().join(QStringLiteral(" | ")) +
                               m_teacher->grab(QStringLiteral("resume-tip"))));
+        // The paused tab is wider: its amber face and the whole red Stop button are drawn. The
+        // pointer leaves first, so that the button's tip stands over nothing of the tab.
+        SEAT_DO(*m_teacher, hover(QPoint(640, 500)));
+        const QString paused = tabDrawnWhole(0xFFFDC357, 307);
+        QVERIFY2(paused.isEmpty(), qPrintable(paused));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause")));
+        const QString sharing = tabDrawnWhole(0xFFC2B8FF, 266);
+        QVERIFY2(sharing.isEmpty(), qPrintable(sharing));
+    }
+
+    // Alt held while clicking another program's window (the window manager's Alt+drag) is no Alt
+    // tap: the bar stays, and the next tap alone sends it to its tab; one more brings it back.
+    void altWithAClickElsewhereIsNoTap()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, waitShown(QStringLiteral("barTool-audio")));
+        const QRect audio = m_teacher->screenRect(QStringLiteral("barTool-audio"));
+        // The strip's lower edge, beside the tab below it: the last of the strip to go.
+        const QRect edge(audio.left() + 4, audio.bottom() - 6, audio.width() - 8, 4);
+        const auto strip = [&] { return nearColour(m_teacher->screen(), edge, 0xFF141416, 8); };
+        QVERIFY2(TestEnv::waitFor([&] { return strip() > 0.9; }, 5000), qPrintable(m_teacher->grab(QStringLiteral("bar"))));
+        Display *x = openSeatDisplay(m_teacher->display());
+        QVERIFY(x);
+        auto closeX = qScopeGuard([x] { XCloseDisplay(x); });
+        const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L);
+        // As long as a person holds a key or a button.
+        const auto hold = [] { TestEnv::waitFor([] { return false; }, 80); };
+        const auto tap = [&](bool click) {
+            XTestFakeKeyEvent(x, alt, True, CurrentTime);
+            XSync(x, False);
+            hold();
+            if (click) {
+                // Left of the main window, on the worksheet behind it.
+                XTestFakeMotionEvent(x, -1, 12, 400, CurrentTime);
+                XTestFakeButtonEvent(x, 1, True, CurrentTime);
+                XSync(x, False);
+                hold();
+                XTestFakeButtonEvent(x, 1, False, CurrentTime);
+                XSync(x, False);
+                hold();
+            }
+            XTestFakeKeyEvent(x, alt, False, CurrentTime);
+            XSync(x, False);
+        };
+        // What the strip's edge shows once the bar has stopped sliding, in per cent.
+        const auto settled = [&] {
+            TestEnv::waitStill([&] { return qint64(strip() * 100); }, 600, 5000);
+            return strip() * 100;
+        };
+        tap(true);
+        const double afterClick = settled();
+        if (afterClick < 90)
+            tap(false);
+        QVERIFY2(afterClick > 90, qPrintable(QStringLiteral("Alt with a click on another window sent the bar away: "
+                                                            "%1 % of the strip's edge is drawn")
+                                                 .arg(afterClick, 0, 'f', 1) +
+                                             m_teacher->grab(QStringLiteral("alt-click"))));
+        tap(false);
+        const double afterTap = settled();
+        if (afterTap < 5)
+            tap(false);
+        QVERIFY2(afterTap < 5, qPrintable(QStringLiteral("Alt alone leaves %1 % of the strip's edge drawn")
+                                              .arg(afterTap, 0, 'f', 1) +
+                                          m_teacher->grab(QStringLiteral("alt-tap"))));
+        QVERIFY2(settled() > 90, qPrintable(QStringLiteral("a second Alt tap does not bring the bar back") +
+                                            m_teacher->grab(QStringLiteral("alt-back"))));
     }
 
     // A paused share stays on the student's stage, marked paused, with its last picture; it

@@ -60,3 +60,22 @@ bool DisplayKeys::otherKeyDown()
     free(keys);
     return down;
 }
+
+bool DisplayKeys::buttonDown()
+{
+    static std::mutex lock;
+    std::lock_guard g(lock);
+    KeyDisplay *d = keyDisplay();
+    if (!d)
+        return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(d->c)).data;
+    if (!screen)
+        return false;
+    xcb_query_pointer_reply_t *p = xcb_query_pointer_reply(d->c, xcb_query_pointer(d->c, screen->root), nullptr);
+    if (!p)
+        return false;
+    const bool down = p->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 |
+                                 XCB_BUTTON_MASK_5);
+    free(p);
+    return down;
+}

@@ -26,7 +26,13 @@ public:
     {
         return QGuiApplication::queryKeyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
     }
-    bool mouseButtonHeld() const override { return QGuiApplication::mouseButtons() != Qt::NoButton; }
+    // A press on another program's window (the window manager's Alt+drag) reaches no window of
+    // the app: the display says whether a button is down.
+    bool mouseButtonHeld() const override
+    {
+        return QGuiApplication::mouseButtons() != Qt::NoButton ||
+               (QGuiApplication::platformName() == QLatin1String("xcb") && DisplayKeys::buttonDown());
+    }
     bool otherKeyHeld() const override
     {
         return QGuiApplication::platformName() == QLatin1String("xcb") && DisplayKeys::otherKeyDown();

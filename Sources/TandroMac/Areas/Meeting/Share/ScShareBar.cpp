@@ -304,6 +304,8 @@ void ScShareBar::refresh()
     if (state != m_lastState) {
         m_lastState = state;
         emit stateChanged();
+        // A pause or a recording widens the tab: the drawn part of the panel follows it.
+        updateMask();
     }
     if (m_open && before != m_tools->stripWidth()) {
         // The panel keeps its centre when the strip grows or shrinks.

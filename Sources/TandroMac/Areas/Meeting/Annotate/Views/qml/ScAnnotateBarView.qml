@@ -42,6 +42,9 @@ Rectangle {
                 width: view.vertical ? 43 : along
                 height: view.vertical ? along : 43
                 objectName: "annCell:" + action
+                // A press puts the tip away until the pointer comes back: the card it opens
+                // stands where the tip was.
+                property bool pressed: false
 
                 Rectangle {
                     visible: cell.separator
@@ -80,8 +83,10 @@ Rectangle {
                     }
                     HoverHandler {
                         id: hover
+                        onHoveredChanged: if (!hovered) cell.pressed = false
                     }
                     TapHandler {
+                        onPressedChanged: if (pressed) cell.pressed = true
                         onTapped: (point) => {
                             const a = cell.action
                             const anchor = tile.mapToGlobal(point.position.x, point.position.y)
@@ -101,7 +106,7 @@ Rectangle {
                     Accessible.name: cell.name
                     ScTipWindow {
                         text: cell.name
-                        shown: hover.hovered
+                        shown: hover.hovered && !cell.pressed
                         delay: 600
                         beside: view.vertical
                     }
