@@ -151,6 +151,30 @@ private slots:
         QVERIFY2(counts, qPrintable(QStringLiteral("the player's bar shows: ") +
                                     seat.drawnTexts(QStringLiteral("recBar")).join(u'|') + QStringLiteral("; ") +
                                     seat.grab(QStringLiteral("player"))));
+        // Deleting asks first, Cancel before Delete. Return is the safe answer and keeps the
+        // recording; Delete takes it off the list.
+        SEAT_DO(seat, closeWindow(title));
+        const QString question = QStringLiteral("\"") + title + QStringLiteral("\" will be moved to the Trash.");
+        SEAT_DO(seat, click(QStringLiteral("localRecButton:Delete"), 20000, rows.first()));
+        SEAT_DO(seat, waitSees(question, 10000));
+        QRect cancel, remove;
+        for (const Seat::Drawn &d : seat.drawn())
+            if (d.text == u"Cancel")
+                cancel = d.rect;
+        for (const Seat::Drawn &d : seat.drawn())
+            if (d.text == u"Delete" && !cancel.isEmpty() && qAbs(d.rect.center().y() - cancel.center().y()) < 8)
+                remove = d.rect;
+        QVERIFY2(!remove.isEmpty() && cancel.right() < remove.left(),
+                 qPrintable(QStringLiteral("Cancel should come before Delete: ") + seat.grab(QStringLiteral("delete"))));
+        SEAT_DO(seat, key(QStringLiteral("Return")));
+        QVERIFY2(seat.waitSeesNot(question, 5000),
+                 qPrintable(QStringLiteral("Return leaves the question open: ") + seat.grab(QStringLiteral("return"))));
+        SEAT_DO(seat, waitSees(title, 5000, rows.first()));
+        QVERIFY(!seat.logTail(100000).contains(QStringLiteral("lrec: delete ")));
+        SEAT_DO(seat, click(QStringLiteral("localRecButton:Delete"), 20000, rows.first()));
+        SEAT_DO(seat, click(QStringLiteral("localRecDeleteButton:Delete"), 10000));
+        SEAT_DO(seat, waitSees(QStringLiteral("No local recordings"), 10000));
+        QVERIFY2(seat.logTail(100000).contains(QStringLiteral(" - moved to the Trash")), qPrintable(seat.logTail(10)));
         m_host.reset();
     }
 

@@ -141,6 +141,35 @@ private slots:
                  qPrintable(m_teacher->drawnTexts().join(QStringLiteral(" | "))));
     }
 
+    // The caption menus open with their first line read whole, as the class stands when they
+    // open: in a class a read language can be chosen, and the chip then names it.
+    void captionMenusOpenInClass_data()
+    {
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("read in") << QStringLiteral("ccRead")
+                                 << QStringLiteral("Caption text is sent to Tandro's translation service.");
+        QTest::newRow("I speak") << QStringLiteral("ccSpeak")
+                                 << QStringLiteral("The language you speak. Captions of your voice are written in it.");
+    }
+    void captionMenusOpenInClass()
+    {
+        QFETCH(QString, chip);
+        QFETCH(QString, line);
+        if (!m_teacher || !m_teacher->running() || !m_teacher->shown(QStringLiteral("ccHeader")))
+            QSKIP("the caption box is not shown");
+        SEAT_DO(*m_teacher, click(chip));
+        QVERIFY2(m_teacher->waitSeesWhole(line, 10000),
+                 qPrintable(m_teacher->drawnTexts().join(QStringLiteral(" | ")) + m_teacher->grab(QStringLiteral("ccmenu"))));
+        if (chip == u"ccRead") {
+            SEAT_DO(*m_teacher, click(QStringLiteral("ccReadLang:French")));
+            SEAT_DO(*m_teacher, waitSees(QStringLiteral("French"), 10000, chip));
+        } else {
+            SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+            SEAT_DO(*m_teacher, waitSeesNot(line));
+        }
+    }
+
     // From the class's audio menu to the audio settings: RNNoise chosen there takes over the
     // microphone, and DeepFilterNet chosen next runs instead; the status line says which runs.
     void noiseEngineChosenInSettings()

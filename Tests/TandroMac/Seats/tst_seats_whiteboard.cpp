@@ -9,6 +9,7 @@
 #include "SeatApi.h"
 #include "SeatClass.h"
 #include "SeatClassTest.h"
+#include "SeatPixels.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -369,6 +370,41 @@ private slots:
                  qPrintable(shown));
         // Nobody twice: no line of the list, the avatars' initials included, comes again.
         QVERIFY2(QSet<QString>(people.begin(), people.end()).size() == people.size(), qPrintable(shown));
+    }
+
+    // A sticky note written and left by a click beside it: the board has the keys again, and
+    // Delete takes the selected note away.
+    void theBoardTakesTheKeysAfterANote()
+    {
+        const QString title = QStringLiteral("Notes then keys");
+        SeatApi api(m_world->apiBase());
+        QVERIFY(api.signInAsTeacher());
+        QVERIFY(!makeBoard(api, title).isEmpty());
+        QVERIFY2(teacherSignedIn(), qPrintable(m_teacher->error()));
+        Seat &teacher = *m_teacher;
+        // Back to the list from a board left open before.
+        SEAT_DO(teacher, key(QStringLiteral("Escape")));
+        if (teacher.shown(QStringLiteral("wbBack")))
+            SEAT_DO(teacher, click(QStringLiteral("wbBack"), 10000));
+        QVERIFY2(searchBoards(teacher, title) && teacher.click(QStringLiteral("wbThumb:") + title, 20000),
+                 qPrintable(teacher.error()));
+        SEAT_DO(teacher, waitReachable(QStringLiteral("wbCanvas"), 20000));
+        const QRect canvas = canvasRect(teacher);
+        QVERIFY(!canvas.isEmpty());
+        // How much of the canvas the note's paper covers.
+        const auto paper = [&] {
+            const QImage shot = teacher.picture(QStringLiteral("wbCanvas"));
+            return nearColour(shot, shot.rect(), qRgb(0xFF, 0xF5, 0x9D), 10);
+        };
+        SEAT_DO(teacher, click(QStringLiteral("wbTool:Sticky notes")));
+        SEAT_DO(teacher, clickPoint(QStringLiteral("wbCanvas"), canvas.center()));
+        SEAT_DO(teacher, typeText(QStringLiteral("Bring goggles")));
+        SEAT_DO(teacher, clickPoint(QStringLiteral("wbCanvas"), canvas.center() + QPoint(canvas.width() / 3, canvas.height() / 3)));
+        QVERIFY2(TestEnv::waitFor([&] { return paper() > 0.02; }, 10000),
+                 qPrintable(QStringLiteral("no note: ") + teacher.grab(QStringLiteral("note"))));
+        SEAT_DO(teacher, key(QStringLiteral("Delete")));
+        QVERIFY2(TestEnv::waitFor([&] { return paper() < 0.002; }, 10000),
+                 qPrintable(QStringLiteral("Delete leaves the note: ") + teacher.grab(QStringLiteral("deleted"))));
     }
 };
 

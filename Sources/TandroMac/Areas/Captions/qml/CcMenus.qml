@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tandro.Captions
+import Tandro.ShellKit
 
 // The caption menus: the read languages (2), the spoken languages (1) or the full captions menu
 // (any other), built from the controller's state at the moment one opens.
@@ -10,6 +11,9 @@ Item {
     property int which: 0
     // The hundred spoken languages are made only once that menu is first asked for.
     property bool speakWanted: false
+    // Raised at every opening: the entries read the controller then, as a function call tells
+    // no binding when its answer changes.
+    property int opening: 0
 
     function show(kind, from) {
         if (!ctl || !ctl.inClass)
@@ -18,6 +22,9 @@ Item {
         if (kind === 1)
             speakWanted = true;
         const m = kind === 2 ? readMenu : kind === 1 ? speakMenu : fullMenu;
+        ++opening;
+        // As wide as its widest entry: the explanatory lines are read whole.
+        m.contentWidth = ShMenuLook.widest(m, m.count);
         if (from)
             m.popup(from, 0, from.height);
         else
@@ -27,15 +34,16 @@ Item {
     Menu {
         id: readMenu
         objectName: "ccReadMenu"
-        MenuItem { text: menus.ctl ? menus.ctl.translationNote() : ""; enabled: false }
+        MenuItem { text: { void menus.opening; return menus.ctl ? menus.ctl.translationNote() : ""; } enabled: false }
         Instantiator {
             model: CcStyle.readNames()
             delegate: MenuItem {
                 required property int index
                 required property string modelData
+                objectName: "ccReadLang:" + modelData
                 text: modelData
                 checkable: true
-                readonly property bool allowed: menus.ctl && menus.ctl.translationAllowed()
+                readonly property bool allowed: { void menus.opening; return menus.ctl && menus.ctl.translationAllowed(); }
                 readonly property bool chosen: index === (allowed ? menus.ctl.readLanguage : 0)
                 checked: chosen
                 // The tick follows the language read, not the click that asks for it.
@@ -72,8 +80,11 @@ Item {
         id: fullMenu
         objectName: "ccFullMenu"
         MenuItem {
-            text: "Read captions in: " + CcStyle.readNames()[menus.ctl && menus.ctl.translationAllowed()
-                                                            ? menus.ctl.readLanguage : 0]
+            text: {
+                void menus.opening;
+                return "Read captions in: " + CcStyle.readNames()[menus.ctl && menus.ctl.translationAllowed()
+                                                                  ? menus.ctl.readLanguage : 0];
+            }
             onTriggered: menus.show(2, null)
         }
         MenuItem {

@@ -122,25 +122,42 @@ Item {
 
     Dialog {
         id: confirm
+        objectName: "localRecDelete"
         property int row: -1
         property string recording: ""
         anchors.centerIn: parent
         modal: true
+        focus: true
         title: "Delete this recording?"
         Label {
+            // Return is the safe answer: it keeps the recording.
+            focus: true
+            Keys.onReturnPressed: confirm.reject()
+            Keys.onEnterPressed: confirm.reject()
             text: "\"" + confirm.recording + "\" will be moved to the Trash."
         }
-        footer: DialogButtonBox {
-            Button {
-                text: "Cancel"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            Button {
-                text: "Delete"
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: {
-                    rows.remove(confirm.row)
-                    confirm.close()
+        // Cancel first, then Delete, whatever order the desktop's button boxes use.
+        footer: Item {
+            implicitWidth: answers.implicitWidth + 24
+            implicitHeight: answers.implicitHeight + 24
+            Row {
+                id: answers
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Button {
+                    objectName: "localRecDeleteButton:Cancel"
+                    text: "Cancel"
+                    onClicked: confirm.reject()
+                }
+                Button {
+                    objectName: "localRecDeleteButton:Delete"
+                    text: "Delete"
+                    onClicked: {
+                        rows.remove(confirm.row)
+                        confirm.close()
+                    }
                 }
             }
         }

@@ -61,8 +61,14 @@ PgWbCanvasItem {
     Connections {
         target: canvas
         function onEditorChanged() {
-            if (!canvas.editorOpen)
+            if (!canvas.editorOpen) {
+                // The hidden field would keep the keys; they belong to the board again.
+                if (edit.activeFocus) {
+                    edit.focus = false;
+                    canvas.forceActiveFocus();
+                }
                 return;
+            }
             edit.text = canvas.editorStart;
             edit.forceActiveFocus();
             edit.selectAll();
