@@ -1173,6 +1173,38 @@ private slots:
                  qPrintable(QStringLiteral("the student's picture of the portion is %1 % the worksheet's white")
                                 .arg(white * 100, 0, 'f', 1) +
                             saved(*m_student, QStringLiteral("portion")) + saved(*m_teacher, QStringLiteral("portion"))));
+        // Just outside the line what lies under the frame shows, with or without a compositor:
+        // never a solid black band.
+        const QRect left = m_teacher->screenRect(QStringLiteral("portionEdgeLeft"));
+        const QRect right = m_teacher->screenRect(QStringLiteral("portionEdgeRight"));
+        const QRect bottom = m_teacher->screenRect(QStringLiteral("portionEdgeBottom"));
+        QVERIFY(!left.isEmpty() && !right.isEmpty() && !bottom.isEmpty());
+        const QRect outside(left.x() - 7, left.y() + left.height() / 4, 6, 30);
+        double black = 1;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] { return (black = nearColour(m_teacher->screen(), outside, qRgb(0, 0, 0), 24)) < 0.3; },
+                     10000),
+                 qPrintable(QStringLiteral("just outside the portion's frame %1 % is black")
+                                .arg(black * 100, 0, 'f', 1) +
+                            saved(*m_teacher, QStringLiteral("portion-ring"))));
+        // Its bottom right corner resizes the portion: a handle without a compositor, the ring with one.
+        const QImage shot = m_teacher->screen();
+        const QRgb line = shot.pixel(right.center());
+        const QRect handle = m_teacher->screenRect(QStringLiteral("portionHandle3"));
+        const QPoint corner = handle.isEmpty() ? QPoint(right.x() + 5, bottom.y() + 5) : handle.center();
+        SEAT_DO(*m_teacher, drag({corner, corner - QPoint(30, 20), corner - QPoint(60, 40)}));
+        QRect moved;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         moved = m_teacher->screenRect(QStringLiteral("portionEdgeRight"));
+                         return moved.x() == right.x() - 60 &&
+                                nearColour(m_teacher->screen(), moved.adjusted(0, 20, 0, -20), line, 12) > 0.9;
+                     },
+                     10000),
+                 qPrintable(QStringLiteral("the portion's right edge is at %1, not %2").arg(moved.x()).arg(right.x() - 60) +
+                            saved(*m_teacher, QStringLiteral("portion-resize"))));
+        SEAT_CHECK(nearColour(m_teacher->screen(), right.adjusted(0, 20, 0, -60), qRgb(255, 255, 255), 24) > 0.9,
+                   qPrintable(QStringLiteral("the old edge still shows") + saved(*m_teacher, QStringLiteral("portion-old-edge"))));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-annotate")));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("annCell:draw")));
         const QImage undoDim = cellAtRest(QStringLiteral("annCell:undo"));

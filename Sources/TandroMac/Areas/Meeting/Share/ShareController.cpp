@@ -88,7 +88,7 @@ ShareController::ShareController(MeetingBridge *bridge, const ScShareHubs &hubs,
     , m_annotator(new ScAnnotator(bridge, *this, this))
     , m_toast(new ScShareToast(hubs.state, this))
     , m_border(new ScBorder(hubs.state, this))
-    , m_region(new ScRegionFrame(hubs.state, this))
+    , m_region(new ScRegionFrame(hubs.state, hubs.ink, this))
     , m_remote(new RmHost(bridge, hubs, this, std::move(injector)))
 {
     m_layoutWindow = new ScLayoutWindow(*this);
