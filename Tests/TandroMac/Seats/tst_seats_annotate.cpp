@@ -351,8 +351,9 @@ class TestSeatsAnnotate : public SeatClassTest
                     m_teacher->hover(resting);
                     return false;
                 }
+                // The tool's own label may read the same: the tip lies outside the tool.
                 for (const Seat::Drawn &d : m_teacher->drawn())
-                    if (d.text == tip)
+                    if (d.text == tip && !now.intersects(d.rect))
                         found = d;
                 return found && found->whole;
             },
@@ -723,6 +724,8 @@ private slots:
         QTest::newRow("pause") << QStringLiteral("barTool-pause") << QStringLiteral("Pause share");
         QTest::newRow("audio caret") << QStringLiteral("barCaret-audio") << QStringLiteral("Audio options");
         QTest::newRow("chat") << QStringLiteral("barTool-chat") << QStringLiteral("Open chat");
+        // Right over the tab's Stop share.
+        QTest::newRow("layout") << QStringLiteral("barTool-layout") << QStringLiteral("Layout");
     }
 
     void barToolTipsShowWhole()
@@ -735,6 +738,13 @@ private slots:
         const std::optional<Seat::Drawn> shown = tipOf(item, tip, &why);
         QVERIFY2(shown, qPrintable(why));
         QVERIFY2(tipReadsWhole(*shown, &why), qPrintable(why));
+        // A tip never covers the bar's tab with Stop share: its window pads the letters by 8 and 4.
+        const QRect tab = m_teacher->screenRect(QStringLiteral("barTabRow"));
+        QVERIFY(!tab.isEmpty());
+        SEAT_CHECK(!shown->rect.adjusted(-8, -4, 8, 4).intersects(tab),
+                   qPrintable(QStringLiteral("the tip \"%1\" lies over the bar's tab").arg(tip) +
+                              saved(*m_teacher, QStringLiteral("tip-over-tab"))));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barStop")));
     }
 
     // Annotate, a stroke with the mouse: the ink shows on both screens, the rest of the screen
@@ -880,6 +890,21 @@ private slots:
                               m_teacher->grab(QStringLiteral("resume-tip"))));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Pause")));
+    }
+
+    // On the teacher's 800-px-high screen the Presenter layout window, centred on the screen,
+    // would lie over the bar's tab: it opens clear of it, and Stop share stays within reach.
+    void layoutWindowLeavesStopShareFree()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-layout")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("layoutClose")));
+        SEAT_CHECK(m_teacher->waitReachable(QStringLiteral("barStop"), 3000),
+                   qPrintable(QStringLiteral("the Presenter layout window covers Stop share") +
+                              saved(*m_teacher, QStringLiteral("layout-over-bar"))));
+        SEAT_DO(*m_teacher, click(QStringLiteral("layoutClose")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Presenter layout")));
     }
 
     // A paused share stays on the student's stage, marked paused, with its last picture; it
@@ -1157,6 +1182,17 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerPortion"), 20000));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("\u2725  Drag to move")));
+        // Once paused, nobody sees the screen: the notice saying they do goes with the pause, not
+        // six seconds later.
+        const QString seen = QStringLiteral("Participants can now see your screen");
+        SEAT_DO(*m_teacher, waitSees(seen));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Your screen sharing is paused")));
+        SEAT_CHECK(m_teacher->waitSeesNot(seen, 1500),
+                   qPrintable(QStringLiteral("the paused share still says participants see it") +
+                              saved(*m_teacher, QStringLiteral("paused-notice"))));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("You are screen sharing")));
         // The worksheet under the teacher's windows fills the student's picture of the portion:
         // none of the app's windows over it is in the picture.
         QRect middle;
