@@ -1,7 +1,7 @@
 #pragma once
 // The frame around a shared portion of a screen: a line just outside the portion, a tab above
-// it to move it by and a ring to resize it by, kept on its screen and never below 120 points a
-// side. Each accepted change goes to the share, which captures the new portion.
+// it to move it by and a ring to resize it by (small handles on it without a compositor), kept on
+// its screen and never below 120 points a side. Each accepted change goes to the share, which captures the new portion.
 
 #include <QObject>
 #include <QList>

@@ -2,8 +2,8 @@ import QtQuick
 import Tandro.Meeting
 import Tandro.Meeting.Views
 
-// The frame of a shared portion: the line just outside it, the ring to resize it by and the
-// tab to move it by. The portion itself is not part of the window.
+// The frame of a shared portion: the line just outside it, the ring (or its handles, without a
+// compositor) to resize it by and the tab to move it by. The portion itself is not part of the window.
 Window {
     id: win
     required property ScRegionFrame frame
