@@ -9,6 +9,7 @@
 #include "ScBarMenuContributor.h"
 #include "ScBarMenus.h"
 #include "ScFlyout.h"
+#include "ScLayoutWindow.h"
 #include "NotifySpies.h"
 #include "ScPicker.h"
 #include "ScMeetingWindow.h"
@@ -263,6 +264,33 @@ private slots:
         bar.open();
         QCOMPARE(bar.frame().topLeft(), origin);
         QCOMPARE(bar.frame().size(), QSize(890, 87));
+    }
+
+    // The Presenter layout window opens centred on what is shared unless that covers the bar:
+    // then beside the bar, on whichever side it fits.
+    void layoutWindowPlace_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("bar");
+        QTest::addColumn<QRect>("place");
+        const QRect fullHd(0, 0, 1920, 1080);
+        const QRect low(0, 0, 1280, 800);
+        const QRect small(0, 0, 1024, 600);
+        QTest::newRow("room for it centred") << fullHd << QRect(515, 4, 890, 87) << QRect(662, 216, 596, 648);
+        QTest::newRow("no bar") << low << QRect() << QRect(342, 76, 596, 648);
+        QTest::newRow("800 high: under the bar") << low << QRect(195, 4, 890, 110) << QRect(342, 122, 596, 648);
+        QTest::newRow("bar at the foot: over it") << low << QRect(195, 690, 890, 110) << QRect(342, 34, 596, 648);
+        // Too low for it above or below: the bar's controls still stay uncovered.
+        QTest::newRow("600 high") << small << QRect(67, 4, 890, 110) << QRect(214, 122, 596, 648);
+    }
+    void layoutWindowPlace()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QRect, bar);
+        QFETCH(QRect, place);
+        const QRect r = ScLayoutWindow::placeOver(area, bar, area);
+        QCOMPARE(r, place);
+        QVERIFY(!r.intersects(bar));
     }
 
     // A window manager that puts the panel elsewhere as it shows, or off the work area (off the

@@ -354,8 +354,9 @@ class TestSeatsAnnotate : public SeatClassTest
                     m_teacher->hover(resting);
                     return false;
                 }
+                // The tool's own label may read the same: the tip lies outside the tool.
                 for (const Seat::Drawn &d : m_teacher->drawn())
-                    if (d.text == tip)
+                    if (d.text == tip && !now.intersects(d.rect))
                         found = d;
                 return found && found->whole;
             },
@@ -755,6 +756,8 @@ private slots:
         QTest::newRow("pause") << QStringLiteral("barTool-pause") << QStringLiteral("Pause share");
         QTest::newRow("audio caret") << QStringLiteral("barCaret-audio") << QStringLiteral("Audio options");
         QTest::newRow("chat") << QStringLiteral("barTool-chat") << QStringLiteral("Open chat");
+        // Right over the tab's Stop share.
+        QTest::newRow("layout") << QStringLiteral("barTool-layout") << QStringLiteral("Layout");
     }
 
     void barToolTipsShowWhole()
@@ -767,6 +770,13 @@ private slots:
         const std::optional<Seat::Drawn> shown = tipOf(item, tip, &why);
         QVERIFY2(shown, qPrintable(why));
         QVERIFY2(tipReadsWhole(*shown, &why), qPrintable(why));
+        // A tip never covers the bar's tab with Stop share: its window pads the letters by 8 and 4.
+        const QRect tab = m_teacher->screenRect(QStringLiteral("barTabRow"));
+        QVERIFY(!tab.isEmpty());
+        SEAT_CHECK(!shown->rect.adjusted(-8, -4, 8, 4).intersects(tab),
+                   qPrintable(QStringLiteral("the tip \"%1\" lies over the bar's tab").arg(tip) +
+                              saved(*m_teacher, QStringLiteral("tip-over-tab"))));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barStop")));
     }
 
     // Annotate, a stroke with the mouse: the ink shows on both screens, the rest of the screen
@@ -1032,6 +1042,21 @@ private slots:
                                           m_teacher->grab(QStringLiteral("alt-tap"))));
         QVERIFY2(settled() > 90, qPrintable(QStringLiteral("a second Alt tap does not bring the bar back") +
                                             m_teacher->grab(QStringLiteral("alt-back"))));
+    }
+
+    // On the teacher's 800-px-high screen the Presenter layout window, centred on the screen,
+    // would lie over the bar's tab: it opens clear of it, and Stop share stays within reach.
+    void layoutWindowLeavesStopShareFree()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-layout")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("layoutClose")));
+        SEAT_CHECK(m_teacher->waitReachable(QStringLiteral("barStop"), 3000),
+                   qPrintable(QStringLiteral("the Presenter layout window covers Stop share") +
+                              saved(*m_teacher, QStringLiteral("layout-over-bar"))));
+        SEAT_DO(*m_teacher, click(QStringLiteral("layoutClose")));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Presenter layout")));
     }
 
     // A paused share stays on the student's stage, marked paused, with its last picture; it
@@ -1309,6 +1334,17 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerPortion"), 20000));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare")));
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("\u2725  Drag to move")));
+        // Once paused, nobody sees the screen: the notice saying they do goes with the pause, not
+        // six seconds later.
+        const QString seen = QStringLiteral("Participants can now see your screen");
+        SEAT_DO(*m_teacher, waitSees(seen));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Your screen sharing is paused")));
+        SEAT_CHECK(m_teacher->waitSeesNot(seen, 1500),
+                   qPrintable(QStringLiteral("the paused share still says participants see it") +
+                              saved(*m_teacher, QStringLiteral("paused-notice"))));
+        SEAT_DO(*m_teacher, click(QStringLiteral("barTool-pause")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("You are screen sharing")));
         // The worksheet under the teacher's windows fills the student's picture of the portion:
         // none of the app's windows over it is in the picture.
         QRect middle;
@@ -1325,6 +1361,38 @@ private slots:
                  qPrintable(QStringLiteral("the student's picture of the portion is %1 % the worksheet's white")
                                 .arg(white * 100, 0, 'f', 1) +
                             saved(*m_student, QStringLiteral("portion")) + saved(*m_teacher, QStringLiteral("portion"))));
+        // Just outside the line what lies under the frame shows, with or without a compositor:
+        // never a solid black band.
+        const QRect left = m_teacher->screenRect(QStringLiteral("portionEdgeLeft"));
+        const QRect right = m_teacher->screenRect(QStringLiteral("portionEdgeRight"));
+        const QRect bottom = m_teacher->screenRect(QStringLiteral("portionEdgeBottom"));
+        QVERIFY(!left.isEmpty() && !right.isEmpty() && !bottom.isEmpty());
+        const QRect outside(left.x() - 7, left.y() + left.height() / 4, 6, 30);
+        double black = 1;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] { return (black = nearColour(m_teacher->screen(), outside, qRgb(0, 0, 0), 24)) < 0.3; },
+                     10000),
+                 qPrintable(QStringLiteral("just outside the portion's frame %1 % is black")
+                                .arg(black * 100, 0, 'f', 1) +
+                            saved(*m_teacher, QStringLiteral("portion-ring"))));
+        // Its bottom right corner resizes the portion: a handle without a compositor, the ring with one.
+        const QImage shot = m_teacher->screen();
+        const QRgb line = shot.pixel(right.center());
+        const QRect handle = m_teacher->screenRect(QStringLiteral("portionHandle3"));
+        const QPoint corner = handle.isEmpty() ? QPoint(right.x() + 5, bottom.y() + 5) : handle.center();
+        SEAT_DO(*m_teacher, drag({corner, corner - QPoint(30, 20), corner - QPoint(60, 40)}));
+        QRect moved;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         moved = m_teacher->screenRect(QStringLiteral("portionEdgeRight"));
+                         return moved.x() == right.x() - 60 &&
+                                nearColour(m_teacher->screen(), moved.adjusted(0, 20, 0, -20), line, 12) > 0.9;
+                     },
+                     10000),
+                 qPrintable(QStringLiteral("the portion's right edge is at %1, not %2").arg(moved.x()).arg(right.x() - 60) +
+                            saved(*m_teacher, QStringLiteral("portion-resize"))));
+        SEAT_CHECK(nearColour(m_teacher->screen(), right.adjusted(0, 20, 0, -60), qRgb(255, 255, 255), 24) > 0.9,
+                   qPrintable(QStringLiteral("the old edge still shows") + saved(*m_teacher, QStringLiteral("portion-old-edge"))));
         SEAT_DO(*m_teacher, click(QStringLiteral("barTool-annotate")));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("annCell:draw")));
         const QImage undoDim = cellAtRest(QStringLiteral("annCell:undo"));

@@ -10,6 +10,7 @@
 
 #include <QWindow>
 
+#include <algorithm>
 #include <cstring>
 
 // Keeps the share's latest frame as it came; converting waits for the window's refresh.
@@ -52,11 +53,39 @@ QStringList ScLayoutWindow::names()
     return ScLayoutNames::all();
 }
 
-void ScLayoutWindow::openOver(const QRect &area, std::shared_ptr<tandro::room::LocalVideoTrack> track)
+QRect ScLayoutWindow::placeOver(const QRect &area, const QRect &keepClear, const QRect &bounds)
+{
+    QRect r(area.x() + area.width() / 2 - kWidth / 2, area.y() + area.height() / 2 - kHeight / 2, kWidth, kHeight);
+    if (keepClear.isEmpty() || !r.intersects(keepClear))
+        return r;
+    constexpr int kGap = 8;
+    const QRect b = bounds.isEmpty() ? area : bounds;
+    const int below = b.y() + b.height() - (keepClear.y() + keepClear.height() + kGap);
+    const int above = keepClear.y() - kGap - b.y();
+    const int right = b.x() + b.width() - (keepClear.x() + keepClear.width() + kGap);
+    const int left = keepClear.x() - kGap - b.x();
+    if (below >= kHeight)
+        r.moveTop(std::max(r.y(), keepClear.y() + keepClear.height() + kGap));
+    else if (above >= kHeight)
+        r.moveBottom(std::min(r.bottom(), keepClear.y() - kGap - 1));
+    else if (right >= kWidth)
+        r.moveLeft(keepClear.x() + keepClear.width() + kGap);
+    else if (left >= kWidth)
+        r.moveRight(keepClear.x() - kGap - 1);
+    else if (below >= above)
+        // Too small a screen to keep it whole: the bar's controls still win over the window's foot.
+        r.moveTop(keepClear.y() + keepClear.height() + kGap);
+    else
+        r.moveBottom(keepClear.y() - kGap - 1);
+    return r;
+}
+
+void ScLayoutWindow::openOver(const QRect &area, std::shared_ptr<tandro::room::LocalVideoTrack> track,
+                              const QRect &keepClear, const QRect &bounds)
 {
     if (m_shown)
         return;
-    m_place = QRect(area.x() + area.width() / 2 - kWidth / 2, area.y() + area.height() / 2 - kHeight / 2, kWidth, kHeight);
+    m_place = placeOver(area, keepClear, bounds);
     m_picture = QImage();
     m_track = std::move(track);
     m_tap = std::make_unique<Tap>();

@@ -48,8 +48,11 @@ public:
     QImage picture() const { return m_picture; }
     static QStringList names();
 
-    // Centred on the rectangle (screen coordinates); nothing when already open.
-    void openOver(const QRect &area, std::shared_ptr<tandro::room::LocalVideoTrack> track);
+    // Centred on the rectangle (screen coordinates); nothing when already open. The share bar's
+    // controls stay clear: the window goes beside them, inside the bounds, where they would be covered.
+    void openOver(const QRect &area, std::shared_ptr<tandro::room::LocalVideoTrack> track,
+                  const QRect &keepClear = {}, const QRect &bounds = {});
+    static QRect placeOver(const QRect &area, const QRect &keepClear, const QRect &bounds);
     Q_INVOKABLE void close();
     Q_INVOKABLE void choose(int index);
     // The window is the share's own: kept out of the capture while it is shown.

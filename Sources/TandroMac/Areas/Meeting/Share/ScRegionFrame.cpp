@@ -1,5 +1,6 @@
 #include "ScRegionFrame.h"
 
+#include "InkSurface.h"
 #include "ScShareState.h"
 
 #include <QRegion>
@@ -37,6 +38,7 @@ void ScRegionFrame::open(const QRect &inner, const QRect &display)
     m_limits = display;
     m_part = None;
     m_shown = !inner.isEmpty();
+    m_handles = !m_surface.compositing();
     emit changed();
     updateMask();
 }
@@ -73,6 +75,31 @@ bool ScRegionFrame::dragTo(const QRect &rect, bool moving)
     updateMask();
     emit portionChanged(r);
     return true;
+}
+
+QList<QRect> ScRegionFrame::handleRects() const
+{
+    const QRect panel = panelRect();
+    const int w = panel.width();
+    const int h = panel.height();
+    const int top = kTab;
+    const int bottom = h - kRing;
+    const int right = w - kRing;
+    const int midX = w / 2 - kHandleLong / 2;
+    const int midY = kTab + (h - kTab) / 2 - kHandleLong / 2;
+    return {QRect(0, top, kRing, kRing),           QRect(right, top, kRing, kRing),
+            QRect(0, bottom, kRing, kRing),        QRect(right, bottom, kRing, kRing),
+            QRect(midX, top, kHandleLong, kRing),  QRect(midX, bottom, kHandleLong, kRing),
+            QRect(0, midY, kRing, kHandleLong),    QRect(right, midY, kRing, kHandleLong)};
+}
+
+QVariantList ScRegionFrame::handleAreas() const
+{
+    QVariantList out;
+    if (m_handles && !m_locked && m_shown)
+        for (const QRect &r : handleRects())
+            out.append(r);
+    return out;
 }
 
 int ScRegionFrame::partAt(QPoint p) const
@@ -189,11 +216,17 @@ void ScRegionFrame::updateMask()
     const QRect panel = panelRect();
     const int w = panel.width();
     const int h = panel.height();
-    QRegion shape(QRect(0, kTab, w, h - kTab));
-    shape -= QRegion(QRect(kRing, kTab + kRing, w - 2 * kRing, h - kTab - 2 * kRing));
-    if (m_locked)
-        shape = QRegion(QRect(kGrip, kTab + kGrip, w - 2 * kGrip, h - kTab - 2 * kGrip)) -
-                QRegion(QRect(kRing, kTab + kRing, w - 2 * kRing, h - kTab - 2 * kRing));
+    const QRegion portion(QRect(kRing, kTab + kRing, w - 2 * kRing, h - kTab - 2 * kRing));
+    QRegion shape;
+    if (m_locked || m_handles) {
+        // Only the line: without a compositor the ring would be drawn solid over what lies there.
+        shape = QRegion(QRect(kGrip, kTab + kGrip, w - 2 * kGrip, h - kTab - 2 * kGrip)) - portion;
+        if (!m_locked)
+            for (const QRect &r : handleRects())
+                shape += r;
+    } else {
+        shape = QRegion(QRect(0, kTab, w, h - kTab)) - portion;
+    }
     shape += QRect(8, 8, std::min(w - 16, kTabWidth), kTab);
     m_window->setMask(shape.translated(panelOffset()));
 }

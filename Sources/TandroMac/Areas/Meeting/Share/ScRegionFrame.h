@@ -1,13 +1,16 @@
 #pragma once
 // The frame around a shared portion of a screen: a line just outside the portion, a tab above
-// it to move it by and a ring to resize it by, kept on its screen and never below 120 points a
-// side. Each accepted change goes to the share, which captures the new portion.
+// it to move it by and a ring to resize it by (small handles on it without a compositor), kept on
+// its screen and never below 120 points a side. Each accepted change goes to the share, which captures the new portion.
 
 #include <QObject>
+#include <QList>
 #include <QPoint>
 #include <QQmlEngine>
 #include <QRect>
+#include <QVariantList>
 
+class InkSurface;
 class QWindow;
 class ScShareState;
 
@@ -24,6 +27,10 @@ class ScRegionFrame : public QObject
     Q_PROPERTY(QPoint panelOffset READ panelOffset NOTIFY changed)
     Q_PROPERTY(bool locked READ locked NOTIFY changed)
     Q_PROPERTY(QString label READ label NOTIFY changed)
+    // Without a compositing manager nothing of the window can be see-through: the ring is then
+    // left out and small handles on it resize the portion.
+    Q_PROPERTY(bool handles READ handles NOTIFY changed)
+    Q_PROPERTY(QVariantList handleAreas READ handleAreas NOTIFY changed)
 
 public:
     static constexpr int kBorder = 2;
@@ -33,9 +40,12 @@ public:
     static constexpr int kMinSide = 120;
     enum Part { None = 0, Tab = 1, Left = 2, Right = 4, Top = 8, Bottom = 16 };
 
-    explicit ScRegionFrame(ScShareState &state, QObject *parent = nullptr)
+    static constexpr int kHandleLong = 24;
+
+    ScRegionFrame(ScShareState &state, const InkSurface &surface, QObject *parent = nullptr)
         : QObject(parent)
         , m_state(state)
+        , m_surface(surface)
     {
     }
 
@@ -43,6 +53,10 @@ public:
     QRect inner() const { return m_inner; }
     QRect limits() const { return m_limits; }
     bool locked() const { return m_locked; }
+    bool handles() const { return m_handles; }
+    // The handles, in the panel's points: four corners and four edge middles on the ring.
+    QList<QRect> handleRects() const;
+    QVariantList handleAreas() const;
     void setLocked(bool on);
     QString label() const;
     // The panel: 10 points beyond the portion on each side and the tab's 24 above.
@@ -76,6 +90,7 @@ signals:
 
 private:
     ScShareState &m_state;
+    const InkSurface &m_surface;
     void updateMask();
 
     QRect m_inner;
@@ -85,5 +100,6 @@ private:
     int m_part = None;
     bool m_shown = false;
     bool m_locked = false;
+    bool m_handles = false;
     QWindow *m_window = nullptr;
 };

@@ -41,6 +41,11 @@ const QString kWindowClosedNote = QStringLiteral("Screen sharing could not start
 const QString kScreenGoneNote = QStringLiteral("Screen sharing could not start: that screen is no longer connected.");
 const QString kStartFailedNote = QStringLiteral("Screen sharing could not start.");
 
+QString viewerNotice()
+{
+    return QStringLiteral("Participants can now see your screen");
+}
+
 // The border goes just outside what it is given: a screen's lies over its outermost line.
 QRect inside(const QRect &screen)
 {
@@ -88,7 +93,7 @@ ShareController::ShareController(MeetingBridge *bridge, const ScShareHubs &hubs,
     , m_annotator(new ScAnnotator(bridge, *this, this))
     , m_toast(new ScShareToast(hubs.state, this))
     , m_border(new ScBorder(hubs.state, this))
-    , m_region(new ScRegionFrame(hubs.state, this))
+    , m_region(new ScRegionFrame(hubs.state, hubs.ink, this))
     , m_remote(new RmHost(bridge, hubs, this, std::move(injector)))
 {
     m_layoutWindow = new ScLayoutWindow(*this);
@@ -755,7 +760,8 @@ void ShareController::toggleLayoutWindow()
         const QList<ShareSource> sources = m_capture.sources(false);
         area = !sources.isEmpty() && !sources.first().isWindow ? sources.first().frame : QRect(0, 0, 1280, 800);
     }
-    m_layoutWindow->openOver(area, m_track);
+    const QRect bar = m_bar && m_bar->isOpen() ? m_bar->frame() : QRect();
+    m_layoutWindow->openOver(area, m_track, bar, m_displayFrame.isEmpty() ? area : m_displayFrame);
 }
 
 void ShareController::chooseLayout(int layout)
@@ -774,6 +780,9 @@ void ShareController::togglePause()
     if (!m_sharing)
         return;
     set(m_paused, !m_paused);
+    // Nobody sees a paused share: the first-viewer notice would say the opposite of the tab.
+    if (m_paused && m_toast->text() == viewerNotice())
+        m_toast->close();
     m_border->setPaused(m_paused);
     m_audio->setPaused(m_paused);
     sendPaused();
@@ -927,9 +936,10 @@ void ShareController::watchTick()
         return;
     }
     MeetingBridge *bridge = m_bridge.get();
-    if (!m_viewerToastDone && bridge && bridge->room() && !bridge->room()->remoteParticipants().empty()) {
+    if (!m_viewerToastDone && !m_paused && bridge && bridge->room() &&
+        !bridge->room()->remoteParticipants().empty()) {
         m_viewerToastDone = true;
-        m_toast->show(QStringLiteral("Participants can now see your screen"));
+        m_toast->show(viewerNotice());
     }
 }
 

@@ -13,6 +13,9 @@ Item {
     property bool shown: false
     property int delay: 500
     property bool beside: false
+    // Room kept free between the item and a tip above or below it (the share bar's tab).
+    property real clearAbove: 0
+    property real clearBelow: 0
 
     anchors.fill: parent
 
@@ -57,8 +60,8 @@ Item {
                 if (tip.beside)
                     return Math.max(win.area.y + 4, Math.min(win.at.y + (tip.height - win.height) / 2,
                                                              win.area.y + win.area.height - win.height - 4))
-                return win.at.y - win.gap - win.height >= win.area.y
-                       ? win.at.y - win.gap - win.height : win.at.y + tip.height + win.gap
+                const above = win.at.y - win.gap - tip.clearAbove - win.height
+                return above >= win.area.y ? above : win.at.y + tip.height + win.gap + tip.clearBelow
             }
             visible: true
 

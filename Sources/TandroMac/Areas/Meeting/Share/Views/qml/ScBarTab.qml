@@ -9,6 +9,7 @@ import Tandro.ShellKit
 // rounded.
 Item {
     id: tab
+    objectName: "barTabRow"
     required property ScShareBar bar
     readonly property color face: tab.bar.paused ? ScBarLook.facePaused : ScBarLook.faceSharing
     readonly property color accent: tab.bar.paused ? ScBarLook.facePaused : ScBarLook.accentSharing

@@ -28,9 +28,12 @@ AbstractButton {
     Accessible.name: cell.tip
     onClicked: cell.bar.act(cell.key)
 
+    // The tab with Stop share hangs on one side of the strip: a tip there goes past it.
     ScTipWindow {
         text: cell.tip
         shown: cell.hovered && !caretButton.hovered
+        clearAbove: cell.bar.tabBelow ? 0 : 23
+        clearBelow: cell.bar.tabBelow ? 23 : 0
     }
 
     background: Rectangle {

@@ -2,8 +2,8 @@ import QtQuick
 import Tandro.Meeting
 import Tandro.Meeting.Views
 
-// The frame of a shared portion: the line just outside it, the ring to resize it by and the
-// tab to move it by. The portion itself is not part of the window.
+// The frame of a shared portion: the line just outside it, the ring (or its handles, without a
+// compositor) to resize it by and the tab to move it by. The portion itself is not part of the window.
 Window {
     id: win
     required property ScRegionFrame frame
@@ -29,10 +29,10 @@ Window {
     height: win.frame.panelRect.height
 
     // The line, directly outside the portion.
-    Rectangle { x: 8; y: 32; width: panel.width - 16; height: 2; color: win.lineColor }
-    Rectangle { x: 8; y: panel.height - 10; width: panel.width - 16; height: 2; color: win.lineColor }
-    Rectangle { x: 8; y: 32; width: 2; height: panel.height - 40; color: win.lineColor }
-    Rectangle { x: panel.width - 10; y: 32; width: 2; height: panel.height - 40; color: win.lineColor }
+    Rectangle { objectName: "portionEdge"; x: 8; y: 32; width: panel.width - 16; height: 2; color: win.lineColor }
+    Rectangle { objectName: "portionEdgeBottom"; x: 8; y: panel.height - 10; width: panel.width - 16; height: 2; color: win.lineColor }
+    Rectangle { objectName: "portionEdgeLeft"; x: 8; y: 32; width: 2; height: panel.height - 40; color: win.lineColor }
+    Rectangle { objectName: "portionEdgeRight"; x: panel.width - 10; y: 32; width: 2; height: panel.height - 40; color: win.lineColor }
 
     Rectangle {
         objectName: "portionTab"
@@ -40,7 +40,8 @@ Window {
         y: 8
         width: Math.min(panel.width - 16, 168)
         height: 24
-        radius: 4
+        // Without a compositor the rounded corners would be drawn black.
+        radius: win.frame.handles ? 0 : 4
         color: win.lineColor
         Rectangle { y: 12; width: parent.width; height: 12; color: win.lineColor }
         Text {
@@ -49,6 +50,20 @@ Window {
             color: ScBarLook.glyph
             font.pixelSize: 12
             font.bold: true
+        }
+    }
+
+    Repeater {
+        model: win.frame.handleAreas
+        Rectangle {
+            required property rect modelData
+            required property int index
+            objectName: "portionHandle" + index
+            x: modelData.x
+            y: modelData.y
+            width: modelData.width
+            height: modelData.height
+            color: win.lineColor
         }
     }
 
