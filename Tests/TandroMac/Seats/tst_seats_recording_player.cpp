@@ -1,6 +1,7 @@
 // A teacher plays one of their recordings as a person does: the list says how long it is, the
 // player's stage shows the play button and the bar over the picture, the bar plays, changes the
-// speed and the volume, and the owner's head row has More and Share; a narrow card keeps its buttons.
+// speed and the volume, and the owner's head row has More and Share; a narrow card keeps its buttons;
+// the Trash asks before it deletes for good.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -109,6 +110,43 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("bell"), 10000));
         QVERIFY2(narrow, "the Activity Center left the card its full width");
         QVERIFY2(reached, qPrintable(why));
+    }
+
+    // Delete forever asks in a popover: Escape backs out and keeps the recording in the Trash,
+    // Recover brings it back, and only the popover's own Delete forever removes it. Last, as it
+    // takes the demo's recording away.
+    void theTrashAsksBeforeDeletingForGood()
+    {
+        Seat &t = *m_teacher;
+        const QString question = QStringLiteral("Delete this recording for good? This cannot be undone.");
+        const QString trashRow = QStringLiteral("recTrashRow_rec-physics-0412");
+        SEAT_DO(t, click(QStringLiteral("railItem-2"), 20000));
+        SEAT_DO(t, waitReachable(QLatin1String(kRow), 20000));
+        // The reminder of the coming class hangs over the rows' trailing buttons.
+        if (t.shown(QStringLiteral("reminderDismiss")))
+            SEAT_DO(t, click(QStringLiteral("reminderDismiss"), 10000));
+        SEAT_DO(t, click(QStringLiteral("recDelete_rec-physics-0412"), 10000));
+        SEAT_DO(t, click(QStringLiteral("recTrashNav"), 10000));
+        SEAT_DO(t, waitSees(QStringLiteral("Year 9 Physics: Forces and Motion"), 15000, trashRow));
+
+        SEAT_DO(t, click(QStringLiteral("recForever_rec-physics-0412"), 10000));
+        SEAT_DO(t, waitSees(question, 10000));
+        SEAT_DO(t, key(QStringLiteral("Escape")));
+        SEAT_DO(t, waitSeesNot(question, 10000));
+        SEAT_DO(t, waitSees(QStringLiteral("Recover"), 10000, trashRow));
+
+        SEAT_DO(t, click(QStringLiteral("recRecover_rec-physics-0412"), 10000));
+        SEAT_DO(t, waitSees(QStringLiteral("Trash is empty"), 15000));
+        SEAT_DO(t, click(QStringLiteral("railItem-2"), 10000));
+        SEAT_DO(t, click(QStringLiteral("recNav10"), 10000));
+        SEAT_DO(t, waitSees(QStringLiteral("Year 9 Physics: Forces and Motion"), 15000, QLatin1String(kRow)));
+
+        SEAT_DO(t, click(QStringLiteral("recDelete_rec-physics-0412"), 10000));
+        SEAT_DO(t, click(QStringLiteral("recTrashNav"), 10000));
+        SEAT_DO(t, click(QStringLiteral("recForever_rec-physics-0412"), 15000));
+        SEAT_DO(t, click(QStringLiteral("recForeverYes_rec-physics-0412"), 10000));
+        SEAT_DO(t, waitSees(QStringLiteral("Trash is empty"), 15000));
+        SEAT_DO(t, waitSeesNot(question, 10000));
     }
 };
 

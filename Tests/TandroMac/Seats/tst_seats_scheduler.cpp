@@ -2,7 +2,7 @@
 // new booking page, and on the Availability tab the weekly card
 // names its columns above the days, the schedule box's menu closes on Escape, a long default
 // name gives way before the box's chevron, and the links at the tab's foot scroll into reach by
-// wheel and by keys. An admin's new booking page names its link and shows the portal's
+// wheel and by keys, and a date's own hours are laid out like the week's. An admin's new booking page names its link and shows the portal's
 // address before it, with its fields in order.
 
 #include "Seat.h"
@@ -11,6 +11,7 @@
 #include "TestEnv.h"
 
 #include <QTest>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -233,6 +234,58 @@ private slots:
         for (int i = 0; i < 12 && !teacher.waitReachable(QStringLiteral("schedRename"), 300); ++i)
             SEAT_DO(teacher, key(QStringLiteral("Next")));
         SEAT_DO(teacher, waitReachable(QStringLiteral("schedRename"), 5000));
+    }
+
+    // A date's own hours are drawn as a weekday's are: start box under the week's start boxes,
+    // an arrow between the times, and a second span that can be taken away again.
+    void aDatesHoursAreLaidOutLikeTheWeek()
+    {
+        Seat &teacher = *m_teacher;
+        QVERIFY(wheelTo(teacher, QStringLiteral("schedPick"), -3));
+        const auto mondayStart = drawnText(teacher, QStringLiteral("9:00 AM"), QStringLiteral("schedDay0"));
+        const auto dayHead = drawnText(teacher, QStringLiteral("Day"), QStringLiteral("schedHoursCard"));
+        QVERIFY(mondayStart && dayHead);
+        const int weekInset = mondayStart->rect.left() - dayHead->rect.left();
+        QVERIFY2(wheelTo(teacher, QStringLiteral("schedAddOverride"), 3), qPrintable(teacher.grab(QStringLiteral("add-date"))));
+        SEAT_DO(teacher, click(QStringLiteral("schedAddOverride"), 10000));
+        // A year on, every day can be picked and the 20th is drawn once.
+        const QString month = QStringLiteral("schedDateMonth");
+        SEAT_DO(teacher, waitSees(QStringLiteral("\u00bb"), 10000, month));
+        QString heading;
+        for (const QString &t : teacher.drawnTexts(month)) {
+            if (QRegularExpression(QStringLiteral("^\\S+ \\d{4}$")).match(t).hasMatch())
+                heading = t;
+        }
+        QVERIFY2(!heading.isEmpty(), qPrintable(teacher.drawnTexts(month).join(u'|')));
+        SEAT_DO(teacher, clickPoint(month, QPointF(drawnText(teacher, QStringLiteral("\u00bb"), month)->rect.center()), 10000));
+        SEAT_DO(teacher, waitSeesNot(heading, 10000, month));
+        const auto day = drawnText(teacher, QStringLiteral("20"), month);
+        QVERIFY(day);
+        SEAT_DO(teacher, clickPoint(month, QPointF(day->rect.center()), 10000));
+        const QString row = QStringLiteral("schedOverrideRange0");
+        SEAT_DO(teacher, waitSees(QStringLiteral("\u2192"), 10000, row));
+        const QStringList texts = teacher.drawnTexts(row);
+        QVERIFY2(!texts.contains(QStringLiteral("\u2013")), qPrintable(texts.join(u'|')));
+        // Its start box stands as far in from the date as the week's stands from "Day".
+        const auto dateStart = drawnText(teacher, QStringLiteral("9:00 AM"), row);
+        std::optional<Seat::Drawn> dateHead;
+        for (const Seat::Drawn &d : teacher.drawn(QStringLiteral("schedOverride"))) {
+            if (QRegularExpression(QStringLiteral(", \\d{4}$")).match(d.text).hasMatch())
+                dateHead = d;
+        }
+        QVERIFY(dateStart && dateHead);
+        const int dateInset = dateStart->rect.left() - dateHead->rect.left();
+        QVERIFY2(std::abs(dateInset - weekInset) < 4,
+                 qPrintable(QStringLiteral("the date's start box %1 px in, the week's %2").arg(dateInset).arg(weekInset)));
+
+        SEAT_DO(teacher, waitTip(QStringLiteral("schedOverrideAdd"), QStringLiteral("Add another time range"), 10000, row));
+        SEAT_DO(teacher, click(QStringLiteral("schedOverrideAdd"), 10000, row));
+        const QString second = QStringLiteral("schedOverrideRange1");
+        QVERIFY2(wheelTo(teacher, second, 3), qPrintable(teacher.grab(QStringLiteral("second-span"))));
+        SEAT_DO(teacher, waitSees(QStringLiteral("\u2192"), 10000, second));
+        SEAT_DO(teacher, waitTip(QStringLiteral("schedOverrideRemove"), QStringLiteral("Remove this time range"), 10000, second));
+        SEAT_DO(teacher, click(QStringLiteral("schedOverrideRemove"), 10000, second));
+        SEAT_DO(teacher, waitHidden(second, 10000));
     }
 };
 

@@ -73,11 +73,41 @@ Item {
                     onClicked: root.hub.trashAct(row.id, 0)
                 }
                 PgRecButton {
-                    label: row.sure ? qsTr("Delete this recording for good? This cannot be undone.") : qsTr("Delete forever")
-                    onClicked: {
-                        if (row.sure)
-                            root.hub.trashAct(row.id, 1)
-                        row.sure = !row.sure
+                    id: forever
+                    objectName: "recForever_" + row.id
+                    label: qsTr("Delete forever")
+                    onClicked: row.sure = true
+                    // Asked in a popover of its own: a click outside or Escape backs out.
+                    ShFitPopup {
+                        objectName: "recForeverAsk_" + row.id
+                        anchorItem: forever
+                        side: ShPopupFit.Below
+                        align: ShPopupFit.End
+                        visible: row.sure
+                        onClosed: row.sure = false
+                        width: 260
+                        padding: 12
+                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+                        background: Rectangle { radius: 10; color: TdxRoles.panelFill; border.color: TdxRoles.pageDivider }
+                        contentItem: Column {
+                            spacing: 8
+                            Text {
+                                width: parent.width
+                                wrapMode: Text.WordWrap
+                                text: qsTr("Delete this recording for good? This cannot be undone.")
+                                font: PgLook.font(13, 400)
+                                color: TdxRoles.pageInk
+                            }
+                            PgRecButton {
+                                objectName: "recForeverYes_" + row.id
+                                anchors.right: parent.right
+                                label: qsTr("Delete forever")
+                                onClicked: {
+                                    row.sure = false
+                                    root.hub.trashAct(row.id, 1)
+                                }
+                            }
+                        }
                     }
                 }
             }

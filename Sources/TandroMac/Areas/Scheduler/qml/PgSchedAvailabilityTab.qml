@@ -423,30 +423,63 @@ Column {
                 }
                 PgSchedIconButton { id: bin; symbol: "trash"; tip: qsTr("Remove this date"); onClicked: root.model.removeOverride(ov.index) }
             }
-            Row {
-                visible: ov.modelData.ranges.length > 0
-                spacing: 12
-                Column {
-                    spacing: 4
-                    Repeater {
-                        model: ov.modelData.ranges
-                        delegate: PgSchedRangeRow {
-                            required property var modelData
-                            required property int index
-                            model: root.model
-                            from: modelData.from
-                            to: modelData.to
-                            bad: ov.modelData.error.length > 0
-                            onPicked: (f, t) => root.model.setOverrideRangeAt(ov.index, index, f, t)
-                            onRemoved: root.model.removeOverrideRange(ov.index, index)
-                        }
+            // The same rows as a weekday's, with an empty leading cell and no copy button.
+            Repeater {
+                model: ov.modelData.ranges
+                delegate: Row {
+                    id: ovSpan
+                    required property var modelData
+                    required property int index
+                    objectName: "schedOverrideRange" + index
+                    height: 48
+                    Item { width: 135; height: 32 }
+                    PgSchedTimeBox {
+                        objectName: "schedOverrideFrom"
+                        anchors.verticalCenter: parent.verticalCenter
+                        sched: root.model
+                        end: false
+                        minutes: ovSpan.modelData.from
+                        onPick: t => root.model.setOverrideRangeAt(ov.index, ovSpan.index, t, ovSpan.modelData.to)
                     }
                     PgText {
-                        visible: ov.modelData.error.length > 0
-                        text: ov.modelData.error; size: 13; weight: 400; color: TdxRoles.pageAlert
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 26
+                        horizontalAlignment: Text.AlignHCenter
+                        text: "\u2192"; size: 14; weight: 400
+                        color: TdxRoles.pageHintInk
+                    }
+                    PgSchedTimeBox {
+                        objectName: "schedOverrideTo"
+                        anchors.verticalCenter: parent.verticalCenter
+                        sched: root.model
+                        end: true
+                        minutes: ovSpan.modelData.to
+                        onPick: t => root.model.setOverrideRangeAt(ov.index, ovSpan.index, ovSpan.modelData.from, t)
+                    }
+                    Item { width: 41; height: 1 }
+                    PgSchedIconButton {
+                        objectName: "schedOverrideRemove"
+                        visible: ovSpan.index > 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 34
+                        symbol: "trash"
+                        tip: qsTr("Remove this time range")
+                        onClicked: root.model.removeOverrideRange(ov.index, ovSpan.index)
+                    }
+                    PgSchedIconButton {
+                        objectName: "schedOverrideAdd"
+                        visible: ovSpan.index === 0
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 34
+                        symbol: "plus"
+                        tip: qsTr("Add another time range")
+                        onClicked: root.model.addOverrideRange(ov.index)
                     }
                 }
-                PgSchedIconButton { objectName: "schedOverrideAdd"; symbol: "plus"; tip: qsTr("Add another time range"); onClicked: root.model.addOverrideRange(ov.index) }
+            }
+            PgText {
+                visible: ov.modelData.error.length > 0
+                text: ov.modelData.error; size: 13; weight: 400; color: TdxRoles.pageAlert
             }
         }
     }
