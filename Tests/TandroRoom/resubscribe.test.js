@@ -27,6 +27,31 @@ async function publishTone(t, server) {
     return published.sid;
 }
 
+// A room on the two-connection path alone, and a receiver joined to it that keeps pinging.
+async function joinedOnRtc(t) {
+    const server = await startRoom(['--no-v1']);
+    t.after(() => server.stop());
+    const client = await SignalClient.connect(server.url, await server.token('receiver'), { v1: false });
+    t.after(() => client.close());
+    const pings = setInterval(() => client.send({ case: 'ping', value: BigInt(Date.now()) }), 1000);
+    t.after(() => clearInterval(pings));
+    await client.next('join');
+    return { server, client };
+}
+
+// A subscriber connection on loopback that answers each server offer it is given.
+function subscriberAnswers(t, client) {
+    const pc = new RTCPeerConnection({ iceServers: [], iceUseIpv6: false, iceInterfaceAddresses: { udp4: '127.0.0.1' },
+        iceAdditionalHostAddresses: ['127.0.0.1'] });
+    t.after(() => pc.close());
+    return async (offer) => {
+        await pc.setRemoteDescription({ type: 'offer', sdp: offer.sdp });
+        const answer = await pc.createAnswer();
+        await pc.setLocalDescription(answer);
+        client.send({ case: 'answer', value: new lk.SessionDescription({ type: 'answer', sdp: pc.localDescription.sdp, id: offer.id }) });
+    };
+}
+
 test('sections asked for and never offered are asked for again, and the track is bound to them', { timeout: 90000 }, async (t) => {
     const server = await startRoom();
     t.after(() => server.stop());
@@ -50,26 +75,12 @@ test('sections asked for and never offered are asked for again, and the track is
 });
 
 test('on /rtc a subscriber offer never answered is made again, and a later track still comes', { timeout: 90000 }, async (t) => {
-    const server = await startRoom(['--no-v1']);
-    t.after(() => server.stop());
-    const client = await SignalClient.connect(server.url, await server.token('receiver'), { v1: false });
-    t.after(() => client.close());
-    const pings = setInterval(() => client.send({ case: 'ping', value: BigInt(Date.now()) }), 1000);
-    t.after(() => clearInterval(pings));
-    await client.next('join');
+    const { server, client } = await joinedOnRtc(t);
     // The first offer is lost on the way: it is never answered.
     const lost = await client.next('offer', 10000);
     const again = await client.next('offer', 15000);
     assert.ok(again.id > lost.id);
-    const pc = new RTCPeerConnection({ iceServers: [], iceUseIpv6: false, iceInterfaceAddresses: { udp4: '127.0.0.1' },
-        iceAdditionalHostAddresses: ['127.0.0.1'] });
-    t.after(() => pc.close());
-    const answerOffer = async (offer) => {
-        await pc.setRemoteDescription({ type: 'offer', sdp: offer.sdp });
-        const answer = await pc.createAnswer();
-        await pc.setLocalDescription(answer);
-        client.send({ case: 'answer', value: new lk.SessionDescription({ type: 'answer', sdp: pc.localDescription.sdp, id: offer.id }) });
-    };
+    const answerOffer = subscriberAnswers(t, client);
     await answerOffer(again);
 
     const track = await publishTone(t, server);
@@ -78,22 +89,8 @@ test('on /rtc a subscriber offer never answered is made again, and a later track
 });
 
 test('on /rtc a track asked for again is sent on a section made anew, not again at once', { timeout: 90000 }, async (t) => {
-    const server = await startRoom(['--no-v1']);
-    t.after(() => server.stop());
-    const client = await SignalClient.connect(server.url, await server.token('receiver'), { v1: false });
-    t.after(() => client.close());
-    const pings = setInterval(() => client.send({ case: 'ping', value: BigInt(Date.now()) }), 1000);
-    t.after(() => clearInterval(pings));
-    await client.next('join');
-    const pc = new RTCPeerConnection({ iceServers: [], iceUseIpv6: false, iceInterfaceAddresses: { udp4: '127.0.0.1' },
-        iceAdditionalHostAddresses: ['127.0.0.1'] });
-    t.after(() => pc.close());
-    const answerOffer = async (offer) => {
-        await pc.setRemoteDescription({ type: 'offer', sdp: offer.sdp });
-        const answer = await pc.createAnswer();
-        await pc.setLocalDescription(answer);
-        client.send({ case: 'answer', value: new lk.SessionDescription({ type: 'answer', sdp: pc.localDescription.sdp, id: offer.id }) });
-    };
+    const { server, client } = await joinedOnRtc(t);
+    const answerOffer = subscriberAnswers(t, client);
     await answerOffer(await client.next('offer', 10000));
 
     const track = await publishTone(t, server);

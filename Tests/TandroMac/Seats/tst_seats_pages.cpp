@@ -19,6 +19,32 @@
 
 #include <signal.h>
 
+namespace {
+
+// The service stopped where it stands, as a server that takes no more requests, until it is thawed
+// or the scope ends.
+struct Frozen
+{
+    explicit Frozen(pid_t pid)
+        : pid(pid)
+        , held(pid > 0 && ::kill(pid, SIGSTOP) == 0)
+    {
+    }
+    ~Frozen() { thaw(); }
+    void thaw()
+    {
+        if (held)
+            ::kill(pid, SIGCONT);
+        held = false;
+    }
+    Frozen(const Frozen &) = delete;
+    Frozen &operator=(const Frozen &) = delete;
+    pid_t pid;
+    bool held;
+};
+
+} // namespace
+
 class TestSeatsPages : public QObject
 {
     Q_OBJECT
@@ -273,13 +299,8 @@ private slots:
         SEAT_DO(teacher, click(QStringLiteral("railItem-0"), 20000));
         SEAT_DO(teacher, click(QStringLiteral("assistant"), 10000));
         SEAT_DO(teacher, click(QStringLiteral("helpInput"), 10000, panel));
-        const pid_t service = pid_t(m_world.servicePid());
-        QVERIFY(service > 0 && ::kill(service, SIGSTOP) == 0);
-        struct Thaw
-        {
-            pid_t pid;
-            ~Thaw() { ::kill(pid, SIGCONT); }
-        } thaw{service};
+        Frozen frozen(pid_t(m_world.servicePid()));
+        QVERIFY(frozen.held);
         SEAT_DO(teacher, typeText(QStringLiteral("when is my next class")));
         SEAT_DO(teacher, key(QStringLiteral("Return")));
         const QString thinking = QStringLiteral("Thinking\u2026");
@@ -293,7 +314,7 @@ private slots:
             },
             15000);
         const QString texts = teacher.drawnTexts(panel).join(u'|');
-        ::kill(service, SIGCONT);
+        frozen.thaw();
         QVERIFY2(seen, qPrintable(texts));
         // A 14-px line, not a 20-px bold one.
         QVERIFY2(drawn.height() >= 14 && drawn.height() <= 19, qPrintable(QString::number(drawn.height())));
@@ -337,13 +358,8 @@ private slots:
         const QString silent = QStringLiteral("The server did not answer. Check your connection and try again.");
         const QString noAcademy =
             QStringLiteral("Contacts show the people in your academy. This account isn't part of an academy yet.");
-        const pid_t service = pid_t(m_world.servicePid());
-        QVERIFY(service > 0 && ::kill(service, SIGSTOP) == 0);
-        struct Thaw
-        {
-            pid_t pid;
-            ~Thaw() { ::kill(pid, SIGCONT); }
-        } thaw{service};
+        Frozen frozen(pid_t(m_world.servicePid()));
+        QVERIFY(frozen.held);
         SEAT_DO(teacher, click(QStringLiteral("railItem-5"), 20000));
         // A request gives up after 20 s. The meeting reminder may open over the page's bar.
         QStringList texts;
@@ -355,7 +371,7 @@ private slots:
                 return texts.contains(silent) || texts.contains(noAcademy);
             },
             35000);
-        ::kill(service, SIGCONT);
+        frozen.thaw();
         QVERIFY2(said && texts.contains(silent) && !texts.contains(noAcademy), qPrintable(texts.join(u'|')));
         SEAT_DO(teacher, click(QStringLiteral("railItem-0"), 20000));
         SEAT_DO(teacher, click(QStringLiteral("railItem-5"), 20000));
