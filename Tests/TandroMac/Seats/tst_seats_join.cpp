@@ -153,6 +153,24 @@ private slots:
         QVERIFY2(pictureCornersRounded(student, QStringLiteral("previewVideoSlot"), 20, &why), qPrintable(why));
     }
 
+    // A guest whose computer cannot reach the service: the join says so in the sentence for no
+    // connection, not in a server's words.
+    void aJoinWithNoConnectionSaysSo()
+    {
+        Seat guest(QStringLiteral("guest"));
+        // A port nothing listens on: each request is refused at once.
+        guest.setEnv(QStringLiteral("TANDRO_API_BASE"), QStringLiteral("http://127.0.0.1:9/v1"));
+        QVERIFY2(guest.start(*m_world), qPrintable(guest.error()));
+        SEAT_DO(guest, click(QStringLiteral("landingJoin"), 30000));
+        SEAT_DO(guest, click(QStringLiteral("idField"), 15000, QStringLiteral("joinDialog")));
+        SEAT_DO(guest, typeText(QString::fromLatin1(SeatClass::kClassId)));
+        SEAT_DO(guest, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
+        QVERIFY2(SeatClass::passPrejoin(guest), qPrintable(guest.error()));
+        SEAT_DO(guest, waitSeesPart(QStringLiteral("Could not reach the Tandro servers \u2014 check your internet "
+                                                   "connection and try again."),
+                                    30000));
+    }
+
     void aPastedLinkJoinsWithItsPasscode_data()
     {
         QTest::addColumn<QString>("typed");
