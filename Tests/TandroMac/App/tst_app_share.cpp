@@ -423,12 +423,14 @@ private slots:
         QVERIFY(clickItem(notice, QStringLiteral("toastClose")));
         QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - share notice")));
 
-        // Layout opens the presenter layout window centred over the shared screen, with what
-        // participants see; a card changes the layout and the second seat hears of it.
+        // Layout opens the presenter layout window over the shared screen, clear of what it can of
+        // the bar, with what participants see; a card changes the layout and the second seat hears of it.
         QVERIFY(clickItem(panel, QStringLiteral("barTool-layout")));
         QWindow *layout = nullptr;
         QTRY_VERIFY((layout = windowTitled(QStringLiteral("Presenter layout"))));
-        QTRY_COMPARE(layout->geometry(), QRect(342, 36, 596, 648));
+        // Centred it would cover the bar; the 720-px screen has no room under it, so the window
+        // sits whole at the screen's foot.
+        QTRY_COMPARE(layout->geometry(), QRect(342, 72, 596, 648));
         QVERIFY(ScShareState::shared().helperWindowIds().contains(quint32(layout->winId())));
         QTRY_VERIFY_WITH_TIMEOUT(itemIn(layout, QStringLiteral("layoutPreview"))->property("hasPicture").toBool(), 5000);
         QVERIFY(clickItem(layout, QStringLiteral("layoutCard2")));

@@ -267,30 +267,35 @@ private slots:
     }
 
     // The Presenter layout window opens centred on what is shared unless that covers the bar:
-    // then beside the bar, on whichever side it fits.
+    // then beside the bar, on whichever side it fits, else whole on the screen away from the bar.
     void layoutWindowPlace_data()
     {
         QTest::addColumn<QRect>("area");
         QTest::addColumn<QRect>("bar");
         QTest::addColumn<QRect>("place");
+        QTest::addColumn<bool>("clear");
         const QRect fullHd(0, 0, 1920, 1080);
         const QRect low(0, 0, 1280, 800);
         const QRect small(0, 0, 1024, 600);
-        QTest::newRow("room for it centred") << fullHd << QRect(515, 4, 890, 87) << QRect(662, 216, 596, 648);
-        QTest::newRow("no bar") << low << QRect() << QRect(342, 76, 596, 648);
-        QTest::newRow("800 high: under the bar") << low << QRect(195, 4, 890, 110) << QRect(342, 122, 596, 648);
-        QTest::newRow("bar at the foot: over it") << low << QRect(195, 690, 890, 110) << QRect(342, 34, 596, 648);
-        // Too low for it above or below: the bar's controls still stay uncovered.
-        QTest::newRow("600 high") << small << QRect(67, 4, 890, 110) << QRect(214, 122, 596, 648);
+        QTest::newRow("room for it centred") << fullHd << QRect(515, 4, 890, 87) << QRect(662, 216, 596, 648) << true;
+        QTest::newRow("no bar") << low << QRect() << QRect(342, 76, 596, 648) << true;
+        QTest::newRow("800 high: under the bar") << low << QRect(195, 4, 890, 110) << QRect(342, 122, 596, 648) << true;
+        QTest::newRow("bar at the foot: over it") << low << QRect(195, 690, 890, 110) << QRect(342, 34, 596, 648) << true;
+        // Too low for it above or below the bar: whole on the screen, as far from the bar as it goes.
+        const QRect laptop(0, 0, 1280, 720);
+        QTest::newRow("720 high") << laptop << QRect(195, 4, 890, 110) << QRect(342, 72, 596, 648) << false;
+        // Lower than the window itself: the bar's controls still stay uncovered.
+        QTest::newRow("600 high") << small << QRect(67, 4, 890, 110) << QRect(214, 122, 596, 648) << true;
     }
     void layoutWindowPlace()
     {
         QFETCH(QRect, area);
         QFETCH(QRect, bar);
         QFETCH(QRect, place);
+        QFETCH(bool, clear);
         const QRect r = ScLayoutWindow::placeOver(area, bar, area);
         QCOMPARE(r, place);
-        QVERIFY(!r.intersects(bar));
+        QCOMPARE(!r.intersects(bar), clear);
     }
 
     // A window manager that puts the panel elsewhere as it shows, or off the work area (off the

@@ -263,6 +263,8 @@ private slots:
         QVERIFY(day);
         SEAT_DO(teacher, clickPoint(month, QPointF(day->rect.center()), 10000));
         const QString row = QStringLiteral("schedOverrideRange0");
+        // The new date goes in at the foot of the tab, which a lower window does not show.
+        QVERIFY2(wheelTo(teacher, row, 3), qPrintable(teacher.grab(QStringLiteral("date-row"))));
         SEAT_DO(teacher, waitSees(QStringLiteral("\u2192"), 10000, row));
         const QStringList texts = teacher.drawnTexts(row);
         QVERIFY2(!texts.contains(QStringLiteral("\u2013")), qPrintable(texts.join(u'|')));

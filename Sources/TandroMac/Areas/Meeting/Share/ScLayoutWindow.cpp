@@ -72,8 +72,15 @@ QRect ScLayoutWindow::placeOver(const QRect &area, const QRect &keepClear, const
         r.moveLeft(keepClear.x() + keepClear.width() + kGap);
     else if (left >= kWidth)
         r.moveRight(keepClear.x() - kGap - 1);
-    else if (below >= above)
-        // Too small a screen to keep it whole: the bar's controls still win over the window's foot.
+    else if (kHeight <= b.height()) {
+        // It fits the screen only over the bar: whole, and as far from the bar as it can be, so
+        // its cards all show and it covers as little of the bar as it must.
+        if (below >= above)
+            r.moveBottom(b.y() + b.height() - 1);
+        else
+            r.moveTop(b.y());
+    } else if (below >= above)
+        // Taller than the screen, so cut whatever its place: the bar's controls win over its foot.
         r.moveTop(keepClear.y() + keepClear.height() + kGap);
     else
         r.moveBottom(keepClear.y() - kGap - 1);
