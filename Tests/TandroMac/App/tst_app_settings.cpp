@@ -33,6 +33,8 @@
 
 #include <memory>
 
+#include <X11/Xlib.h>
+
 namespace {
 
 QQuickItem *settingsItem(const QString &name)
@@ -62,6 +64,25 @@ bool openAt(const QString &page, const QString &anchor, const QString &name, QQu
         return false;
     item = waitShown(view->contentItem(), name);
     return item && inView(view, item);
+}
+
+// What a window's close box asks of it: WM_DELETE_WINDOW, as a window manager sends it.
+bool askToClose(WId id)
+{
+    ::Display *x = XOpenDisplay(nullptr);
+    if (!x)
+        return false;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = ::Window(id);
+    e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, ::Window(id), False, NoEventMask, &e);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return true;
 }
 
 void closeSettings()
@@ -244,31 +265,43 @@ private slots:
 
     // The recording folder's chooser opens over the settings window under its own title, with no
     // widgets in the app, and closing it with Escape keeps the folder.
+    // The chooser opens over the window and answers later: Escape closes it and keeps the
+    // folder; the window's close box while it is up takes the chooser with it and the app goes on.
+    void folderChooserOpensOverTheWindow_data()
+    {
+        QTest::addColumn<bool>("closeTheWindow");
+        QTest::newRow("Escape") << false;
+        QTest::newRow("window closed under it") << true;
+    }
+
     void folderChooserOpensOverTheWindow()
     {
+        QFETCH(bool, closeTheWindow);
         const QString before = SettingsStore::shared().stringValue(QStringLiteral("lrec.folder"), {});
         QQuickView *view = nullptr;
         QQuickItem *button = nullptr;
         QVERIFY(openAt(QStringLiteral("recording"), QString(), QStringLiteral("recordingFolderChange"), view, button));
-        // The click waits for the chooser's answer, so the chooser is looked for meanwhile.
-        bool shown = false;
-        QTimer look;
-        QElapsedTimer since;
-        since.start();
-        connect(&look, &QTimer::timeout, this, [&] {
+        const auto chooserShown = [&view] {
             QQuickItem *list = findItem(view->contentItem(), QStringLiteral("folderDialogListView"));
-            shown = list && list->isVisible() &&
-                    drawnInPopupLayer(view, QStringLiteral("Choose where to store your recordings"));
-            if (shown || since.elapsed() > 10000) {
-                look.stop();
-                QTest::keyClick(view, Qt::Key_Escape);
-            }
-        });
-        look.start(50);
+            return list && list->isVisible() &&
+                   drawnInPopupLayer(view, QStringLiteral("Choose where to store your recordings"));
+        };
         clickMiddle(view, button);
-        QVERIFY(!look.isActive());
-        QVERIFY2(shown, "no folder chooser over the settings window");
+        QTRY_VERIFY_WITH_TIMEOUT(chooserShown(), 10000);
+        if (closeTheWindow) {
+            QVERIFY(askToClose(view->winId()));
+            QTRY_VERIFY(!StWindowController::shared().window());
+            // The settings open again, at the same place, with the folder as it was.
+            QVERIFY(openAt(QStringLiteral("recording"), QString(), QStringLiteral("recordingFolderChange"), view,
+                           button));
+            QVERIFY(!chooserShown());
+        } else {
+            QTest::keyClick(view, Qt::Key_Escape);
+            QTRY_VERIFY(!chooserShown());
+            QCOMPARE(StWindowController::shared().window(), view);
+        }
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("lrec.folder"), {}), before);
+        closeSettings();
     }
 
 private:

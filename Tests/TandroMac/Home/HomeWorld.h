@@ -39,7 +39,10 @@ struct HomeWorld : ShHomeHost, ShHomeModel::Deps
     QDateTime timeNow() const override { return now; }
     bool meetingLive() const override { return live; }
     void frontMeeting() override { ++fronted; }
-    QString chooseImage(const QString &, const QStringList &) override { return chosenImage; }
+    void chooseImage(const QString &, const QStringList &, QObject *, std::function<void(const QString &)> done) override
+    {
+        done(chosenImage);
+    }
     void copyText(const QString &text) override { Pasteboard::shared().setText(text); }
     void openUrl(const QString &url) override { ShSystem::open(Workspace::shared(), url); }
     void announce(const QString &text) override { ShA11y::shared().say(text); }

@@ -81,10 +81,11 @@ public:
     QDateTime timeNow() const override { return QDateTime::currentDateTime(); }
     bool meetingLive() const override { return m_live.live(); }
     void frontMeeting() override { m_live.frontWindow(); }
-    QString chooseImage(const QString &title, const QStringList &extensions) override
+    void chooseImage(const QString &title, const QStringList &extensions, QObject *context,
+                     std::function<void(const QString &)> done) override
     {
         const QString filter = QStringLiteral("Images (*.") + extensions.join(QStringLiteral(" *.")) + u')';
-        return ShFileChooser::openFile(title, {filter});
+        ShFileChooser::openFile(title, {filter}, context, std::move(done));
     }
     void copyText(const QString &text) override { m_pasteboard().setText(text); }
     void openUrl(const QString &url) override { ShSystem::open(m_workspace(), url); }
@@ -1020,13 +1021,15 @@ void ShHomeModel::loadClockBg()
 
 void ShHomeModel::pickClockBg()
 {
-    const QString chosen = m_deps.chooseImage(QStringLiteral("Change background image"), ShClockBg::kExtensions);
-    if (chosen.isEmpty())
-        return;
-    const QImage image(chosen);
-    if (image.isNull())
-        return; // the previous picture stays
-    setClockBg(image, ShClockBg::adopt(chosen));
+    m_deps.chooseImage(QStringLiteral("Change background image"), ShClockBg::kExtensions, this,
+                       [this](const QString &chosen) {
+                           if (chosen.isEmpty())
+                               return;
+                           const QImage image(chosen);
+                           if (image.isNull())
+                               return; // the previous picture stays
+                           setClockBg(image, ShClockBg::adopt(chosen));
+                       });
 }
 
 void ShHomeModel::clearClockBgFiles()

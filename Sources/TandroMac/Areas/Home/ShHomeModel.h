@@ -182,8 +182,10 @@ public:
         // A meeting window is open; bringing it forward.
         virtual bool meetingLive() const = 0;
         virtual void frontMeeting() = 0;
-        // The open panel for a picture: its path, or empty when cancelled.
-        virtual QString chooseImage(const QString &title, const QStringList &extensions) = 0;
+        // The open panel for a picture: `done` gets its path, or empty when cancelled, unless
+        // `context` is gone by then.
+        virtual void chooseImage(const QString &title, const QStringList &extensions, QObject *context,
+                                 std::function<void(const QString &)> done) = 0;
         // The clipboard, the default application for a link and the screen reader.
         virtual void copyText(const QString &text) = 0;
         virtual void openUrl(const QString &url) = 0;

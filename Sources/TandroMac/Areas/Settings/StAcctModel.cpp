@@ -122,10 +122,11 @@ void StAcctModel::signOutEverywhere()
 
 void StAcctModel::changePhoto()
 {
-    const QString path =
-        ShFileChooser::openFile(QStringLiteral("Choose a picture"), {QStringLiteral("Pictures (*.jpg *.jpeg *.png)")});
-    if (!path.isEmpty())
-        upload(path);
+    ShFileChooser::openFile(QStringLiteral("Choose a picture"), {QStringLiteral("Pictures (*.jpg *.jpeg *.png)")}, this,
+                            [this](const QString &path) {
+                                if (!path.isEmpty())
+                                    upload(path);
+                            });
 }
 
 void StAcctModel::uploadPhoto(const QString &path)

@@ -75,7 +75,8 @@ void StRecording::choose(const QString &picked)
 
 void StRecording::pickFolder()
 {
-    choose(ShFileChooser::folder(QStringLiteral("Choose where to store your recordings"), folder()));
+    ShFileChooser::folder(QStringLiteral("Choose where to store your recordings"), folder(), this,
+                          [this](const QString &picked) { choose(picked); });
 }
 
 void StRecording::openFolder() const

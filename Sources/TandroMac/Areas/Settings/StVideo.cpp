@@ -130,14 +130,14 @@ bool StVideo::isVideo(const QString &path)
     return FxVideoBg::isVideoPath(path);
 }
 
-QString StVideo::pickBackground()
+void StVideo::pickBackground()
 {
     const bool videos = FxVideoBg::enabled(m_settings);
-    const QString path = ShFileChooser::openFile(
+    ShFileChooser::openFile(
         videos ? QStringLiteral("Choose a background picture or video") : QStringLiteral("Choose a background picture"),
         {videos ? QStringLiteral("Pictures and videos (*.jpg *.jpeg *.png *.mp4 *.m4v *.mov)")
-                : QStringLiteral("Pictures (*.jpg *.jpeg *.png)")});
-    return addBackground(path);
+                : QStringLiteral("Pictures (*.jpg *.jpeg *.png)")},
+        this, [this](const QString &path) { emit backgroundPicked(addBackground(path)); });
 }
 
 QStringList StVideo::filterNames()

@@ -41,8 +41,9 @@ public:
     // A user tile's name: the file name without its last extension.
     Q_INVOKABLE static QString backgroundName(const QString &path);
     Q_INVOKABLE static bool isVideo(const QString &path);
-    // Shows the file dialog; the answer goes through addBackground.
-    Q_INVOKABLE QString pickBackground();
+    // Shows the file dialog; the answer goes through addBackground, and its sentence comes
+    // through backgroundPicked.
+    Q_INVOKABLE void pickBackground();
 
     static QStringList filterNames();
     Q_INVOKABLE static QColor filterSwatch(int n);
@@ -56,6 +57,9 @@ public:
     // Stored levels are shown within 0 to 100; a slider's value is stored rounded.
     Q_INVOKABLE int level(const QString &key, int fallback) const;
     Q_INVOKABLE void setLevel(const QString &key, double value);
+
+signals:
+    void backgroundPicked(const QString &refusal);
 
 private:
     SettingsStore &m_settings;

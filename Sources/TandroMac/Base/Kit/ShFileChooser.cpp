@@ -1,6 +1,5 @@
 #include "ShFileChooser.h"
 
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
@@ -10,7 +9,8 @@
 #include <QQuickWindow>
 #include <QUrl>
 
-#include <memory>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -38,55 +38,87 @@ QQuickWindow *ownerWindow()
     return nullptr;
 }
 
-// Runs the dialog made from `source` with its properties set and returns `answer` once it is
-// accepted, or nothing.
-QUrl ask(const QByteArray &source, const QVariantMap &properties, const char *answer)
+// Hears a dialog's accepted() or rejected(), which only its own module's headers declare.
+class ChooserEnd : public QObject
+{
+    Q_OBJECT
+public:
+    ChooserEnd(QObject *dialog, std::function<void(bool)> end)
+        : QObject(dialog)
+        , m_end(std::move(end))
+    {
+        connect(dialog, SIGNAL(accepted()), this, SLOT(accepted()));
+        connect(dialog, SIGNAL(rejected()), this, SLOT(rejected()));
+    }
+
+private slots:
+    void accepted() { end(true); }
+    void rejected() { end(false); }
+
+private:
+    void end(bool accepted)
+    {
+        if (auto end = std::exchange(m_end, nullptr))
+            end(accepted);
+    }
+    std::function<void(bool)> m_end;
+};
+
+// Opens the dialog made from `source` with its properties set; `done` gets `answer` once it is
+// accepted, or an empty URL, unless `context` is gone by then.
+void ask(const QByteArray &source, const QVariantMap &properties, const char *answer, QObject *context,
+         const std::function<void(const QUrl &)> &done)
 {
     QQuickWindow *window = ownerWindow();
     // A chooser needs a window's engine for its own view; without any window there is nothing
     // to ask over.
-    if (!window)
-        return {};
+    if (!window) {
+        done({});
+        return;
+    }
     QQmlEngine *engine = engineOf(window);
     QQmlComponent component(engine);
     component.setData(source, QUrl(QStringLiteral("qrc:/qt/qml/Tandro/ShellKit/chooser.qml")));
     QVariantMap initial = properties;
     initial.insert(QStringLiteral("parentWindow"), QVariant::fromValue<QWindow *>(window));
-    std::unique_ptr<QObject> dialog(component.createWithInitialProperties(initial));
+    QObject *dialog = component.createWithInitialProperties(initial);
     if (!dialog) {
         qWarning("file chooser: %s", qPrintable(component.errorString()));
-        return {};
+        done({});
+        return;
     }
-    QEventLoop loop;
-    QObject::connect(dialog.get(), SIGNAL(accepted()), &loop, SLOT(quit()));
-    QObject::connect(dialog.get(), SIGNAL(rejected()), &loop, SLOT(quit()));
-    // The window closing under the chooser ends the question.
-    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    QPointer<QQuickWindow> owner(window);
-    QMetaObject::invokeMethod(dialog.get(), "open");
-    loop.exec();
-    if (!owner || dialog->property("result").toInt() != 1)
-        return {};
-    return dialog->property(answer).toUrl();
+    // The chooser goes with its window: a window closed under it ends the question unanswered.
+    dialog->setParent(window);
+    QPointer<QObject> asker(context);
+    new ChooserEnd(dialog, [dialog, asker, answer, done](bool accepted) {
+        const QUrl url = accepted ? dialog->property(answer).toUrl() : QUrl();
+        dialog->deleteLater();
+        if (asker)
+            done(url);
+    });
+    QMetaObject::invokeMethod(dialog, "open");
 }
 
 } // namespace
 
 namespace ShFileChooser {
 
-QString openFile(const QString &title, const QStringList &nameFilters)
+void openFile(const QString &title, const QStringList &nameFilters, QObject *context, Answer done)
 {
-    return ask("import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.OpenFile }",
-               {{QStringLiteral("title"), title}, {QStringLiteral("nameFilters"), nameFilters}}, "selectedFile")
-        .toLocalFile();
+    ask("import QtQuick.Dialogs\nFileDialog { fileMode: FileDialog.OpenFile }",
+        {{QStringLiteral("title"), title}, {QStringLiteral("nameFilters"), nameFilters}}, "selectedFile", context,
+        [done](const QUrl &url) { done(url.toLocalFile()); });
 }
 
-QString folder(const QString &title, const QString &start)
+void folder(const QString &title, const QString &start, QObject *context, Answer done)
 {
     QVariantMap properties{{QStringLiteral("title"), title}};
     if (!start.isEmpty())
         properties.insert(QStringLiteral("currentFolder"), QUrl::fromLocalFile(start));
-    return ask("import QtQuick.Dialogs\nFolderDialog {}", properties, "selectedFolder").toLocalFile();
+    ask("import QtQuick.Dialogs\nFolderDialog {}", properties, "selectedFolder", context,
+        [done](const QUrl &url) { done(url.toLocalFile()); });
 }
 
 } // namespace ShFileChooser
+
+#include "ShFileChooser.moc"

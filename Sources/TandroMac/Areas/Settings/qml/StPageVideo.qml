@@ -194,7 +194,7 @@ Item {
                     text: "Add a background"
                     label: "Add"
                     symbol: "+"
-                    onClicked: page.bgError = StVideo.pickBackground()
+                    onClicked: StVideo.pickBackground()
                 }
                 Repeater {
                     model: page.stamp >= 0 ? StVideo.bgImages() : []
@@ -215,6 +215,10 @@ Item {
             Connections {
                 target: StBgThumbs
                 function onRefused(sentence) { page.bgError = sentence }
+            }
+            Connections {
+                target: StVideo
+                function onBackgroundPicked(refusal) { page.bgError = refusal }
             }
             StHelp { objectName: "bgError"; visible: page.bgError.length > 0; width: parent.width; text: page.bgError; color: TdxRoles.pageAlert }
             MtBgLibraryGrid { width: 536; dark: StC.isDark; columns: 4 }
