@@ -601,6 +601,9 @@ private slots:
     void aClassChatCountsItsHost()
     {
         Seat seat(QStringLiteral("teacher"));
+        // Reminders off: the class starts minutes after the service does, and its reminder card
+        // would open over the chat's top right, where the members button is.
+        QVERIFY(seat.setSetting(QStringLiteral("notifications.upcoming"), false));
         QVERIFY2(signedIn(seat), qPrintable(seat.error()));
         QVERIFY2(SeatClass::startClass(seat), qPrintable(seat.error()));
         SEAT_DO(seat, click(QStringLiteral("toolEnd")));
