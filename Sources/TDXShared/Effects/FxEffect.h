@@ -16,13 +16,16 @@ struct Face;
 struct FxSettings
 {
     int32_t avatar = -1;
-    int32_t stickerKind = -1; // 1 prop, 2 animal
+    // A sticker: kind 1 prop or 2 animal, and its index in that kind.
+    int32_t stickerKind = -1;
     int32_t stickerIndex = 0;
     int32_t frame = -1;
+    // The look: eyebrows and moustache, each in a colour,
     int32_t brow = -1;
     uint32_t browRgb = 0;
     int32_t moustache = -1;
     uint32_t moustacheRgb = 0;
+    // and lip colour (lip 0 puts it on) at an opacity.
     int32_t lip = -1;
     uint32_t lipRgb = 0;
     float lipAlpha = 0.f;

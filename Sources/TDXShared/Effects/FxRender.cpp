@@ -82,9 +82,9 @@ bool avatarStill(const FxSettings &s, const FxPass &pass, FxPicture p)
 
 // Studio look: eyebrows, moustache and lip colour on the face.
 
-StudioLook lookOf(const FxSettings &s)
+FxSettings lookOf(const FxSettings &s)
 {
-    StudioLook l;
+    FxSettings l;
     l.brow = s.brow >= 0 && s.brow < StudioEyebrowCount() ? s.brow : -1;
     l.moustache = s.moustache >= 0 && s.moustache < StudioMoustacheCount() ? s.moustache : -1;
     l.browRgb = s.browRgb & 0xFFFFFF;
@@ -97,7 +97,7 @@ StudioLook lookOf(const FxSettings &s)
 
 bool lookChosen(const FxSettings &s, const FxPass &)
 {
-    const StudioLook l = lookOf(s);
+    const FxSettings l = lookOf(s);
     return l.lip == 0 || l.brow >= 0 || l.moustache >= 0;
 }
 

@@ -9,11 +9,33 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fx = tandro::fx;
 
 Q_DECLARE_METATYPE(fx::FxSettings)
+
+namespace {
+
+// The sample face at a size, with the landmarks it was drawn from.
+struct SampleScene
+{
+    std::vector<uint8_t> nv12;
+    std::vector<float> points = std::vector<float>(256);
+    std::vector<int32_t> counts = std::vector<int32_t>(10);
+    bool ok = false;
+
+    SampleScene(int w, int h)
+        : nv12(size_t(w * h * 3 / 2))
+    {
+        ok = tdx_fx_sample_face(nv12.data(), w, h) == 1 &&
+             tdx_fx_sample_landmarks(w, h, points.data(), counts.data()) > 0;
+    }
+    auto parts() const { return std::tie(nv12, points, counts); }
+};
+
+} // namespace
 
 class TestFxLibrary : public QObject
 {
@@ -284,11 +306,9 @@ private slots:
     void staticRenderOnTheSampleFace()
     {
         const int w = 640, h = 360;
-        std::vector<uint8_t> scene(size_t(w * h * 3 / 2));
-        QCOMPARE(tdx_fx_sample_face(scene.data(), w, h), 1);
-        std::vector<float> pts(256);
-        std::vector<int32_t> counts(10);
-        QVERIFY(tdx_fx_sample_landmarks(w, h, pts.data(), counts.data()) > 0);
+        const SampleScene sample(w, h);
+        QVERIFY(sample.ok);
+        const auto &[scene, pts, counts] = sample.parts();
         const int n = int(scene.size());
 
         // A moustache needs the face: drawn with the landmarks, not without.
@@ -351,11 +371,9 @@ private slots:
         QFETCH(fx::FxSettings, together);
         QFETCH(QList<fx::FxSettings>, inTurn);
         const int w = 320, h = 240;
-        std::vector<uint8_t> scene(size_t(w * h * 3 / 2));
-        QCOMPARE(tdx_fx_sample_face(scene.data(), w, h), 1);
-        std::vector<float> pts(256);
-        std::vector<int32_t> counts(10);
-        QVERIFY(tdx_fx_sample_landmarks(w, h, pts.data(), counts.data()) > 0);
+        const SampleScene sample(w, h);
+        QVERIFY(sample.ok);
+        const auto &[scene, pts, counts] = sample.parts();
         const auto still = [&](const fx::FxSettings &s, std::vector<uint8_t> &pic) {
             return fx::renderStill(s, 1000, pts.data(), counts.data(), {pic.data(), w, h});
         };
