@@ -52,15 +52,21 @@ bool studioLooks()
     struct Case
     {
         const char *name;
-        StudioLook look;
+        FxSettings look;
     };
     std::vector<Case> cases;
     for (int i = 0; i < StudioEyebrowCount(); ++i)
-        cases.push_back({"eyebrows", StudioLook{i, 0x2B1D14, -1, 0, -1, 0, 0}});
+        cases.push_back({"eyebrows", FxSettings{.brow = i, .browRgb = 0x2B1D14}});
     for (int i = 0; i < StudioMoustacheCount(); ++i)
-        cases.push_back({"moustache", StudioLook{-1, 0, i, 0x3A2616, -1, 0, 0}});
-    cases.push_back({"lips", StudioLook{-1, 0, -1, 0, 0, 0xB0303C, 0.8f}});
-    cases.push_back({"bushy brows, full beard and lips", StudioLook{5, 0x2B1D14, 4, 0x3A2616, 0, 0xB0303C, 0.8f}});
+        cases.push_back({"moustache", FxSettings{.moustache = i, .moustacheRgb = 0x3A2616}});
+    cases.push_back({"lips", FxSettings{.lip = 0, .lipRgb = 0xB0303C, .lipAlpha = 0.8f}});
+    cases.push_back({"bushy brows, full beard and lips", FxSettings{.brow = 5,
+                                                                    .browRgb = 0x2B1D14,
+                                                                    .moustache = 4,
+                                                                    .moustacheRgb = 0x3A2616,
+                                                                    .lip = 0,
+                                                                    .lipRgb = 0xB0303C,
+                                                                    .lipAlpha = 0.8f}});
     bool ok = true;
     for (const Case &c : cases) {
         const int frames = 60;

@@ -219,7 +219,7 @@ float FadeStep(FadeState &st, int64_t nowUs)
     return tandro::smoothstep(st.fade);
 }
 
-bool DrawLook(const StudioLook &look, const Face &face, uint8_t *frame, int w, int h, float f)
+bool DrawLook(const FxSettings &look, const Face &face, uint8_t *frame, int w, int h, float f)
 {
     if (!frame || w < 16 || h < 16 || !face.valid || (look.brow < 0 && look.moustache < 0 && look.lip < 0))
         return false;
@@ -275,7 +275,7 @@ Item StudioMoustacheItem(int index)
     return {MoustacheId(index), MoustacheName(index), 1};
 }
 
-void RenderStudio(const StudioLook &look, const Face &face, uint8_t *frame, int w, int h)
+void RenderStudio(const FxSettings &look, const Face &face, uint8_t *frame, int w, int h)
 {
     if (!frame || w < 16 || h < 16 || !face.valid || (look.brow < 0 && look.moustache < 0 && look.lip < 0))
         return;
