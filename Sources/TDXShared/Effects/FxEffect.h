@@ -12,7 +12,18 @@ namespace tandro::fx {
 
 struct Face;
 
-// What the person picked: each index is -1 for none, colours are 0xRRGGBB.
+// One part of the look: which one of its kind (-1 for none) in a colour 0xRRGGBB, at an opacity
+// from 0 to 1 that only the lip colour is drawn with.
+struct FxTint
+{
+    int32_t index = -1;
+    uint32_t rgb = 0;
+    float alpha = 0.f;
+
+    bool operator==(const FxTint &) const = default;
+};
+
+// What the person picked: each index is -1 for none.
 struct FxSettings
 {
     int32_t avatar = -1;
@@ -20,15 +31,10 @@ struct FxSettings
     int32_t stickerKind = -1;
     int32_t stickerIndex = 0;
     int32_t frame = -1;
-    // The look: eyebrows and moustache, each in a colour,
-    int32_t brow = -1;
-    uint32_t browRgb = 0;
-    int32_t moustache = -1;
-    uint32_t moustacheRgb = 0;
-    // and lip colour (lip 0 puts it on) at an opacity.
-    int32_t lip = -1;
-    uint32_t lipRgb = 0;
-    float lipAlpha = 0.f;
+    // The look: eyebrows, moustache and lip colour (lip index 0 puts it on).
+    FxTint brow{};
+    FxTint moustache{};
+    FxTint lip{};
 
     bool operator==(const FxSettings &) const = default;
 };

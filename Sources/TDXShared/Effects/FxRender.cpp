@@ -82,23 +82,26 @@ bool avatarStill(const FxSettings &s, const FxPass &pass, FxPicture p)
 
 // Studio look: eyebrows, moustache and lip colour on the face.
 
+FxTint tintOf(const FxTint &t, int count)
+{
+    return {t.index >= 0 && t.index < count ? t.index : -1, t.rgb & 0xFFFFFF,
+            std::isfinite(t.alpha) ? std::min(std::max(t.alpha, 0.f), 1.f) : 0.f};
+}
+
 FxSettings lookOf(const FxSettings &s)
 {
     FxSettings l;
-    l.brow = s.brow >= 0 && s.brow < StudioEyebrowCount() ? s.brow : -1;
-    l.moustache = s.moustache >= 0 && s.moustache < StudioMoustacheCount() ? s.moustache : -1;
-    l.browRgb = s.browRgb & 0xFFFFFF;
-    l.moustacheRgb = s.moustacheRgb & 0xFFFFFF;
-    l.lipRgb = s.lipRgb & 0xFFFFFF;
-    l.lip = s.lip == 0 ? 0 : -1;
-    l.lipAlpha = std::isfinite(s.lipAlpha) ? std::min(std::max(s.lipAlpha, 0.f), 1.f) : 0.f;
+    l.brow = tintOf(s.brow, StudioEyebrowCount());
+    l.moustache = tintOf(s.moustache, StudioMoustacheCount());
+    // One lip colour: only index 0 exists.
+    l.lip = tintOf(s.lip, 1);
     return l;
 }
 
 bool lookChosen(const FxSettings &s, const FxPass &)
 {
     const FxSettings l = lookOf(s);
-    return l.lip == 0 || l.brow >= 0 || l.moustache >= 0;
+    return l.lip.index == 0 || l.brow.index >= 0 || l.moustache.index >= 0;
 }
 
 bool lookLive(const FxSettings &s, const FxPass &pass, FxPicture p)
@@ -231,8 +234,7 @@ bool frameStill(const FxSettings &s, const FxPass &pass, FxPicture p)
 
 const FxEffect kEffects[] = {
     {"avatar", "avatar", avatarChosen, whileTracking, avatarLive, avatarStill, true, false},
-    {"look", "brow browRgb moustache moustacheRgb lip lipRgb lipAlpha", lookChosen, whileTracking, lookLive, lookStill,
-     false, true},
+    {"look", "brow moustache lip", lookChosen, whileTracking, lookLive, lookStill, false, true},
     {"prop", "stickerKind stickerIndex", propChosen, propWantsFace, propLive, propStill, false, true},
     {"animal", "stickerKind stickerIndex", animalChosen, animalWantsFace, animalLive, animalStill, false, true},
     {"frame", "frame", frameChosen, never, frameLive, frameStill, false, false},

@@ -371,7 +371,7 @@ private slots:
         const auto before = pic;
         QCOMPARE(ingest(r, tdx_fx_now_ms() - 300), 1);
         // A moustache is drawn only on a face the state still holds.
-        QCOMPARE(fx::process({.moustache = 1, .moustacheRgb = 0x2B1D14}, true, {pic.data(), kW, kH}), 1);
+        QCOMPARE(fx::process({.moustache = {1, 0x2B1D14}}, true, {pic.data(), kW, kH}), 1);
         QCOMPARE(pic != before, drawn);
         tdx_fx_tier_decide(8, 8, 1, 1, 16384, nullptr, nullptr);
     }

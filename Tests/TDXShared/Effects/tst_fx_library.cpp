@@ -313,7 +313,7 @@ private slots:
 
         // A moustache needs the face: drawn with the landmarks, not without.
         auto pic = scene;
-        const fx::FxSettings moustache{.moustache = 2, .moustacheRgb = 0x2B1D14, .lipAlpha = 0.55f};
+        const fx::FxSettings moustache{.moustache = {2, 0x2B1D14}, .lip = {.alpha = 0.55f}};
         QCOMPARE(fx::renderStill(moustache, 1000, pts.data(), counts.data(), {pic.data(), w, h}), 1);
         QVERIFY(tdx_fx_diff(scene.data(), pic.data(), n, 2) > 200);
         pic = scene;
@@ -323,9 +323,9 @@ private slots:
         // Landmarks the mesh refuses leave the picture alone.
         auto bad = pts;
         bad[3] = NAN;
-        QCOMPARE(fx::renderStill({.frame = 3, .lip = 0, .lipRgb = 0xB0303C}, 1000, bad.data(), counts.data(),
-                                 {pic.data(), w, h}),
-                 -1);
+        QCOMPARE(
+            fx::renderStill({.frame = 3, .lip = {0, 0xB0303C}}, 1000, bad.data(), counts.data(), {pic.data(), w, h}),
+            -1);
         QCOMPARE(pic, scene);
 
         // A face sticker is drawn on the face; the probe sees the frontal sample face.
@@ -352,18 +352,13 @@ private slots:
             << fx::FxSettings{.stickerKind = 1, .stickerIndex = 1, .frame = 2}
             << QList<fx::FxSettings>{{.stickerKind = 1, .stickerIndex = 1}, {.frame = 2}};
         QTest::newRow("prop over a look")
-            << fx::FxSettings{.stickerKind = 1, .stickerIndex = 8, .moustache = 2, .moustacheRgb = 0x2B1D14}
-            << QList<fx::FxSettings>{{.moustache = 2, .moustacheRgb = 0x2B1D14}, {.stickerKind = 1, .stickerIndex = 8}};
+            << fx::FxSettings{.stickerKind = 1, .stickerIndex = 8, .moustache = {2, 0x2B1D14}}
+            << QList<fx::FxSettings>{{.moustache = {2, 0x2B1D14}}, {.stickerKind = 1, .stickerIndex = 8}};
         QTest::newRow("animal over a look")
-            << fx::FxSettings{.stickerKind = 2, .stickerIndex = 1, .moustache = 2, .moustacheRgb = 0x2B1D14}
-            << QList<fx::FxSettings>{{.moustache = 2, .moustacheRgb = 0x2B1D14}, {.stickerKind = 2, .stickerIndex = 1}};
+            << fx::FxSettings{.stickerKind = 2, .stickerIndex = 1, .moustache = {2, 0x2B1D14}}
+            << QList<fx::FxSettings>{{.moustache = {2, 0x2B1D14}}, {.stickerKind = 2, .stickerIndex = 1}};
         QTest::newRow("avatar hides sticker and look, not the frame")
-            << fx::FxSettings{.avatar = 0,
-                              .stickerKind = 1,
-                              .stickerIndex = 1,
-                              .frame = 2,
-                              .lip = 0,
-                              .lipRgb = 0xB0303C}
+            << fx::FxSettings{.avatar = 0, .stickerKind = 1, .stickerIndex = 1, .frame = 2, .lip = {0, 0xB0303C}}
             << QList<fx::FxSettings>{{.avatar = 0}, {.frame = 2}};
     }
     void stillEffectsInOrder()

@@ -133,17 +133,12 @@ void faceBox(const Face &f, float &x0, float &y0, float &x1, float &y1)
 FxSettings lookWith(int part, int index, uint32_t rgb, float lipAlpha)
 {
     FxSettings l;
-    if (part == 0) {
-        l.brow = index;
-        l.browRgb = rgb;
-    } else if (part == 1) {
-        l.moustache = index;
-        l.moustacheRgb = rgb;
-    } else {
-        l.lip = 0;
-        l.lipRgb = rgb;
-        l.lipAlpha = lipAlpha;
-    }
+    if (part == 0)
+        l.brow = {index, rgb};
+    else if (part == 1)
+        l.moustache = {index, rgb};
+    else
+        l.lip = {0, rgb, lipAlpha};
     return l;
 }
 
@@ -412,13 +407,9 @@ private slots:
             frame[i] = uint8_t(60 + (i * 7) % 120);
         const std::vector<uint8_t> before = frame;
         FxSettings look;
-        look.brow = 1;
-        look.browRgb = 0x2B1D14;
-        look.moustache = 4;
-        look.moustacheRgb = 0x3A2616;
-        look.lip = 0;
-        look.lipRgb = 0xB0303C;
-        look.lipAlpha = 1.f;
+        look.brow = {1, 0x2B1D14};
+        look.moustache = {4, 0x3A2616};
+        look.lip = {0, 0xB0303C, 1.f};
         const bool drew = looks::DrawLook(look, f, frame.data(), width, height, 1.f);
         RenderStudio(look, f, frame.data(), width, height);
         QCOMPARE(drew, draws);
@@ -440,7 +431,7 @@ private slots:
         RenderStudio(lookWith(0, 0, 0, 0), sample().face, nullptr, kW, kH);
         std::vector<uint8_t> frame = sample().picture;
         FxSettings look = lookWith(0, 6, 0x2B1D14, 0);
-        look.moustache = -1;
+        look.moustache.index = -1;
         QVERIFY(looks::DrawLook(look, sample().face, frame.data(), kW, kH, 1.f));
         look = lookWith(2, 0, 0xB0303C, 0.f);
         QVERIFY(looks::DrawLook(look, sample().face, frame.data(), kW, kH, 1.f));

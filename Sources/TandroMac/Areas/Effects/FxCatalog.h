@@ -46,10 +46,10 @@ struct FxPick : tandro::fx::FxSettings
 {
     FxPick()
     {
-        browRgb = TdxArt::kFaceHair;
-        moustacheRgb = TdxArt::kFaceHair;
-        lipRgb = TdxArt::kLipColours[0];
-        lipAlpha = 0.55f;
+        brow.rgb = TdxArt::kFaceHair;
+        moustache.rgb = TdxArt::kFaceHair;
+        lip.rgb = TdxArt::kLipColours[0];
+        lip.alpha = 0.55f;
     }
 
     bool operator==(const FxPick &) const = default;

@@ -112,9 +112,9 @@ void FxEngine::sync(bool enabled, int bgMode, const QString &bgImage)
                          .arg(next.stickerKind)
                          .arg(next.stickerIndex)
                          .arg(next.frame)
-                         .arg(next.brow)
-                         .arg(next.moustache)
-                         .arg(next.lip));
+                         .arg(next.brow.index)
+                         .arg(next.moustache.index)
+                         .arg(next.lip.index));
     for (const QString &id : unknown)
         if (!m_unknownLogged.contains(id)) {
             m_unknownLogged.append(id);
