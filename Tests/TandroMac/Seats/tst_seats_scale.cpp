@@ -89,23 +89,28 @@ private slots:
         QTest::addColumn<QString>("rail");
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("dark");
-        // Buttons of the page that draw no text, each whole in the window and off the others.
+        // Items of the page's side column, each whole in the window and off the others (its
+        // buttons draw no text that the check above would see).
         QTest::addColumn<QStringList>("apart");
         QStringList taskColumn{QStringLiteral("taskNew"), QStringLiteral("taskSearch")};
         for (int i = 0; i < 7; ++i)
             taskColumn << QStringLiteral("taskView%1").arg(i);
         taskColumn << QStringLiteral("taskHelp");
+        const QStringList recordingsColumn{QStringLiteral("recNav8"), QStringLiteral("recPinned"),
+                                           QStringLiteral("recPinnedNote"), QStringLiteral("recTrashNav"),
+                                           QStringLiteral("recGear")};
         QTest::newRow("home") << QStringLiteral("railItem-0") << QStringLiteral("page-0") << false << QStringList();
         QTest::newRow("meetings") << QStringLiteral("railItem-1") << QStringLiteral("page-1") << false << QStringList();
         QTest::newRow("chat") << QStringLiteral("railItem-23") << QStringLiteral("page-23") << false << QStringList();
         QTest::newRow("scheduler") << QStringLiteral("railItem-4") << QStringLiteral("page-4") << false << QStringList();
         QTest::newRow("contacts") << QStringLiteral("railItem-5") << QStringLiteral("page-5") << false << QStringList();
         QTest::newRow("tasks") << QStringLiteral("railItem-7") << QStringLiteral("page-7") << false << taskColumn;
-        QTest::newRow("recordings") << QStringLiteral("railItem-2") << QStringLiteral("page-2") << false << QStringList();
+        QTest::newRow("recordings") << QStringLiteral("railItem-2") << QStringLiteral("page-2") << false
+                                    << recordingsColumn;
         QTest::newRow("whiteboards") << QStringLiteral("railItem-6") << QStringLiteral("page-6") << false << QStringList();
         QTest::newRow("tasks, dark") << QStringLiteral("railItem-7") << QStringLiteral("page-7") << true << taskColumn;
         QTest::newRow("recordings, dark") << QStringLiteral("railItem-2") << QStringLiteral("page-2") << true
-                                          << QStringList();
+                                          << recordingsColumn;
     }
 
     // The page shown from the rail: the window lies on the screen, and neither the page nor the
