@@ -237,6 +237,7 @@ void MeetingRoomInfo::onRoomInfo(bool recording)
         self->m_recStartMs = 0;
         emit self->secondsChanged();
         TdxLog::line(QStringLiteral("recording: stopped (still off after 5 s)"));
+        self->m_host.recordingStopped();
         self->recStoppedPrompt();
         if (self)
             self->m_host.refreshParticipants();

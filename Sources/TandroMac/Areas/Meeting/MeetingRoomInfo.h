@@ -63,6 +63,8 @@ public:
         virtual void onFirstRoomInfo() = 0;
         // The room's recording started; `onJoin` when it ran before this seat came.
         virtual void recordingStarted(bool onJoin) = 0;
+        // It stopped, and stayed stopped past the grace time.
+        virtual void recordingStopped() = 0;
         virtual bool recPromptAllowed() const = 0;
         virtual void refreshParticipants() = 0;
         // Whether the host just admitted the one who joins, told once.

@@ -884,6 +884,11 @@ void MeetingSession::recordingStarted(bool onJoin)
     m_d->recorder->recStarted(onJoin);
 }
 
+void MeetingSession::recordingStopped()
+{
+    m_d->recorder->recStopped();
+}
+
 bool MeetingSession::recPromptAllowed() const
 {
     return m_d->recorder->recPromptAllowed();

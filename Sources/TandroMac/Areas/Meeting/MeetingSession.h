@@ -404,6 +404,7 @@ private:
     tandro::room::AudioDeviceManager &roomAudio() const override;
     int tileCount() const override;
     void recordingStarted(bool onJoin) override;
+    void recordingStopped() override;
     bool recPromptAllowed() const override;
     bool takeAdmitted() override;
     void logSendPlan() override;
