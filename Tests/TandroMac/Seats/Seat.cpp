@@ -317,6 +317,19 @@ public:
         return true;
     }
 
+    // As the window manager's minimise button does: the client asks to be iconic.
+    bool iconifyTitled(const QString &title)
+    {
+        const Window root = DefaultRootWindow(m_x);
+        Window found = 0;
+        findTitled(root, root, title, &found);
+        if (!found)
+            return false;
+        XIconifyWindow(m_x, found, DefaultScreen(m_x));
+        XSync(m_x, False);
+        return true;
+    }
+
     void move(int x, int y)
     {
         ++pointerInputs;
@@ -612,6 +625,18 @@ bool Seat::closeWindow(const QString &title, int timeoutMs)
     if (TestEnv::waitFor([&] { return windowTitled(title).isEmpty(); }, timeoutMs))
         return true;
     m_error = QStringLiteral("%1 stayed open after its close was asked").arg(title);
+    return false;
+}
+
+bool Seat::minimiseWindow(const QString &title, int timeoutMs)
+{
+    if (!m_display || !m_display->iconifyTitled(title)) {
+        m_error = QStringLiteral("no window titled %1").arg(title);
+        return false;
+    }
+    if (TestEnv::waitFor([&] { return windowTitled(title).isEmpty(); }, timeoutMs))
+        return true;
+    m_error = QStringLiteral("%1 stayed on the screen after it asked to be minimised").arg(title);
     return false;
 }
 

@@ -123,6 +123,9 @@ public:
     // The window of that title made this size, as a person drags its corner; true once the X
     // server shows it so.
     bool resizeWindow(const QString &title, QSize size, int timeoutMs = 10000);
+    // The window of that title minimised, as its minimise button does; true once the window
+    // manager has taken it off the screen (never without a window manager).
+    bool minimiseWindow(const QString &title, int timeoutMs = 10000);
     // Asks the window of that title to close, as its close box does; true once it is gone.
     bool closeWindow(const QString &title, int timeoutMs = 10000);
 

@@ -760,6 +760,18 @@ void MeetingWindowBehaviour::bringForward()
         m_host->windows().bringForward(m_xe.window);
 }
 
+void MeetingWindowBehaviour::miniShare()
+{
+    bringForward();
+    MtShareControl *control = m_host->share();
+    if (!control)
+        return;
+    if (control->isSharing())
+        control->stop();
+    else if (m_host->shareStartAllowed())
+        control->pickAndStart();
+}
+
 void MeetingWindowBehaviour::focusControls()
 {
     if (!m_host->inRoom())

@@ -137,6 +137,8 @@ public:
     Q_INVOKABLE void hoverNote(const QString &tileId) override;
     Q_INVOKABLE bool galStep(int delta) override;
     Q_INVOKABLE void bringForward() override;
+    // The mini window's Share tool: the meeting window comes back, where the share is picked.
+    Q_INVOKABLE void miniShare();
     Q_INVOKABLE void toggleFullScreen() override;
     Q_INVOKABLE void partWindowOpen() override;
     void setAdvancedShare(bool on) override;

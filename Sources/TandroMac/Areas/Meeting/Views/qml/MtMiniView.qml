@@ -38,6 +38,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 Tool {
                     anchors.verticalCenter: parent.verticalCenter
+                    objectName: "miniTool:collapse"
                     tip: view.model.share ? (view.model.collapsed ? "Expand video panel" : "Minimize video panel")
                                           : (view.model.collapsed ? "Show video" : "Hide video")
                     onActivated: view.model.collapsed = !view.model.collapsed
@@ -56,6 +57,7 @@ Rectangle {
                 Tool {
                     visible: !view.model.collapsed
                     anchors.verticalCenter: parent.verticalCenter
+                    objectName: "miniTool:layout"
                     tip: view.model.gallery ? "Switch to Active Speaker View" : "Switch to Gallery View"
                     onActivated: view.model.gallery = !view.model.gallery
                     contentItem: Item {
@@ -97,13 +99,13 @@ Rectangle {
                 Tool {
                     visible: !view.model.share
                     anchors.verticalCenter: parent.verticalCenter
+                    objectName: "miniTool:mic"
                     tip: view.session.localMedia.micOn ? "Mute my audio" : "Unmute my audio"
-                    available: false
-                    unavailableTip: MtBars.notYet("Microphone control")
+                    onActivated: view.session.localMedia.toggleMic()
                     contentItem: Item {
                         MtLineIcon { anchors.centerIn: parent; width: 15; height: 15; data: MtIcons.mic; color: TdxRoles.miniGlyph }
                         Rectangle {
-                            visible: !view.session.localMedia.micOn
+                            visible: !view.session.localMedia.micOn || view.session.localMedia.audioLeft
                             anchors.centerIn: parent
                             width: 17; height: 1.6; radius: 1; rotation: -40
                             color: MtPalette.strike
@@ -113,9 +115,9 @@ Rectangle {
                 Tool {
                     visible: !view.model.share
                     anchors.verticalCenter: parent.verticalCenter
+                    objectName: "miniTool:camera"
                     tip: view.session.localMedia.camOn ? "Stop video" : "Start video"
-                    available: false
-                    unavailableTip: MtBars.notYet("Camera control")
+                    onActivated: view.session.localMedia.toggleCam()
                     contentItem: Item {
                         MtLineIcon { anchors.centerIn: parent; width: 15; height: 15; data: MtIcons.camera; color: TdxRoles.miniGlyph }
                         Rectangle {
@@ -129,9 +131,9 @@ Rectangle {
                 Tool {
                     visible: !view.model.share
                     anchors.verticalCenter: parent.verticalCenter
+                    objectName: "miniTool:share"
                     tip: "Share"
-                    available: false
-                    unavailableTip: MtBars.notYet("Screen sharing")
+                    onActivated: view.session.window.miniShare()
                     contentItem: Item {
                         Rectangle {
                             anchors.centerIn: parent
@@ -151,6 +153,7 @@ Rectangle {
                 }
                 Tool {
                     anchors.verticalCenter: parent.verticalCenter
+                    objectName: "miniTool:back"
                     tip: view.model.share ? "Show meeting" : "Exit minimized video"
                     onActivated: view.session.window.bringForward()
                     contentItem: Item {
