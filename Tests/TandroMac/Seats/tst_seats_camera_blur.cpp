@@ -64,8 +64,10 @@ struct Detail
 double alike(const QImage &a, const QImage &b)
 {
     const QSize size(24, 24);
-    const QImage x = a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
-    const QImage y = b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
+    const QImage x =
+        a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
+    const QImage y =
+        b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
     double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
     const int n = size.width() * size.height();
     for (int r = 0; r < size.height(); ++r)
