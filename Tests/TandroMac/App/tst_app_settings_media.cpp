@@ -52,6 +52,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 
@@ -109,6 +110,45 @@ double waveRms(const QString &path)
     for (qsizetype i = 0; i < n; ++i)
         sum += double(s[i]) * s[i];
     return std::sqrt(sum / double(n)) / 32768.0;
+}
+
+// The camera picture as the preview box draws it: where the lit part lies in the box, and the
+// one corner of that part that is red (0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left;
+// -1 for none or more than one). The rotate button's square is left out.
+struct DrawnPicture
+{
+    QRect lit;
+    int redCorner = -1;
+};
+
+DrawnPicture drawnPicture(QQuickItem *box)
+{
+    DrawnPicture d;
+    const QRect r = box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).toAlignedRect();
+    const QImage shot = window()->grabWindow().copy(r).convertToFormat(QImage::Format_RGB32);
+    const int button = 32;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            if (x >= shot.width() - button && y < button)
+                continue;
+            const QRgb c = shot.pixel(x, y);
+            if (std::max({qRed(c), qGreen(c), qBlue(c)}) > 48)
+                d.lit |= QRect(x, y, 1, 1);
+        }
+    if (d.lit.width() < 16 || d.lit.height() < 16)
+        return d;
+    const int dx = d.lit.width() / 8, dy = d.lit.height() / 8;
+    const QPoint at[4] = {d.lit.topLeft() + QPoint(dx, dy), d.lit.topRight() + QPoint(-dx, dy),
+                          d.lit.bottomRight() + QPoint(-dx, -dy), d.lit.bottomLeft() + QPoint(dx, -dy)};
+    for (int c = 0; c < 4; ++c) {
+        const QRgb p = shot.pixel(at[c]);
+        if (qRed(p) > 140 && qGreen(p) < 100 && qBlue(p) < 100) {
+            if (d.redCorner >= 0)
+                return DrawnPicture{d.lit, -1};
+            d.redCorner = c;
+        }
+    }
+    return d;
 }
 
 } // namespace
@@ -246,6 +286,99 @@ private slots:
         SettingsStore::shared().setValue(QStringLiteral("bgMode"), 0);
         QVERIFY2(QTest::qWaitFor([&] { return look().edges > 0.6 * plain.edges; }, 15000),
                  qPrintable(QStringLiteral("%1 -> %2").arg(plain.edges).arg(look().edges)));
+    }
+
+    void rotateTurnsThePreview_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("mirror");
+        QTest::addColumn<bool>("effects");
+        QTest::addColumn<int>("clicks");
+        // Where the picture's red top-left corner is drawn before and after the clicks.
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<int>("turn");
+        QTest::newRow("one click") << 0 << false << true << 1 << 0 << 3 << 90;
+        QTest::newRow("two clicks") << 0 << false << true << 2 << 0 << 2 << 180;
+        QTest::newRow("one click, mirrored") << 0 << true << true << 1 << 1 << 2 << 90;
+        QTest::newRow("one click, no effect running") << 0 << false << false << 1 << 0 << 3 << 90;
+        QTest::newRow("45 counts as 0") << 45 << false << true << 1 << 0 << 3 << 90;
+        QTest::newRow("270, then upright") << 270 << false << true << 1 << 1 << 0 << 0;
+    }
+
+    // The rotate button turns the picture the preview draws a quarter counter-clockwise per
+    // click, as the class gets it; a picture lying sideways shows whole, tall in the box.
+    void rotateTurnsThePreview()
+    {
+        QFETCH(int, stored);
+        QFETCH(bool, mirror);
+        QFETCH(bool, effects);
+        QFETCH(int, clicks);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(int, turn);
+        // Grey, its top-left quarter red: a corner that shows which way the picture lies.
+        QImage picture(1280, 720, QImage::Format_RGB32);
+        picture.fill(qRgb(128, 128, 128));
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 320; ++x)
+                picture.setPixel(x, y, qRgb(220, 30, 30));
+        const QString path = m_dir.filePath(QStringLiteral("marked.png"));
+        QVERIFY(picture.save(path));
+        qputenv("TANDRO_FAKE_CAMERA", ("picture:" + path).toUtf8());
+        SettingsStore &s = SettingsStore::shared();
+        const QStringList keys = {QStringLiteral("video.rotation"), QStringLiteral("video.mirror"),
+                                  QStringLiteral("video.touchUp"), QStringLiteral("video.lowLight"),
+                                  QStringLiteral("bgMode")};
+        auto restore = qScopeGuard([&] {
+            qunsetenv("TANDRO_FAKE_CAMERA");
+            for (const QString &k : keys)
+                s.remove(k);
+        });
+        s.setValue(QStringLiteral("bgMode"), 0);
+        s.setValue(QStringLiteral("video.rotation"), stored);
+        s.setValue(QStringLiteral("video.mirror"), mirror);
+        s.setValue(QStringLiteral("video.touchUp"), effects);
+        s.setValue(QStringLiteral("video.lowLight"), effects);
+        QVERIFY(open(QStringLiteral("Video & effects")));
+        QQuickItem *rotate = item(QStringLiteral("rotatePreview"));
+        QVERIFY(rotate && rotate->isVisible());
+        QQuickItem *box = rotate->parentItem();
+        auto lies = [&](int corner, bool sideways) {
+            const DrawnPicture d = drawnPicture(box);
+            if (d.redCorner != corner)
+                return false;
+            // Sideways the whole tall picture shows; upright it covers the box.
+            return sideways ? d.lit.height() >= box->height() - 4 && d.lit.width() < 0.7 * d.lit.height()
+                            : d.lit.width() >= box->width() - 40 && d.lit.height() >= box->height() - 4;
+        };
+        auto why = [&] {
+            const DrawnPicture d = drawnPicture(box);
+            return QStringLiteral("red corner %1, lit %2x%3 at %4,%5")
+                .arg(d.redCorner)
+                .arg(d.lit.width())
+                .arg(d.lit.height())
+                .arg(d.lit.x())
+                .arg(d.lit.y());
+        };
+        // Only pictures made after the preview's processor has read the turn count: the view
+        // follows the setting at once, the processor within 300 ms.
+        auto settled = [&](int rotation) {
+            auto *view = qobject_cast<MtVideoView *>(item(QStringLiteral("videoPreview")));
+            if (!view || !QTest::qWaitFor([&] { return MtVideoFx::preview().prefs().rotation == rotation; }, 5000))
+                return false;
+            const quint64 drawn = view->framesDrawn();
+            return QTest::qWaitFor([&] { return view->framesDrawn() > drawn + 2; }, 15000);
+        };
+        QVERIFY(settled(stored == 270 ? 270 : 0));
+        QVERIFY2(QTest::qWaitFor([&] { return lies(before, stored == 270); }, 5000), qPrintable(why()));
+        for (int i = 0; i < clicks; ++i)
+            click(rotate);
+        // Off the button, so that its tooltip covers nothing of the picture.
+        QTest::mouseMove(window(), box->mapToScene(QPointF(box->width() / 2, box->height() + 40)).toPoint());
+        QCOMPARE(s.intValue(QStringLiteral("video.rotation"), -1), turn);
+        QVERIFY(settled(turn));
+        QVERIFY2(QTest::qWaitFor([&] { return lies(after, turn == 90 || turn == 270); }, 5000), qPrintable(why()));
     }
 
     // The generated camera shows in the preview; a background and a filter chosen on the

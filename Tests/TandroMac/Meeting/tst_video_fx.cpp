@@ -40,6 +40,23 @@ VideoFrame nv12Frame(int w, int h, uint32_t rgb, int64_t ts = 1234567, VideoRota
     return f;
 }
 
+// Dark grey 64x36, with its top-left 16x8 corner bright.
+VideoFrame markedFrame(VideoRotation r)
+{
+    VideoFrame f = nv12Frame(64, 36, 0x202020, 42, r);
+    auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, 64, 36);
+    for (int y = 0; y < 36; ++y)
+        std::memcpy(buffer->mutablePlane(0) + size_t(y) * size_t(buffer->stride(0)),
+                    f.buffer->plane(0) + size_t(y) * size_t(f.buffer->stride(0)), 64);
+    for (int y = 0; y < 18; ++y)
+        std::memcpy(buffer->mutablePlane(1) + size_t(y) * size_t(buffer->stride(1)),
+                    f.buffer->plane(1) + size_t(y) * size_t(f.buffer->stride(1)), 64);
+    for (int y = 0; y < 8; ++y)
+        std::memset(buffer->mutablePlane(0) + size_t(y) * size_t(buffer->stride(0)), 235, 16);
+    f.buffer = buffer;
+    return f;
+}
+
 // A black and white checkerboard of 4-pixel squares, as BGRA.
 VideoFrame checkerFrame(int w, int h)
 {
@@ -208,13 +225,11 @@ private slots:
         QTest::addColumn<int>("input");
         QTest::addColumn<int>("expected");
         QTest::newRow("all off") << 0 << true << 0 << 0;
-        QTest::newRow("user rotation 90") << 90 << true << 0 << 270;
-        QTest::newRow("user rotation 90 on a turned camera") << 90 << true << 180 << 90;
-        QTest::newRow("user rotation 270") << 270 << true << 90 << 180;
+        QTest::newRow("a turned camera keeps its rotation") << 0 << true << 180 << 180;
         QTest::newRow("effects off ignore the rotation") << 90 << false << 0 << 0;
     }
 
-    // Nothing on: the frame's own pixels go out, at most with another rotation.
+    // Nothing on: the frame's own pixels go out with the camera's own rotation.
     void passThrough()
     {
         QFETCH(int, rotation);
@@ -233,20 +248,53 @@ private slots:
         QCOMPARE(fx.turnedNow(), 0);
     }
 
-    // With an effect on, the user rotation is turned into the pixels.
-    void rotationTurnsPixelsWithAnEffect()
+    void userTurnGoesIntoThePixels_data()
     {
-        settings({{"video.rotation", 90}, {"video.zoomFilter", QStringLiteral("color:1")}});
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<bool>("effect");
+        QTest::addColumn<int>("camera");
+        // Where the bright top-left corner of the camera's picture ends up: 0 top-left,
+        // 1 top-right, 2 bottom-right, 3 bottom-left.
+        QTest::addColumn<int>("corner");
+        QTest::newRow("90, nothing else on") << 90 << false << 0 << 3;
+        QTest::newRow("90 with a filter") << 90 << true << 0 << 3;
+        QTest::newRow("180, nothing else on") << 180 << false << 0 << 2;
+        QTest::newRow("270, nothing else on") << 270 << false << 0 << 1;
+        QTest::newRow("270 with a filter") << 270 << true << 0 << 1;
+        QTest::newRow("90 on a turned camera") << 90 << false << 180 << 3;
+    }
+
+    // The user's turn reaches every consumer only in the pixels (no encoder or view honours a
+    // frame's rotation), whether or not an effect runs, and always a quarter counter-clockwise
+    // per 90 degrees; the camera's own rotation is carried on.
+    void userTurnGoesIntoThePixels()
+    {
+        QFETCH(int, rotation);
+        QFETCH(bool, effect);
+        QFETCH(int, camera);
+        QFETCH(int, corner);
+        if (effect)
+            settings({{"video.rotation", rotation}, {"video.zoomFilter", QStringLiteral("color:1")}});
+        else
+            settings({{"video.rotation", rotation}});
         MtVideoFx fx(FxEngine::shared(), SettingsStore::shared());
         fx.sync(true);
-        const auto out = fx.process(nv12Frame(64, 36, 0x336699, 42, VideoRotation::R180));
+        const VideoFrame in = markedFrame(VideoRotation(camera));
+        const auto out = fx.process(in);
         QVERIFY(out);
-        QCOMPARE(out->width(), 36);
-        QCOMPARE(out->height(), 64);
-        QCOMPARE(out->rotation, VideoRotation::R180);
+        const bool swap = rotation != 180;
+        QCOMPARE(out->width(), swap ? 36 : 64);
+        QCOMPARE(out->height(), swap ? 64 : 36);
+        QCOMPARE(int(out->rotation), camera);
         QCOMPARE(out->timestampNs, int64_t(42));
-        QCOMPARE(out->buffer->format(), PixelFormat::Bgra);
-        QCOMPARE(fx.turnedNow(), 90);
+        QCOMPARE(fx.turnedNow(), rotation);
+        const std::vector<uint8_t> pic = bgraOf(*out);
+        const int w = out->width(), h = out->height();
+        auto grey = [&](int x, int y) { return int(pic[(size_t(y) * size_t(w) + size_t(x)) * 4 + 1]); };
+        const int xs[4] = {2, w - 3, w - 3, 2}, ys[4] = {2, 2, h - 3, h - 3};
+        for (int c = 0; c < 4; ++c)
+            QVERIFY2((grey(xs[c], ys[c]) > 128) == (c == corner),
+                     qPrintable(QStringLiteral("corner %1 reads %2").arg(c).arg(grey(xs[c], ys[c]))));
     }
 
     void previewFrameWhileAMeetingFrameIsOut_data()

@@ -1,6 +1,7 @@
 // The teacher's background blur as the class sees it: the teacher's test camera shows a real
 // photograph of a person, the teacher ticks "Blur my background" in the camera menu, and the
-// student's tile of the teacher keeps the face sharp while the room behind goes soft.
+// student's tile of the teacher keeps the face sharp while the room behind goes soft; then the
+// teacher turns the picture on the Video page and the student sees it turned the same way.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -58,6 +60,29 @@ struct Detail
     }
 };
 
+// How alike two pictures are in their grey levels at a coarse size: the correlation, -1 to 1.
+double alike(const QImage &a, const QImage &b)
+{
+    const QSize size(24, 24);
+    const QImage x =
+        a.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
+    const QImage y =
+        b.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    const int n = size.width() * size.height();
+    for (int r = 0; r < size.height(); ++r)
+        for (int c = 0; c < size.width(); ++c) {
+            const double u = x.constScanLine(r)[c], v = y.constScanLine(r)[c];
+            sx += u;
+            sy += v;
+            sxx += u * u;
+            syy += v * v;
+            sxy += u * v;
+        }
+    const double cov = sxy - sx * sy / n, vx = sxx - sx * sx / n, vy = syy - sy * sy / n;
+    return vx > 0 && vy > 0 ? cov / std::sqrt(vx * vy) : 0;
+}
+
 } // namespace
 
 class TestSeatsCameraBlur : public QObject
@@ -73,7 +98,7 @@ class TestSeatsCameraBlur : public QObject
 
     // The student's picture of the teacher's video, cut from a grab of the student's meeting
     // window: the part of the tile the 16:9 picture fills.
-    QImage teacherAsSeen(QString &why, QString &tile)
+    QImage teacherAsSeen(QString &why, QString &tile, double aspect = 16.0 / 9.0, QRectF *within = nullptr)
     {
         for (const QString &name : m_student->names(QStringLiteral("tile:")))
             if (!m_student->read(name, QStringLiteral("isSelf")).toBool() &&
@@ -108,13 +133,18 @@ class TestSeatsCameraBlur : public QObject
         QRectF r(item.at(0).toDouble(), item.at(1).toDouble(), item.at(2).toDouble(), item.at(3).toDouble());
         // Fitted or filled, the picture keeps its 16:9 centred in the tile.
         const bool fit = m_student->read(tile, QStringLiteral("fit")).toBool();
-        const double aspect = 16.0 / 9.0;
         const bool wider = r.width() / r.height() > aspect;
         QSizeF shown = (wider == fit) ? QSizeF(r.height() * aspect, r.height()) : QSizeF(r.width(), r.width() / aspect);
         QRectF picture(r.center().x() - shown.width() / 2, r.center().y() - shown.height() / 2, shown.width(),
                        shown.height());
-        const QRect cut = picture.toRect().intersected(window.rect());
-        if (cut.width() < 160) {
+        QRect cut = picture.toRect().intersected(window.rect());
+        if (within) {
+            // Filled, the picture is cut by the tile: which part of it shows.
+            cut = cut.intersected(r.toRect());
+            *within = QRectF((cut.x() - picture.x()) / picture.width(), (cut.y() - picture.y()) / picture.height(),
+                             cut.width() / picture.width(), cut.height() / picture.height());
+        }
+        if (cut.width() < (within ? 60 : 160)) {
             why = QStringLiteral("the teacher's tile is too small to measure: %1 x %2").arg(cut.width()).arg(cut.height());
             return {};
         }
@@ -222,6 +252,50 @@ private slots:
         QVERIFY2(ok, qPrintable(QStringLiteral("before the blur %1; with it %2 %3%4\n--- teacher's log\n%5")
                                     .arg(sharp.text(), blurred.text(), why, m_student->grab(QStringLiteral("blurred")),
                                          m_teacher->logTail(30))));
+    }
+
+    // With no effect left running, the teacher turns the picture with the Video page's rotate
+    // button: the student's tile shows it a quarter turn counter-clockwise, standing on its
+    // side, as the teacher's own preview does.
+    void studentSeesTheTeacherTurned()
+    {
+        SEAT_DO(*m_teacher, click(QStringLiteral("caret:video")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Video & effects settings"), 15000, QStringLiteral("rowMenu")));
+        SEAT_DO(*m_teacher, click(QStringLiteral("videoTab:Backgrounds"), 20000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("bg:none"), 20000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("videoTab:Appearance"), 20000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("switch:Touch up my appearance"), 20000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("switch:Adjust for low light"), 20000));
+        SEAT_DO(*m_teacher, click(QStringLiteral("rotatePreview"), 20000));
+        const QImage camera(m_dir.filePath(QStringLiteral("camera.png")));
+        QVERIFY(!camera.isNull());
+        const QImage left = camera.transformed(QTransform().rotate(-90));
+        const QImage right = camera.transformed(QTransform().rotate(90));
+        QString why, tile;
+        double asLeft = 0, asRight = 0;
+        const bool turned = TestEnv::waitFor(
+            [&] {
+                QRectF part;
+                const QImage seen = teacherAsSeen(why, tile, 9.0 / 16.0, &part);
+                if (seen.isNull())
+                    return false;
+                auto cut = [&](const QImage &full) {
+                    return full.copy(QRectF(part.x() * full.width(), part.y() * full.height(),
+                                            part.width() * full.width(), part.height() * full.height())
+                                         .toRect());
+                };
+                // Sent at the camera's 16:9 the standing picture may come stretched to it
+                // rather than cut by the tile: either way it is the same turn.
+                asLeft = std::max(alike(seen, left), alike(seen, cut(left)));
+                asRight = std::max(alike(seen, right), alike(seen, cut(right)));
+                return asLeft > 0.6 && asLeft > asRight + 0.3;
+            },
+            40000);
+        qInfo("the student's picture is alike the left turn %.2f, the right turn %.2f", asLeft, asRight);
+        QVERIFY2(turned, qPrintable(QStringLiteral("alike the left turn %1, the right turn %2 %3%4")
+                                        .arg(asLeft)
+                                        .arg(asRight)
+                                        .arg(why, m_student->grab(QStringLiteral("turned")))));
     }
 };
 

@@ -29,13 +29,6 @@ VideoRotation rotated(VideoRotation r, int user)
     return VideoRotation((int(r) + 360 - user) % 360);
 }
 
-VideoFrame withRotation(const VideoFrame &frame, VideoRotation r)
-{
-    VideoFrame out = frame;
-    out.rotation = r;
-    return out;
-}
-
 using MtShared::steadyMs;
 
 // The effects engine's camera-side state and the cores behind it are one per process: each
@@ -258,14 +251,16 @@ std::optional<VideoFrame> MtVideoFx::process(const VideoFrame &frame)
     }
     const int user = p.enabled ? p.rotation : 0;
     const VideoRotation outRotation = rotated(frame.rotation, user);
-    if (p.idle() && !m_engine.choice().drawsSomething()) {
+    // A user turn is always put into the pixels: neither the encoder nor the views honour a
+    // rotation carried on the frame, so carried alone it would reach nobody.
+    if (p.idle() && user == 0 && !m_engine.choice().drawsSomething()) {
         if (p.enabled && !frame.isNull())
             if (auto prepped = preppedCamera(m_engine, *frame.buffer, true)) {
-                VideoFrame out = withRotation(frame, outRotation);
+                VideoFrame out = frame;
                 out.buffer = std::move(prepped);
                 return out;
             }
-        return outRotation == frame.rotation ? frame : withRotation(frame, outRotation);
+        return frame;
     }
     if (frame.isNull() || frame.width() < 32 || frame.height() < 32)
         return frame;

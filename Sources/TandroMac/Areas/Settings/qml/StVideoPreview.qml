@@ -24,14 +24,13 @@ Rectangle {
     MtVideoView {
         id: view
         objectName: "videoPreview"
-        anchors.centerIn: parent
-        width: box.sideways ? 309 : 549
-        height: box.sideways ? 549 : 309
+        // The frames arrive turned in their pixels, as the class gets them; the view turns
+        // nothing more. A picture lying sideways shows whole, tall in the box.
+        anchors.fill: parent
         visible: box.cam.live
         source: box.cam.source
         fill: !box.fit
         mirror: box.stamp >= 0 && SettingsStore.boolValue("video.mirror", true)
-        rotation: -(box.sideways ? box.turn : box.turn === 180 ? 180 : 0)
     }
     Text {
         objectName: "videoOff"
