@@ -215,9 +215,9 @@ void MeetingRoomInfo::onRoomInfo(bool recording)
             setRecording(true, m_recPaused);
             emit secondsChanged();
             m_recInfoSeen = true;
-            m_host.recordingStarted(!seenBefore);
+            emit recordingStarted(!seenBefore);
         }
-        m_host.refreshParticipants();
+        emit participantsStale();
         return;
     }
     m_recInfoSeen = true;
@@ -239,7 +239,7 @@ void MeetingRoomInfo::onRoomInfo(bool recording)
         TdxLog::line(QStringLiteral("recording: stopped (still off after 5 s)"));
         self->recStoppedPrompt();
         if (self)
-            self->m_host.refreshParticipants();
+            emit self->participantsStale();
     });
 }
 

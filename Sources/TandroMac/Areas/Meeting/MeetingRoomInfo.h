@@ -61,10 +61,7 @@ public:
         virtual int tileCount() const = 0;
         // The first room information of a grant.
         virtual void onFirstRoomInfo() = 0;
-        // The room's recording started; `onJoin` when it ran before this seat came.
-        virtual void recordingStarted(bool onJoin) = 0;
         virtual bool recPromptAllowed() const = 0;
-        virtual void refreshParticipants() = 0;
         // Whether the host just admitted the one who joins, told once.
         virtual bool takeAdmitted() = 0;
         // A sound cue (MtSounds::Cue) on the chosen speaker.
@@ -130,6 +127,10 @@ signals:
     void clockChanged();
     void secondsChanged();
     void recordingChanged();
+    // The room's recording started; `onJoin` when it ran before this seat came.
+    void recordingStarted(bool onJoin);
+    // The participants list shows the recording again.
+    void participantsStale();
     void volBannerChanged();
     void prefsChanged();
 
