@@ -52,15 +52,16 @@ bool studioLooks()
     struct Case
     {
         const char *name;
-        StudioLook look;
+        FxSettings look;
     };
     std::vector<Case> cases;
     for (int i = 0; i < StudioEyebrowCount(); ++i)
-        cases.push_back({"eyebrows", StudioLook{i, 0x2B1D14, -1, 0, -1, 0, 0}});
+        cases.push_back({"eyebrows", FxSettings{.brow = {i, 0x2B1D14}}});
     for (int i = 0; i < StudioMoustacheCount(); ++i)
-        cases.push_back({"moustache", StudioLook{-1, 0, i, 0x3A2616, -1, 0, 0}});
-    cases.push_back({"lips", StudioLook{-1, 0, -1, 0, 0, 0xB0303C, 0.8f}});
-    cases.push_back({"bushy brows, full beard and lips", StudioLook{5, 0x2B1D14, 4, 0x3A2616, 0, 0xB0303C, 0.8f}});
+        cases.push_back({"moustache", FxSettings{.moustache = {i, 0x3A2616}}});
+    cases.push_back({"lips", FxSettings{.lip = {0, 0xB0303C, 0.8f}}});
+    cases.push_back({"bushy brows, full beard and lips",
+                     FxSettings{.brow = {5, 0x2B1D14}, .moustache = {4, 0x3A2616}, .lip = {0, 0xB0303C, 0.8f}}});
     bool ok = true;
     for (const Case &c : cases) {
         const int frames = 60;
@@ -73,10 +74,11 @@ bool studioLooks()
                 ms += cpuMs() - t0;
         }
         ms /= frames;
-        const int index = c.look.brow >= 0 ? c.look.brow : c.look.moustache;
-        const Item item = c.look.brow >= 0 && c.look.moustache < 0   ? StudioEyebrowItem(index)
-                          : c.look.moustache >= 0 && c.look.brow < 0 ? StudioMoustacheItem(index)
-                                                                     : Item{};
+        const int brow = c.look.brow.index;
+        const int moustache = c.look.moustache.index;
+        const Item item = brow >= 0 && moustache < 0   ? StudioEyebrowItem(brow)
+                          : moustache >= 0 && brow < 0 ? StudioMoustacheItem(moustache)
+                                                       : Item{};
         std::printf("looks: %s %ls at 720p (eyes %.0f px apart): %.3f ms per frame = %.4f of the interval (target <= "
                     "0.1)\n",
                     c.name, item.name, double(face.eyeDistance), ms, ms / kFrameMs);

@@ -32,6 +32,20 @@ template <typename F> ServiceReply asHost(TandroService &s, const ServiceRequest
     return then(meetingId);
 }
 
+bool flag(const QJsonObject &o, const QString &key)
+{
+    return o.value(key).toBool(false);
+}
+
+ServiceReply tellRoom(TandroService &s, const QString &meetingId, const QJsonObject &meta)
+{
+    ServiceMeetingJoin::sendToRoom(s, meetingId,
+                                   QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("recording")},
+                                                             {QStringLiteral("recording"), meta}})
+                                       .toJson(QJsonDocument::Compact));
+    return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+}
+
 ServiceReply answer(TandroService &s, const ServiceRequest &req, bool start)
 {
     return asHost(s, req, [&](const QString &meetingId) {
@@ -40,11 +54,26 @@ ServiceReply answer(TandroService &s, const ServiceRequest &req, bool start)
         meta.insert(start ? QStringLiteral("active") : QStringLiteral("declined"), true);
         if (!setMeta(s, meetingId, meta))
             return s.storageFailure();
-        ServiceMeetingJoin::sendToRoom(s, meetingId,
-                                       QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("recording")},
-                                                                 {QStringLiteral("recording"), meta}})
-                                           .toJson(QJsonDocument::Compact));
-        return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+        if (start)
+            ServiceMeetingJoin::recordRoom(s, meetingId, true);
+        return tellRoom(s, meetingId, meta);
+    });
+}
+
+// The host stops the cloud recording, unless the account's admin locked it on.
+ServiceReply stop(TandroService &s, const ServiceRequest &req)
+{
+    return asHost(s, req, [&](const QString &meetingId) {
+        QJsonObject meta = metaOf(s, meetingId);
+        if (flag(meta.value(QStringLiteral("locked")).toObject(), QStringLiteral("stopRecording")))
+            return ServiceReply::error(403, QStringLiteral("Your account admin does not let recordings be stopped"));
+        if (!flag(meta, QStringLiteral("active")))
+            return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
+        meta.insert(QStringLiteral("active"), false);
+        if (!setMeta(s, meetingId, meta))
+            return s.storageFailure();
+        ServiceMeetingJoin::recordRoom(s, meetingId, false);
+        return tellRoom(s, meetingId, meta);
     });
 }
 
@@ -64,6 +93,8 @@ void install(TandroService &service)
                   [s](const ServiceRequest &r) { return answer(*s, r, true); });
     service.route(QStringLiteral("POST"), QStringLiteral("/v1/recordings/live/:id/decline"), A::Session,
                   [s](const ServiceRequest &r) { return answer(*s, r, false); });
+    service.route(QStringLiteral("POST"), QStringLiteral("/v1/recordings/live/:id/stop"), A::Session,
+                  [s](const ServiceRequest &r) { return stop(*s, r); });
 }
 
 bool ensureSchema(TandroService &service)

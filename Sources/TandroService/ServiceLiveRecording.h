@@ -1,7 +1,8 @@
 #pragma once
 // A live meeting's cloud recording as its host sees it: GET /v1/recordings/live/:id (the
 // recording metadata), POST .../start and .../decline (the answer to an automatic recording that
-// waits for the host). Each change is announced in the room as a "recording" packet.
+// waits for the host), POST .../stop. Each change is announced in the room as a "recording"
+// packet, and the room server marks the room recorded while it runs.
 
 #include <QJsonObject>
 #include <QString>

@@ -888,6 +888,14 @@ void sendToRoom(TandroService &service, const QString &meetingId, const QByteArr
     });
 }
 
+void recordRoom(TandroService &service, const QString &meetingId, bool on)
+{
+    withLink(service, [meetingId, on](const RoomLink &link) {
+        if (link.record)
+            link.record(link.url, meetingId, on);
+    });
+}
+
 void sendToSeats(TandroService &service, const QString &meetingId, const QByteArray &payload, const QStringList &to)
 {
     withLink(service, [meetingId, payload, to](const RoomLink &link) {

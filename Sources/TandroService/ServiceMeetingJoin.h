@@ -49,6 +49,9 @@ struct RoomLink
     // Who is in the room now, answered later; unset, or nothing when the room server cannot
     // tell, every seat not removed counts as present.
     std::function<void(const QString &url, const QString &room, Presence then)> present;
+    // The room's cloud recording starts or stops: the room server marks the room recorded, and
+    // every participant's app learns it from the room itself.
+    std::function<void(const QString &url, const QString &room, bool on)> record;
     // Whether `mac` proves `message` comes from the room server (it holds the room keys' secret).
     // Unset, nothing does.
     std::function<bool(const QByteArray &message, const QByteArray &mac)> vouches;
@@ -61,6 +64,8 @@ RoomLink roomLink(TandroService &service);
 // Calls the room link on the main thread (TandroService::onLoop: after the request's changes
 // are stored). The calls below go through it.
 void withLink(TandroService &service, std::function<void(const RoomLink &link)> call);
+// Marks the meeting's room recorded, or no longer.
+void recordRoom(TandroService &service, const QString &meetingId, bool on);
 // Sends one data packet into a meeting's room as the service.
 void sendToRoom(TandroService &service, const QString &meetingId, const QByteArray &payload, const QString &topic = {});
 // The same to the listed identities only; nothing when the link cannot address them.

@@ -108,8 +108,20 @@ QFuture<ServiceRoomApi::Result> ServiceRoomApi::deleteRoom(const QString &room)
     return call(QStringLiteral("DeleteRoom"), room, {{QStringLiteral("room"), room}});
 }
 
+QFuture<ServiceRoomApi::Result> ServiceRoomApi::startRoomRecording(const QString &room)
+{
+    return call(QStringLiteral("StartRoomCompositeEgress"), room, {{QStringLiteral("roomName"), room}},
+                QStringLiteral("livekit.Egress"));
+}
+
+QFuture<ServiceRoomApi::Result> ServiceRoomApi::stopRecording(const QString &room, const QString &egressId)
+{
+    return call(QStringLiteral("StopEgress"), room, {{QStringLiteral("egressId"), egressId}},
+                QStringLiteral("livekit.Egress"));
+}
+
 QFuture<ServiceRoomApi::Result> ServiceRoomApi::call(const QString &method, const QString &room,
-                                                     const QJsonObject &request)
+                                                     const QJsonObject &request, const QString &api)
 {
     tandro::room::RoomGrants grants;
     grants.roomJoin = false;
@@ -124,7 +136,7 @@ QFuture<ServiceRoomApi::Result> ServiceRoomApi::call(const QString &method, cons
     QString path = url.path();
     while (path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    url.setPath(path + QStringLiteral("/twirp/livekit.RoomService/") + method);
+    url.setPath(path + QStringLiteral("/twirp/") + api + u'/' + method);
     QNetworkRequest http(url);
     http.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     http.setRawHeader("Authorization", "Bearer " + token.toLatin1());

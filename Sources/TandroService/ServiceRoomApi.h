@@ -61,11 +61,16 @@ public:
     QFuture<Result> listParticipants(const QString &room);
     // Closes the room: everyone leaves, and the server refuses grants issued before.
     QFuture<Result> deleteRoom(const QString &room);
+    // A recorder of the whole room: while it runs, the room tells everyone in it that it is
+    // recorded. The answer's body holds its "egressId", which stops it.
+    QFuture<Result> startRoomRecording(const QString &room);
+    QFuture<Result> stopRecording(const QString &room, const QString &egressId);
 
     const ServiceRoomKeys &keys() const { return m_keys; }
 
 private:
-    QFuture<Result> call(const QString &method, const QString &room, const QJsonObject &request);
+    QFuture<Result> call(const QString &method, const QString &room, const QJsonObject &request,
+                         const QString &api = QStringLiteral("livekit.RoomService"));
 
     QUrl m_base;
     ServiceRoomKeys m_keys;

@@ -133,6 +133,26 @@ ServiceMeetingJoin::RoomLink make(const QString &url, ServiceRoomApi *api)
             then(here);
         });
     };
+    // One recorder per room; the next start or stop of the room waits for the one before, so a
+    // quick start and stop never leaves a recorder running.
+    const auto recorders = std::make_shared<QHash<QString, QFuture<QString>>>();
+    link.record = [api, recorders](const QString &, const QString &room, bool on) {
+        QFuture<QString> before = recorders->value(room, QtFuture::makeReadyFuture(QString()));
+        QFuture<QString> after =
+            before.then(api, [api, room, on](const QString &running) -> QFuture<QString> {
+                if (on && running.isEmpty()) {
+                    return api->startRoomRecording(room).then(api, [room](const ServiceRoomApi::Result &r) {
+                        return r.ok() ? r.body.value(QLatin1String("egressId")).toString() : QString();
+                    });
+                }
+                if (!on && !running.isEmpty())
+                    return api->stopRecording(room, running).then(api, [](const ServiceRoomApi::Result &) {
+                        return QString();
+                    });
+                return QtFuture::makeReadyFuture(running);
+            }).unwrap();
+        recorders->insert(room, after);
+    };
     link.vouches = [keys = api->keys()](const QByteArray &message, const QByteArray &mac) {
         return keys.vouches(message, mac);
     };

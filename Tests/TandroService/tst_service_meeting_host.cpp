@@ -4,6 +4,7 @@
 #include "DemoService.h"
 #include "OpenRooms.h"
 #include "RawHttp.h"
+#include "ServiceLiveRecording.h"
 #include "ServiceMeetingHost.h"
 #include "ServiceMeetingJoin.h"
 #include "ServiceWebSettings.h"
@@ -37,6 +38,7 @@ class TestServiceMeetingHost : public QObject
     QStringList removed;
     QStringList muted;
     QStringList stopped;
+    QList<bool> recorded; // the room marked recorded (true) or no longer, in order
     QString teacher;
     QString student;
 
@@ -88,7 +90,12 @@ private slots:
         removed.clear();
         muted.clear();
         stopped.clear();
+        recorded.clear();
         ServiceMeetingJoin::RoomLink link;
+        link.record = [this](const QString &, const QString &room, bool on) {
+            if (room == kMeeting)
+                recorded.append(on);
+        };
         link.sendData = [this](const QString &, const QString &, const QByteArray &p, const QString &) {
             sent.append({QJsonDocument::fromJson(p).object(), {}});
         };
@@ -173,6 +180,31 @@ private slots:
                          .status,
                      404);
         }
+    }
+
+    // The host's cloud recording marks the room recorded while it runs; nobody else starts or
+    // stops it, and nobody stops it while the admin locks it on.
+    void aCloudRecordingMarksTheRoomWhileItRuns()
+    {
+        const QString live = QStringLiteral("/v1/recordings/live/") + kMeeting;
+        QCOMPARE(post(live + QStringLiteral("/start"), {}, student).status, 403);
+        QCOMPARE(post(live + QStringLiteral("/start"), {}, teacher).status, 200);
+        QTRY_COMPARE(recorded, QList<bool>{true});
+        QCOMPARE(post(live + QStringLiteral("/stop"), {}, student).status, 403);
+        QCOMPARE(post(live + QStringLiteral("/stop"), {}, teacher).status, 200);
+        QTRY_COMPARE(recorded, (QList<bool>{true, false}));
+        QCOMPARE(sent.last().packet.value(QStringLiteral("recording")).toObject().value(QStringLiteral("active")),
+                 QJsonValue(false));
+        // Stopped already: nothing more is asked of the room server.
+        QCOMPARE(post(live + QStringLiteral("/stop"), {}, teacher).status, 200);
+
+        QVERIFY(ServiceLiveRecording::setMeta(
+            *s, kMeeting,
+            {{QStringLiteral("active"), true},
+             {QStringLiteral("locked"), QJsonObject{{QStringLiteral("stopRecording"), true}}}}));
+        QCOMPARE(post(live + QStringLiteral("/stop"), {}, teacher).status, 403);
+        QTest::qWait(100);
+        QCOMPARE(recorded, (QList<bool>{true, false}));
     }
 
     void hostToolsKeepAndAnnounceTheirChange()

@@ -141,6 +141,27 @@ private Q_SLOTS:
         QCOMPARE(got, sent);
     }
 
+    // The link's recording marks the room recorded for whoever is in it. Asked in a burst, each
+    // ask waits for the one before: one recorder runs, and one stop ends it.
+    void theLinkMarksTheRoomRecorded()
+    {
+        RoomHarness h;
+        const ServiceMeetingJoin::RoomLink link = ServiceRoomLink::make(h.server().url().toString(), &h.api());
+        RoomMember alice;
+        QVERIFY(alice.join(h, "alice"));
+        QVERIFY(!alice.room->isRecording());
+        link.record(QString(), QStringLiteral("lesson"), true);
+        QTRY_VERIFY_WITH_TIMEOUT(alice.room->isRecording(), 10000);
+        link.record(QString(), QStringLiteral("lesson"), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!alice.room->isRecording(), 10000);
+
+        for (const bool on : {true, true, false, true})
+            link.record(QString(), QStringLiteral("lesson"), on);
+        QTRY_VERIFY_WITH_TIMEOUT(alice.room->isRecording(), 10000);
+        link.record(QString(), QStringLiteral("lesson"), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!alice.room->isRecording(), 10000);
+    }
+
     // A question still under way when the service's client of the room server goes (the service
     // shutting down mid-meeting) is dropped: its answer never comes and nothing runs on the client.
     void aQuestionUnderWayWhenTheClientGoes()

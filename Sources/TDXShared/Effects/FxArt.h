@@ -4,6 +4,7 @@
 // live path to have something of every item to show. Renderers draw into packed NV12 in place.
 
 #include "Avatar/AvatarDescription.h"
+#include "FxEffect.h"
 #include "FxFace.h"
 
 #include <cstdint>
@@ -16,17 +17,6 @@ struct Item
     const wchar_t *id = L"";
     const wchar_t *name = L"";
     int flag = 0;
-};
-
-struct StudioLook
-{
-    int32_t brow = -1;
-    uint32_t browRgb = 0;
-    int32_t moustache = -1;
-    uint32_t moustacheRgb = 0;
-    int32_t lip = -1;
-    uint32_t lipRgb = 0;
-    float lipAlpha = 0.f;
 };
 
 struct Sprite
@@ -53,7 +43,8 @@ void RenderAnimal(int index, const Face *face, uint8_t *nv12, int width, int hei
 void RenderProp(int index, const Face *face, uint8_t *nv12, int width, int height, uint64_t timeMs);
 void RenderAvatar(const AvatarSpec &avatar, const Face *face, uint8_t *nv12, int width, int height, uint64_t timeMs);
 void RenderFrame(int index, uint8_t *nv12, int width, int height, uint64_t timeMs);
-void RenderStudio(const StudioLook &look, const Face &face, uint8_t *nv12, int width, int height);
+// Draws the look fields of the settings: brows, moustache and lips.
+void RenderStudio(const FxSettings &look, const Face &face, uint8_t *nv12, int width, int height);
 void AvatarFxSetSyncForTests(bool on);
 
 void AnimalThumb(int index, int width, int height, std::vector<uint8_t> &out);

@@ -1,7 +1,8 @@
 #pragma once
 // The effects library's plain function interface: catalogue, thumbnails, clock, log queue,
-// performance tier, the live face and the rendering entry points. Plain values and caller-owned
-// buffers; failure only through return values. Every function may be called from any thread.
+// performance tier, the live face, the face probe and the picture difference (the effects are
+// drawn through FxEffect.h). Plain values and caller-owned buffers; failure only through return
+// values. Every function may be called from any thread.
 
 #include <cstdint>
 
@@ -33,14 +34,6 @@ void tdx_fx_face_miss(double stampMs);
 void tdx_fx_face_reset(void);
 double tdx_fx_face_age_ms(void);
 
-// Rendering into packed NV12 frames (even sides of at least 64).
-int32_t tdx_fx_process(int32_t avatar, int32_t stickerKind, int32_t stickerIndex, int32_t frame, int32_t brow,
-                       uint32_t browRgb, int32_t moustache, uint32_t moustacheRgb, float lipAlpha, int32_t lip,
-                       uint32_t lipRgb, int32_t faceTracking, uint8_t *buffer, int32_t width, int32_t height);
-int32_t tdx_fx_render_static(int32_t avatar, int32_t stickerKind, int32_t stickerIndex, int32_t frame, int32_t brow,
-                             uint32_t browRgb, int32_t moustache, uint32_t moustacheRgb, float lipAlpha, double timeMs,
-                             int32_t lip, uint32_t lipRgb, const float *points, const int32_t *counts, uint8_t *buffer,
-                             int32_t width, int32_t height);
 // 27 floats: eye distance, roll, yaw, pitch, mouth, left eye, right eye, centre x, y, then
 // x, y of landmarks 33, 263, 1, 152, 10, 61, 291, 21, 251.
 int32_t tdx_fx_face_probe(const float *points, const int32_t *counts, int32_t width, int32_t height, float *record);

@@ -1,11 +1,14 @@
-// Drawing the chosen effects into live and still frames, with the face they sit on.
+// The registered effects and the pipeline that draws them into live and still frames, with the
+// face they sit on.
 #include "FaceState.h"
 #include "FaceTracker.h"
 #include "FxArt.h"
+#include "FxEffect.h"
 #include "FxLib.h"
 #include "Frames/FramesFx.h"
 #include "StudioLooks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -13,16 +16,15 @@
 #include <thread>
 #include <vector>
 
+namespace tandro::fx {
 namespace {
-
-using namespace tandro::fx;
 
 std::mutex g_fxProcLock;
 Face g_face;
 
-bool frameOk(const uint8_t *buffer, int32_t w, int32_t h)
+bool frameOk(const FxPicture &p)
 {
-    return buffer && w >= 64 && h >= 64 && w % 2 == 0 && h % 2 == 0;
+    return p.nv12 && p.width >= 64 && p.height >= 64 && p.width % 2 == 0 && p.height % 2 == 0;
 }
 
 size_t nv12Bytes(int w, int h)
@@ -30,19 +32,9 @@ size_t nv12Bytes(int w, int h)
     return size_t(w) * size_t(h) + size_t(w) * size_t(h / 2);
 }
 
-StudioLook lookOf(int32_t brow, uint32_t browRgb, int32_t moustache, uint32_t moustacheRgb, float lipAlpha, int32_t lip,
-                  uint32_t lipRgb, bool &on)
+uint64_t frameTime(const FxPass &pass)
 {
-    StudioLook l;
-    l.brow = brow >= 0 && brow < StudioEyebrowCount() ? brow : -1;
-    l.moustache = moustache >= 0 && moustache < StudioMoustacheCount() ? moustache : -1;
-    l.browRgb = browRgb & 0xFFFFFF;
-    l.moustacheRgb = moustacheRgb & 0xFFFFFF;
-    l.lipRgb = lipRgb & 0xFFFFFF;
-    l.lip = lip == 0 ? 0 : -1;
-    l.lipAlpha = std::isfinite(lipAlpha) ? std::min(std::max(lipAlpha, 0.f), 1.f) : 0.f;
-    on = l.lip == 0 || l.brow >= 0 || l.moustache >= 0;
-    return l;
+    return uint64_t(pass.timeMs);
 }
 
 // A face built from one landmark set, apart from the live one.
@@ -54,153 +46,297 @@ std::unique_ptr<Face> privateFace(const float *points, const int32_t *counts, in
     return std::make_unique<Face>(face);
 }
 
+bool never(const FxSettings &, const FxPass &)
+{
+    return false;
+}
+
+bool whileTracking(const FxSettings &, const FxPass &pass)
+{
+    return pass.tracking;
+}
+
+// Avatar: a character in place of the person, following the face.
+
+bool avatarChosen(const FxSettings &s, const FxPass &pass)
+{
+    return s.avatar >= 0 && s.avatar < AvatarCount() && pass.tracking;
+}
+
+bool avatarLive(const FxSettings &s, const FxPass &pass, FxPicture p)
+{
+    RenderAvatar(AvatarAt(s.avatar), pass.face, p.nv12, p.width, p.height, frameTime(pass));
+    return true;
+}
+
+bool avatarStill(const FxSettings &s, const FxPass &pass, FxPicture p)
+{
+    // The avatar's scene is built on workers: one small synchronous draw first.
+    AvatarFxSetSyncForTests(true);
+    std::vector<uint8_t> warm(nv12Bytes(64, 64), 16);
+    RenderAvatar(AvatarAt(s.avatar), nullptr, warm.data(), 64, 64, frameTime(pass));
+    RenderAvatar(AvatarAt(s.avatar), pass.face, p.nv12, p.width, p.height, frameTime(pass));
+    AvatarFxSetSyncForTests(false);
+    return true;
+}
+
+// Studio look: eyebrows, moustache and lip colour on the face.
+
+FxTint tintOf(const FxTint &t, int count)
+{
+    return {t.index >= 0 && t.index < count ? t.index : -1, t.rgb & 0xFFFFFF,
+            std::isfinite(t.alpha) ? std::min(std::max(t.alpha, 0.f), 1.f) : 0.f};
+}
+
+FxSettings lookOf(const FxSettings &s)
+{
+    FxSettings l;
+    l.brow = tintOf(s.brow, StudioEyebrowCount());
+    l.moustache = tintOf(s.moustache, StudioMoustacheCount());
+    // One lip colour: only index 0 exists.
+    l.lip = tintOf(s.lip, 1);
+    return l;
+}
+
+bool lookChosen(const FxSettings &s, const FxPass &)
+{
+    const FxSettings l = lookOf(s);
+    return l.lip.index == 0 || l.brow.index >= 0 || l.moustache.index >= 0;
+}
+
+bool lookLive(const FxSettings &s, const FxPass &pass, FxPicture p)
+{
+    if (!pass.tracking || !pass.face)
+        return false;
+    RenderStudio(lookOf(s), *pass.face, p.nv12, p.width, p.height);
+    return true;
+}
+
+bool lookStill(const FxSettings &s, const FxPass &pass, FxPicture p)
+{
+    if (!pass.face)
+        return false;
+    // A still picture has no frames to fade in over: the look at full strength.
+    looks::DrawLook(lookOf(s), *pass.face, p.nv12, p.width, p.height, 1.f);
+    return true;
+}
+
+// Stickers: a prop or an animal, on the face when the item needs one.
+
+using StickerRender = void (*)(int, const Face *, uint8_t *, int, int, uint64_t);
+
+bool stickerLive(const FxSettings &s, const FxPass &pass, FxPicture p, bool onFace, StickerRender render)
+{
+    if (onFace && !pass.tracking)
+        return false;
+    render(s.stickerIndex, onFace ? pass.tracked : pass.face, p.nv12, p.width, p.height, frameTime(pass));
+    return true;
+}
+
+bool stickerStill(const FxSettings &s, const FxPass &pass, FxPicture p, bool needsFace, StickerRender render)
+{
+    if (needsFace && !pass.face)
+        return false;
+    // Sticker art may still be building on its workers: draw until it shows.
+    const size_t n = nv12Bytes(p.width, p.height);
+    const std::vector<uint8_t> copy(p.nv12, p.nv12 + n);
+    const auto start = std::chrono::steady_clock::now();
+    double at = pass.timeMs;
+    int changes = 0;
+    for (;;) {
+        std::memcpy(p.nv12, copy.data(), n);
+        render(s.stickerIndex, pass.face, p.nv12, p.width, p.height, uint64_t(at));
+        at += 100;
+        if (std::memcmp(p.nv12, copy.data(), n) != 0) {
+            if (++changes >= 4)
+                return true;
+            continue;
+        }
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(6))
+            return changes > 0;
+        if (pass.lock)
+            pass.lock->unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        if (pass.lock)
+            pass.lock->lock();
+    }
+}
+
+bool propChosen(const FxSettings &s, const FxPass &)
+{
+    return s.stickerKind == 1 && s.stickerIndex >= 0 && s.stickerIndex < PropCount();
+}
+
+bool propOnFace(const FxSettings &s)
+{
+    return PropItem(s.stickerIndex).flag != 0;
+}
+
+bool propWantsFace(const FxSettings &s, const FxPass &pass)
+{
+    return pass.tracking && propOnFace(s);
+}
+
+bool propLive(const FxSettings &s, const FxPass &pass, FxPicture p)
+{
+    return stickerLive(s, pass, p, propOnFace(s), RenderProp);
+}
+
+bool propStill(const FxSettings &s, const FxPass &pass, FxPicture p)
+{
+    return stickerStill(s, pass, p, propOnFace(s), RenderProp);
+}
+
+bool animalChosen(const FxSettings &s, const FxPass &)
+{
+    return s.stickerKind == 2 && s.stickerIndex >= 0 && s.stickerIndex < AnimalCount();
+}
+
+bool animalOnFace(const FxSettings &s)
+{
+    return AnimalItem(s.stickerIndex).flag != 0;
+}
+
+bool animalWantsFace(const FxSettings &s, const FxPass &pass)
+{
+    return pass.tracking && animalOnFace(s);
+}
+
+bool animalLive(const FxSettings &s, const FxPass &pass, FxPicture p)
+{
+    return stickerLive(s, pass, p, animalOnFace(s), RenderAnimal);
+}
+
+// A still animal is only ever drawn on a face: without one its sprite has nowhere to sit.
+bool animalStill(const FxSettings &s, const FxPass &pass, FxPicture p)
+{
+    return stickerStill(s, pass, p, true, RenderAnimal);
+}
+
+// Frame overlay: over the whole picture, last.
+
+bool frameChosen(const FxSettings &s, const FxPass &)
+{
+    return s.frame >= 0 && s.frame < FrameCount();
+}
+
+bool frameLive(const FxSettings &s, const FxPass &pass, FxPicture p)
+{
+    RenderFrame(s.frame, p.nv12, p.width, p.height, frameTime(pass));
+    return true;
+}
+
+bool frameStill(const FxSettings &s, const FxPass &pass, FxPicture p)
+{
+    frm::RenderFrameStill(s.frame, p.nv12, p.width, p.height, frameTime(pass));
+    return true;
+}
+
+const FxEffect kEffects[] = {
+    {"avatar", "avatar", avatarChosen, whileTracking, avatarLive, avatarStill, true, false},
+    {"look", "brow moustache lip", lookChosen, whileTracking, lookLive, lookStill, false, true},
+    {"prop", "stickerKind stickerIndex", propChosen, propWantsFace, propLive, propStill, false, true},
+    {"animal", "stickerKind stickerIndex", animalChosen, animalWantsFace, animalLive, animalStill, false, true},
+    {"frame", "frame", frameChosen, never, frameLive, frameStill, false, false},
+};
+
+using Draw = bool (*)(const FxSettings &, const FxPass &, FxPicture);
+
+// Runs the chosen effects in order; whether any drew.
+bool runChosen(const FxSettings &s, const FxPass &pass, FxPicture p, Draw FxEffect::*draw)
+{
+    bool drew = false;
+    bool personGone = false;
+    for (const FxEffect &e : kEffects) {
+        if (!e.chosen(s, pass) || (personGone && e.onPerson))
+            continue;
+        drew = (e.*draw)(s, pass, p) || drew;
+        personGone = personGone || e.replacesPerson;
+    }
+    return drew;
+}
+
 } // namespace
 
-extern "C" {
-
-int32_t tdx_fx_process(int32_t avatar, int32_t stickerKind, int32_t stickerIndex, int32_t frame, int32_t brow,
-                       uint32_t browRgb, int32_t moustache, uint32_t moustacheRgb, float lipAlpha, int32_t lip,
-                       uint32_t lipRgb, int32_t faceTracking, uint8_t *buffer, int32_t w, int32_t h)
+std::span<const FxEffect> effects()
 {
-    if (!frameOk(buffer, w, h))
+    return kEffects;
+}
+
+int32_t process(const FxSettings &s, bool faceTracking, FxPicture p)
+{
+    if (!frameOk(p))
         return 0;
-    bool lookOn = false;
-    const StudioLook look = lookOf(brow, browRgb, moustache, moustacheRgb, lipAlpha, lip, lipRgb, lookOn);
-    const bool avatarOn = avatar >= 0 && avatar < AvatarCount() && faceTracking;
-    const bool prop = stickerKind == 1 && stickerIndex >= 0 && stickerIndex < PropCount();
-    const bool animal = stickerKind == 2 && stickerIndex >= 0 && stickerIndex < AnimalCount();
-    const bool sticker = prop || animal;
-    const bool stickerFace = prop     ? PropItem(stickerIndex).flag != 0
-                             : animal ? AnimalItem(stickerIndex).flag != 0
-                                      : false;
-    const bool frameOn = frame >= 0 && frame < FrameCount();
-    if (!lookOn && !sticker && !avatarOn && !frameOn)
+    FxPass pass;
+    pass.tracking = faceTracking;
+    bool any = false;
+    bool wantFace = false;
+    for (const FxEffect &e : kEffects) {
+        if (e.chosen(s, pass)) {
+            any = true;
+            wantFace = wantFace || e.wantsFace(s, pass);
+        }
+    }
+    if (!any)
         return 0;
-    const double now = tdx_fx_now_ms();
-    const auto t = uint64_t(now);
-    const bool drawLook = faceTracking && lookOn;
-    const bool drawSticker = sticker && (faceTracking || !stickerFace);
-    const bool wantFace = faceTracking && (avatarOn || lookOn || (drawSticker && stickerFace));
+    pass.timeMs = double(uint64_t(tdx_fx_now_ms()));
     try {
-        std::lock_guard fx(g_fxProcLock);
+        std::unique_lock fx(g_fxProcLock);
+        pass.lock = &fx;
         g_face.valid = false;
         // The mesh tracker's face, while it is fresh, in place of the landmark regions' face.
         const bool meshFace = wantFace && tandro::onnxFaceCurrent(g_face);
         if (wantFace && !meshFace) {
-            FaceState &s = faceState();
-            std::lock_guard guard(s.lock);
-            if (s.hasTrack) {
+            FaceState &state = faceState();
+            std::lock_guard guard(state.lock);
+            if (state.hasTrack) {
                 const double at = tdx_fx_now_ms();
                 const double limit = tdx_fx_tier_is_low() ? 400 : 260;
-                if (at - s.lastIngest > limit) {
-                    s.timeout();
+                if (at - state.lastIngest > limit) {
+                    state.timeout();
                 } else {
-                    s.output(at);
-                    g_face = s.predicted;
+                    state.output(at);
+                    g_face = state.predicted;
                 }
             }
         }
-        const Face *face = g_face.valid ? &g_face : nullptr;
-        if (avatarOn) {
-            RenderAvatar(AvatarAt(avatar), face, buffer, w, h, t);
-        } else {
-            if (drawLook && face)
-                RenderStudio(look, *face, buffer, w, h);
-            if (drawSticker) {
-                const Face *given = stickerFace ? &g_face : face;
-                if (prop)
-                    RenderProp(stickerIndex, given, buffer, w, h, t);
-                else
-                    RenderAnimal(stickerIndex, given, buffer, w, h, t);
-            }
-        }
-        if (frameOn)
-            RenderFrame(frame, buffer, w, h, t);
+        pass.face = g_face.valid ? &g_face : nullptr;
+        pass.tracked = &g_face;
+        runChosen(s, pass, p, &FxEffect::live);
         return 1;
     } catch (...) {
         return 0;
     }
 }
 
-int32_t tdx_fx_render_static(int32_t avatar, int32_t stickerKind, int32_t stickerIndex, int32_t frame, int32_t brow,
-                             uint32_t browRgb, int32_t moustache, uint32_t moustacheRgb, float lipAlpha, double timeMs,
-                             int32_t lip, uint32_t lipRgb, const float *points, const int32_t *counts, uint8_t *buffer,
-                             int32_t w, int32_t h)
+int32_t renderStill(const FxSettings &s, double timeMs, const float *points, const int32_t *counts, FxPicture p)
 {
-    if (!frameOk(buffer, w, h))
+    if (!frameOk(p))
         return 0;
     try {
         std::unique_ptr<Face> face;
         if (points && counts) {
-            face = privateFace(points, counts, w, h);
+            face = privateFace(points, counts, p.width, p.height);
             if (!face)
                 return -1;
         }
-        bool lookOn = false;
-        const StudioLook look = lookOf(brow, browRgb, moustache, moustacheRgb, lipAlpha, lip, lipRgb, lookOn);
-        const bool frameOn = frame >= 0 && frame < FrameCount();
-        if (!(timeMs >= 0))
-            timeMs = 0;
-        const auto t = uint64_t(timeMs);
-        int32_t result = 0;
+        FxPass pass;
+        pass.face = face.get();
+        pass.tracked = face.get();
+        pass.timeMs = timeMs >= 0 ? timeMs : 0;
         std::unique_lock fx(g_fxProcLock);
-        if (avatar >= 0 && avatar < AvatarCount()) {
-            AvatarFxSetSyncForTests(true);
-            std::vector<uint8_t> warm(nv12Bytes(64, 64), 16);
-            RenderAvatar(AvatarAt(avatar), nullptr, warm.data(), 64, 64, t);
-            RenderAvatar(AvatarAt(avatar), face.get(), buffer, w, h, t);
-            AvatarFxSetSyncForTests(false);
-            result = 1;
-        } else {
-            if (lookOn && face) {
-                // A still picture has no frames to fade in over: the look at full strength.
-                looks::DrawLook(look, *face, buffer, w, h, 1.f);
-                result = 1;
-            }
-            const bool prop = stickerKind == 1 && stickerIndex >= 0 && stickerIndex < PropCount();
-            const bool animal = stickerKind == 2 && stickerIndex >= 0 && stickerIndex < AnimalCount();
-            const bool needs = prop ? PropItem(stickerIndex).flag != 0 : animal;
-            if ((prop || animal) && (face || !needs)) {
-                // Sticker art may still be building on its workers: draw until it shows.
-                const size_t n = nv12Bytes(w, h);
-                const std::vector<uint8_t> copy(buffer, buffer + n);
-                const auto start = std::chrono::steady_clock::now();
-                double at = timeMs;
-                int changes = 0;
-                for (;;) {
-                    std::memcpy(buffer, copy.data(), n);
-                    if (prop)
-                        RenderProp(stickerIndex, face.get(), buffer, w, h, uint64_t(at));
-                    else
-                        RenderAnimal(stickerIndex, face.get(), buffer, w, h, uint64_t(at));
-                    at += 100;
-                    if (std::memcmp(buffer, copy.data(), n) != 0) {
-                        if (++changes >= 4) {
-                            result = 1;
-                            break;
-                        }
-                        continue;
-                    }
-                    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(6)) {
-                        if (changes > 0)
-                            result = 1;
-                        break;
-                    }
-                    fx.unlock();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(8));
-                    fx.lock();
-                }
-            }
-        }
-        if (frameOn) {
-            frm::RenderFrameStill(frame, buffer, w, h, t);
-            result = 1;
-        }
-        return result;
+        pass.lock = &fx;
+        return runChosen(s, pass, p, &FxEffect::still) ? 1 : 0;
     } catch (...) {
         return 0;
     }
 }
+
+} // namespace tandro::fx
+
+using namespace tandro::fx;
+
+extern "C" {
 
 int32_t tdx_fx_face_probe(const float *points, const int32_t *counts, int32_t w, int32_t h, float *record)
 {

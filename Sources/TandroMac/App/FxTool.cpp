@@ -43,14 +43,14 @@ int still(const QString &id, const QString &file)
         pick.stickerKind = word == QLatin1String("prop") ? 1 : 2;
         ok = (pick.stickerIndex = tdx_fx_find(pick.stickerKind, key.constData())) >= 0;
     } else if (word == QLatin1String("brow")) {
-        pick.brow = item.toInt(&ok);
+        pick.brow.index = item.toInt(&ok);
     } else if (word == QLatin1String("moustache")) {
-        pick.moustache = item.toInt(&ok);
+        pick.moustache.index = item.toInt(&ok);
     } else if (word == QLatin1String("lip")) {
         const int i = item.toInt(&ok);
         ok = ok && i >= 0 && i < 8;
-        pick.lip = 0;
-        pick.lipRgb = ok ? FxCatalog::lipRgb[i] : 0;
+        pick.lip.index = 0;
+        pick.lip.rgb = ok ? FxCatalog::lipRgb[i] : 0;
     } else {
         ok = false;
     }

@@ -29,6 +29,18 @@ QSize ScreenCapture::sourceSize(const CapturePlan &plan) const
     return frame ? frame->size() : QSize();
 }
 
+QImage ScreenCapture::screenStill(const QString &screen)
+{
+    const auto bounds = screenBounds(screen);
+    if (!bounds)
+        return {};
+    ShareSource source;
+    source.id = QStringLiteral("screen:") + screen;
+    source.screen = screen;
+    source.frame = *bounds;
+    return snapshot(source, bounds->size());
+}
+
 QCoro::Task<QString> ScreenCapture::prepare(const CapturePlan &)
 {
     co_return QString();

@@ -96,6 +96,9 @@ public:
           std::function<void(Ended)> ended) = 0;
     // A still picture of the source for the picker, at most that size; null when it cannot be read.
     virtual QImage snapshot(const ShareSource &source, QSize maxSize) = 0;
+    // The screen as a person sees it now, the app's own windows included, at its full size (a
+    // picture taken of it); null when it cannot be read.
+    virtual QImage screenStill(const QString &screen);
     // What the plan's source measures, before scaling.
     QSize sourceSize(const CapturePlan &plan) const;
 

@@ -1,7 +1,7 @@
 import {
     ConnectionQuality, ConnectionQualityInfo, ConnectionQualityUpdate, SpeakerInfo, SpeakersChanged, TrackType,
     DataPacket, DataPacket_Kind, DisconnectReason, LeaveRequest_Action, ParticipantInfo, Room as RoomInfo,
-    SignalRequest, SignalResponse, Codec,
+    SignalRequest, SignalResponse, Codec, RoomUpdate,
 } from '@livekit/protocol';
 import type { Reliability } from './PeerTransport';
 import { type DataBudget, freshDataBudget, Participant, type ParticipantHost } from './Participant';
@@ -42,6 +42,8 @@ export class Room implements ParticipantHost {
     private readonly dirty = new Map<string, { info: ParticipantInfo; quiet: boolean }>();
     private flushTimer: NodeJS.Timeout | NodeJS.Immediate | null = null;
     private lastFlush = 0;
+    // The recorders running on this room, by egress id: while one runs the room is recorded.
+    private readonly egresses = new Set<string>();
 
     constructor(readonly name: string, private readonly options: RoomOptions, private readonly onEmpty: (r: Room) => void) {}
 
@@ -55,7 +57,28 @@ export class Room implements ParticipantHost {
             creationTimeMs: BigInt(this.createdAt),
             numParticipants: this.participants.size,
             enabledCodecs: [new Codec({ mime: 'audio/opus' }), new Codec({ mime: 'video/VP8' })],
+            activeRecording: this.egresses.size > 0,
         });
+    }
+
+    hasEgress(egressId: string): boolean {
+        return this.egresses.has(egressId);
+    }
+
+    get recording(): boolean {
+        return this.egresses.size > 0;
+    }
+
+    // A recorder starts or stops: everyone in the room is told when that turns the room recorded
+    // or not, as the join of a newcomer tells it from `info()`.
+    setEgress(egressId: string, running: boolean): void {
+        const was = this.recording;
+        if (running) this.egresses.add(egressId);
+        else this.egresses.delete(egressId);
+        if (was === this.recording) return;
+        log(`${this.name}: ${this.recording ? 'recorded' : 'no longer recorded'}`);
+        const bytes = signal({ case: 'roomUpdate', value: new RoomUpdate({ room: this.info() }) });
+        for (const p of this.participants.values()) p.sendBytes(bytes);
     }
 
     list(): Participant[] {

@@ -3,12 +3,14 @@ import {
     DataPacket, DataPacket_Kind, DisconnectReason, LeaveRequest_Action, ListParticipantsRequest,
     ListParticipantsResponse, MuteRoomTrackRequest, MuteTrackRequest, MuteRoomTrackResponse, RemoveParticipantResponse,
     RoomParticipantIdentity, SendDataRequest, DeleteRoomRequest, DeleteRoomResponse, SendDataResponse, UpdateParticipantRequest, UserPacket,
+    EgressInfo, EgressStatus, RoomCompositeEgressRequest, StopEgressRequest,
 } from '@livekit/protocol';
 import type { Message } from '@bufbuild/protobuf';
 import { verifyToken } from './token';
 import type { RoomServer } from './RoomServer';
 import { applyOverride } from './overrides';
 import { log } from './log';
+import { makeSid } from './wire';
 
 class TwirpError extends Error {
     constructor(readonly status: number, readonly code: string, message: string) {
@@ -23,9 +25,11 @@ interface MessageType<T extends Message<T>> {
     fromJsonString(s: string, o?: { ignoreUnknownFields: boolean }): T;
 }
 
-// LiveKit's RoomService over Twirp, for the stand-in service; every call needs a roomAdmin token for its room.
+// LiveKit's RoomService and Egress over Twirp, for the stand-in service; every call needs a
+// roomAdmin token for its room.
 export function handleTwirp(server: RoomServer, path: string, req: IncomingMessage, res: ServerResponse): void {
-    const method = path.replace(/^\/twirp\/livekit\.RoomService\//, '');
+    const route = /^\/twirp\/livekit\.(RoomService|Egress)\/([A-Za-z]+)$/.exec(path);
+    const method = route ? (route[1] === 'Egress' ? `Egress.${route[2]}` : route[2]) : '';
     const chunks: Buffer[] = [];
     let size = 0;
     req.on('data', (c: Buffer) => {
@@ -80,6 +84,16 @@ function authorize(server: RoomServer, auth: string, room: string, creates = fal
     }
     // The service's own API token joins nothing; a participant's grant never administers.
     if (video.roomJoin) throw new TwirpError(403, 'permission_denied', 'a join grant cannot administer a room');
+}
+
+// Recorders as LiveKit runs them: a roomRecord token, or the room's own admin.
+function authorizeRecording(server: RoomServer, auth: string, room: string): void {
+    if (auth.startsWith('Bearer ')) {
+        const verdict = verifyToken(auth.slice(7), server.options.keys);
+        const video = verdict.ok ? verdict.claims.video : undefined;
+        if (video?.roomRecord && !video.roomJoin) return;
+    }
+    authorize(server, auth, room);
 }
 
 // A revocation takes effect at once and holds in memory whether or not it reaches the disk: the
@@ -182,6 +196,28 @@ function call(server: RoomServer, method: string, parse: Parse, auth: string): M
         });
         room.deliver(packet, r.kind === DataPacket_Kind.LOSSY ? 'lossy' : 'reliable');
         return new SendDataResponse();
+    }
+    // No media is written here: the recorder is the room's mark that it is recorded, which every
+    // participant is told of in a room update.
+    case 'Egress.StartRoomCompositeEgress': {
+        const r = parse(RoomCompositeEgressRequest);
+        authorizeRecording(server, auth, r.roomName);
+        const room = server.rooms.get(r.roomName);
+        if (!room) throw new TwirpError(404, 'not_found', 'room not found');
+        const egressId = makeSid('EG_');
+        room.setEgress(egressId, true);
+        return new EgressInfo({ egressId, roomId: room.sid, roomName: room.name, status: EgressStatus.EGRESS_ACTIVE,
+            startedAt: BigInt(Date.now()) * 1000000n });
+    }
+    case 'Egress.StopEgress': {
+        const r = parse(StopEgressRequest);
+        const room = [...server.rooms.values()].find((o) => o.hasEgress(r.egressId));
+        // A token for another room learns nothing of this one's recorders.
+        authorizeRecording(server, auth, room?.name ?? '');
+        if (!room) throw new TwirpError(404, 'not_found', 'egress not found');
+        room.setEgress(r.egressId, false);
+        return new EgressInfo({ egressId: r.egressId, roomId: room.sid, roomName: room.name,
+            status: EgressStatus.EGRESS_COMPLETE, endedAt: BigInt(Date.now()) * 1000000n });
     }
     default:
         throw new TwirpError(404, 'bad_route', `no method ${method}`);

@@ -9,6 +9,7 @@ export interface VideoGrant {
     roomAdmin?: boolean;
     roomCreate?: boolean;
     roomList?: boolean;
+    roomRecord?: boolean;
     canPublish?: boolean;
     canSubscribe?: boolean;
     canPublishData?: boolean;

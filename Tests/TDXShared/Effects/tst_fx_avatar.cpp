@@ -5,6 +5,7 @@
 #include "Avatar/AvatarRaster.h"
 #include "Avatar/AvatarSample.h"
 #include "FxArt.h"
+#include "FxEffect.h"
 #include "FxLib.h"
 #include "SampleFace.h"
 
@@ -21,6 +22,8 @@
 #include <memory>
 #include <thread>
 #include <vector>
+
+namespace fx = tandro::fx;
 
 using namespace tandro::fx;
 using namespace tandro::fx::avatar;
@@ -209,9 +212,7 @@ private slots:
         QCOMPARE(tdx_fx_sample_landmarks(w, h, points, counts), 98);
         float probe[27];
         QCOMPARE(tdx_fx_face_probe(points, counts, w, h, probe), 1);
-        QCOMPARE(
-            tdx_fx_render_static(avatar, -1, -1, -1, -1, 0, -1, 0, 0.f, 1000, -1, 0, points, counts, f.data(), w, h),
-            1);
+        QCOMPARE(fx::renderStill({.avatar = avatar}, 1000, points, counts, {f.data(), w, h}), 1);
 
         const AvatarSpec &spec = AvatarAt(avatar);
         const float eyes = probe[0], size = std::clamp(eyes * 1.55f, 0.11f * h, 0.36f * h);

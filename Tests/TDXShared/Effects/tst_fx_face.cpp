@@ -2,6 +2,7 @@
 // recorded tracks of face boxes.
 #include "FaceMesh.h"
 #include "FaceState.h"
+#include "FxEffect.h"
 #include "FxLib.h"
 #include "SampleFace.h"
 
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <numbers>
 #include <vector>
+
+namespace fx = tandro::fx;
 
 using tandro::fx::RawFace;
 
@@ -368,7 +371,7 @@ private slots:
         const auto before = pic;
         QCOMPARE(ingest(r, tdx_fx_now_ms() - 300), 1);
         // A moustache is drawn only on a face the state still holds.
-        QCOMPARE(tdx_fx_process(-1, -1, 0, -1, -1, 0, 1, 0x2B1D14, 0.f, -1, 0, 1, pic.data(), kW, kH), 1);
+        QCOMPARE(fx::process({.moustache = {1, 0x2B1D14}}, true, {pic.data(), kW, kH}), 1);
         QCOMPARE(pic != before, drawn);
         tdx_fx_tier_decide(8, 8, 1, 1, 16384, nullptr, nullptr);
     }

@@ -2,6 +2,7 @@
 // blend, the art cache, the Low-tier builder thread and bad input.
 #include "FramesCheck.h"
 #include "FxArt.h"
+#include "FxEffect.h"
 #include "FxLib.h"
 #include "Frames/FramesFx.h"
 #include "SampleFace.h"
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+namespace fx = tandro::fx;
 
 using namespace tandro::fx;
 
@@ -405,8 +408,7 @@ private slots:
         const std::vector<uint8_t> face = SamplePicture();
         SetTier("low");
         std::vector<uint8_t> f = face;
-        QCOMPARE(tdx_fx_render_static(-1, -1, 0, 8, -1, 0, -1, 0, 0.f, 0.0, -1, 0, nullptr, nullptr, f.data(), kW, kH),
-                 1);
+        QCOMPARE(fx::renderStill({.frame = 8}, 0.0, nullptr, nullptr, {f.data(), kW, kH}), 1);
         QVERIFY(f == Reference(8, face, kW, kH, 0));
     }
 

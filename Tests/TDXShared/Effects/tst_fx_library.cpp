@@ -1,5 +1,6 @@
-// The effects library's catalogue, thumbnails, log queue, tier rule and rendering entry points.
+// The effects library's catalogue, thumbnails, log queue, tier rule and its effects pipeline.
 #include "FxArt.h"
+#include "FxEffect.h"
 #include "FxLib.h"
 #include "SampleFace.h"
 
@@ -8,7 +9,33 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
+
+namespace fx = tandro::fx;
+
+Q_DECLARE_METATYPE(fx::FxSettings)
+
+namespace {
+
+// The sample face at a size, with the landmarks it was drawn from.
+struct SampleScene
+{
+    std::vector<uint8_t> nv12;
+    std::vector<float> points = std::vector<float>(256);
+    std::vector<int32_t> counts = std::vector<int32_t>(10);
+    bool ok = false;
+
+    SampleScene(int w, int h)
+        : nv12(size_t(w * h * 3 / 2))
+    {
+        ok = tdx_fx_sample_face(nv12.data(), w, h) == 1 &&
+             tdx_fx_sample_landmarks(w, h, points.data(), counts.data()) > 0;
+    }
+    auto parts() const { return std::tie(nv12, points, counts); }
+};
+
+} // namespace
 
 class TestFxLibrary : public QObject
 {
@@ -250,12 +277,11 @@ private slots:
         if (stickerKind == 1) {
             // Prop art is drawn once, off the camera's thread: the still render waits for it, the live path does not.
             auto warm = pic;
-            tdx_fx_render_static(-1, 1, stickerIndex, -1, -1, 0, -1, 0, 0.f, 0, -1, 0, nullptr, nullptr, warm.data(), w,
-                                 h);
+            fx::renderStill({.stickerKind = 1, .stickerIndex = stickerIndex}, 0, nullptr, nullptr, {warm.data(), w, h});
         }
-        QCOMPARE(tdx_fx_process(avatar, stickerKind, stickerIndex, frame, -1, 0, -1, 0, 0.f, -1, 0, tracking,
-                                pic.data(), w, h),
-                 result);
+        const fx::FxSettings chosen{
+            .avatar = avatar, .stickerKind = stickerKind, .stickerIndex = stickerIndex, .frame = frame};
+        QCOMPARE(fx::process(chosen, tracking != 0, {pic.data(), w, h}), result);
         QCOMPARE(pic != before, changed);
     }
 
@@ -272,47 +298,40 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         std::vector<uint8_t> pic(size_t(width * height * 2), 100), before = pic;
-        QCOMPARE(tdx_fx_process(-1, -1, 0, 0, -1, 0, -1, 0, 0.f, -1, 0, 1, pic.data(), width, height), 0);
-        QCOMPARE(tdx_fx_render_static(-1, -1, 0, 0, -1, 0, -1, 0, 0.f, 0, -1, 0, nullptr, nullptr, pic.data(), width,
-                                      height),
-                 0);
+        QCOMPARE(fx::process({.frame = 0}, true, {pic.data(), width, height}), 0);
+        QCOMPARE(fx::renderStill({.frame = 0}, 0, nullptr, nullptr, {pic.data(), width, height}), 0);
         QCOMPARE(pic, before);
     }
 
     void staticRenderOnTheSampleFace()
     {
         const int w = 640, h = 360;
-        std::vector<uint8_t> scene(size_t(w * h * 3 / 2));
-        QCOMPARE(tdx_fx_sample_face(scene.data(), w, h), 1);
-        std::vector<float> pts(256);
-        std::vector<int32_t> counts(10);
-        QVERIFY(tdx_fx_sample_landmarks(w, h, pts.data(), counts.data()) > 0);
+        const SampleScene sample(w, h);
+        QVERIFY(sample.ok);
+        const auto &[scene, pts, counts] = sample.parts();
         const int n = int(scene.size());
 
         // A moustache needs the face: drawn with the landmarks, not without.
         auto pic = scene;
-        QCOMPARE(tdx_fx_render_static(-1, -1, 0, -1, -1, 0, 2, 0x2B1D14, 0.55f, 1000, -1, 0, pts.data(), counts.data(),
-                                      pic.data(), w, h),
-                 1);
+        const fx::FxSettings moustache{.moustache = {2, 0x2B1D14}, .lip = {.alpha = 0.55f}};
+        QCOMPARE(fx::renderStill(moustache, 1000, pts.data(), counts.data(), {pic.data(), w, h}), 1);
         QVERIFY(tdx_fx_diff(scene.data(), pic.data(), n, 2) > 200);
         pic = scene;
-        QCOMPARE(tdx_fx_render_static(-1, -1, 0, -1, -1, 0, 2, 0x2B1D14, 0.55f, 1000, -1, 0, pts.data(), nullptr,
-                                      pic.data(), w, h),
-                 0);
+        QCOMPARE(fx::renderStill(moustache, 1000, pts.data(), nullptr, {pic.data(), w, h}), 0);
         QCOMPARE(pic, scene);
 
         // Landmarks the mesh refuses leave the picture alone.
         auto bad = pts;
         bad[3] = NAN;
-        QCOMPARE(tdx_fx_render_static(-1, -1, 0, 3, -1, 0, -1, 0, 0.f, 1000, 0, 0xB0303C, bad.data(), counts.data(),
-                                      pic.data(), w, h),
-                 -1);
+        QCOMPARE(
+            fx::renderStill({.frame = 3, .lip = {0, 0xB0303C}}, 1000, bad.data(), counts.data(), {pic.data(), w, h}),
+            -1);
         QCOMPARE(pic, scene);
 
         // A face sticker is drawn on the face; the probe sees the frontal sample face.
-        QCOMPARE(tdx_fx_render_static(-1, 2, 7, -1, -1, 0, -1, 0, 0.f, 1000, -1, 0, pts.data(), counts.data(),
-                                      pic.data(), w, h),
-                 1);
+        QCOMPARE(
+            fx::renderStill({.stickerKind = 2, .stickerIndex = 7}, 1000, pts.data(), counts.data(), {pic.data(), w, h}),
+            1);
         QVERIFY(tdx_fx_diff(scene.data(), pic.data(), n, 2) > 200);
         float probe[27];
         QCOMPARE(tdx_fx_face_probe(pts.data(), counts.data(), w, h, probe), 1);
@@ -321,6 +340,48 @@ private slots:
         QCOMPARE(probe[3], 0.f);
         QVERIFY(probe[0] > 20.f);
         QCOMPARE(tdx_fx_face_probe(pts.data(), nullptr, w, h, probe), 0);
+    }
+
+    // One pass over several effects draws what the effects one after another draw: each in its
+    // place in the order, and nothing on the person under an avatar.
+    void stillEffectsInOrder_data()
+    {
+        QTest::addColumn<fx::FxSettings>("together");
+        QTest::addColumn<QList<fx::FxSettings>>("inTurn");
+        QTest::newRow("frame over a prop")
+            << fx::FxSettings{.stickerKind = 1, .stickerIndex = 1, .frame = 2}
+            << QList<fx::FxSettings>{{.stickerKind = 1, .stickerIndex = 1}, {.frame = 2}};
+        QTest::newRow("prop over a look")
+            << fx::FxSettings{.stickerKind = 1, .stickerIndex = 8, .moustache = {2, 0x2B1D14}}
+            << QList<fx::FxSettings>{{.moustache = {2, 0x2B1D14}}, {.stickerKind = 1, .stickerIndex = 8}};
+        QTest::newRow("animal over a look")
+            << fx::FxSettings{.stickerKind = 2, .stickerIndex = 1, .moustache = {2, 0x2B1D14}}
+            << QList<fx::FxSettings>{{.moustache = {2, 0x2B1D14}}, {.stickerKind = 2, .stickerIndex = 1}};
+        QTest::newRow("avatar hides sticker and look, not the frame")
+            << fx::FxSettings{.avatar = 0, .stickerKind = 1, .stickerIndex = 1, .frame = 2, .lip = {0, 0xB0303C}}
+            << QList<fx::FxSettings>{{.avatar = 0}, {.frame = 2}};
+    }
+    void stillEffectsInOrder()
+    {
+        QFETCH(fx::FxSettings, together);
+        QFETCH(QList<fx::FxSettings>, inTurn);
+        const int w = 320, h = 240;
+        const SampleScene sample(w, h);
+        QVERIFY(sample.ok);
+        const auto &[scene, pts, counts] = sample.parts();
+        const auto still = [&](const fx::FxSettings &s, std::vector<uint8_t> &pic) {
+            return fx::renderStill(s, 1000, pts.data(), counts.data(), {pic.data(), w, h});
+        };
+        // Sticker art is built on first use and shows over a few frames: build it first.
+        auto warm = scene;
+        QCOMPARE(still(together, warm), 1);
+        auto one = scene;
+        QCOMPARE(still(together, one), 1);
+        auto steps = scene;
+        for (const fx::FxSettings &s : inTurn)
+            QCOMPARE(still(s, steps), 1);
+        QVERIFY(one != scene);
+        QCOMPARE(tdx_fx_diff(one.data(), steps.data(), int32_t(one.size()), 0), 0);
     }
 
     void diff()

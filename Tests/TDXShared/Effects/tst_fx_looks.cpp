@@ -130,20 +130,15 @@ void faceBox(const Face &f, float &x0, float &y0, float &x1, float &y1)
     y1 += 0.25f * e;
 }
 
-StudioLook lookWith(int part, int index, uint32_t rgb, float lipAlpha)
+FxSettings lookWith(int part, int index, uint32_t rgb, float lipAlpha)
 {
-    StudioLook l;
-    if (part == 0) {
-        l.brow = index;
-        l.browRgb = rgb;
-    } else if (part == 1) {
-        l.moustache = index;
-        l.moustacheRgb = rgb;
-    } else {
-        l.lip = 0;
-        l.lipRgb = rgb;
-        l.lipAlpha = lipAlpha;
-    }
+    FxSettings l;
+    if (part == 0)
+        l.brow = {index, rgb};
+    else if (part == 1)
+        l.moustache = {index, rgb};
+    else
+        l.lip = {0, rgb, lipAlpha};
     return l;
 }
 
@@ -231,7 +226,7 @@ private slots:
         QFETCH(int, minPixels);
         const Face &f = sample().face;
         std::vector<uint8_t> frame = sample().picture;
-        StudioLook look = lookWith(part, index, rgb, std::clamp(lipAlpha, 0.f, 1.f));
+        FxSettings look = lookWith(part, index, rgb, std::clamp(lipAlpha, 0.f, 1.f));
         QVERIFY(looks::DrawLook(look, f, frame.data(), kW, kH, 1.f));
         const float eyeY = (f.y[33] + f.y[133] + f.y[263] + f.y[362]) / 4, midX = (f.x[33] + f.x[263]) / 2;
         const float lipLow = f.y[17];
@@ -308,12 +303,12 @@ private slots:
     void renderStudioDrawsThroughTheFade()
     {
         std::vector<uint8_t> frame = sample().picture;
-        StudioLook look = lookWith(1, 0, 0x3A2616, 0);
+        FxSettings look = lookWith(1, 0, 0x3A2616, 0);
         RenderStudio(look, sample().face, frame.data(), kW, kH);
         QVERIFY(frame != sample().picture);
         // With every part off the picture stays.
         std::vector<uint8_t> untouched = sample().picture;
-        RenderStudio(StudioLook{}, sample().face, untouched.data(), kW, kH);
+        RenderStudio(FxSettings{}, sample().face, untouched.data(), kW, kH);
         QCOMPARE(untouched, sample().picture);
     }
 
@@ -411,14 +406,10 @@ private slots:
         for (size_t i = 0; i < n; ++i)
             frame[i] = uint8_t(60 + (i * 7) % 120);
         const std::vector<uint8_t> before = frame;
-        StudioLook look;
-        look.brow = 1;
-        look.browRgb = 0x2B1D14;
-        look.moustache = 4;
-        look.moustacheRgb = 0x3A2616;
-        look.lip = 0;
-        look.lipRgb = 0xB0303C;
-        look.lipAlpha = 1.f;
+        FxSettings look;
+        look.brow = {1, 0x2B1D14};
+        look.moustache = {4, 0x3A2616};
+        look.lip = {0, 0xB0303C, 1.f};
         const bool drew = looks::DrawLook(look, f, frame.data(), width, height, 1.f);
         RenderStudio(look, f, frame.data(), width, height);
         QCOMPARE(drew, draws);
@@ -439,8 +430,8 @@ private slots:
     {
         RenderStudio(lookWith(0, 0, 0, 0), sample().face, nullptr, kW, kH);
         std::vector<uint8_t> frame = sample().picture;
-        StudioLook look = lookWith(0, 6, 0x2B1D14, 0);
-        look.moustache = -1;
+        FxSettings look = lookWith(0, 6, 0x2B1D14, 0);
+        look.moustache.index = -1;
         QVERIFY(looks::DrawLook(look, sample().face, frame.data(), kW, kH, 1.f));
         look = lookWith(2, 0, 0xB0303C, 0.f);
         QVERIFY(looks::DrawLook(look, sample().face, frame.data(), kW, kH, 1.f));

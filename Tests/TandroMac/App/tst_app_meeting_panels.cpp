@@ -851,9 +851,8 @@ private slots:
         host->leaveMeeting();
     }
 
-    // The composer's emoji picker puts its emoji at the text box's insertion point; the
-    // screenshot button sends a picture of the meeting window as a chat file.
-    void chatEmojiAndScreenshot()
+    // The composer's emoji picker puts its emoji at the text box's insertion point.
+    void chatEmojiAtTheInsertionPoint()
     {
         MeetingSession *host = openMeeting();
         QVERIFY(host);
@@ -876,20 +875,6 @@ private slots:
         };
         QVERIFY(TestEnv::waitFor(
             [&] { return lastText(bea) == QStringLiteral("Great ") + thumbs + QStringLiteral("work"); }, 10000));
-
-        CLICK(waitItem(panel, QStringLiteral("screenshotButton")));
-        QVERIFY(TestEnv::waitFor([&] { return lastText(bea).contains(QStringLiteral("/chat-files/")); }, 15000));
-        const QUrl address(lastText(bea));
-        QVERIFY(QUrlQuery(address)
-                    .queryItemValue(QStringLiteral("n"), QUrl::FullyDecoded)
-                    .startsWith(QStringLiteral("Screenshot ")));
-        QVERIFY(!MtChatFiles::shotBusy());
-        QNetworkAccessManager network;
-        std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(address)));
-        QVERIFY(TestEnv::waitFor([&] { return reply->isFinished(); }, 10000));
-        const QImage picture = QImage::fromData(reply->readAll(), "PNG");
-        QVERIFY(!picture.isNull());
-        QCOMPARE(picture.size(), ShLive::shared().window()->size() * ShLive::shared().window()->devicePixelRatio());
         host->leaveMeeting();
     }
 

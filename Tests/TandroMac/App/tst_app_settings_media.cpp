@@ -321,12 +321,12 @@ private slots:
         QQuickItem *grey = item(QStringLiteral("browColour:Grey"));
         QVERIFY(grey && !grey->isVisible());
         click(item(QStringLiteral("brow:2")));
-        QTRY_COMPARE(FxEngine::shared().choice().brow, 2);
+        QTRY_COMPARE(FxEngine::shared().choice().brow.index, 2);
         QTRY_VERIFY(grey->isVisible());
         // From the keyboard: the row has only just been laid out.
         grey->forceActiveFocus();
         QTest::keyClick(window(), Qt::Key_Space);
-        QTRY_COMPARE(FxEngine::shared().choice().browRgb, 0x9E9E9Eu);
+        QTRY_COMPARE(FxEngine::shared().choice().brow.rgb, 0x9E9E9Eu);
         QTRY_VERIFY(item(QStringLiteral("brow:2"))->property("chosen").toBool());
 
         const QString note = m_dir.filePath(QStringLiteral("holiday.jpg"));

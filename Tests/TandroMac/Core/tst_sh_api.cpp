@@ -29,6 +29,14 @@ private slots:
         QTest::newRow("status 0 gives its text") << 0 << QByteArray("bad path") << "bad path";
         QTest::newRow("status 0 empty body") << 0 << QByteArray() << "fallback";
         QTest::newRow("status 0 json message wins") << 0 << QByteArray(R"({"message":"m"})") << "m";
+        QTest::newRow("a status's bare name") << 401 << QByteArray(R"({"message":"Unauthorized","statusCode":401})")
+                                               << "fallback";
+        QTest::newRow("another status's bare name, any case")
+            << 404 << QByteArray(R"({"message":"not found"})") << "fallback";
+        QTest::newRow("a sentence of the service's own") << 401 << QByteArray(R"({"message":"Your session has ended."})")
+                                                         << "Your session has ended.";
+        QTest::newRow("a name that is not its status's") << 403 << QByteArray(R"({"message":"Unauthorized"})")
+                                                         << "fallback";
     }
 
     void errorMessage()

@@ -143,15 +143,15 @@ private slots:
         QTEST(c.stickerIndex, "stickerIndex");
         QTEST(c.stickerNeedsFace, "needsFace");
         QTEST(c.avatar, "avatar");
-        QTEST(c.brow, "brow");
-        QTEST(c.lip, "lip");
-        QTEST(c.lipAlpha, "lipAlpha");
+        QTEST(c.brow.index, "brow");
+        QTEST(c.lip.index, "lip");
+        QTEST(c.lip.alpha, "lipAlpha");
     }
 
     void colourKeepsTheLow24Bits()
     {
         apply({{"video.studio.browRgb", qint64(0x7F123456)}});
-        QCOMPARE(FxChoice::load(SettingsStore::shared()).browRgb, 0x123456u);
+        QCOMPARE(FxChoice::load(SettingsStore::shared()).brow.rgb, 0x123456u);
     }
 
     void itemsAndIds()

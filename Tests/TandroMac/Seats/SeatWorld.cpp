@@ -252,3 +252,13 @@ QString SeatWorld::logs() const
     }
     return out;
 }
+
+QStringList SeatWorld::chatFiles() const
+{
+    const QDir dir((m_serviceDisk > 0 ? m_dir.filePath(QStringLiteral("disk")) : m_dir.path()) +
+                   QStringLiteral("/chat-files"));
+    QStringList out;
+    for (const QString &name : dir.entryList(QDir::Files))
+        out.append(dir.filePath(name));
+    return out;
+}

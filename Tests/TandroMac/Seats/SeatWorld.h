@@ -40,6 +40,8 @@ public:
     qint64 servicePid() const { return m_service.processId(); }
     int roomPort() const { return m_roomPort; }
     int servicePort() const { return m_servicePort; }
+    // The files the service holds from meetings' chats, as it stored them.
+    QStringList chatFiles() const;
     QString roomKeysFile() const { return m_dir.filePath(QStringLiteral("room-keys.json")); }
     bool restartRoom(int downMs = 0);
     QByteArray roomLog() const;

@@ -4,6 +4,7 @@
 // has only the keyboard.
 
 #include "Seat.h"
+#include "SeatApi.h"
 #include "SeatClass.h"
 #include "SeatClassTest.h"
 #include "SeatKeys.h"
@@ -118,6 +119,26 @@ private slots:
         READER_DO(waitHears(QStringLiteral("Sam Student has started screen sharing"), 30000));
         SEAT_DO(*m_student, click(QStringLiteral("barStop"), 20000));
         READER_DO(waitHears(QStringLiteral("Sam Student has stopped screen sharing"), 30000));
+    }
+
+    // The teacher starts the class's cloud recording from another app and later stops it: the
+    // room itself tells both seats, and both screen readers hear it start and stop.
+    void aCloudRecordingIsHeard()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        READER_DO(start(*m_teacher));
+        SeatScreenReader studentReader;
+        QVERIFY2(studentReader.start(*m_student), qPrintable(studentReader.error()));
+        SeatApi web(m_world->apiBase());
+        QVERIFY(web.signInAsTeacher());
+        const QString live = QStringLiteral("/recordings/live/") + QString::fromLatin1(SeatClass::kClassId);
+        QCOMPARE(web.call("POST", live + QStringLiteral("/start")).first, 200);
+        READER_DO(waitHears(QStringLiteral("Recording started"), 20000));
+        QVERIFY2(studentReader.waitHears(QStringLiteral("Recording started"), 20000), qPrintable(studentReader.error()));
+        QCOMPARE(web.call("POST", live + QStringLiteral("/stop")).first, 200);
+        READER_DO(waitHears(QStringLiteral("Recording stopped"), 20000));
+        QVERIFY2(studentReader.waitHears(QStringLiteral("Recording stopped"), 20000), qPrintable(studentReader.error()));
     }
 
     // One's own microphone, camera and hand are heard both ways, pressed as a person presses them.

@@ -78,6 +78,14 @@ private slots:
         SEAT_DO(*m_teacher, key(QStringLiteral("Up")));
         SEAT_DO(*m_teacher, key(QStringLiteral("Return")));
         SEAT_DO(*m_teacher, waitSees(general, 15000, QStringLiteral("chatTitle")));
+
+        // Tab from the list takes the keyboard back to the composer, though a row was clicked.
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+l")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Tab")));
+        SEAT_DO(*m_teacher, typeText(QStringLiteral("tabbed in")));
+        SEAT_DO(*m_teacher, waitSeesPart(QStringLiteral("tabbed in"), 5000, QStringLiteral("chatInput")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("ctrl+a")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Delete")));
     }
 
     // Ctrl++ (Ctrl, Shift and "="), Ctrl+- and Ctrl+0 size the chat's text from the composer

@@ -158,6 +158,57 @@ private slots:
             qPrintable(QStringLiteral("the first line is drawn at %1, the second at %2").arg(firstAt).arg(secondAt)));
     }
 
+    // The chat's Screenshot lets the teacher choose what goes out: Escape sends nothing, and a
+    // drag sends just that area, which reaches the student's chat as the teacher saw it.
+    void aScreenshotSendsOnlyTheChosenArea()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        for (Seat *seat : {m_teacher.get(), m_student.get()})
+            if (!seat->shown(QStringLiteral("chatBox")))
+                SEAT_DO(*seat, click(QStringLiteral("tool:chat")));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("screenshotButton")));
+        const auto cards = [this] {
+            const QStringList texts = m_student->drawnTexts(QStringLiteral("chatLines"));
+            return std::count_if(texts.begin(), texts.end(),
+                                 [](const QString &t) { return t.startsWith(QStringLiteral("Screenshot ")); });
+        };
+        const auto choosing = [this] {
+            return TestEnv::waitFor([this] { return m_teacher->keyboardWindow() == QStringLiteral("Screenshot"); },
+                                    10000);
+        };
+        const QStringList kept = m_world->chatFiles();
+        const qsizetype before = cards();
+
+        SEAT_DO(*m_teacher, click(QStringLiteral("screenshotButton")));
+        QVERIFY2(choosing(), qPrintable(QStringLiteral("the keyboard is with \"%1\"").arg(m_teacher->keyboardWindow())));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        QVERIFY2(TestEnv::waitFor([this] { return m_teacher->windowTitled(QStringLiteral("Screenshot")).isEmpty(); },
+                                  10000),
+                 "Escape left the choice open");
+
+        const QRect lines = m_teacher->screenRect(QStringLiteral("chatLines"));
+        QVERIFY(lines.width() > 60 && lines.height() > 60);
+        const QRect area(lines.topLeft() + QPoint(10, 10),
+                         QSize(std::min(220, lines.width() - 20), std::min(140, lines.height() - 20)));
+        const QImage seen = m_teacher->screen().copy(area).convertToFormat(QImage::Format_RGB32);
+        SEAT_DO(*m_teacher, click(QStringLiteral("screenshotButton")));
+        QVERIFY(choosing());
+        SEAT_DO(*m_teacher, drag({area.topLeft(), area.center(), area.topLeft() + QPoint(area.width(), area.height())}));
+        // One card, so the Escape before it sent nothing either.
+        QVERIFY2(TestEnv::waitFor([&] { return cards() == before + 1; }, 20000),
+                 qPrintable(m_student->drawnTexts(QStringLiteral("chatLines")).join(QStringLiteral(" | "))));
+        QStringList sent = m_world->chatFiles();
+        for (const QString &old : kept)
+            sent.removeAll(old);
+        QCOMPARE(sent.size(), 1);
+        const QImage picture = QImage(sent.first(), "PNG").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(picture.size(), area.size());
+        const int apart = Seat::pixelsApart(picture, seen);
+        QVERIFY2(apart < area.width() * area.height() / 50,
+                 qPrintable(QStringLiteral("%1 pixels differ from what the teacher saw").arg(apart)));
+    }
+
     // The pointer resting on the chat's Send-to button brings its tip.
     void sendToSaysWhatItChooses()
     {

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QSet>
+#include <QFileInfo>
 #include <QTest>
 
 #include <memory>
@@ -172,6 +173,34 @@ private slots:
         SEAT_DO((*m_seat), waitReachable(sunset, 20000));
         QTRY_COMPARE_WITH_TIMEOUT(ring(sunset), ringed, 10000);
         QVERIFY(ring(blue) != ringed);
+    }
+
+    // A saved diagnostic names its folder whole, however long the path: the line wraps instead
+    // of cutting it, and the path read off the screen is the folder holding the capture.
+    void aSavedDiagnosticNamesItsWholeFolder()
+    {
+        QVERIFY2(openVideoPage(), qPrintable(m_seat->error()));
+        SEAT_DO((*m_seat), click(QStringLiteral("videoTab:Video"), 20000));
+        SEAT_DO((*m_seat), waitSees(QStringLiteral("Save a video diagnostic (4 s)"), 20000, QStringLiteral("diagLink")));
+        QVERIFY2(TestEnv::waitFor([this] { return m_seat->read(QStringLiteral("diagLink"), QStringLiteral("enabled")).toBool(); },
+                                  20000),
+                 "the diagnostic never became available");
+        SEAT_DO((*m_seat), click(QStringLiteral("diagLink"), 10000));
+        Seat::Drawn saved;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         for (const Seat::Drawn &d : m_seat->drawn(QStringLiteral("diagSaved")))
+                             if (d.text.startsWith(QStringLiteral("Saved to "))) {
+                                 saved = d;
+                                 return true;
+                             }
+                         return false;
+                     },
+                     40000),
+                 qPrintable(m_seat->drawnTexts().join(QStringLiteral(" | "))));
+        QVERIFY2(saved.whole && !saved.elided, qPrintable(QStringLiteral("drawn cut: ") + saved.text));
+        const QString shown = saved.text.mid(9).section(QStringLiteral(" ("), 0, 0).simplified();
+        QVERIFY2(QFileInfo(shown + QStringLiteral("/meta.json")).size() > 0, qPrintable(shown));
     }
 
     // A level's slider stands between the words of its two ends, on its own line.

@@ -30,11 +30,15 @@ class TestSeatsNextStep : public SeatClassTest
         }
         if (step == QLatin1String("open settings"))
             return seat.key(QStringLiteral("ctrl+comma")) && seat.waitReachable(QStringLiteral("pageScroll"), 20000);
-        if (step == QLatin1String("enter the meeting")) {
+        if (step == QLatin1String("open the class")) {
             // Settings goes first, from its own keyboard.
+            const QString id = QString::fromLatin1(SeatClass::kClassId);
             return seat.key(QStringLiteral("Escape")) && seat.waitHidden(QStringLiteral("pageScroll"), 10000) &&
-                   SeatClass::startClass(seat);
+                   seat.click(QStringLiteral("railItem-1")) && seat.click(QStringLiteral("mtgOpen:") + id) &&
+                   seat.click(QStringLiteral("mtgStart:") + id) && seat.waitShown(QStringLiteral("prejoinCard"), 20000);
         }
+        if (step == QLatin1String("enter the meeting"))
+            return SeatClass::enterRoom(seat);
         if (step == QLatin1String("alt+u"))
             return seat.key(QStringLiteral("alt+u")) && seat.waitShown(QStringLiteral("participantsPanel"), 10000);
         if (step == QLatin1String("end")) {
@@ -58,6 +62,8 @@ private slots:
                                    << QStringLiteral("page-0");
         QTest::newRow("settings") << QStringLiteral("open settings") << QStringLiteral("Settings")
                                   << QStringLiteral("settingsSearch") << QStringLiteral("settingsSearch");
+        QTest::newRow("pre-join card") << QStringLiteral("open the class") << QStringLiteral("Tandro Meeting")
+                                       << QString() << QStringLiteral("prejoinCard");
         QTest::newRow("meeting") << QStringLiteral("enter the meeting") << QStringLiteral("Tandro Meeting") << QStringLiteral("tool:audio")
                                  << QStringLiteral("tool:audio");
         QTest::newRow("participants") << QStringLiteral("alt+u") << QStringLiteral("Tandro Meeting") << QStringLiteral("")

@@ -323,7 +323,9 @@ private slots:
         SEAT_DO(teacher, click(QStringLiteral("assistant"), 10000));
     }
 
-    // An empty pane's line wraps inside 420 px and shows whole, centred under its title.
+    // An empty pane's line wraps inside 420 px and shows whole, centred under its title; the
+    // block stands well below the pane's own title, at the 4 px under that title and its own
+    // 56 px above.
     void anEmptyPaneWrapsItsLine()
     {
         Seat &teacher = *m_teacher;
@@ -331,7 +333,7 @@ private slots:
         SEAT_DO(teacher, click(QStringLiteral("recNav4"), 20000));
         const QString line = QStringLiteral("Files are not part of Tandro yet. Your recordings are under All meeting assets.");
         SEAT_DO(teacher, waitSees(line, 20000));
-        QRect title, text;
+        QRect title, text, pane;
         bool whole = false;
         for (const Seat::Drawn &d : teacher.drawn()) {
             if (d.text == line) {
@@ -339,8 +341,13 @@ private slots:
                 whole = d.whole && !d.elided;
             } else if (d.text == QLatin1String("No files yet")) {
                 title = d.rect;
+            } else if (d.text == QLatin1String("All files")) {
+                pane = d.rect;
             }
         }
+        QVERIFY2(pane.isValid() && title.isValid(), qPrintable(teacher.drawnTexts().join(u'|')));
+        const int gap = title.top() - pane.bottom() - 1;
+        QVERIFY2(gap >= 56 && gap <= 64, qPrintable(QStringLiteral("the empty state's title is %1 px under the pane's").arg(gap)));
         QVERIFY2(title.isValid() && whole, qPrintable(teacher.drawnTexts().join(u'|')));
         QVERIFY2(text.width() <= 420 && text.height() >= 30,
                  qPrintable(QStringLiteral("the line is drawn %1x%2").arg(text.width()).arg(text.height())));

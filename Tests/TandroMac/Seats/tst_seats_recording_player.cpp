@@ -1,7 +1,7 @@
 // A teacher plays one of their recordings as a person does: the list says how long it is, the
 // player's stage shows the play button and the bar over the picture, the bar plays, changes the
-// speed and the volume, and the owner's head row has More and Share; a narrow card keeps its buttons;
-// the Trash asks before it deletes for good.
+// speed and the volume, the owner's head row has More and Share, and Rename's field takes the
+// keys; a narrow card keeps its buttons; the Trash asks before it deletes for good.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -69,6 +69,14 @@ private slots:
         SEAT_DO(*m_teacher, waitSees(QStringLiteral("Open in browser"), 10000));
         SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
         SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Open in browser"), 10000));
+
+        // Rename gives its field the keyboard as it opens: what is typed next is the new name.
+        SEAT_DO(*m_teacher, click(QStringLiteral("recRename"), 10000));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("recRenameText"), 10000));
+        SEAT_DO(*m_teacher, typeText(QStringLiteral("Forces, part two")));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Forces, part two"), 10000, QStringLiteral("recRenameText")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("recRenamePanel"), 10000));
 
         // The small floating window, and Escape back to the normal one: the window is made anew
         // for the on-top hint and must keep the keyboard.

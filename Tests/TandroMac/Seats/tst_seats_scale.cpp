@@ -2,10 +2,14 @@
 // and Settings fit the screen, and what a page draws is read whole, no text over another.
 
 #include "Seat.h"
+#include "SeatApi.h"
 #include "SeatClass.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 #include <memory>
@@ -16,6 +20,7 @@ class TestSeatsScale : public QObject
 
     SeatWorld m_world;
     std::unique_ptr<Seat> m_teacher;
+    std::unique_ptr<Seat> m_dark;
 
     // Texts cut by an edge, and pairs drawn over each other, among what the window draws now.
     static QStringList faults(const QList<Seat::Drawn> &drawn)
@@ -36,33 +41,76 @@ class TestSeatsScale : public QObject
         return out;
     }
 
+    // The seat in light or dark, started at its least size the first time it is asked for.
+    Seat *seatIn(bool dark)
+    {
+        std::unique_ptr<Seat> &seat = dark ? m_dark : m_teacher;
+        if (seat)
+            return seat->running() ? seat.get() : nullptr;
+        seat = std::make_unique<Seat>(dark ? QStringLiteral("dark") : QStringLiteral("teacher"));
+        seat->setScreenSize(QSize(2560, 1440));
+        seat->setEnv(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        if (!seat->setSetting(QStringLiteral("general.colorMode"), dark ? QStringLiteral("dark") : QStringLiteral("light")) ||
+            !SeatClass::startAsTeacher(*seat, m_world))
+            return nullptr;
+        // As small as a person can make it (the window stops at its least size, so the ask
+        // itself is not met): the pages must hold there too.
+        seat->resizeWindow(QStringLiteral("Tandro"), QSize(1000, 600), 3000);
+        if (!TestEnv::waitFor([&] { return seat->windowTitled(QStringLiteral("Tandro")).height() <= 1300; }, 10000))
+            return nullptr;
+        return seat.get();
+    }
+
 private slots:
     void initTestCase()
     {
         QVERIFY2(m_world.start(), qPrintable(m_world.error()));
-        m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
-        m_teacher->setScreenSize(QSize(2560, 1440));
-        m_teacher->setEnv(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-        QVERIFY2(SeatClass::startAsTeacher(*m_teacher, m_world), qPrintable(m_teacher->error()));
-        // As small as a person can make it (the window stops at its least size, so the ask
-        // itself is not met): the pages must hold there too.
-        m_teacher->resizeWindow(QStringLiteral("Tandro"), QSize(1000, 600), 3000);
-        QVERIFY2(TestEnv::waitFor([&] { return m_teacher->windowTitled(QStringLiteral("Tandro")).height() <= 1300; }, 10000),
-                 "the window does not shrink");
+        // Tasks whose rows hold every chip beside a title too long for the row.
+        SeatApi api(m_world.apiBase());
+        QVERIFY(api.signInAsTeacher());
+        const QString due = QDate::currentDate().addDays(3).toString(Qt::ISODate);
+        for (const QString &priority : {QStringLiteral("high"), QStringLiteral("medium"), QStringLiteral("low")}) {
+            const QJsonObject task{
+                {QStringLiteral("title"), QStringLiteral("Mark the Year 9 lab safety worksheets and write a note to "
+                                                         "each parent whose child missed the practical (%1)")
+                                              .arg(priority)},
+                {QStringLiteral("priority"), priority},
+                {QStringLiteral("due"), due},
+                {QStringLiteral("checklist"), QJsonArray{QJsonObject{{QStringLiteral("text"), QStringLiteral("Set A")}},
+                                                         QJsonObject{{QStringLiteral("text"), QStringLiteral("Set B")}}}},
+                {QStringLiteral("assigneeIds"), QJsonArray{QStringLiteral("u-teacher1"), QStringLiteral("u-teacher2")}}};
+            QCOMPARE(api.call("POST", QStringLiteral("/tasks"), task).first, 201);
+        }
+        QVERIFY2(seatIn(false), qPrintable(m_teacher->error()));
     }
 
     void eachPageFits_data()
     {
         QTest::addColumn<QString>("rail");
         QTest::addColumn<QString>("page");
-        QTest::newRow("home") << QStringLiteral("railItem-0") << QStringLiteral("page-0");
-        QTest::newRow("meetings") << QStringLiteral("railItem-1") << QStringLiteral("page-1");
-        QTest::newRow("chat") << QStringLiteral("railItem-23") << QStringLiteral("page-23");
-        QTest::newRow("scheduler") << QStringLiteral("railItem-4") << QStringLiteral("page-4");
-        QTest::newRow("contacts") << QStringLiteral("railItem-5") << QStringLiteral("page-5");
-        QTest::newRow("tasks") << QStringLiteral("railItem-7") << QStringLiteral("page-7");
-        QTest::newRow("recordings") << QStringLiteral("railItem-2") << QStringLiteral("page-2");
-        QTest::newRow("whiteboards") << QStringLiteral("railItem-6") << QStringLiteral("page-6");
+        QTest::addColumn<bool>("dark");
+        // Items of the page's side column, each whole in the window and off the others (its
+        // buttons draw no text that the check above would see).
+        QTest::addColumn<QStringList>("apart");
+        QStringList taskColumn{QStringLiteral("taskNew"), QStringLiteral("taskSearch")};
+        for (int i = 0; i < 7; ++i)
+            taskColumn << QStringLiteral("taskView%1").arg(i);
+        taskColumn << QStringLiteral("taskHelp");
+        const QStringList recordingsColumn{QStringLiteral("recNav8"), QStringLiteral("recPinned"),
+                                           QStringLiteral("recPinnedNote"), QStringLiteral("recTrashNav"),
+                                           QStringLiteral("recGear")};
+        QTest::newRow("home") << QStringLiteral("railItem-0") << QStringLiteral("page-0") << false << QStringList();
+        QTest::newRow("meetings") << QStringLiteral("railItem-1") << QStringLiteral("page-1") << false << QStringList();
+        QTest::newRow("chat") << QStringLiteral("railItem-23") << QStringLiteral("page-23") << false << QStringList();
+        QTest::newRow("scheduler") << QStringLiteral("railItem-4") << QStringLiteral("page-4") << false << QStringList();
+        QTest::newRow("contacts") << QStringLiteral("railItem-5") << QStringLiteral("page-5") << false << QStringList();
+        QTest::newRow("tasks") << QStringLiteral("railItem-7") << QStringLiteral("page-7") << false << taskColumn;
+        QTest::newRow("recordings") << QStringLiteral("railItem-2") << QStringLiteral("page-2") << false
+                                    << recordingsColumn;
+        QTest::newRow("whiteboards") << QStringLiteral("railItem-6") << QStringLiteral("page-6") << false << QStringList();
+        QTest::newRow("tasks, dark") << QStringLiteral("railItem-7") << QStringLiteral("page-7") << true << taskColumn;
+        QTest::newRow("recordings, dark") << QStringLiteral("railItem-2") << QStringLiteral("page-2") << true
+                                          << recordingsColumn;
     }
 
     // The page shown from the rail: the window lies on the screen, and neither the page nor the
@@ -71,7 +119,10 @@ private slots:
     {
         QFETCH(QString, rail);
         QFETCH(QString, page);
-        Seat &seat = *m_teacher;
+        QFETCH(bool, dark);
+        Seat *shown = seatIn(dark);
+        QVERIFY2(shown, qPrintable((dark ? m_dark : m_teacher)->error()));
+        Seat &seat = *shown;
         SEAT_DO(seat, click(rail, 20000));
         SEAT_DO(seat, waitShown(page, 20000));
         const QRect screen(QPoint(0, 0), QSize(2560, 1440));
@@ -87,6 +138,19 @@ private slots:
             return found.isEmpty();
         }, 5000);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")) + seat.grab(page)));
+
+        QFETCH(QStringList, apart);
+        QList<QRect> rects;
+        for (const QString &name : apart) {
+            const QRect r = seat.screenRect(name);
+            QVERIFY2(!r.isEmpty() && window.contains(r),
+                     qPrintable(QStringLiteral("%1 lies at %2,%3 %4x%5, outside the window").arg(name).arg(r.x()).arg(r.y())
+                                    .arg(r.width()).arg(r.height())));
+            for (qsizetype i = 0; i < rects.size(); ++i)
+                QVERIFY2(!rects[i].adjusted(1, 1, -1, -1).intersects(r.adjusted(1, 1, -1, -1)),
+                         qPrintable(QStringLiteral("%1 and %2 draw over each other").arg(apart[i], name)));
+            rects << r;
+        }
     }
 
     // Settings opens on the screen, whole.
@@ -105,7 +169,11 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
     }
 
-    void cleanupTestCase() { m_teacher.reset(); }
+    void cleanupTestCase()
+    {
+        m_dark.reset();
+        m_teacher.reset();
+    }
 };
 
 TANDRO_TEST_MAIN_CORE(TestSeatsScale)

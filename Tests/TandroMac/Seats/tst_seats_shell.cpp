@@ -4,6 +4,7 @@
 // about themselves on Linux, and how it draws where OpenGL is a software rasterizer.
 
 #include "Seat.h"
+#include "SeatApi.h"
 #include "SeatClass.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
@@ -114,6 +115,25 @@ private slots:
         }
         SEAT_DO(seat, waitSees(QStringLiteral("Welcome to Tandro"), 20000));
         SEAT_DO(seat, waitReachable(QStringLiteral("landingSignIn")));
+    }
+
+    // The teacher's sessions are ended from another device: the seat's next call finds its
+    // session refused, and the sign-in pane says what happened in words a person reads, not
+    // the service's bare refusal.
+    void aSessionEndedElsewhereSaysSo()
+    {
+        Seat seat(QStringLiteral("teacher"));
+        QVERIFY2(signedIn(seat), qPrintable(seat.error()));
+        SeatApi other(m_world->apiBase());
+        QVERIFY(other.signInAsTeacher());
+        QCOMPARE(other.call("POST", QStringLiteral("/auth/sessions/revoke-all")).first, 204);
+        // The home page's own polls usually find it first; else the next page opened does.
+        const QString sentence = QStringLiteral("You were signed out of this device. Please sign in again.");
+        if (!seat.waitSees(sentence, 5000))
+            SEAT_DO(seat, click(QStringLiteral("railItem-1")));
+        SEAT_DO(seat, waitSees(sentence, 20000));
+        QVERIFY2(seat.waitSeesNot(QStringLiteral("Unauthorized"), 1000),
+                 qPrintable(seat.drawnTexts().join(QStringLiteral(" | "))));
     }
 
     // Notifications & sounds: each count sits in an accent capsule between the label's
@@ -601,6 +621,9 @@ private slots:
     void aClassChatCountsItsHost()
     {
         Seat seat(QStringLiteral("teacher"));
+        // Reminders off: the class starts minutes after the service does, and its reminder card
+        // would open over the chat's top right, where the members button is.
+        QVERIFY(seat.setSetting(QStringLiteral("notifications.upcoming"), false));
         QVERIFY2(signedIn(seat), qPrintable(seat.error()));
         QVERIFY2(SeatClass::startClass(seat), qPrintable(seat.error()));
         SEAT_DO(seat, click(QStringLiteral("toolEnd")));

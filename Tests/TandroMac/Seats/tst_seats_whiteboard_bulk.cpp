@@ -117,17 +117,21 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Share whiteboard"), 15000, QStringLiteral("rowMenu")));
         SEAT_DO(*m_teacher, click(QStringLiteral("wbPick:") + QString::fromLatin1(kBoardTitle), 30000));
 
-        // Each square takes a quarter of its cell.
+        // Each square takes a quarter of its cell; at a small zoom its edge, which never draws
+        // thinner than a hairline, adds up to a pixel round it.
         double before = -1;
         QRect area;
         if (!TestEnv::waitFor(
                 [&] {
                     area = {};
                     before = inked(*m_student, area);
-                    return before > 0.2 && before < 0.3;
+                    return before > 0.2 && before < 0.4;
                 },
                 60000))
-            QFAIL(qPrintable(QStringLiteral("the shared board is %1 inked").arg(before) +
+            QFAIL(qPrintable(QStringLiteral("the shared board is %1 inked, in %2 x %3 px")
+                                 .arg(before)
+                                 .arg(area.width())
+                                 .arg(area.height()) +
                              m_student->grab(QStringLiteral("shared"))));
 
         // The teacher's canvas takes the keys once it is clicked.

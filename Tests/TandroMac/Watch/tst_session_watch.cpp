@@ -79,7 +79,7 @@ private slots:
         QTest::addColumn<QString>("errorText");
 
         QTest::newRow("401 then 200 keeps the session") << 0 << QByteArray() << false << false << "";
-        QTest::newRow("401 then 401 ends it") << 0 << QByteArray() << true << true << "Unauthorized";
+        QTest::newRow("401 then 401 ends it") << 0 << QByteArray() << true << true << ShSessionWatch::kSignedOutElsewhere;
         QTest::newRow("the server's message is shown")
             << 401 << QByteArray(R"({"message":"Your session was ended on another device."})") << false << true
             << "Your session was ended on another device.";

@@ -219,9 +219,10 @@ float FadeStep(FadeState &st, int64_t nowUs)
     return tandro::smoothstep(st.fade);
 }
 
-bool DrawLook(const StudioLook &look, const Face &face, uint8_t *frame, int w, int h, float f)
+bool DrawLook(const FxSettings &look, const Face &face, uint8_t *frame, int w, int h, float f)
 {
-    if (!frame || w < 16 || h < 16 || !face.valid || (look.brow < 0 && look.moustache < 0 && look.lip < 0))
+    if (!frame || w < 16 || h < 16 || !face.valid ||
+        (look.brow.index < 0 && look.moustache.index < 0 && look.lip.index < 0))
         return false;
     FaceFrame fr;
     if (!BuildFrame(face, w, h, fr) || fr.E < 14)
@@ -232,13 +233,13 @@ bool DrawLook(const StudioLook &look, const Face &face, uint8_t *frame, int w, i
     layer.targetHeight = h;
     layer.measuring = false;
     const Target target{frame, nullptr};
-    if (look.lip >= 0 && look.lipAlpha > 0)
-        DrawLips(face, fr, look.lipRgb, f * look.lipAlpha, layer, target, true);
-    if (look.moustache >= 0 && look.moustache < kMoustacheCount)
-        DrawMoustache(fr, look.moustache, look.moustacheRgb, f, layer, target);
-    if (look.brow >= 0 && look.brow < kBrowCount) {
-        DrawBrow(face, fr, look.brow, look.browRgb, f, layer, target, true);
-        DrawBrow(face, fr, look.brow, look.browRgb, f, layer, target, false);
+    if (look.lip.index >= 0 && look.lip.alpha > 0)
+        DrawLips(face, fr, look.lip.rgb, f * look.lip.alpha, layer, target, true);
+    if (look.moustache.index >= 0 && look.moustache.index < kMoustacheCount)
+        DrawMoustache(fr, look.moustache.index, look.moustache.rgb, f, layer, target);
+    if (look.brow.index >= 0 && look.brow.index < kBrowCount) {
+        DrawBrow(face, fr, look.brow.index, look.brow.rgb, f, layer, target, true);
+        DrawBrow(face, fr, look.brow.index, look.brow.rgb, f, layer, target, false);
     }
     return true;
 }
@@ -275,9 +276,10 @@ Item StudioMoustacheItem(int index)
     return {MoustacheId(index), MoustacheName(index), 1};
 }
 
-void RenderStudio(const StudioLook &look, const Face &face, uint8_t *frame, int w, int h)
+void RenderStudio(const FxSettings &look, const Face &face, uint8_t *frame, int w, int h)
 {
-    if (!frame || w < 16 || h < 16 || !face.valid || (look.brow < 0 && look.moustache < 0 && look.lip < 0))
+    if (!frame || w < 16 || h < 16 || !face.valid ||
+        (look.brow.index < 0 && look.moustache.index < 0 && look.lip.index < 0))
         return;
     FaceFrame fr;
     if (!BuildFrame(face, w, h, fr) || fr.E < 14)

@@ -20,7 +20,7 @@ float FadeStep(FadeState &state, int64_t nowUs);
 
 // Draws the parts of the look that are on at the strength; false when nothing could be drawn
 // (no usable face, a face too small, a picture below 16 pixels).
-bool DrawLook(const StudioLook &look, const Face &face, uint8_t *nv12, int width, int height, float strength);
+bool DrawLook(const FxSettings &look, const Face &face, uint8_t *nv12, int width, int height, float strength);
 
 // The frontal face the thumbnails are drawn on.
 const Face &TemplateFace();

@@ -6,6 +6,18 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// A part of the look from its index and colour keys; an index outside [0, count) is none.
+tandro::fx::FxTint tintAt(const SettingsStore &s, const QString &indexKey, const QString &rgbKey, int count,
+                          quint32 rgb)
+{
+    const qint64 index = s.intValue(indexKey, -1);
+    return {index >= 0 && index < count ? int32_t(index) : -1, quint32(s.intValue(rgbKey, rgb)) & 0xFFFFFF};
+}
+
+} // namespace
+
 std::optional<FxKind> fxKindFrom(int raw)
 {
     if (raw < 0 || raw > 7)
@@ -102,24 +114,24 @@ FxChoice FxChoice::load(const SettingsStore &s, QStringList *unknown)
         if (c.avatar < 0 && unknown)
             unknown->append(QStringLiteral("avatar:") + avatar);
     }
-    const qint64 brow = s.intValue(QStringLiteral("video.studio.brow"), -1);
-    c.brow = brow >= 0 && brow < tdx_fx_count(4) ? int(brow) : -1;
-    const qint64 moustache = s.intValue(QStringLiteral("video.studio.moustache"), -1);
-    c.moustache = moustache >= 0 && moustache < tdx_fx_count(5) ? int(moustache) : -1;
-    c.lip = s.intValue(QStringLiteral("video.studio.lip"), -1) == 0 ? 0 : -1;
-    c.browRgb = quint32(s.intValue(QStringLiteral("video.studio.browRgb"), TdxArt::kFaceHair)) & 0xFFFFFF;
-    c.moustacheRgb = quint32(s.intValue(QStringLiteral("video.studio.moustacheRgb"), TdxArt::kFaceHair)) & 0xFFFFFF;
-    c.lipRgb = quint32(s.intValue(QStringLiteral("video.studio.lipRgb"), TdxArt::kLipColours[0])) & 0xFFFFFF;
-    c.lipAlpha = float(std::clamp<qint64>(s.intValue(QStringLiteral("video.studio.lipAlpha"), 55), 0, 100)) / 100.f;
+    c.brow = tintAt(s, QStringLiteral("video.studio.brow"), QStringLiteral("video.studio.browRgb"), tdx_fx_count(4),
+                    TdxArt::kFaceHair);
+    c.moustache = tintAt(s, QStringLiteral("video.studio.moustache"), QStringLiteral("video.studio.moustacheRgb"),
+                         tdx_fx_count(5), TdxArt::kFaceHair);
+    // One lip colour: only index 0 exists.
+    c.lip =
+        tintAt(s, QStringLiteral("video.studio.lip"), QStringLiteral("video.studio.lipRgb"), 1, TdxArt::kLipColours[0]);
+    c.lip.alpha = float(std::clamp<qint64>(s.intValue(QStringLiteral("video.studio.lipAlpha"), 55), 0, 100)) / 100.f;
     return c;
 }
 
 bool FxChoice::usesFace() const
 {
-    return avatar >= 0 || brow >= 0 || moustache >= 0 || lip >= 0 || (stickerKind >= 0 && stickerNeedsFace);
+    return avatar >= 0 || brow.index >= 0 || moustache.index >= 0 || lip.index >= 0 ||
+           (stickerKind >= 0 && stickerNeedsFace);
 }
 
 bool FxChoice::drawsSomething() const
 {
-    return avatar >= 0 || stickerKind >= 0 || frame >= 0 || brow >= 0 || moustache >= 0 || lip >= 0;
+    return avatar >= 0 || stickerKind >= 0 || frame >= 0 || brow.index >= 0 || moustache.index >= 0 || lip.index >= 0;
 }

@@ -2,6 +2,7 @@
 // The effect catalogue as the views see it, and the effect choice the camera path applies,
 // read from the settings. The items themselves come from the effects library.
 
+#include "FxEffect.h"
 #include "TdxArt.h"
 
 #include <QImage>
@@ -39,21 +40,17 @@ struct FxItem
     bool operator==(const FxItem &) const = default;
 };
 
-// The effects the library draws on a picture: avatar, sticker, frame and the looks, each -1 for
-// none. The camera's choice and the still renders of the sample face both pass these.
-struct FxPick
+// The effects the library draws on a picture, starting with the looks' own colours. The camera's
+// choice and the still renders of the sample face both pass these.
+struct FxPick : tandro::fx::FxSettings
 {
-    int avatar = -1;
-    int stickerKind = -1;
-    int stickerIndex = 0;
-    int frame = -1;
-    int brow = -1;
-    quint32 browRgb = TdxArt::kFaceHair;
-    int moustache = -1;
-    quint32 moustacheRgb = TdxArt::kFaceHair;
-    int lip = -1;
-    quint32 lipRgb = TdxArt::kLipColours[0];
-    float lipAlpha = 0.55f;
+    FxPick()
+    {
+        brow.rgb = TdxArt::kFaceHair;
+        moustache.rgb = TdxArt::kFaceHair;
+        lip.rgb = TdxArt::kLipColours[0];
+        lip.alpha = 0.55f;
+    }
 
     bool operator==(const FxPick &) const = default;
 };

@@ -3,6 +3,7 @@
 #include "FxModelLoader.h"
 #include "MtBgLibrary.h"
 
+#include "FxEffect.h"
 #include "FxLib.h"
 #include "FxPicture.h"
 #include "FxThumbCache.h"
@@ -111,9 +112,9 @@ void FxEngine::sync(bool enabled, int bgMode, const QString &bgImage)
                          .arg(next.stickerKind)
                          .arg(next.stickerIndex)
                          .arg(next.frame)
-                         .arg(next.brow)
-                         .arg(next.moustache)
-                         .arg(next.lip));
+                         .arg(next.brow.index)
+                         .arg(next.moustache.index)
+                         .arg(next.lip.index));
     for (const QString &id : unknown)
         if (!m_unknownLogged.contains(id)) {
             m_unknownLogged.append(id);
@@ -261,13 +262,11 @@ bool FxEngine::finish(uint8_t *bgra, int width, int height, int stride, const Fx
     m_nv12.resize(size_t(tandro::video::nv12Size(width, height)));
     if (c.avatar >= 0) {
         tdx_fx_nv12_fill(m_nv12.data(), width, height, tdx_fx_avatar_background(c.avatar));
-        if (!tdx_fx_process(c.avatar, -1, 0, c.frame, -1, 0, -1, 0, 0.f, -1, 0, 1, m_nv12.data(), width, height))
+        if (!tandro::fx::process(c, true, {m_nv12.data(), width, height}))
             return false;
     } else {
         tdx_fx_bgra_to_nv12(bgra, stride, width, height, m_nv12.data());
-        const bool drawn =
-            draw && tdx_fx_process(-1, c.stickerKind, c.stickerIndex, c.frame, c.brow, c.browRgb, c.moustache,
-                                   c.moustacheRgb, c.lipAlpha, c.lip, c.lipRgb, 1, m_nv12.data(), width, height);
+        const bool drawn = draw && tandro::fx::process(c, true, {m_nv12.data(), width, height});
         if (!drawn && !denoise)
             return false;
         if (denoise) {

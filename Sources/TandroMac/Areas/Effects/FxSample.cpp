@@ -1,6 +1,7 @@
 #include "FxSample.h"
 
 #include "FxCatalog.h"
+#include "FxEffect.h"
 #include "FxLib.h"
 #include "PictureConvert.h"
 #include "SampleFace.h"
@@ -27,10 +28,8 @@ FxSample::Result FxSample::render(const Pick &p, const Scene &in, bool face, dou
     const double t0 = tdx_fx_now_ms();
     Result r;
     r.nv12 = in.nv12;
-    r.code =
-        tdx_fx_render_static(p.avatar, p.stickerKind, p.stickerIndex, p.frame, p.brow, p.browRgb, p.moustache,
-                             p.moustacheRgb, p.lipAlpha, timeMs, p.lip, p.lipRgb, face ? in.points.data() : nullptr,
-                             face ? in.regionCounts.data() : nullptr, r.nv12.data(), in.width, in.height);
+    r.code = tandro::fx::renderStill(p, timeMs, face ? in.points.data() : nullptr,
+                                     face ? in.regionCounts.data() : nullptr, {r.nv12.data(), in.width, in.height});
     r.ms = tdx_fx_now_ms() - t0;
     r.changed = tdx_fx_diff(in.nv12.data(), r.nv12.data(), int32_t(r.nv12.size()), 2);
     return r;

@@ -91,10 +91,10 @@ QString FxSelfTest::run(const Engines &engines, const SettingsStore &settings)
                 pick.stickerIndex = item.index;
                 break;
             case FxKind::brow:
-                pick.brow = item.index;
+                pick.brow.index = item.index;
                 break;
             default:
-                pick.moustache = item.index;
+                pick.moustache.index = item.index;
                 break;
             }
             add(line(QStringLiteral("%1 %2 (%3)").arg(QLatin1String(k.word), item.itemId, item.name),
@@ -103,8 +103,8 @@ QString FxSelfTest::run(const Engines &engines, const SettingsStore &settings)
     }
     for (int i = 0; i < 8; ++i) {
         FxSample::Pick pick;
-        pick.lip = 0;
-        pick.lipRgb = FxCatalog::lipRgb[i];
+        pick.lip.index = 0;
+        pick.lip.rgb = FxCatalog::lipRgb[i];
         add(line(QStringLiteral("lip color ") + QLatin1String(FxCatalog::lipName[i]),
                  FxSample::render(pick, *scene, true, 1000), 40));
     }

@@ -98,7 +98,7 @@ void FxShots::build(const QString &kind, const FxSelfTest::Engines &engines, con
         s.tiles.append({QLatin1String(l.word) + QStringLiteral(":none"), QStringLiteral("None"), bare});
         for (const FxItem &item : FxCatalog::items(l.kind)) {
             FxSample::Pick pick;
-            (l.kind == FxKind::brow ? pick.brow : pick.moustache) = item.index;
+            (l.kind == FxKind::brow ? pick.brow : pick.moustache).index = item.index;
             s.tiles.append({QLatin1String(l.word) + QLatin1Char(':') + item.itemId, item.name,
                             drawn(FxSample::render(pick, *scene, true, 1000), *scene, face)});
         }
@@ -108,8 +108,8 @@ void FxShots::build(const QString &kind, const FxSelfTest::Engines &engines, con
         QStringLiteral("lips"), QStringLiteral("Studio effects \u2013 Lip color (opacity 55)"), 8, 120, 120, {}};
     for (int i = 0; i < 8; ++i) {
         FxSample::Pick pick;
-        pick.lip = 0;
-        pick.lipRgb = FxCatalog::lipRgb[i];
+        pick.lip.index = 0;
+        pick.lip.rgb = FxCatalog::lipRgb[i];
         lips.tiles.append({QStringLiteral("lip:%1").arg(i), QLatin1String(FxCatalog::lipName[i]),
                            drawn(FxSample::render(pick, *scene, true, 1000), *scene, face)});
     }

@@ -237,6 +237,7 @@ void MeetingRoomInfo::onRoomInfo(bool recording)
         self->m_recStartMs = 0;
         emit self->secondsChanged();
         TdxLog::line(QStringLiteral("recording: stopped (still off after 5 s)"));
+        emit self->recordingStopped();
         self->recStoppedPrompt();
         if (self)
             emit self->participantsStale();

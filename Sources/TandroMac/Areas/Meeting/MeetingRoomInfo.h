@@ -129,6 +129,8 @@ signals:
     void recordingChanged();
     // The room's recording started; `onJoin` when it ran before this seat came.
     void recordingStarted(bool onJoin);
+    // It stopped, and stayed stopped past the grace time.
+    void recordingStopped();
     // The participants list shows the recording again.
     void participantsStale();
     void volBannerChanged();

@@ -75,12 +75,11 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     m_d->micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
     m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *this, join.micOn, join.camOn, settings(), videoFx(), this);
     // After the local media: the camera send plan is handed to them.
-    m_d->tileFeature =
-        new MeetingTiles(*m_d->localMedia, *m_d->roomInfo, *m_d->deps.clock, *this, settings(),
-                         m_d->hubs.hostStats(), this);
-    m_d->encryption = new MeetingEncryption({*m_d->roomInfo, *m_d->dialogs, *m_d->localMedia, *m_d->tileFeature}, *this,
-                                            {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, settings(),
-                                            this);
+    m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->roomInfo, *m_d->deps.clock, *this, settings(),
+                                        m_d->hubs.hostStats(), this);
+    m_d->encryption =
+        new MeetingEncryption({*m_d->roomInfo, *m_d->dialogs, *m_d->localMedia, *m_d->tileFeature}, *this,
+                              {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, settings(), this);
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
     watchDevices();

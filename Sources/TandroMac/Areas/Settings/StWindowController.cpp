@@ -1,6 +1,7 @@
 #include "StWindowController.h"
 
 #include "AppState.h"
+#include "ShFileChooser.h"
 #include "ShMain.h"
 #include "ShWindowGuard.h"
 #include "StC.h"
@@ -128,6 +129,8 @@ void StWindowController::close()
 
 void StWindowController::escape()
 {
+    if (ShFileChooser::dismissOver(m_window))
+        return;
     StNavModel &nav = m_nav;
     if (!nav.search().isEmpty()) {
         nav.setSearch(QString());

@@ -4,6 +4,9 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <iterator>
+
 ApiReply ApiReply::from(const Api::Result &result)
 {
     if (result)
@@ -56,7 +59,31 @@ QList<QJsonObject> ApiReply::items() const
     return out;
 }
 
+namespace {
+
+// The names HTTP gives its refusals, as servers put them in a body when they have nothing to say.
+bool statusName(const QString &text)
+{
+    static const QLatin1StringView names[] = {
+        QLatin1StringView("Bad Request"),         QLatin1StringView("Unauthorized"),
+        QLatin1StringView("Forbidden"),           QLatin1StringView("Not Found"),
+        QLatin1StringView("Method Not Allowed"),  QLatin1StringView("Request Timeout"),
+        QLatin1StringView("Conflict"),            QLatin1StringView("Gone"),
+        QLatin1StringView("Payload Too Large"),   QLatin1StringView("Unsupported Media Type"),
+        QLatin1StringView("Unprocessable Entity"), QLatin1StringView("Too Many Requests"),
+        QLatin1StringView("Internal Server Error"), QLatin1StringView("Not Implemented"),
+        QLatin1StringView("Bad Gateway"),         QLatin1StringView("Service Unavailable"),
+        QLatin1StringView("Gateway Timeout"),
+    };
+    const QString t = text.trimmed();
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](QLatin1StringView n) { return t.compare(n, Qt::CaseInsensitive) == 0; });
+}
+
+} // namespace
+
 QString ApiReply::serverMessage(const QString &separator) const
 {
-    return TdxJson::message(object(), separator);
+    const QString message = TdxJson::message(object(), separator);
+    return statusName(message) ? QString() : message;
 }

@@ -35,6 +35,8 @@ struct ApiReply
     // The objects of a top-level array; only when that array is empty (or missing), the
     // objects of the envelope's "items".
     QList<QJsonObject> items() const;
-    // The service's "message" (a text, or its texts joined by separator); empty when it has none.
+    // The service's "message" (a text, or its texts joined by separator); empty when it has none,
+    // or when it is only a status's name ("Unauthorized"), which tells a person nothing the
+    // caller's own sentence does not.
     QString serverMessage(const QString &separator = QStringLiteral(", ")) const;
 };

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr const char *kChooserName = "fileChooser";
+
 // The engine that built what the window shows: a view's own, or that of the window's items.
 QQmlEngine *engineOf(QQuickWindow *window)
 {
@@ -89,9 +91,11 @@ void ask(const QByteArray &source, const QVariantMap &properties, const char *an
     }
     // The chooser goes with its window: a window closed under it ends the question unanswered.
     dialog->setParent(window);
+    dialog->setObjectName(QString::fromLatin1(kChooserName));
     QPointer<QObject> asker(context);
     new ChooserEnd(dialog, [dialog, asker, answer, done](bool accepted) {
         const QUrl url = accepted ? dialog->property(answer).toUrl() : QUrl();
+        dialog->setObjectName(QString()); // answered: no longer one to dismiss
         dialog->deleteLater();
         if (asker)
             done(url);
@@ -117,6 +121,17 @@ void folder(const QString &title, const QString &start, QObject *context, Answer
         properties.insert(QStringLiteral("currentFolder"), QUrl::fromLocalFile(start));
     ask("import QtQuick.Dialogs\nFolderDialog {}", properties, "selectedFolder", context,
         [done](const QUrl &url) { done(url.toLocalFile()); });
+}
+
+bool dismissOver(QObject *window)
+{
+    if (!window)
+        return false;
+    const QList<QObject *> open =
+        window->findChildren<QObject *>(QString::fromLatin1(kChooserName), Qt::FindDirectChildrenOnly);
+    for (QObject *dialog : open)
+        QMetaObject::invokeMethod(dialog, "reject");
+    return !open.isEmpty();
 }
 
 } // namespace ShFileChooser

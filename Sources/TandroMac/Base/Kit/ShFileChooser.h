@@ -22,4 +22,9 @@ void openFile(const QString &title, const QStringList &nameFilters, QObject *con
 // The folder picked, starting in `start`, or empty, the same way.
 void folder(const QString &title, const QString &start, QObject *context, Answer done);
 
+// Closes unanswered the choosers open over `window`; false when there was none. A window that
+// closes on Escape asks this first: while a drawn chooser is still taking the keyboard, the
+// key would otherwise close the window behind it.
+bool dismissOver(QObject *window);
+
 } // namespace ShFileChooser

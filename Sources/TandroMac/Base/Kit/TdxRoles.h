@@ -115,6 +115,10 @@ class TdxRoles : public QObject
     TDX_ROLE(presenceBusy, 0xC22826, 0xC22826)
     TDX_ROLE(shareBorder, 0x9A6BFF, 0x9A6BFF)
     TDX_ROLE(shareBorderPaused, 0xFDC357, 0xFDC357)
+    // The chat screenshot's choice: the veil over what would not be taken, and the line round
+    // what would.
+    TDX_ROLE(shotVeil, 0x6E000000, 0x6E000000)
+    TDX_ROLE(shotEdge, 0xFFFFFF, 0xFFFFFF)
     // The veil a hovered or pressed flat button or a toast's control lays over what is under it,
     // at the opacity of its state: darkening in light mode, lightening in dark.
     TDX_ROLE(hoverVeil, 0x000000, 0xFFFFFF)

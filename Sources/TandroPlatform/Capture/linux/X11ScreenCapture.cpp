@@ -337,6 +337,17 @@ QImage X11ScreenCapture::snapshot(const ShareSource &source, QSize maxSize)
     return shot.toImage().scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+QImage X11ScreenCapture::screenStill(const QString &screen)
+{
+    QScreen *s = QGuiApplication::primaryScreen();
+    const QScreen *named = screenNamed(screen);
+    if (!s || !named || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    // Off the root, so the app's own windows are in it as they are drawn.
+    const QRect f = pixels(*named);
+    return s->grabWindow(0, f.x(), f.y(), f.width(), f.height()).toImage();
+}
+
 bool X11ScreenCapture::leavesOutOwnWindows() const
 {
     // A screen is composed without them where its pixels are plain 32-bit ones.

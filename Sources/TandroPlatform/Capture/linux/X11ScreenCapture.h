@@ -27,6 +27,7 @@ public:
     std::optional<QRect> workArea(const QString &screen) const override;
     std::optional<QRect> windowFrame(quint32 windowId) const override;
     QImage snapshot(const ShareSource &source, QSize maxSize) override;
+    QImage screenStill(const QString &screen) override;
     bool leavesOutOwnWindows() const override;
     std::expected<std::unique_ptr<ScreenCaptureStream>, QString>
     start(const CapturePlan &plan, std::shared_ptr<tandro::room::LocalVideoTrack> track,

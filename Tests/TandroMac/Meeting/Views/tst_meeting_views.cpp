@@ -15,6 +15,7 @@
 #include "MtChatRich.h"
 #include "MtChatView.h"
 #include "MtChatFiles.h"
+#include "MtShotChooser.h"
 #include "MtFeedbackModel.h"
 #include "MtFeedbackWindows.h"
 #include "MtMenuModel.h"
@@ -796,6 +797,31 @@ Item {
         const QString name = MtChatFiles::shotName(QDateTime(QDate(2026, 12, 18), QTime(9, 30, 15)));
         QLocale::setDefault(before);
         QCOMPARE(name, QStringLiteral("Screenshot 2026-12-18 093015.png"));
+    }
+
+    // What a screenshot's press and release choose on a 1280 x 800 still with two windows, the
+    // front one first: a drag its area whichever way it went, a click the front window under it.
+    void shotArea_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("drag down and right") << QPoint(100, 50) << QPoint(300, 150) << QRect(100, 50, 200, 100);
+        QTest::newRow("drag up and left") << QPoint(300, 150) << QPoint(100, 50) << QRect(100, 50, 200, 100);
+        QTest::newRow("drag past the edge") << QPoint(1200, 700) << QPoint(1400, 900) << QRect(1200, 700, 80, 100);
+        QTest::newRow("click on both windows") << QPoint(450, 350) << QPoint(451, 351) << QRect(400, 300, 200, 200);
+        QTest::newRow("click on the back one") << QPoint(50, 50) << QPoint(50, 50) << QRect(0, 0, 500, 400);
+        QTest::newRow("click on no window") << QPoint(1000, 700) << QPoint(1000, 700) << QRect(0, 0, 1280, 800);
+        QTest::newRow("click on a window off the edge")
+            << QPoint(1250, 20) << QPoint(1250, 20) << QRect(1200, 0, 80, 100);
+    }
+
+    void shotArea()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        const QList<QRect> windows{QRect(400, 300, 200, 200), QRect(1200, -20, 300, 120), QRect(0, 0, 500, 400)};
+        QTEST(MtShotChooser::chosenArea(from, to, windows, QSize(1280, 800)), "area");
     }
 
     // The upload's name: letters, marks and numbers of any script stay, the rest is UTF-8 in percent form.

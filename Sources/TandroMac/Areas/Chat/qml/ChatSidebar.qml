@@ -417,6 +417,9 @@ Item {
                 height: entry.heading ? 36 : 42
                 radius: 6
                 fill: "transparent"
+                // The list is the one keyboard stop; a clicked row taking the focus would eat
+                // Tab and Space before the list's cursor sees them.
+                focusPolicy: Qt.NoFocus
                 Accessible.ignored: true
                 onClicked: entry.activate()
                 // The whole title, also when the row cuts it short.

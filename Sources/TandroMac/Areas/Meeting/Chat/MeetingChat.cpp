@@ -53,8 +53,8 @@ QString clockText(const QDateTime &at)
 
 } // namespace
 
-MeetingChat::MeetingChat(MtClock &clock, MeetingDataChannel &data, Host &host, SettingsStore &settings,
-                         AppState &state, QObject *parent)
+MeetingChat::MeetingChat(MtClock &clock, MeetingDataChannel &data, Host &host, SettingsStore &settings, AppState &state,
+                         QObject *parent)
     : QObject(parent)
     , m_clock(clock)
     , m_data(data)

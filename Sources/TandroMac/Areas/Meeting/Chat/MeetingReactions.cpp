@@ -70,10 +70,9 @@ void MeetingReactions::sendHand()
 
 void MeetingReactions::announce(const QStringList &to)
 {
-    m_data.sendRoomData(QStringLiteral("hand"),
-                        {{QStringLiteral("raised"), m_myHand},
-                         {QStringLiteral("ts"), double(m_clock.now().toMSecsSinceEpoch())}},
-                        to);
+    m_data.sendRoomData(
+        QStringLiteral("hand"),
+        {{QStringLiteral("raised"), m_myHand}, {QStringLiteral("ts"), double(m_clock.now().toMSecsSinceEpoch())}}, to);
 }
 
 void MeetingReactions::announceHand(const QStringList &to)

@@ -51,8 +51,8 @@ public:
     };
 
     // `host` outlives the reactions.
-    MeetingReactions(MeetingTiles &tiles, MeetingDataChannel &data, MtClock &clock, Host &host,
-                     SettingsStore &settings, QObject *parent);
+    MeetingReactions(MeetingTiles &tiles, MeetingDataChannel &data, MtClock &clock, Host &host, SettingsStore &settings,
+                     QObject *parent);
 
     Q_INVOKABLE void sendReaction(const QString &emoji);
     Q_INVOKABLE void toggleHand();

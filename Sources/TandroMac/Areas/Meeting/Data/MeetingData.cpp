@@ -34,10 +34,10 @@ void MeetingSession::makeFeatures()
     connect(m_d->localMedia, &MeetingLocalMedia::cameraPublishing, &m_d->tileFeature->sendPlan(),
             &MtSendPlan::logSendPlan);
     connect(m_d->roomInfo, &MeetingRoomInfo::recordingStarted, m_d->recorder, &MeetingRecording::recStarted);
-    m_d->policy = new MeetingPolicy(*this,
-                                    {*m_d->roomInfo, *m_d->recorder, *m_d->tileFeature, *m_d->reactions,
-                                     *m_d->hostTools, *m_d->chatFeature},
-                                    settings(), appState(), this);
+    connect(m_d->roomInfo, &MeetingRoomInfo::recordingStopped, m_d->recorder, &MeetingRecording::recStopped);
+    m_d->policy = new MeetingPolicy(
+        *this, {*m_d->roomInfo, *m_d->recorder, *m_d->tileFeature, *m_d->reactions, *m_d->hostTools, *m_d->chatFeature},
+        settings(), appState(), this);
     connect(m_d->tileFeature, &MeetingTiles::peerJoined, m_d->policy, &MeetingPolicy::dmOnPeerJoined);
     routeDataPackets();
 }

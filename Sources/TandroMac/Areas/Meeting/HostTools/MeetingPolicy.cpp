@@ -124,8 +124,8 @@ void MeetingPolicy::dmOnFirstRoomInfo()
 {
     if (!m_host.inRoom())
         return;
-    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_parts.reactions.allowed(),
-                                                         m_parts.hostTools.security());
+    const MtPolicy::Decision d =
+        MtPolicy::firstRoomInfo(sources(true), m_parts.reactions.allowed(), m_parts.hostTools.security());
     m_parts.reactions.setAllowed(d.reactOnly);
     MtSecurity local = m_parts.hostTools.security();
     local.allowPrivateChat = d.security.allowPrivateChat;
@@ -143,8 +143,8 @@ void MeetingPolicy::dmPushHostPolicy()
 {
     if (!m_host.inRoom() || !m_host.isHost())
         return;
-    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_parts.reactions.allowed(),
-                                                         m_parts.hostTools.security());
+    const MtPolicy::Decision d =
+        MtPolicy::firstRoomInfo(sources(true), m_parts.reactions.allowed(), m_parts.hostTools.security());
     m_parts.hostTools.setSecurity(d.security);
     m_parts.hostTools.refreshParticipants();
     if (!d.post && !m_policy.dmMuteOnEntry)

@@ -258,6 +258,15 @@ void MeetingRecording::recStarted(bool onJoin)
     m_recEarlyAt.reset();
     if (prompt && !early && !audioLeft)
         m_host.playCue(onJoin ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted);
+    // The cue is not for everyone: a screen reader hears it in words, whatever the cue setting.
+    m_host.a11yAnnounce(QStringLiteral("recording"),
+                        onJoin ? QStringLiteral("This meeting is being recorded") : QStringLiteral("Recording started"),
+                        false);
+}
+
+void MeetingRecording::recStopped()
+{
+    m_host.a11yAnnounce(QStringLiteral("recording"), QStringLiteral("Recording stopped"), false);
 }
 
 bool MeetingRecording::recPromptAllowed() const

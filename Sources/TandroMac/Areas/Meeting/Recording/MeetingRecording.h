@@ -68,6 +68,8 @@ public:
     void recHostConfirm();
     void recConfirmAnswer(bool start);
     void recStarted(bool onJoin);
+    // The room's cloud recording stopped.
+    void recStopped();
     bool recPromptAllowed() const;
     Q_INVOKABLE void recToggleLocal();
     Q_INVOKABLE void recTogglePauseLocal();

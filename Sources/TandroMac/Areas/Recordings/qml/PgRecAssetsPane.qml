@@ -173,8 +173,6 @@ Column {
     PgRecEmpty {
         visible: !root.waiting && root.hub.assets.count === 0
         width: root.width
-        topPadding: 56
-        bottomPadding: 24
         title: qsTr("No recordings")
         line: root.hub.rev >= 0 && root.hub.query.length >= 0 ? root.hub.assetsEmptyLine() : ""
     }

@@ -3,7 +3,8 @@ import Tandro.ShellKit
 import Tandro.Pages
 
 // An empty list's note: a title and, when there is one, a line under it that wraps, never wider
-// than a comfortable reading width.
+// than a comfortable reading width. It keeps its own room above and below, so it sits alike
+// under a pane's title, a table's header or the Trash's note.
 Column {
     id: root
 
@@ -12,6 +13,8 @@ Column {
 
     width: parent ? parent.width : 420
     spacing: 6
+    topPadding: 56
+    bottomPadding: 24
     Text {
         objectName: "emptyTitle"
         width: root.width

@@ -20,20 +20,23 @@ Item {
         { text: qsTr("Recordings & transcripts"), id: 1, gap: false },
         { text: qsTr("Summaries"), id: 7, gap: false }, { text: qsTr("My Notes"), id: 8, gap: false }]
     property int pendingMethod: -1
+    // A short window (large text, the window at its least) has no room for the list at its
+    // ease above Trash: it draws closer rather than under the buttons.
+    readonly property bool tight: height < 600
 
     Rectangle { anchors { right: parent.right; top: parent.top; bottom: parent.bottom } width: 1; color: TdxRoles.pageDivider }
 
     Column {
-        anchors { left: parent.left; right: parent.right; top: parent.top; rightMargin: 12; topMargin: 16 }
-        spacing: 4
-        Text { leftPadding: 12; bottomPadding: 12; text: qsTr("Hub"); font: PgLook.font(18, 600); color: TdxRoles.pageInk }
+        anchors { left: parent.left; right: parent.right; top: parent.top; rightMargin: 12; topMargin: root.tight ? 8 : 16 }
+        spacing: root.tight ? 2 : 4
+        Text { leftPadding: 12; bottomPadding: root.tight ? 6 : 12; text: qsTr("Hub"); font: PgLook.font(18, 600); color: TdxRoles.pageInk }
         Repeater {
             model: root.navs
             Item {
                 id: entry
                 required property var modelData
                 width: parent.width
-                height: navButton.height + (modelData.gap ? 12 : 0)
+                height: navButton.height + (modelData.gap ? (root.tight ? 6 : 12) : 0)
                 readonly property bool lit: root.hub.nav !== 2 && root.hub.rail === modelData.id
                 PgFlatStyle {
                     id: navButton
@@ -42,7 +45,7 @@ Item {
                     width: parent.width
                     radius: 8
                     fill: entry.lit ? TdxRoles.pageLilacFill : "transparent"
-                    leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 8
+                    leftPadding: 12; rightPadding: 12; topPadding: root.tight ? 5 : 8; bottomPadding: root.tight ? 5 : 8
                     Accessible.name: entry.modelData.text
                     contentItem: Text {
                         text: entry.modelData.text
@@ -53,8 +56,8 @@ Item {
                 }
             }
         }
-        Text { topPadding: 16; leftPadding: 12; bottomPadding: 2; text: qsTr("Pinned"); font: PgLook.font(12, 600); color: TdxRoles.pageQuietInk }
-        Text { leftPadding: 12; rightPadding: 8; width: parent.width; wrapMode: Text.Wrap; text: qsTr("Your pinned items will appear here."); font.italic: true; font.pixelSize: 12; color: TdxRoles.pageQuietInk }
+        Text { objectName: "recPinned"; topPadding: root.tight ? 8 : 16; leftPadding: 12; bottomPadding: 2; text: qsTr("Pinned"); font: PgLook.font(12, 600); color: TdxRoles.pageQuietInk }
+        Text { objectName: "recPinnedNote"; leftPadding: 12; rightPadding: 8; width: parent.width; wrapMode: Text.Wrap; text: qsTr("Your pinned items will appear here."); font.italic: true; font.pixelSize: 12; color: TdxRoles.pageQuietInk }
     }
 
     Row {

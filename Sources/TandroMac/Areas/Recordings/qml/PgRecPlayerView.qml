@@ -557,6 +557,8 @@ Item {
         modal: true
         visible: root.st.renameShown
         onClosed: root.st.renameShown = false
+        // The field has the keys at once, its title chosen, so typing gives the new name.
+        onOpened: { renameText.forceActiveFocus(); renameText.selectAll() }
         background: Rectangle { radius: 10; color: TdxRoles.panelFill; border.color: TdxRoles.pageDivider }
         contentItem: Column {
             width: renamePanel.availableWidth

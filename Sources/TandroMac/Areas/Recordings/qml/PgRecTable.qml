@@ -96,8 +96,6 @@ Column {
     PgRecEmpty {
         visible: root.empty.length === 2
         width: parent.width
-        topPadding: 56
-        bottomPadding: 24
         title: root.empty.length === 2 ? root.empty[0] : ""
         line: root.empty.length === 2 ? root.empty[1] : ""
     }

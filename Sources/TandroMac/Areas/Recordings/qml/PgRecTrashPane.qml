@@ -33,7 +33,7 @@ Item {
         running: visible
     }
     PgRecEmpty {
-        anchors { horizontalCenter: parent.horizontalCenter; top: top.bottom; topMargin: 40 }
+        anchors { horizontalCenter: parent.horizontalCenter; top: top.bottom }
         visible: root.hub.trashLoaded && list.count === 0
         title: qsTr("Trash is empty")
         line: qsTr("Recordings you delete show here.")

@@ -35,7 +35,16 @@ Column {
     Row {
         visible: diag.savedText.length > 0
         spacing: 12
-        StText { objectName: "diagSaved"; width: Math.min(implicitWidth, 420); text: diag.savedText; size: 13; color: TdxRoles.pageHintInk }
+        // The whole path can be read: a long one wraps, within a path's name too.
+        StText {
+            objectName: "diagSaved"
+            width: Math.min(implicitWidth, 520)
+            wrap: true
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            text: diag.savedText
+            size: 13
+            color: TdxRoles.pageHintInk
+        }
         StLinkButton { text: "Open folder"; onClicked: diag.openFolder() }
     }
 }

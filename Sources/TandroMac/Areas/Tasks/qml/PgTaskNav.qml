@@ -12,6 +12,10 @@ Rectangle {
     readonly property var syms: ["house", "checklist", "person.2", "star", "video", "checkmark.circle", "trash"]
     readonly property var symsOn: ["house", "checklist", "person.2", "star.fill", "video", "checkmark.circle", "trash"]
     readonly property bool searchActive: store.searchOpen || store.query.length > 0
+    // A short window (large text, the window at its least) has no room for the full column above
+    // Help: the buttons draw smaller and closer rather than over Help.
+    readonly property bool tight: height < 600
+    readonly property int box: tight ? 40 : 48
 
     implicitWidth: 72
     color: TdxRoles.taskNavFill
@@ -26,7 +30,7 @@ Rectangle {
         anchors.top: parent.top
         anchors.topMargin: 16
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 6
+        spacing: root.tight ? 2 : 6
 
         PgFlatStyle {
             objectName: "taskNew"
@@ -43,12 +47,12 @@ Rectangle {
                 ShSymbol { anchors.centerIn: parent; name: "plus"; size: 18; color: TdxTheme.brandInk }
             }
         }
-        Item { width: 1; height: 10 }
+        Item { width: 1; height: root.tight ? 4 : 10 }
         PgTaskSymButton {
             objectName: "taskSearch"
             symbol: "magnifyingglass"
             tip: qsTr("Search (Ctrl+F)")
-            box: 48
+            box: root.box
             ink: root.searchActive ? TdxRoles.pageAccent : TdxRoles.pageInk
             onClicked: {
                 if (root.store.searchOpen && root.store.query.length === 0) {
@@ -59,7 +63,7 @@ Rectangle {
                 }
             }
         }
-        Item { width: 1; height: 8 }
+        Item { width: 1; height: root.tight ? 4 : 8 }
         Repeater {
             model: 7
             PgTaskSymButton {
@@ -68,7 +72,7 @@ Rectangle {
                 readonly property bool on: root.store.view === index
                 symbol: on ? root.symsOn[index] : root.syms[index]
                 tip: root.page.viewTitles[index]
-                box: 48
+                box: root.box
                 symbolSize: 18
                 fill: on ? TdxRoles.taskNavPicked : "transparent"
                 ink: on ? TdxRoles.pageAccent : TdxRoles.pageInk
@@ -85,7 +89,7 @@ Rectangle {
     PgTaskSymButton {
         objectName: "taskHelp"
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 14
+        anchors.bottomMargin: root.tight ? 6 : 14
         anchors.horizontalCenter: parent.horizontalCenter
         symbol: "questionmark.circle"
         tip: qsTr("Help")

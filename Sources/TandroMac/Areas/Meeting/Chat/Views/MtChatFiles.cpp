@@ -3,12 +3,17 @@
 #include "Api.h"
 #include "AppState.h"
 #include "MeetingWindowBehaviour.h"
+#include "MtShotChooser.h"
+#include "ScreenCapture.h"
 
 #include <QCoroFuture>
+#include <QCoroSignal>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDir>
 #include <QImage>
 #include <QLocale>
-#include <QQuickWindow>
+#include <QWindow>
 #include "TdxAwait.h"
 #include <QFile>
 #include <QFileInfo>
@@ -192,19 +197,39 @@ QCoro::Task<> MtChatFiles::shoot()
     QPointer<MeetingSession> session = m_session;
     QPointer<MtChatFiles> self(this);
     const QString meetingId = session->meetingId();
-    auto *window = qobject_cast<QQuickWindow *>(session->windowPort()->window());
-    const QImage picture = window ? window->grabWindow() : QImage();
+    const QWindow *meeting = session->windowPort() ? session->windowPort()->window() : nullptr;
+    QScreen *screen = meeting && meeting->screen() ? meeting->screen() : QGuiApplication::primaryScreen();
+    ScreenCapture &capture = ScreenCapture::shared();
+    const auto frame = screen ? capture.screenBounds(screen->name()) : std::nullopt;
+    // The still and the windows are read before the chooser shows, so neither holds it.
+    const QImage still = frame ? capture.screenStill(screen->name()) : QImage();
+    if (still.isNull()) {
+        g_shotBusy = false;
+        co_return;
+    }
+    QList<QRect> windows;
+    for (const ShareSource &source : capture.sources(true))
+        if (source.isWindow && source.frame.intersects(*frame))
+            windows.append(source.frame);
+    auto chooser = std::make_unique<MtShotChooser>(screen, still, *frame, windows);
+    chooser->showFullScreen();
+    const std::optional<QImage> picture = co_await qCoro(chooser.get(), &MtShotChooser::done);
+    chooser.release()->deleteLater();
     const QString path = QDir::temp().filePath(shotName(QDateTime::currentDateTime()));
-    auto promise = std::make_shared<QPromise<bool>>();
-    QFuture<bool> written = promise->future();
-    // Encoding a window-sized PNG takes long enough to be felt; it runs off the main thread.
-    QThreadPool::globalInstance()->start([promise, picture, path] {
-        promise->start();
-        promise->addResult(!picture.isNull() && picture.save(path, "PNG") && QFileInfo(path).size() > 0);
-        promise->finish();
-    });
-    const bool ok = co_await written;
+    bool ok = false;
+    if (picture && !picture->isNull()) {
+        auto promise = std::make_shared<QPromise<bool>>();
+        QFuture<bool> written = promise->future();
+        // Encoding a screen-sized PNG takes long enough to be felt; it runs off the main thread.
+        QThreadPool::globalInstance()->start([promise, shot = *picture, path] {
+            promise->start();
+            promise->addResult(shot.save(path, "PNG") && QFileInfo(path).size() > 0);
+            promise->finish();
+        });
+        ok = co_await written;
+    }
     g_shotBusy = false;
+    // Called off, or the meeting moved on meanwhile: nothing is sent.
     if (!ok || !self || !session || !session->inRoom() || session->meetingId() != meetingId)
         co_return;
     self->upload(QUrl::fromLocalFile(path));

@@ -35,8 +35,9 @@ public:
     Q_INVOKABLE bool mayAttach() const;
     // Uploads the local file and sends its address; returns at once.
     Q_INVOKABLE void upload(const QUrl &file);
-    // Pictures the meeting window into a PNG in the temporary folder and uploads it; one
-    // capture at a time in the whole app. Returns at once.
+    // Lets the user choose an area or a window of the screen, writes it as a PNG in the
+    // temporary folder and uploads it; Escape sends nothing. One capture at a time in the whole
+    // app. Returns at once.
     Q_INVOKABLE void screenshot();
     // "Screenshot 2026-12-18 093015.png" for that local time.
     static QString shotName(const QDateTime &local);

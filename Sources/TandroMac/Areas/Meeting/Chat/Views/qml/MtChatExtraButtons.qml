@@ -5,7 +5,7 @@ import Tandro.ShellKit
 import Tandro.Meeting.Views
 import Tandro.MeetingStage
 
-// The composer's GIF, file and screenshot buttons; the screenshot is of the meeting window.
+// The composer's GIF, file and screenshot buttons; the screenshot is of an area or a window the user chooses.
 Row {
     id: extras
     required property var session
