@@ -57,7 +57,6 @@ struct RecordedClass final : MeetingRecording::Host
     QString topic() const override { return QStringLiteral("Class"); }
     bool cloudRecording() const override { return true; }
     bool audioLeft() const override { return left; }
-    void sendRoomData(const QString &, const QVariantMap &, const QStringList &) override {}
     void noticeFor(const QString &, int) override {}
     void playCue(int cue) override { played.append(cue); }
     void a11yAnnounce(const QString &, const QString &, bool) override {}
@@ -74,7 +73,7 @@ struct IdleMeeting : MeetingDataChannel::Host
     MtE2eeLink *e2eeLink() const override { return nullptr; }
     void gateDrop(const QString &, const QString &) override {}
     QList<MtTileModel> tileModels() const override { return tiles; }
-    void briefNotice(const QString &) override {}
+    void noticeFor(const QString &, int) override {}
     std::shared_ptr<tandro::room::RemoteParticipant> peer(const QString &) const override { return nullptr; }
     void seatMoved() override { ++moved; }
 };
@@ -524,7 +523,9 @@ private slots:
         RecordedClass meeting;
         meeting.host = host;
         meeting.left = audioLeft;
-        MeetingRecording rec(bridge, dialogs, MtClock::system(), meeting, settings, &owner);
+        IdleMeeting idle;
+        MeetingDataChannel channel(idle, nullptr);
+        MeetingRecording rec(bridge, dialogs, channel, MtClock::system(), meeting, settings, &owner);
         QJsonObject meta;
         if (!voicePrompt.isEmpty())
             meta.insert(QStringLiteral("voicePrompt"), voicePrompt);

@@ -199,7 +199,7 @@ QCoro::Task<tandro::room::RoomResult<void>> MeetingLocalMedia::publishCamera()
     std::optional<tandro::room::VideoPublishOptions> publish;
     if (m_camPublish)
         publish = m_camPublish();
-    m_host.logSendPlan();
+    emit cameraPublishing();
     tandro::room::RoomClient *room = m_host.room();
     auto result = co_await room->localParticipant().setCameraEnabled(true, options, publish);
     if (!self)
@@ -347,10 +347,10 @@ void MeetingLocalMedia::toggleMic()
     if (const auto audible = m_host.soundMic().toggleFromUser()) {
         setMicOn(*audible);
         sayMic(*audible);
-        m_host.rebuildTiles();
+        emit tilesStale();
         return;
     }
-    if (!m_micOn && !m_host.isHost() && !m_host.security().allowUnmute && !m_unmuteAsked) {
+    if (!m_micOn && !m_host.isHost() && !m_security.allowUnmute && !m_unmuteAsked) {
         const QString text =
             QStringLiteral("You cannot unmute yourself because the host has turned it off. Raise your hand to ask.");
         m_host.noticeFor(text, 2500);
@@ -365,7 +365,7 @@ void MeetingLocalMedia::toggleMic()
     m_micBusy = true;
     if (m_settings.boolValue(QStringLiteral("meetings.muteChime"), false))
         m_host.sounds().play(wasOn ? MtSounds::Left : MtSounds::Joined, m_devices.speakerId());
-    m_host.rebuildTiles();
+    emit tilesStale();
     switchMic(!wasOn);
 }
 
@@ -375,7 +375,7 @@ QCoro::Task<> MeetingLocalMedia::switchMic(bool on)
     if (on && !runAccessForToggle(MtRun::Media::Microphone)) {
         setMicOn(false);
         m_micBusy = false;
-        m_host.rebuildTiles();
+        emit tilesStale();
         co_return;
     }
     if (!m_host.room()) {
@@ -396,13 +396,13 @@ QCoro::Task<> MeetingLocalMedia::switchMic(bool on)
         m_host.noticeFor(text, 2500);
     }
     m_micBusy = false;
-    m_host.rebuildTiles();
-    m_host.refreshParticipants();
+    emit tilesStale();
+    emit participantsStale();
 }
 
 void MeetingLocalMedia::toggleCam()
 {
-    if (!m_camOn && !m_host.isHost() && !m_host.security().allowVideo) {
+    if (!m_camOn && !m_host.isHost() && !m_security.allowVideo) {
         const QString text = QStringLiteral("You cannot start your video because the host has stopped it.");
         m_host.noticeFor(text, 2500);
         return;
@@ -414,7 +414,7 @@ void MeetingLocalMedia::toggleCam()
     m_host.a11yAnnounce(QStringLiteral("myVideo"), wasOn ? QStringLiteral("Camera off") : QStringLiteral("Camera on"),
                         false);
     setBusyAv(true);
-    m_host.rebuildTiles();
+    emit tilesStale();
     switchCam(!wasOn);
 }
 
@@ -424,7 +424,7 @@ QCoro::Task<> MeetingLocalMedia::switchCam(bool on)
     if (on && !runAccessForToggle(MtRun::Media::Camera)) {
         setCamOn(false);
         setBusyAv(false);
-        m_host.rebuildTiles();
+        emit tilesStale();
         co_return;
     }
     if (!m_host.room()) {
@@ -454,8 +454,8 @@ QCoro::Task<> MeetingLocalMedia::switchCam(bool on)
         }
     }
     setBusyAv(false);
-    m_host.rebuildTiles();
-    m_host.refreshParticipants();
+    emit tilesStale();
+    emit participantsStale();
 }
 
 QString MeetingLocalMedia::notAllowedText(MtRun::Media media)
@@ -494,14 +494,14 @@ void MeetingLocalMedia::leaveComputerAudio()
         }
     }
     setRemoteAudioVolume(0);
-    m_host.rebuildTiles();
+    emit tilesStale();
 }
 
 void MeetingLocalMedia::rejoinComputerAudio()
 {
     setAudioLeft(false);
     setRemoteAudioVolume(1.0);
-    m_host.rebuildTiles();
+    emit tilesStale();
 }
 
 void MeetingLocalMedia::setRemoteAudioVolume(double volume)
@@ -573,7 +573,7 @@ void MeetingLocalMedia::onCameraPicked()
                         co_return;
                 }
                 self->setBusyAv(false);
-                self->m_host.rebuildTiles();
+                emit self->tilesStale();
             }(self);
         },
         Qt::QueuedConnection);

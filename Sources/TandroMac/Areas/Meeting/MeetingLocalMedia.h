@@ -60,12 +60,6 @@ public:
         virtual bool isHost() const = 0;
         virtual bool isSample() const = 0;
         virtual const std::optional<QJsonObject> &grantSettings() const = 0;
-        // The host's switches, and the participants list that shows the own buttons' state.
-        virtual MtSecurity security() const = 0;
-        virtual void refreshParticipants() = 0;
-        // The tiles show the own microphone and camera; the send plan is logged at each publish.
-        virtual void rebuildTiles() = 0;
-        virtual void logSendPlan() = 0;
         // The tracks are in flux: after connecting, and while the frame encryption switches.
         virtual bool avSettling() const = 0;
         virtual bool encryptionApplying() const = 0;
@@ -88,6 +82,7 @@ public:
     // `micOn` and `camOn` are what the join asked for; `host` outlives the local media.
     MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn, SettingsStore &settings,
                       MtVideoFx &videoFx, QObject *parent);
+    void setSwitches(const MtSecurity &security) { m_security = security; }
 
     bool micOn() const { return m_micOn; }
     bool camOn() const { return m_camOn; }
@@ -141,6 +136,11 @@ signals:
     void micChanged();
     void camChanged();
     void fxChanged();
+    // The tiles and the participants list show the own microphone and camera again.
+    void tilesStale();
+    void participantsStale();
+    // The camera is about to be published with the send plan's options.
+    void cameraPublishing();
 
 private:
     QCoro::Task<> switchMic(bool on);
@@ -153,6 +153,8 @@ private:
 
     MeetingDevices &m_devices;
     Host &m_host;
+    // The host's switches, as the host tools hold them.
+    MtSecurity m_security;
     SettingsStore &m_settings;
     MtVideoFx &m_videoFx;
     bool m_micOn = false;

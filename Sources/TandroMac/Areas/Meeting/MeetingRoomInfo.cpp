@@ -215,9 +215,9 @@ void MeetingRoomInfo::onRoomInfo(bool recording)
             setRecording(true, m_recPaused);
             emit secondsChanged();
             m_recInfoSeen = true;
-            m_host.recordingStarted(!seenBefore);
+            emit recordingStarted(!seenBefore);
         }
-        m_host.refreshParticipants();
+        emit participantsStale();
         return;
     }
     m_recInfoSeen = true;
@@ -237,10 +237,10 @@ void MeetingRoomInfo::onRoomInfo(bool recording)
         self->m_recStartMs = 0;
         emit self->secondsChanged();
         TdxLog::line(QStringLiteral("recording: stopped (still off after 5 s)"));
-        self->m_host.recordingStopped();
+        emit self->recordingStopped();
         self->recStoppedPrompt();
         if (self)
-            self->m_host.refreshParticipants();
+            emit self->participantsStale();
     });
 }
 

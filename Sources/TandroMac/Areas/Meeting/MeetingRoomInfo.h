@@ -61,12 +61,7 @@ public:
         virtual int tileCount() const = 0;
         // The first room information of a grant.
         virtual void onFirstRoomInfo() = 0;
-        // The room's recording started; `onJoin` when it ran before this seat came.
-        virtual void recordingStarted(bool onJoin) = 0;
-        // It stopped, and stayed stopped past the grace time.
-        virtual void recordingStopped() = 0;
         virtual bool recPromptAllowed() const = 0;
-        virtual void refreshParticipants() = 0;
         // Whether the host just admitted the one who joins, told once.
         virtual bool takeAdmitted() = 0;
         // A sound cue (MtSounds::Cue) on the chosen speaker.
@@ -132,6 +127,12 @@ signals:
     void clockChanged();
     void secondsChanged();
     void recordingChanged();
+    // The room's recording started; `onJoin` when it ran before this seat came.
+    void recordingStarted(bool onJoin);
+    // It stopped, and stayed stopped past the grace time.
+    void recordingStopped();
+    // The participants list shows the recording again.
+    void participantsStale();
     void volBannerChanged();
     void prefsChanged();
 

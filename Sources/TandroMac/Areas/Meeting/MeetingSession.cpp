@@ -7,7 +7,6 @@
 #include "MtAudioHardware.h"
 #include "MtRoomEvents.h"
 #include "MtRun.h"
-#include "MtSendPlan.h"
 #include "MtShared.h"
 #include "MtSounds.h"
 #include "MtVideoFx.h"
@@ -75,23 +74,20 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
                                         *m_d->deps.clock, *this, settings(), this);
     m_d->micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
     m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *this, join.micOn, join.camOn, settings(), videoFx(), this);
+    // After the local media: the camera send plan is handed to them.
+    m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->roomInfo, *m_d->deps.clock, *this, settings(),
+                                        m_d->hubs.hostStats(), this);
     m_d->encryption =
-        new MeetingEncryption(*m_d->roomInfo, *m_d->dialogs, *this,
+        new MeetingEncryption({*m_d->roomInfo, *m_d->dialogs, *m_d->localMedia, *m_d->tileFeature}, *this,
                               {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, settings(), this);
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
-    // After the local media: the camera send plan is handed to them.
-    m_d->tileFeature =
-        new MeetingTiles(*m_d->localMedia, *m_d->deps.clock, *this, settings(), m_d->hubs.hostStats(), this);
     watchDevices();
     m_d->events = new MtRoomEvents(this);
     connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
     // A background picture or video that cannot be used is named to the user.
     connect(&videoFx().engine(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
-    m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->deps.clock, *this, settings(), this);
-    m_d->hostTools = new MeetingHostTools(*m_d->tileFeature, *m_d->dialogs, *m_d->deps.clock, *this, this);
-    m_d->policy = new MeetingPolicy(*this, settings(), appState(), this);
-    initDataSide();
+    makeFeatures();
     setPhase(shellPhase(m_d->mtPhase.kind));
     m_d->prejoin = MeetingMediaHosts::makePrejoin(*this, *this);
 }
@@ -336,7 +332,6 @@ void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool
     windowPort()->a11ySay(text, true);
 }
 
-
 // ---- Host tools: the pending dialog's primary answer, and what the switches change elsewhere.
 void MeetingSession::dialogPrimaryShown(bool check, const QString &text)
 {
@@ -374,20 +369,10 @@ void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QSt
     }
 }
 
-bool MeetingSession::multiShare() const
-{
-    return m_d->hostTools->security().multiShare;
-}
-
 void MeetingSession::speak(const QString &text)
 {
     emit announce(text, true);
     windowPort()->a11ySay(text, true);
-}
-
-void MeetingSession::peerJoined(const QString &tileId)
-{
-    m_d->policy->dmOnPeerJoined(tileId);
 }
 
 void MeetingSession::attachInk(MtViewerInk &ink)
@@ -395,81 +380,11 @@ void MeetingSession::attachInk(MtViewerInk &ink)
     ink.attach(this);
 }
 
-bool MeetingSession::ownMicHeard() const
-{
-    return m_d->localMedia->micOn() && !m_d->localMedia->audioLeft();
-}
-
-bool MeetingSession::ownCamOn() const
-{
-    return m_d->localMedia->camOn();
-}
-
 bool MeetingSession::sharingScreen() const
 {
     return m_d->room && m_d->room->localParticipant().firstScreenSharePublication();
 }
 
-const QSet<QString> &MeetingSession::hands() const
-{
-    return m_d->reactions->hands();
-}
-
-MtPanel MeetingSession::sidePanel() const
-{
-    return m_d->chatFeature->panel();
-}
-
-void MeetingSession::setSidePanel(MtPanel panel)
-{
-    m_d->chatFeature->setPanel(panel);
-}
-
-void MeetingSession::waitingChime()
-{
-    sounds().play(MtSounds::Waiting, m_d->devices->speakerId());
-}
-
-void MeetingSession::announceWaiters(const QList<QPair<QString, QString>> &before,
-                                     const QList<QPair<QString, QString>> &after)
-{
-    windowPort()->a11yOnWaiting(before, after);
-}
-
-int MeetingSession::roomSecond() const
-{
-    return m_d->roomInfo->clock();
-}
-
-const std::optional<QJsonObject> &MeetingSession::recMeta() const
-{
-    return m_d->recorder->recMeta();
-}
-
-const QList<MtTileModel> &MeetingSession::tileList() const
-{
-    return m_d->tileFeature->tileList();
-}
-
-QStringList MeetingSession::reactOnly() const
-{
-    return m_d->reactions->allowed();
-}
-
-void MeetingSession::setReactOnly(const QStringList &only)
-{
-    m_d->reactions->setAllowed(only);
-}
-
-void MeetingSession::setSecurity(const MtSecurity &security)
-{
-    m_d->hostTools->setSecurity(security);
-}
-
-void MeetingSession::dropChatRecipient()
-{
-    m_d->chatFeature->clearTo();
-}
 // ---- end of the host tools block.
 
 bool MeetingSession::inRoom() const
@@ -849,16 +764,6 @@ void MeetingSession::deliverOpened(const QByteArray &plain, const QString &sende
     m_d->dataChannel->deliver(plain, QString(), sender, name, packet, dispatch);
 }
 
-QCoro::Task<tandro::room::RoomResult<void>> MeetingSession::publishCamera()
-{
-    return m_d->localMedia->publishCamera();
-}
-
-void MeetingSession::rebuildTiles()
-{
-    m_d->tileFeature->rebuildTiles();
-}
-
 bool MeetingSession::mediaSeatKept() const
 {
     return !m_d->connectUrl.isEmpty() && !m_d->connectToken.isEmpty();
@@ -879,16 +784,6 @@ int MeetingSession::tileCount() const
     return int(m_d->tileFeature->tileList().size());
 }
 
-void MeetingSession::recordingStarted(bool onJoin)
-{
-    m_d->recorder->recStarted(onJoin);
-}
-
-void MeetingSession::recordingStopped()
-{
-    m_d->recorder->recStopped();
-}
-
 bool MeetingSession::recPromptAllowed() const
 {
     return m_d->recorder->recPromptAllowed();
@@ -897,11 +792,6 @@ bool MeetingSession::recPromptAllowed() const
 bool MeetingSession::takeAdmitted()
 {
     return m_d->hostTools->takeAdmitted();
-}
-
-void MeetingSession::logSendPlan()
-{
-    m_d->tileFeature->sendPlan().logSendPlan();
 }
 
 bool MeetingSession::encryptionApplying() const

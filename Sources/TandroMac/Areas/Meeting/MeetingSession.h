@@ -320,8 +320,6 @@ public:
     // The pending dialog's primary answer: the host tools take theirs, the rest is run here.
     void dialogPrimary(const MtDialog &dialog, bool check, const QString &text);
     Q_INVOKABLE void dialogPrimaryShown(bool check, const QString &text);
-    // What the security switches and the policy change of the chat and the reactions.
-    void dropChatRecipient() override;
     void recTearDown();
 
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window): the
@@ -356,10 +354,6 @@ private:
     bool micLive() const override;
     bool meterBarsHidden() const override;
     void endMenuOpened(bool open) override { setEndMenuOpen(open); }
-    void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to) override;
-    void refreshParticipants() override;
-    void handChime() override;
-    void briefNotice(const QString &text) override;
     MtE2eeLink *e2eeLink() const override;
     void gateDrop(const QString &why, const QString &topic) override;
     QList<MtTileModel> tileModels() const override;
@@ -368,46 +362,21 @@ private:
     bool cloudRecording() const override;
     bool audioLeft() const override;
     void playCue(int cue) override;
-    MtSecurity security() const override;
-    bool present(const QString &identity) const override;
-    void chatChime() override;
-    void chatPreview(const QString &text) override;
-    int roomSecond() const override;
-    const std::optional<QJsonObject> &recMeta() const override;
-    const QList<MtTileModel> &tileList() const override;
-    QStringList reactOnly() const override;
-    void setReactOnly(const QStringList &only) override;
-    void setSecurity(const MtSecurity &security) override;
     MtPhase::Kind phaseKind() const override { return mtPhase().kind; }
     void showPrejoinCard() override { setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin)); }
-    bool multiShare() const override;
     void speak(const QString &text) override;
-    void peerJoined(const QString &tileId) override;
     void attachInk(MtViewerInk &ink) override;
-    bool ownMicHeard() const override;
-    bool ownCamOn() const override;
     bool sharingScreen() const override;
-    const QSet<QString> &hands() const override;
-    MtPanel sidePanel() const override;
-    void setSidePanel(MtPanel panel) override;
-    void waitingChime() override;
-    void announceWaiters(const QList<QPair<QString, QString>> &before,
-                         const QList<QPair<QString, QString>> &after) override;
     void setE2eeRemovedAt(const std::optional<QDateTime> &at) override;
     void publishRaw(const QByteArray &payload, const QString &topic, const QStringList &to) override;
     void deliverOpened(const QByteArray &plain, const QString &sender, const QString &name, const QJsonObject &packet,
                        bool dispatch) override;
-    QCoro::Task<tandro::room::RoomResult<void>> publishCamera() override;
-    void rebuildTiles() override;
     bool mediaSeatKept() const override;
     void infoNotice(const QString &text, int ms) override;
     tandro::room::AudioDeviceManager &roomAudio() const override;
     int tileCount() const override;
-    void recordingStarted(bool onJoin) override;
-    void recordingStopped() override;
     bool recPromptAllowed() const override;
     bool takeAdmitted() override;
-    void logSendPlan() override;
     bool encryptionApplying() const override;
     bool pttActive() const override;
     ScSoundMic &soundMic() const override;
@@ -439,7 +408,8 @@ public:
 private:
     void sampleRoom();
     void watchDevices();
-    void initDataSide();
+    // After the tiles and the recording.
+    void makeFeatures();
     void routeDataPackets();
     void dataOnRoomEntry();
     void dataOnConnected();

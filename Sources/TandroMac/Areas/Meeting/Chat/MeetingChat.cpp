@@ -2,10 +2,12 @@
 // bookkeeping that keeps a line from showing twice, unread lines and preview notices.
 #include "MeetingChat.h"
 
+#include "MeetingDataChannel.h"
 #include "MtApi.h"
 #include "MtChatApi.h"
 #include "MtClock.h"
 #include "MtJson.h"
+#include "MtSounds.h"
 
 #include "AppState.h"
 #include "SettingsStore.h"
@@ -51,9 +53,11 @@ QString clockText(const QDateTime &at)
 
 } // namespace
 
-MeetingChat::MeetingChat(MtClock &clock, Host &host, SettingsStore &settings, AppState &state, QObject *parent)
+MeetingChat::MeetingChat(MtClock &clock, MeetingDataChannel &data, Host &host, SettingsStore &settings, AppState &state,
+                         QObject *parent)
     : QObject(parent)
     , m_clock(clock)
+    , m_data(data)
     , m_host(host)
     , m_settings(settings)
     , m_state(state)
@@ -158,7 +162,7 @@ void MeetingChat::peerLeft(const QString &identity)
 
 void MeetingChat::sendChat(const QString &raw)
 {
-    if (!m_host.inRoom() || (!m_host.isHost() && !m_host.security().allowChat))
+    if (!m_host.inRoom() || (!m_host.isHost() && !m_security.allowChat))
         return;
     QString text = trimmedChat(raw);
     if (text.isEmpty())
@@ -176,7 +180,7 @@ bool MeetingChat::chatTrySendThroughServer(const QString &text)
         return false;
     if (!((m_host.isHost() && !signedInToken(m_state).isEmpty()) || !m_host.chatToken().isEmpty()))
         return false;
-    if (!m_toId.isEmpty() && !m_host.present(m_toId))
+    if (!m_toId.isEmpty() && !m_data.tileShown(m_toId))
         return false;
     const QString id = newClientMsgId();
     pushPending(id, {text, m_toId, m_toName, false});
@@ -197,12 +201,12 @@ void MeetingChat::sendChatDirect(const QString &text)
 {
     const double ts = double(m_clock.now().toMSecsSinceEpoch());
     if (!m_toId.isEmpty()) {
-        if (!m_host.present(m_toId)) {
+        if (!m_data.tileShown(m_toId)) {
             m_host.noticeFor(m_toName + QStringLiteral(" is no longer in the meeting."), 2500);
             clearTo();
             return;
         }
-        m_host.sendRoomData(QStringLiteral("chat"),
+        m_data.sendRoomData(QStringLiteral("chat"),
                             {{QStringLiteral("text"), text},
                              {QStringLiteral("ts"), ts},
                              {QStringLiteral("private"), true},
@@ -210,7 +214,7 @@ void MeetingChat::sendChatDirect(const QString &text)
                             {m_toId});
         return;
     }
-    m_host.sendRoomData(QStringLiteral("chat"), {{QStringLiteral("text"), text}, {QStringLiteral("ts"), ts}}, {});
+    m_data.sendRoomData(QStringLiteral("chat"), {{QStringLiteral("text"), text}, {QStringLiteral("ts"), ts}}, {});
 }
 
 QString MeetingChat::newClientMsgId()
@@ -320,14 +324,14 @@ QCoro::Task<> MeetingChat::runChatPost(QString id)
         it->second.done = true;
         const double ts = double(m_clock.now().toMSecsSinceEpoch());
         if (!it->second.to.isEmpty())
-            m_host.sendRoomData(QStringLiteral("chat"),
+            m_data.sendRoomData(QStringLiteral("chat"),
                                 {{QStringLiteral("text"), it->second.text},
                                  {QStringLiteral("ts"), ts},
                                  {QStringLiteral("private"), true},
                                  {QStringLiteral("to"), it->second.to}},
                                 {it->second.to});
         else
-            m_host.sendRoomData(QStringLiteral("chat"),
+            m_data.sendRoomData(QStringLiteral("chat"),
                                 {{QStringLiteral("text"), it->second.text}, {QStringLiteral("ts"), ts}}, {});
     } else {
         setChatNotSent(id, result.message(QStringLiteral("The message was not sent.")));
@@ -425,7 +429,7 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
     if (m_panel != MtPanel::Chat && !mine) {
         setUnread(m_unread + 1);
         if (!preview.isEmpty())
-            m_host.chatPreview(preview);
+            m_host.infoNotice(preview, 2500);
     }
     publishChat();
     // The share bar counts lines even with the panel open: while sharing, the panel is out of sight.
@@ -436,11 +440,11 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
 
 void MeetingChat::openChatTo(const QString &identity, const QString &name)
 {
-    if (!m_host.isHost() && !m_host.security().allowChat) {
+    if (!m_host.isHost() && !m_security.allowChat) {
         m_host.noticeFor(QStringLiteral("Chat is turned off."), 2500);
         return;
     }
-    if (!m_host.isHost() && !m_host.security().allowPrivateChat) {
+    if (!m_host.isHost() && !m_security.allowPrivateChat) {
         m_host.noticeFor(QStringLiteral("The host allows messages to everyone only."), 2500);
         return;
     }
@@ -469,5 +473,5 @@ void MeetingChat::chatSound()
     if (m_cueAt.isValid() && m_cueAt.msecsTo(now) < kChatCueGapMs)
         return;
     m_cueAt = now;
-    m_host.chatChime();
+    m_host.playCue(MtSounds::Chat);
 }

@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 
+class MeetingDataChannel;
 class MtClock;
 class ShListModel;
 
@@ -40,32 +41,30 @@ class MeetingChat : public QObject
     Q_PROPERTY(int panel READ panelValue NOTIFY panelChanged)
 
 public:
-    // What the chat asks of its meeting besides the clock.
+    // What the chat asks of its meeting besides the data channel and the clock.
     class Host : public virtual MtMeetingFacts
     {
     public:
         // The service's chat token of this seat and the identity it names; empty without one.
         virtual QString chatToken() const = 0;
         virtual QString chatIdentity() const = 0;
-        // The host's switches of chat and of private chat.
-        virtual MtSecurity security() const = 0;
-        // Whether a participant is in the room now, for a direct line to them.
-        virtual bool present(const QString &identity) const = 0;
-        virtual void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to) = 0;
         // For the screen reader; `hostOnly` as the meeting's announcements have it.
         virtual void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly) = 0;
-        // The chat cue, on the chosen speaker.
-        virtual void chatChime() = 0;
+        // A sound cue (MtSounds::Cue) on the chosen speaker.
+        virtual void playCue(int cue) = 0;
         // A notice of the kind its text says, for `ms`; a line's preview, as information.
         virtual void noticeFor(const QString &text, int ms) = 0;
-        virtual void chatPreview(const QString &text) = 0;
+        virtual void infoNotice(const QString &text, int ms) = 0;
 
     protected:
         ~Host() = default;
     };
 
     // `host` outlives the chat.
-    MeetingChat(MtClock &clock, Host &host, SettingsStore &settings, AppState &state, QObject *parent);
+    MeetingChat(MtClock &clock, MeetingDataChannel &data, Host &host, SettingsStore &settings, AppState &state,
+                QObject *parent);
+    // The host's switches of chat and of private chat, as the host tools hold them.
+    void setSwitches(const MtSecurity &security) { m_security = security; }
 
     Q_INVOKABLE void sendChat(const QString &text);
     bool chatTrySendThroughServer(const QString &text);
@@ -136,7 +135,9 @@ private:
     void chatSound();
 
     MtClock &m_clock;
+    MeetingDataChannel &m_data;
     Host &m_host;
+    MtSecurity m_security;
     SettingsStore &m_settings;
     AppState &m_state;
     QList<MtChatMessage> m_chat;

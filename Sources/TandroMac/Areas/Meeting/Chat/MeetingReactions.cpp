@@ -1,10 +1,12 @@
 // Reactions, raised hands and the tile badges and floating bubbles that show them.
 #include "MeetingReactions.h"
+#include "MeetingDataChannel.h"
 #include "MeetingTiles.h"
 #include "MtTileLayers.h"
 #include "MtTileShown.h"
 
 #include "MtClock.h"
+#include "MtSounds.h"
 #include "MtSpoken.h"
 
 #include "SettingsStore.h"
@@ -21,11 +23,12 @@ constexpr int kBadgeLifeMs = 4000;
 
 } // namespace
 
-MeetingReactions::MeetingReactions(MeetingTiles &tiles, MtClock &clock, Host &host, SettingsStore &settings,
-                                   QObject *parent)
+MeetingReactions::MeetingReactions(MeetingTiles &tiles, MeetingDataChannel &data, MtClock &clock, Host &host,
+                                   SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_tiles(&tiles)
     , m_clock(clock)
+    , m_data(data)
     , m_host(host)
     , m_settings(settings)
     , m_bubbles(new ShListModel({"id", "emoji", "text"}, "id", this))
@@ -67,10 +70,9 @@ void MeetingReactions::sendHand()
 
 void MeetingReactions::announce(const QStringList &to)
 {
-    m_host.sendRoomData(QStringLiteral("hand"),
-                        {{QStringLiteral("raised"), m_myHand},
-                         {QStringLiteral("ts"), double(m_clock.now().toMSecsSinceEpoch())}},
-                        to);
+    m_data.sendRoomData(
+        QStringLiteral("hand"),
+        {{QStringLiteral("raised"), m_myHand}, {QStringLiteral("ts"), double(m_clock.now().toMSecsSinceEpoch())}}, to);
 }
 
 void MeetingReactions::announceHand(const QStringList &to)
@@ -82,7 +84,7 @@ void MeetingReactions::announceHand(const QStringList &to)
 void MeetingReactions::sendReaction(const QString &emoji)
 {
     const QString t = MtSpoken::toned(emoji, m_settings);
-    m_host.sendRoomData(QStringLiteral("reaction"), {{QStringLiteral("emoji"), t}}, {});
+    m_data.sendRoomData(QStringLiteral("reaction"), {{QStringLiteral("emoji"), t}}, {});
     showReaction(t, QStringLiteral("You"), MtTileModel::kSelfId);
 }
 
@@ -94,17 +96,17 @@ void MeetingReactions::toggleHand()
                         false);
     if (m_myHand)
         showFloat(MtSpoken::toned(QStringLiteral("✋"), m_settings), QStringLiteral("You raised your hand"));
-    m_host.refreshParticipants();
+    emit participantsStale();
 }
 
 void MeetingReactions::lowerHandOf(const QString &identity)
 {
     if (!m_host.isHost() || identity.isEmpty())
         return;
-    m_host.sendRoomData(QStringLiteral("lower_hand"), {}, {identity});
+    m_data.sendRoomData(QStringLiteral("lower_hand"), {}, {identity});
     if (m_hands.remove(identity))
         emit handsChanged();
-    m_host.refreshParticipants();
+    emit participantsStale();
 }
 
 void MeetingReactions::handFrom(const QString &identity, const QString &name, bool raised)
@@ -121,10 +123,10 @@ void MeetingReactions::handFrom(const QString &identity, const QString &name, bo
         showFloat(QStringLiteral("✋"), name + QStringLiteral(" raised a hand"));
         emit handRaised(name);
         if (m_host.isHost() && m_settings.boolValue(QStringLiteral("meetings.handChime"), false))
-            m_host.handChime();
+            m_host.playCue(MtSounds::Hand);
         m_host.a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has raised a hand"), true);
     }
-    m_host.refreshParticipants();
+    emit participantsStale();
 }
 
 void MeetingReactions::loweredByHost()
@@ -134,7 +136,7 @@ void MeetingReactions::loweredByHost()
     setMyHand(false);
     sendHand();
     const QString text = QStringLiteral("The host lowered your hand.");
-    m_host.briefNotice(text);
+    m_host.noticeFor(text, 2500);
 }
 
 void MeetingReactions::showReaction(const QString &emoji, const QString &name, const QString &tileId)

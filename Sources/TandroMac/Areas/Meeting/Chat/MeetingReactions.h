@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class MeetingDataChannel;
 class MeetingTiles;
 class MtClock;
 class ShListModel;
@@ -32,27 +33,26 @@ class MeetingReactions : public QObject
     Q_PROPERTY(QAbstractListModel *bubbles READ bubbles CONSTANT)
 
 public:
-    // What the reactions ask of their meeting besides the tiles and the clock.
+    // What the reactions ask of their meeting besides the tiles, the data channel and the clock.
     class Host
     {
     public:
         virtual bool inRoom() const = 0;
         virtual bool isHost() const = 0;
-        virtual void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to) = 0;
-        // The participants list shows the hands.
-        virtual void refreshParticipants() = 0;
         // For the screen reader; `hostOnly` as the meeting's announcements have it.
         virtual void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly) = 0;
-        // The host's chime for a raised hand, on the chosen speaker.
-        virtual void handChime() = 0;
-        virtual void briefNotice(const QString &text) = 0;
+        // A sound cue (MtSounds::Cue) on the chosen speaker.
+        virtual void playCue(int cue) = 0;
+        // A notice of the kind its text says, for `ms`.
+        virtual void noticeFor(const QString &text, int ms) = 0;
 
     protected:
         ~Host() = default;
     };
 
     // `host` outlives the reactions.
-    MeetingReactions(MeetingTiles &tiles, MtClock &clock, Host &host, SettingsStore &settings, QObject *parent);
+    MeetingReactions(MeetingTiles &tiles, MeetingDataChannel &data, MtClock &clock, Host &host, SettingsStore &settings,
+                     QObject *parent);
 
     Q_INVOKABLE void sendReaction(const QString &emoji);
     Q_INVOKABLE void toggleHand();
@@ -85,6 +85,8 @@ signals:
     void handsChanged();
     // Someone else raised a hand just now, by this name.
     void handRaised(const QString &name);
+    // A hand went up or down: the participants list shows it again.
+    void participantsStale();
     void floatsChanged();
 
 private:
@@ -97,6 +99,7 @@ private:
 
     QPointer<MeetingTiles> m_tiles;
     MtClock &m_clock;
+    MeetingDataChannel &m_data;
     Host &m_host;
     SettingsStore &m_settings;
     QSet<QString> m_hands;

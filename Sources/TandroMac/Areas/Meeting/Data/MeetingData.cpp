@@ -4,6 +4,7 @@
 #include "MeetingSessionState.h"
 
 #include "MtJson.h"
+#include "MtSendPlan.h"
 #include "MtSounds.h"
 #include "MtText.h"
 
@@ -12,32 +13,33 @@
 #include "RemoteParticipant.h"
 #include "RoomClient.h"
 
-void MeetingSession::initDataSide()
+// The features that hold each other: made in the order they need, each given the ones it uses.
+void MeetingSession::makeFeatures()
 {
+    MtClock &clock = *m_d->deps.clock;
     m_d->dataChannel = new MeetingDataChannel(*this, this);
-    m_d->chatFeature = new MeetingChat(*m_d->deps.clock, *this, settings(), appState(), this);
-    m_d->reactions = new MeetingReactions(*m_d->tileFeature, *m_d->deps.clock, *this, settings(), this);
+    m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->dataChannel, clock, *this, settings(), this);
+    m_d->chatFeature = new MeetingChat(clock, *m_d->dataChannel, *this, settings(), appState(), this);
+    m_d->reactions = new MeetingReactions(*m_d->tileFeature, *m_d->dataChannel, clock, *this, settings(), this);
+    m_d->hostTools = new MeetingHostTools(
+        {*m_d->tileFeature, *m_d->dialogs, *m_d->localMedia, *m_d->chatFeature, *m_d->reactions}, clock, *this, this);
+    // What one feature changes that another shows.
+    MeetingHostTools *people = m_d->hostTools;
+    connect(m_d->reactions, &MeetingReactions::participantsStale, people, &MeetingHostTools::refreshParticipants);
+    connect(m_d->localMedia, &MeetingLocalMedia::participantsStale, people, &MeetingHostTools::refreshParticipants);
+    connect(m_d->encryption, &MeetingEncryption::participantsStale, people, &MeetingHostTools::refreshParticipants);
+    connect(m_d->roomInfo, &MeetingRoomInfo::participantsStale, people, &MeetingHostTools::refreshParticipants);
+    connect(m_d->localMedia, &MeetingLocalMedia::tilesStale, m_d->tileFeature, &MeetingTiles::rebuildTiles);
+    connect(m_d->encryption, &MeetingEncryption::tilesStale, m_d->tileFeature, &MeetingTiles::rebuildTiles);
+    connect(m_d->localMedia, &MeetingLocalMedia::cameraPublishing, &m_d->tileFeature->sendPlan(),
+            &MtSendPlan::logSendPlan);
+    connect(m_d->roomInfo, &MeetingRoomInfo::recordingStarted, m_d->recorder, &MeetingRecording::recStarted);
+    connect(m_d->roomInfo, &MeetingRoomInfo::recordingStopped, m_d->recorder, &MeetingRecording::recStopped);
+    m_d->policy = new MeetingPolicy(
+        *this, {*m_d->roomInfo, *m_d->recorder, *m_d->tileFeature, *m_d->reactions, *m_d->hostTools, *m_d->chatFeature},
+        settings(), appState(), this);
+    connect(m_d->tileFeature, &MeetingTiles::peerJoined, m_d->policy, &MeetingPolicy::dmOnPeerJoined);
     routeDataPackets();
-}
-
-MtSecurity MeetingSession::security() const
-{
-    return m_d->hostTools->security();
-}
-
-bool MeetingSession::present(const QString &identity) const
-{
-    return m_d->dataChannel->tileShown(identity);
-}
-
-void MeetingSession::chatChime()
-{
-    sounds().play(MtSounds::Chat, m_d->devices->speakerId());
-}
-
-void MeetingSession::chatPreview(const QString &text)
-{
-    showNotice(text, 2500, 0);
 }
 
 // Each kind of packet goes to the feature that owns it; MeetingDataRights says who may send it.
@@ -157,26 +159,6 @@ void MeetingSession::recTearDown()
 void MeetingSession::dataOnTearDown()
 {
     recTearDown();
-}
-
-void MeetingSession::sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to)
-{
-    m_d->dataChannel->sendRoomData(type, fields, to);
-}
-
-void MeetingSession::refreshParticipants()
-{
-    m_d->hostTools->refreshParticipants();
-}
-
-void MeetingSession::handChime()
-{
-    sounds().play(MtSounds::Hand, m_d->devices->speakerId());
-}
-
-void MeetingSession::briefNotice(const QString &text)
-{
-    showNotice(text, 2500, noticeKind(text));
 }
 
 MtE2eeLink *MeetingSession::e2eeLink() const

@@ -46,7 +46,7 @@ void MeetingDataChannel::sendRoomData(const QString &type, const QVariantMap &fi
     QPointer<MeetingDataChannel> self(this);
     publishRaw(bytes, QString(), to, true, [self] {
         if (self)
-            self->m_host.briefNotice(kSendFailed);
+            self->m_host.noticeFor(kSendFailed, 2500);
     });
 }
 
@@ -291,6 +291,7 @@ void MeetingDataChannel::onSharePaused(const Packet &p)
     if (!sharesScreen(p.fromId))
         return;
     const bool paused = MtJson::flag(p.body, QStringLiteral("paused")).value_or(false);
-    m_host.briefNotice(paused ? p.name + QStringLiteral(" has paused the screen share.")
-                         : p.name + QStringLiteral(" resumed the screen share."));
+    m_host.noticeFor(paused ? p.name + QStringLiteral(" has paused the screen share.")
+                            : p.name + QStringLiteral(" resumed the screen share."),
+                     2500);
 }

@@ -51,7 +51,8 @@ public:
         virtual QList<MtTileModel> tileModels() const = 0;
         // The room's participant of that identity; none when the room does not know it.
         virtual std::shared_ptr<tandro::room::RemoteParticipant> peer(const QString &identity) const = 0;
-        virtual void briefNotice(const QString &text) = 0;
+        // A notice of the kind its text says, for `ms`.
+        virtual void noticeFor(const QString &text, int ms) = 0;
         // The service says this meeting moved to another device.
         virtual void seatMoved() = 0;
 

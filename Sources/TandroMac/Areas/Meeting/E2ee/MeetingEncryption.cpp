@@ -4,7 +4,9 @@
 #include "MeetingEncryption.h"
 
 #include "MeetingDialogs.h"
+#include "MeetingLocalMedia.h"
 #include "MeetingRoomInfo.h"
+#include "MeetingTiles.h"
 #include "MtApi.h"
 #include "MtE2eeGate.h"
 #include "MtJson.h"
@@ -58,11 +60,12 @@ QCoro::Task<> sleepOn(MtClock &clock, int ms)
 
 } // namespace
 
-MeetingEncryption::MeetingEncryption(MeetingRoomInfo &roomInfo, MeetingDialogs &dialogs, Host &host, Deps deps,
-                                     SettingsStore &settings, QObject *parent)
+MeetingEncryption::MeetingEncryption(Parts parts, Host &host, Deps deps, SettingsStore &settings, QObject *parent)
     : QObject(parent)
-    , m_roomInfo(roomInfo)
-    , m_dialogs(dialogs)
+    , m_roomInfo(parts.roomInfo)
+    , m_media(parts.media)
+    , m_tiles(parts.tiles)
+    , m_dialogs(parts.dialogs)
     , m_host(host)
     , m_settings(settings)
     , m_deps(std::move(deps))
@@ -260,7 +263,7 @@ void MeetingEncryption::e2eePublish(const QByteArray &payload, const QString &to
 
 void MeetingEncryption::e2eeDeliverOpened(const QByteArray &plain, const QString &sender)
 {
-    const QList<MtTileModel> tiles = m_host.tileModels();
+    const QList<MtTileModel> tiles = m_tiles.tileList();
     const auto tile = std::find_if(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == sender; });
     const QString name = tile != tiles.end() && !tile->name.isEmpty() ? tile->name : sender;
     const QJsonDocument doc = QJsonDocument::fromJson(plain);
@@ -280,13 +283,13 @@ tandro::room::RoomClient *MeetingEncryption::e2eeRoom() const
 
 QCoro::Task<bool> MeetingEncryption::e2eeRepublishCamera()
 {
-    const auto r = co_await m_host.publishCamera();
+    const auto r = co_await m_media.publishCamera();
     co_return r.has_value();
 }
 
 void MeetingEncryption::e2eeTilesChanged()
 {
-    m_host.rebuildTiles();
+    emit tilesStale();
 }
 
 // ---- What the room tells.
@@ -423,7 +426,7 @@ void MeetingEncryption::modeApply(bool on, double rev)
     if (on && m_roomInfo.dropRecording()) {
         TdxLog::line(QStringLiteral("recording: stopped at once by the switch to end-to-end"));
         m_roomInfo.recStoppedPrompt();
-        m_host.refreshParticipants();
+        emit participantsStale();
         m_host.infoNotice(QStringLiteral("Recording stopped. End-to-end encryption is on - cloud recording and "
                                          "translated captions are off."),
                           kModeNoticeMs);

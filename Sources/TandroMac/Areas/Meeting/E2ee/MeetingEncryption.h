@@ -30,7 +30,9 @@ class RoomClient;
 } // namespace tandro::room
 
 class MeetingDialogs;
+class MeetingLocalMedia;
 class MeetingRoomInfo;
+class MeetingTiles;
 class MtShareControl;
 
 class SettingsStore;
@@ -63,7 +65,8 @@ public:
         std::function<qint64()> uptimeMs;
     };
 
-    // What the encryption asks of its meeting besides the room's information and the dialogs.
+    // What the encryption asks of its meeting besides the room's information, the dialogs, the
+    // local media and the tiles.
     class Host
     {
     public:
@@ -77,13 +80,9 @@ public:
         virtual void setE2eeRemovedAt(const std::optional<QDateTime> &at) = 0;
         // A sealed packet as it is, reliably.
         virtual void publishRaw(const QByteArray &payload, const QString &topic, const QStringList &to) = 0;
-        virtual QList<MtTileModel> tileModels() const = 0;
         // An opened sealed packet goes to the data side as if it came in plain.
         virtual void deliverOpened(const QByteArray &plain, const QString &sender, const QString &name,
                                    const QJsonObject &packet, bool dispatch) = 0;
-        virtual QCoro::Task<tandro::room::RoomResult<void>> publishCamera() = 0;
-        virtual void rebuildTiles() = 0;
-        virtual void refreshParticipants() = 0;
         virtual MtShareControl *shareController() const = 0;
         // The media connect again on the kept seat, the drop that causes no loss.
         virtual bool mediaSeatKept() const = 0;
@@ -96,8 +95,14 @@ public:
     };
 
     // `host` outlives the encryption.
-    MeetingEncryption(MeetingRoomInfo &roomInfo, MeetingDialogs &dialogs, Host &host, Deps deps,
-                      SettingsStore &settings, QObject *parent);
+    struct Parts
+    {
+        MeetingRoomInfo &roomInfo;
+        MeetingDialogs &dialogs;
+        MeetingLocalMedia &media;
+        MeetingTiles &tiles;
+    };
+    MeetingEncryption(Parts parts, Host &host, Deps deps, SettingsStore &settings, QObject *parent);
     ~MeetingEncryption() override;
 
     // The meeting goes: the link calls back into it, so the link and the switch go first.
@@ -164,6 +169,9 @@ signals:
     void statusChanged();
     void wantedChanged();
     void toggleChanged();
+    // The tiles and the participants list show the encryption's state again.
+    void tilesStale();
+    void participantsStale();
 
 private:
     void setMode(const MtE2eeMode &mode);
@@ -173,6 +181,8 @@ private:
     void modeRejoin();
 
     MeetingRoomInfo &m_roomInfo;
+    MeetingLocalMedia &m_media;
+    MeetingTiles &m_tiles;
     MeetingDialogs &m_dialogs;
     Host &m_host;
     SettingsStore &m_settings;

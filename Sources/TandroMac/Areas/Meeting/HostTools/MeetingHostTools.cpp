@@ -3,10 +3,15 @@
 #include "MeetingHostTools.h"
 #include "MtShared.h"
 
+#include "MeetingChat.h"
 #include "MeetingDialogs.h"
+#include "MeetingLocalMedia.h"
+#include "MeetingReactions.h"
 #include "MeetingTiles.h"
+#include "MeetingWindowPort.h"
 #include "MtApi.h"
 #include "MtJson.h"
+#include "MtSounds.h"
 
 #include "ShListModel.h"
 
@@ -35,11 +40,13 @@ using MtShared::hostSeat;
 
 } // namespace
 
-MeetingHostTools::MeetingHostTools(MeetingTiles &tiles, MeetingDialogs &dialogs, MtClock &clock, Host &host,
-                                   QObject *parent)
+MeetingHostTools::MeetingHostTools(Parts parts, MtClock &clock, Host &host, QObject *parent)
     : QObject(parent)
-    , m_tiles(tiles)
-    , m_dialogs(dialogs)
+    , m_tiles(parts.tiles)
+    , m_dialogs(parts.dialogs)
+    , m_media(parts.media)
+    , m_chat(parts.chat)
+    , m_reactions(parts.reactions)
     , m_clock(clock)
     , m_host(host)
 {
@@ -82,8 +89,8 @@ MtPersonRow MeetingHostTools::myRow() const
     MtPersonRow row;
     row.identity = QStringLiteral("__self__");
     row.name = m_host.selfName();
-    row.micOn = m_host.ownMicHeard();
-    row.camOn = m_host.ownCamOn();
+    row.micOn = m_media.micOn() && !m_media.audioLeft();
+    row.camOn = m_media.camOn();
     row.isHost = m_host.isHost();
     row.isMe = true;
     row.sharing = m_host.sharingScreen();
@@ -118,7 +125,7 @@ QList<MtPersonRow> MeetingHostTools::rowsFromTiles() const
 
 void MeetingHostTools::publishParts()
 {
-    const QSet<QString> &hands = m_host.hands();
+    const QSet<QString> &hands = m_reactions.hands();
     QList<QVariantMap> rows;
     for (const MtPersonRow &r : m_partRows)
         rows.append({{QStringLiteral("identity"), r.identity},
@@ -149,7 +156,7 @@ void MeetingHostTools::refreshParticipants()
     m_partRows = rowsFromTiles();
     publishParts();
     ++m_partGen;
-    const bool shown = m_host.sidePanel() == MtPanel::Participants || m_partWindowOpen;
+    const bool shown = m_chat.panel() == MtPanel::Participants || m_partWindowOpen;
     if (!m_host.isHost() || m_host.meetingId().isEmpty() || !shown || m_partBusy)
         return;
     m_partBusy = true;
@@ -222,7 +229,7 @@ void MeetingHostTools::refreshParticipants()
 
 void MeetingHostTools::toggleParticipantsPanel()
 {
-    m_host.setSidePanel(m_host.sidePanel() == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
+    m_chat.setPanel(m_chat.panel() == MtPanel::Participants ? MtPanel::None : MtPanel::Participants);
     refreshParticipants();
 }
 
@@ -235,7 +242,7 @@ QString MeetingHostTools::partLabel(const MtPersonRow &row) const
         label += QStringLiteral(" (Host)");
     else if (row.cohost)
         label += QStringLiteral(" (Co-host)");
-    return m_host.hands().contains(row.identity) ? QStringLiteral("✋ ") + label : label;
+    return m_reactions.hands().contains(row.identity) ? QStringLiteral("✋ ") + label : label;
 }
 
 void MeetingHostTools::hostSetCohost(const QString &identity, bool on)
@@ -446,7 +453,7 @@ void MeetingHostTools::pollWaiting()
         for (const MtWaiter &w : self->m_waiters)
             known.insert(w.id);
         if (std::any_of(list.begin(), list.end(), [&](const MtWaiter &w) { return !known.contains(w.id); }))
-            self->m_host.waitingChime();
+            self->m_host.playCue(MtSounds::Waiting);
         if (list != self->m_waiters) {
             // Told to the host before the list is replaced: who joined and who left.
             auto pairs = [](const QList<MtWaiter> &waiters) {
@@ -455,7 +462,7 @@ void MeetingHostTools::pollWaiting()
                     out.append({w.id, w.name});
                 return out;
             };
-            self->m_host.announceWaiters(pairs(self->m_waiters), pairs(list));
+            self->m_host.windowPort()->a11yOnWaiting(pairs(self->m_waiters), pairs(list));
             self->m_waiters = list;
             self->publishWaiters();
         }
@@ -553,6 +560,9 @@ void MeetingHostTools::setSecurity(const MtSecurity &security)
     if (m_security == security)
         return;
     m_security = security;
+    m_chat.setSwitches(m_security);
+    m_media.setSwitches(m_security);
+    m_tiles.setMultiShare(m_security.multiShare);
     emit securityChanged();
 }
 
@@ -605,6 +615,6 @@ void MeetingHostTools::applySecurity(const QJsonObject &o)
     if (carried)
         m_tiles.viewerTools()->applyAllowed();
     if (!host && (!m_security.allowChat || !m_security.allowPrivateChat))
-        m_host.dropChatRecipient();
+        m_chat.clearTo();
     refreshParticipants();
 }

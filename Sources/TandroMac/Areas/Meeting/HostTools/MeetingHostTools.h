@@ -19,8 +19,12 @@
 #include <QSet>
 #include <QVariantMap>
 
+class MeetingChat;
 class MeetingDialogs;
+class MeetingLocalMedia;
+class MeetingReactions;
 class MeetingTiles;
+class MeetingWindowPort;
 class ShListModel;
 
 class MeetingHostTools : public QObject
@@ -40,37 +44,36 @@ class MeetingHostTools : public QObject
     Q_PROPERTY(MtSecurity switches READ security NOTIFY securityChanged)
 
 public:
-    // What the host tools ask of their meeting besides its tiles, dialogs and clock.
+    // What the host tools ask of their meeting besides its features and clock.
     class Host : public virtual MtMeetingFacts
     {
     public:
         virtual bool isSample() const = 0;
-        // The own row: the name, the microphone as the room hears it, the camera, a screen shared.
+        // The own row's name and whether it shares a screen.
         virtual QString selfName() const = 0;
-        virtual bool ownMicHeard() const = 0;
-        virtual bool ownCamOn() const = 0;
         virtual bool sharingScreen() const = 0;
-        // The raised hands.
-        virtual const QSet<QString> &hands() const = 0;
-        // The side panel the participants list shows in.
-        virtual MtPanel sidePanel() const = 0;
-        virtual void setSidePanel(MtPanel panel) = 0;
         // A notice of the kind its text says, for `ms`.
         virtual void noticeFor(const QString &text, int ms) = 0;
-        // The cue of someone new in the waiting room, on the chosen speaker.
-        virtual void waitingChime() = 0;
-        // For the screen reader: who came to the waiting list and who left it, as (id, name).
-        virtual void announceWaiters(const QList<QPair<QString, QString>> &before,
-                                     const QList<QPair<QString, QString>> &after) = 0;
-        // Chat that the switches no longer allow has no recipient left.
-        virtual void dropChatRecipient() = 0;
+        // A sound cue (MtSounds::Cue) on the chosen speaker.
+        virtual void playCue(int cue) = 0;
+        // The window tells the screen reader who came to the waiting list and who left it.
+        virtual MeetingWindowPort *windowPort() const = 0;
 
     protected:
         ~Host() = default;
     };
 
-    // `host` outlives the host tools.
-    MeetingHostTools(MeetingTiles &tiles, MeetingDialogs &dialogs, MtClock &clock, Host &host, QObject *parent);
+    // The features the participants list and the switches read and change.
+    struct Parts
+    {
+        MeetingTiles &tiles;
+        MeetingDialogs &dialogs;
+        MeetingLocalMedia &media;
+        MeetingChat &chat;
+        MeetingReactions &reactions;
+    };
+    // `host` and `parts` outlive the host tools.
+    MeetingHostTools(Parts parts, MtClock &clock, Host &host, QObject *parent);
 
     // Participants.
     void hostPost(const QString &action, const QJsonObject &body);
@@ -150,6 +153,9 @@ private:
 
     MeetingTiles &m_tiles;
     MeetingDialogs &m_dialogs;
+    MeetingLocalMedia &m_media;
+    MeetingChat &m_chat;
+    MeetingReactions &m_reactions;
     MtClock &m_clock;
     Host &m_host;
     QList<MtPersonRow> m_partRows;

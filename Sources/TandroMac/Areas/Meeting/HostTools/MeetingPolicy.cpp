@@ -2,6 +2,12 @@
 // the first room information and later joiners make of it.
 #include "MeetingPolicy.h"
 
+#include "MeetingChat.h"
+#include "MeetingHostTools.h"
+#include "MeetingReactions.h"
+#include "MeetingRecording.h"
+#include "MeetingRoomInfo.h"
+#include "MeetingTiles.h"
 #include "MtApi.h"
 #include "MtJson.h"
 
@@ -43,9 +49,10 @@ QCoro::Task<> muteOne(QString path)
 
 } // namespace
 
-MeetingPolicy::MeetingPolicy(Host &host, SettingsStore &settings, AppState &state, QObject *parent)
+MeetingPolicy::MeetingPolicy(Host &host, Parts parts, SettingsStore &settings, AppState &state, QObject *parent)
     : QObject(parent)
     , m_host(host)
+    , m_parts(parts)
     , m_settings(settings)
     , m_state(state)
 {
@@ -57,7 +64,7 @@ MtPolicy::Sources MeetingPolicy::sources(bool inRoom) const
     out.inRoom = inRoom;
     out.isHost = m_host.isHost();
     out.grantSettings = m_host.grantSettings();
-    out.recMeta = m_host.recMeta();
+    out.recMeta = m_parts.recorder.recMeta();
     out.user = m_policy.dmUser;
     out.org = m_policy.dmOrg;
     return out;
@@ -117,15 +124,15 @@ void MeetingPolicy::dmOnFirstRoomInfo()
 {
     if (!m_host.inRoom())
         return;
-    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_host.reactOnly(),
-                                                         m_host.security());
-    m_host.setReactOnly(d.reactOnly);
-    MtSecurity local = m_host.security();
+    const MtPolicy::Decision d =
+        MtPolicy::firstRoomInfo(sources(true), m_parts.reactions.allowed(), m_parts.hostTools.security());
+    m_parts.reactions.setAllowed(d.reactOnly);
+    MtSecurity local = m_parts.hostTools.security();
     local.allowPrivateChat = d.security.allowPrivateChat;
     local.allowReactions = d.security.allowReactions;
-    m_host.setSecurity(local);
+    m_parts.hostTools.setSecurity(local);
     if (d.dropDirectRecipient)
-        m_host.dropChatRecipient();
+        m_parts.chat.clearTo();
     if (!m_host.isHost())
         return;
     m_policy.dmMuteOnEntry = d.muteOnEntry;
@@ -136,17 +143,17 @@ void MeetingPolicy::dmPushHostPolicy()
 {
     if (!m_host.inRoom() || !m_host.isHost())
         return;
-    const MtPolicy::Decision d = MtPolicy::firstRoomInfo(sources(true), m_host.reactOnly(),
-                                                         m_host.security());
-    m_host.setSecurity(d.security);
-    m_host.refreshParticipants();
+    const MtPolicy::Decision d =
+        MtPolicy::firstRoomInfo(sources(true), m_parts.reactions.allowed(), m_parts.hostTools.security());
+    m_parts.hostTools.setSecurity(d.security);
+    m_parts.hostTools.refreshParticipants();
     if (!d.post && !m_policy.dmMuteOnEntry)
         return;
     const QString meetingId = m_host.meetingId();
     auto stillThere = [self = QPointer<MeetingPolicy>(this), meetingId] {
         return self && self->m_host.inRoom() && self->m_host.meetingId() == meetingId;
     };
-    pushPolicy(stillThere, meetingId, d.body, d.post, m_policy.dmMuteOnEntry, m_host.security().allowUnmute);
+    pushPolicy(stillThere, meetingId, d.body, d.post, m_policy.dmMuteOnEntry, m_parts.hostTools.security().allowUnmute);
 }
 
 void MeetingPolicy::dmOnPeerJoined(const QString &id)
@@ -157,7 +164,7 @@ void MeetingPolicy::dmOnPeerJoined(const QString &id)
         id.endsWith(QLatin1String("|screen")) || m_policy.dmEntryMuted.contains(id))
         return;
     m_policy.dmEntryMuted.insert(id);
-    m_policy.dmEntryDue.insert(id, m_host.roomSecond() + 4);
+    m_policy.dmEntryDue.insert(id, m_parts.roomInfo.clock() + 4);
 }
 
 void MeetingPolicy::dmEntryTick()
@@ -168,7 +175,7 @@ void MeetingPolicy::dmEntryTick()
         m_policy.dmEntryDue.clear();
         return;
     }
-    const QList<MtTileModel> tiles = m_host.tileList();
+    const QList<MtTileModel> tiles = m_parts.tiles.tileList();
     // A camera tile of that participant is on the stage.
     auto shown = [&](const QString &id) {
         return std::any_of(tiles.begin(), tiles.end(),
@@ -176,7 +183,7 @@ void MeetingPolicy::dmEntryTick()
     };
     const QStringList ids = m_policy.dmEntryDue.keys();
     for (const QString &id : ids) {
-        if (m_host.roomSecond() < m_policy.dmEntryDue.value(id))
+        if (m_parts.roomInfo.clock() < m_policy.dmEntryDue.value(id))
             continue;
         m_policy.dmEntryDue.remove(id);
         if (!shown(id))

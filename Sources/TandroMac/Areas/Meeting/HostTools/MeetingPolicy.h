@@ -5,8 +5,6 @@
 
 #include "MtMeetingFacts.h"
 #include "MtPolicy.h"
-#include "MtSecurity.h"
-#include "MtTileModel.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -17,6 +15,12 @@
 
 class SettingsStore;
 class AppState;
+class MeetingChat;
+class MeetingHostTools;
+class MeetingReactions;
+class MeetingRecording;
+class MeetingRoomInfo;
+class MeetingTiles;
 
 class MeetingPolicy : public QObject
 {
@@ -25,29 +29,28 @@ class MeetingPolicy : public QObject
     QML_UNCREATABLE("owned by the meeting session")
 
 public:
-    // What the policy reads of its meeting and changes in it.
+    // What the policy reads of its meeting itself.
     class Host : public virtual MtMeetingFacts
     {
     public:
-        // The room clock's second.
-        virtual int roomSecond() const = 0;
         virtual const std::optional<QJsonObject> &grantSettings() const = 0;
-        virtual const std::optional<QJsonObject> &recMeta() const = 0;
-        virtual const QList<MtTileModel> &tileList() const = 0;
-        // The reactions the meeting allows (empty: all).
-        virtual QStringList reactOnly() const = 0;
-        virtual void setReactOnly(const QStringList &only) = 0;
-        virtual MtSecurity security() const = 0;
-        virtual void setSecurity(const MtSecurity &security) = 0;
-        virtual void dropChatRecipient() = 0;
-        virtual void refreshParticipants() = 0;
 
     protected:
         ~Host() = default;
     };
+    // The features whose state the policy reads and sets.
+    struct Parts
+    {
+        MeetingRoomInfo &roomInfo;
+        MeetingRecording &recorder;
+        MeetingTiles &tiles;
+        MeetingReactions &reactions;
+        MeetingHostTools &hostTools;
+        MeetingChat &chat;
+    };
 
-    // `host` outlives the policy.
-    MeetingPolicy(Host &host, SettingsStore &settings, AppState &state, QObject *parent);
+    // `host` and `parts` outlive the policy.
+    MeetingPolicy(Host &host, Parts parts, SettingsStore &settings, AppState &state, QObject *parent);
 
     QCoro::Task<bool> dmLoadWebSettings();
     std::optional<QVariant> dmResolve(const QString &key, bool wantBool) const;
@@ -67,6 +70,7 @@ private:
     void dmPushHostPolicy();
 
     Host &m_host;
+    Parts m_parts;
     SettingsStore &m_settings;
     AppState &m_state;
     MtPolicyState m_policy;

@@ -1,6 +1,7 @@
 // Cloud recording as the service runs it (confirmation, announcements, the live state) and
 // recording on this computer through the installed hook.
 #include "MeetingRecording.h"
+#include "MeetingDataChannel.h"
 
 #include "MeetingBridge.h"
 #include "MeetingDialogs.h"
@@ -32,11 +33,12 @@ QString livePath(const QString &meetingId, const QString &tail = {})
 
 } // namespace
 
-MeetingRecording::MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MtClock &clock, Host &host,
-                                   SettingsStore &settings, QObject *parent)
+MeetingRecording::MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MeetingDataChannel &data,
+                                   MtClock &clock, Host &host, SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_bridge(bridge)
     , m_dialogs(dialogs)
+    , m_data(data)
     , m_clock(clock)
     , m_host(host)
     , m_settings(settings)
@@ -67,7 +69,7 @@ void MeetingRecording::announceLocal(const QStringList &to, bool toNewcomer)
     QVariantMap fields{{QStringLiteral("on"), m_localRecording}};
     if (toNewcomer)
         fields.insert(QStringLiteral("joined"), true);
-    m_host.sendRoomData(kLocalPacket, fields, to);
+    m_data.sendRoomData(kLocalPacket, fields, to);
 }
 
 void MeetingRecording::peerJoined(const QString &identity)

@@ -15,6 +15,7 @@
 #include <optional>
 
 class MeetingBridge;
+class MeetingDataChannel;
 class MeetingDialogs;
 class MtClock;
 
@@ -46,7 +47,6 @@ public:
         virtual bool cloudRecording() const = 0;
         // This seat left the meeting's audio: no cues.
         virtual bool audioLeft() const = 0;
-        virtual void sendRoomData(const QString &type, const QVariantMap &fields, const QStringList &to) = 0;
         // A notice of the kind its text says, for `ms`.
         virtual void noticeFor(const QString &text, int ms) = 0;
         // A sound cue (MtSounds::Cue) on the chosen speaker.
@@ -59,8 +59,8 @@ public:
     };
 
     // `host` outlives the recording.
-    MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MtClock &clock, Host &host,
-                     SettingsStore &settings, QObject *parent);
+    MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MeetingDataChannel &data, MtClock &clock,
+                     Host &host, SettingsStore &settings, QObject *parent);
 
     void recOnGrant(const QJsonObject &grant);
     void recApplyMeta(const QJsonObject &meta);
@@ -120,6 +120,7 @@ private:
 
     MeetingBridge &m_bridge;
     MeetingDialogs &m_dialogs;
+    MeetingDataChannel &m_data;
     MtClock &m_clock;
     Host &m_host;
     SettingsStore &m_settings;

@@ -2,6 +2,7 @@
 // the one-share rule; the layer requests and the camera send plan as the meeting runs them; the
 // badges, the shared-content window's share and the announcements of joins, leaves and shares.
 #include "MeetingTiles.h"
+#include "MeetingRoomInfo.h"
 #include "MtPerf.h"
 #include "MtShared.h"
 
@@ -132,7 +133,7 @@ public:
     }
 
     bool inRoom() const override { return m_t.m_host.inRoom(); }
-    int clock() const override { return m_t.m_host.roomSecond(); }
+    int clock() const override { return m_t.m_roomInfo.clock(); }
     bool camOn() const override { return m_t.m_media.camOn(); }
     void setCamOn(bool on) override { m_t.m_media.setCamOn(on); }
     bool busyAv() const override { return m_t.m_media.busyAv(); }
@@ -171,10 +172,11 @@ private:
     MeetingTiles &m_t;
 };
 
-MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host, SettingsStore &settings,
-                           HostStats &stats, QObject *parent)
+MeetingTiles::MeetingTiles(MeetingLocalMedia &media, MeetingRoomInfo &roomInfo, MtClock &clock, Host &host,
+                           SettingsStore &settings, HostStats &stats, QObject *parent)
     : QObject(parent)
     , m_media(media)
+    , m_roomInfo(roomInfo)
     , m_clock(clock)
     , m_host(host)
     , m_settings(settings)
@@ -385,7 +387,7 @@ void MeetingTiles::rebuildTiles()
     for (const MtTileModel &share : shares) {
         if (oldShares.contains(share.id))
             continue;
-        if (!control || !control->isSharing() || m_host.multiShare())
+        if (!control || !control->isSharing() || m_multiShare)
             continue;
         QString name = share.name;
         if (name.endsWith(QLatin1String(" (screen)")))
@@ -530,7 +532,7 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
                                     QStringLiteral(" has joined the meeting"),
                                 true);
             }
-            m_host.peerJoined(t.id);
+            emit peerJoined(t.id);
         }
         MtB4 y = m_y;
         for (const MtTileModel &t : from) {

@@ -45,6 +45,7 @@ class RoomClient;
 
 class HostStats;
 class MeetingLocalMedia;
+class MeetingRoomInfo;
 class MeetingWindowPort;
 class MtShareControl;
 class MtViewerInk;
@@ -81,7 +82,7 @@ class MeetingTiles : public QObject, private MtViewerTools::Host
     Q_PROPERTY(bool hideSelf READ hideSelf NOTIFY viewChanged)
 
 public:
-    // What the tiles ask of their meeting besides its local media and clock.
+    // What the tiles ask of their meeting besides its local media, room clock and clock.
     class Host
     {
     public:
@@ -92,22 +93,16 @@ public:
         virtual QString selfName() const = 0;
         // When this room was entered; invalid before.
         virtual const QDateTime &roomStart() const = 0;
-        // The room clock's second.
-        virtual int roomSecond() const = 0;
         // The meeting window's behaviour: its state, its window and the dimmed-tile alerts.
         virtual MeetingWindowPort *windowPort() const = 0;
         // The own screen share; none without a share controller.
         virtual MtShareControl *shareController() const = 0;
-        // The host lets several participants share at once.
-        virtual bool multiShare() const = 0;
         // A notice of the kind its text says, for `ms`.
         virtual void noticeFor(const QString &text, int ms) = 0;
         // For the screen reader: `speak` at high priority, `a11yAnnounce` as the alert of `kind`
         // allows.
         virtual void speak(const QString &text) = 0;
         virtual void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly) = 0;
-        // A tile came on the stage.
-        virtual void peerJoined(const QString &tileId) = 0;
         // The viewer's marks send through the meeting.
         virtual void attachInk(MtViewerInk &ink) = 0;
 
@@ -116,9 +111,10 @@ public:
     };
 
     // `host` outlives the tiles.
-    MeetingTiles(MeetingLocalMedia &media, MtClock &clock, Host &host, SettingsStore &settings, HostStats &stats,
-                 QObject *parent);
+    MeetingTiles(MeetingLocalMedia &media, MeetingRoomInfo &roomInfo, MtClock &clock, Host &host,
+                 SettingsStore &settings, HostStats &stats, QObject *parent);
     ~MeetingTiles() override;
+    void setMultiShare(bool on) { m_multiShare = on; }
 
     QAbstractListModel *model() const;
     const QList<MtTileModel> &tileList() const { return m_tiles; }
@@ -180,6 +176,8 @@ signals:
     void roomCardChanged();
     void yChanged();
     void viewChanged();
+    // A tile came on the stage.
+    void peerJoined(const QString &tileId);
 
 private:
     MtViewerInk &viewerInk() override;
@@ -193,8 +191,11 @@ private:
     void setActiveSpeaker(const QString &id);
 
     MeetingLocalMedia &m_media;
+    MeetingRoomInfo &m_roomInfo;
     MtClock &m_clock;
     Host &m_host;
+    // The host lets several participants share at once.
+    bool m_multiShare = false;
     SettingsStore &m_settings;
     MtTileList *m_model = nullptr;
     QList<MtTileModel> m_tiles;
