@@ -74,6 +74,55 @@ test('sections asked for and never offered are asked for again, and the track is
         `the answer binds ${JSON.stringify(answer.midToTrackId)}, not ${track}`);
 });
 
+// Receive sections of the single connection offered by `receiver`; gives the server's answer
+// (applied) and the new sections' mids.
+async function offerReceiveSections(receiver, kinds, id) {
+    const added = kinds.map((kind) => receiver.pc.addTransceiver(kind, { direction: 'recvonly' }));
+    const offer = await receiver.pc.createOffer();
+    await receiver.pc.setLocalDescription(offer);
+    receiver.signal.send({ case: 'offer', value: new lk.SessionDescription({ type: 'offer', sdp: offer.sdp, id }) });
+    const answer = await receiver.signal.nextWhere('answer', (a) => a.id === id, 10000);
+    await receiver.pc.setRemoteDescription({ type: 'answer', sdp: answer.sdp });
+    return { answer, added, mids: added.map((t) => t.mid) };
+}
+
+const midsOf = (answer, track) => Object.entries(answer.midToTrackId).filter(([, sid]) => sid === track).map(([mid]) => mid);
+
+test('on /rtc/v1 a track asked for again is bound to the sections the ask brings, not again at once', { timeout: 90000 }, async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const receiver = await DataPeer.join(server.url, await server.token('receiver'));
+    t.after(() => receiver.close());
+    const track = await publishTone(t, server);
+    await receiver.signal.next('mediaSectionsRequirement', 20000);
+    const first = await offerReceiveSections(receiver, ['audio'], 2);
+    assert.deepEqual(midsOf(first.answer, track), first.mids);
+
+    const ask = () => receiver.signal.send({ case: 'subscription',
+        value: new lk.UpdateSubscription({ trackSids: [track], subscribe: true }) });
+    // An ask that brings no section (LiveKit's own clients send one for a track they have)
+    // leaves the track where it is.
+    ask();
+    const unchanged = await offerReceiveSections(receiver, [], 3);
+    assert.deepEqual(midsOf(unchanged.answer, track), first.mids);
+
+    // Its media never came on that section (its answer was dropped, or the section never
+    // started): the client asks for the track with a receive section of its own.
+    ask();
+    const heard = new Promise((resolve) => { receiver.pc.onTrack.subscribe((tr) => tr.onReceiveRtp.once(() => resolve(tr))); });
+    const again = await offerReceiveSections(receiver, ['audio'], 4);
+    assert.deepEqual(midsOf(again.answer, track), again.mids,
+        `the answer binds ${JSON.stringify(again.answer.midToTrackId)}`);
+    const got = await Promise.race([heard, new Promise((r) => setTimeout(() => r(null), 10000))]);
+    assert.ok(got, 'no packet of the track came on the new section');
+    assert.equal(again.added[0].receiver.tracks.includes(got), true, 'the packets came on another section');
+
+    // Asked again at once, it stays on the section it has.
+    ask();
+    const third = await offerReceiveSections(receiver, ['audio'], 5);
+    assert.deepEqual(midsOf(third.answer, track), again.mids);
+});
+
 test('on /rtc a subscriber offer never answered is made again, and a later track still comes', { timeout: 90000 }, async (t) => {
     const { server, client } = await joinedOnRtc(t);
     // The first offer is lost on the way: it is never answered.

@@ -91,6 +91,8 @@ export const kMaxSignalBacklog = 4 << 20;
 const kOfferOwedMs = 5000;
 // The least time between two remakes of one subscription at the client's ask.
 const kRemakeSpacingMs = 2500;
+// /rtc/v1: how long an ask waits for the client's receive sections before it is forgotten.
+const kReaskedKeptMs = 10000;
 // /rtc: how long a subscriber offer waits for its answer before it goes out again (with whatever
 // changed meanwhile); while one is out no other goes, so a lost one would stop every later track.
 const kAnswerOwedMs = 8000;
@@ -129,6 +131,9 @@ export class Participant {
     private readonly subscriptions = new Map<string, Subscription>();
     // When a subscription was last made anew at the client's ask.
     private readonly remadeAt = new Map<string, number>();
+    // /rtc/v1: subscribed tracks the client asked for again, and when; each moves to a receive
+    // section of the client's next offers.
+    private readonly reasked = new Map<string, number>();
     // The last track setting for each track sid this participant asked about, subscribed or not
     // yet: a setting that comes first applies when the subscription starts.
     private readonly settings = new Map<string, UpdateTrackSettings>();
@@ -352,22 +357,59 @@ export class Participant {
 
     // The client asks for a track it has not received. On /rtc the server's offer made it a
     // section: one that never carried the track (an offer that crossed a rejoin, a sender that
-    // never started) is made anew. On /rtc/v1 the client's own sections are asked for apart.
+    // never started) is made anew. On /rtc/v1 a track it was never given waits for a section
+    // again; one bound to a section (in an answer the client dropped, or on a section that never
+    // brought it media) moves to a receive section the client's next offer brings with its ask.
     private askedAgain(trackSid: string): void {
-        if (this.closed || this.v1 || !this.subscriber || !this.permission.canSubscribe) return;
+        if (this.closed || !this.permission.canSubscribe) return;
+        if (!this.v1 && !this.subscriber) return;
         const found = this.host.publishedMedia?.(this, trackSid);
         if (!found) return;
         const now = Date.now();
         const old = this.subscriptions.get(trackSid);
+        // The client asks every few seconds at most; more often would only renegotiate.
+        if (old && now - (this.remadeAt.get(trackSid) ?? 0) < kRemakeSpacingMs) return;
+        if (this.v1) {
+            if (old) this.reasked.set(trackSid, now);
+            else this.subscribe(found.from, found.media);
+            return;
+        }
         if (old) {
-            // The client asks every few seconds at most; more often would only renegotiate.
-            if (now - (this.remadeAt.get(trackSid) ?? 0) < kRemakeSpacingMs) return;
             this.subscriptions.delete(trackSid);
             old.close();
             this.remadeAt.set(trackSid, now);
             log(`${this.identity}: asked again for ${trackSid}; its section is made anew`);
         }
         this.subscribe(found.from, found.media);
+    }
+
+    // /rtc/v1: the tracks asked for again take the first of the offer's new receive sections of
+    // their kind. A client that asks without bringing sections (one only told the track is
+    // there again) keeps the section it has.
+    private remakeAsked(fresh: RTCRtpTransceiver[]): void {
+        const now = Date.now();
+        const free = { audio: 0, video: 0 };
+        for (const t of fresh) {
+            if (t.offerDirection === 'sendonly' && (t.kind === 'audio' || t.kind === 'video') && t.mid) free[t.kind]++;
+        }
+        for (const [sid, at] of this.reasked) {
+            const old = this.subscriptions.get(sid);
+            const found = this.host.publishedMedia?.(this, sid);
+            if (!old || !found || found.media !== old.media || now - at > kReaskedKeptMs) {
+                this.reasked.delete(sid);
+                continue;
+            }
+            const kind = old.media.kind;
+            if (free[kind] === 0) continue;
+            free[kind]--;
+            this.reasked.delete(sid);
+            this.subscriptions.delete(sid);
+            old.close(false);
+            for (const [mid, bound] of this.midToTrackId) if (bound === sid) this.midToTrackId.delete(mid);
+            this.remadeAt.set(sid, now);
+            this.pending.unshift(found);
+            log(`${this.identity}: asked again for ${sid}; it moves to a new section`);
+        }
     }
 
     // A new subscription takes what was asked of its track before it existed.
@@ -385,6 +427,7 @@ export class Participant {
     unsubscribe(trackSid: string): void {
         this.settings.delete(trackSid);
         this.remadeAt.delete(trackSid);
+        this.reasked.delete(trackSid);
         const waiting = this.pending.findIndex((x) => x.media.info.sid === trackSid);
         if (waiting >= 0) this.pending.splice(waiting, 1);
         const s = this.subscriptions.get(trackSid);
@@ -516,7 +559,9 @@ export class Participant {
     // one on later); waiting tracks take them by kind.
     private fillSections(): Subscription[] {
         const bound: Subscription[] = [];
-        for (const t of this.freshSections.splice(0)) {
+        const fresh = this.freshSections.splice(0);
+        this.remakeAsked(fresh);
+        for (const t of fresh) {
             // Reversed by werift: the client's recvonly is stored as sendonly.
             if (t.offerDirection !== 'sendonly' || (t.kind !== 'audio' && t.kind !== 'video')) continue;
             const kind = t.kind;
