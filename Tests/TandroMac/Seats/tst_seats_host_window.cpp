@@ -47,6 +47,16 @@ class TestSeatsHostWindow : public QObject
         }
     };
 
+    // Why the host's mini window cannot be reached here, or nothing.
+    const char *noMiniWindow() const
+    {
+        if (!m_host || !m_host->running())
+            return "the class did not start";
+        if (m_host->desktop() == QStringLiteral("none"))
+            return "no window manager to minimise the meeting window with";
+        return nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -102,11 +112,9 @@ private slots:
         QFETCH(QString, tool);
         QFETCH(QString, before);
         QFETCH(QString, after);
-        if (!m_host || !m_host->running())
-            QSKIP("the class did not start");
+        if (const char *why = noMiniWindow())
+            QSKIP(why);
         Seat &seat = *m_host;
-        if (seat.desktop() == QStringLiteral("none"))
-            QSKIP("no window manager to minimise the meeting window with");
         SEAT_DO(seat, minimiseWindow(QStringLiteral("Tandro Meeting")));
         const Restore restore{seat};
         SEAT_DO(seat, waitTip(tool, before));
@@ -122,11 +130,9 @@ private slots:
     // Share in the mini window brings the meeting window back with the share picker over it.
     void theMiniWindowsShareOpensThePicker()
     {
-        if (!m_host || !m_host->running())
-            QSKIP("the class did not start");
+        if (const char *why = noMiniWindow())
+            QSKIP(why);
         Seat &seat = *m_host;
-        if (seat.desktop() == QStringLiteral("none"))
-            QSKIP("no window manager to minimise the meeting window with");
         SEAT_DO(seat, minimiseWindow(QStringLiteral("Tandro Meeting")));
         const Restore restore{seat};
         SEAT_DO(seat, click(QStringLiteral("miniTool:share")));
