@@ -157,6 +157,9 @@ private slots:
         SEAT_DO(teacher, click(QStringLiteral("switch:meetings.namesVisible")));
         SEAT_DO(teacher, key(QStringLiteral("Escape")));
         SEAT_DO(teacher, waitSees(QStringLiteral("Video"), 15000, QStringLiteral("tool:video")));
+        // From off the stage: the Settings window may have closed with the pointer on a tile,
+        // which then shows its name.
+        SEAT_DO(teacher, hover(teacher.screenRect(QStringLiteral("tool:video")).center()));
         SEAT_DO(teacher, waitSeesNot(kStudent));
         SEAT_DO(teacher, waitSeesNot(QString::fromLatin1(SeatClass::kTeacherName)));
 
@@ -167,8 +170,6 @@ private slots:
             return QString();
         }();
         QVERIFY2(!samTile.isEmpty(), "the teacher's stage has no tile of the student");
-        // From off the stage: the Settings window may have closed with the pointer on a tile.
-        SEAT_DO(teacher, hover(teacher.screenRect(QStringLiteral("tool:video")).center()));
         SEAT_DO(teacher, hover(teacher.screenRect(samTile).center()));
         SEAT_DO(teacher, waitSees(kStudent));
         SEAT_DO(teacher, hover(teacher.screenRect(QStringLiteral("tile:__self__")).center()));
