@@ -75,7 +75,8 @@ public:
     void take(const uint8_t *data, size_t size)
     {
         m_frames = framesOf(data, size);
-        m_sockets.clear();
+        close();
+        m_closed = false;
         m_read = 0;
         m_signal.clear();
         m_clock.start();
@@ -126,7 +127,7 @@ public:
 
     bool inTime() const { return m_clock.elapsed() < 500; }
 
-    // Ends this input's connections.
+    // Ends this input's connections; one that comes later (a reconnect on its way) is refused.
     void close()
     {
         for (const QPointer<QWebSocket> &s : std::as_const(m_sockets))
@@ -135,11 +136,17 @@ public:
                 delete s.data();
             }
         m_sockets.clear();
+        m_closed = true;
     }
 
 private:
     void accept(QWebSocket *socket)
     {
+        if (m_closed) {
+            socket->abort();
+            delete socket;
+            return;
+        }
         if (!m_sockets.isEmpty()) {
             socket->abort();
             socket->deleteLater();
@@ -163,6 +170,7 @@ private:
     Answer m_answer;
     QList<QByteArray> m_frames;
     QList<QPointer<QWebSocket>> m_sockets;
+    bool m_closed = false;
     QPointer<tandro::livekit::LkSignalClient> m_signal;
     int64_t m_read = 0;
     QElapsedTimer m_clock;
