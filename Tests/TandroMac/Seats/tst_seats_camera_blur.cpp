@@ -98,7 +98,7 @@ class TestSeatsCameraBlur : public QObject
 
     // The student's picture of the teacher's video, cut from a grab of the student's meeting
     // window: the part of the tile the 16:9 picture fills.
-    QImage teacherAsSeen(QString &why, QString &tile, double aspect = 16.0 / 9.0, QRectF *within = nullptr)
+    QImage teacherAsSeen(QString &why, QString &tile, bool standing = false, QRectF *within = nullptr)
     {
         for (const QString &name : m_student->names(QStringLiteral("tile:")))
             if (!m_student->read(name, QStringLiteral("isSelf")).toBool() &&
@@ -131,10 +131,14 @@ class TestSeatsCameraBlur : public QObject
         }
         const QImage window(files.at(index).toString());
         QRectF r(item.at(0).toDouble(), item.at(1).toDouble(), item.at(2).toDouble(), item.at(3).toDouble());
-        // Fitted or filled, the picture keeps its 16:9 centred in the tile.
+        // Fitted or filled, the picture keeps its 16:9 centred in the tile; a standing picture
+        // sent in it stands in its middle, as tall as the frame.
+        const double aspect = 16.0 / 9.0;
         const bool fit = m_student->read(tile, QStringLiteral("fit")).toBool();
         const bool wider = r.width() / r.height() > aspect;
         QSizeF shown = (wider == fit) ? QSizeF(r.height() * aspect, r.height()) : QSizeF(r.width(), r.width() / aspect);
+        if (standing)
+            shown.setWidth(shown.height() * 9.0 / 16.0);
         QRectF picture(r.center().x() - shown.width() / 2, r.center().y() - shown.height() / 2, shown.width(),
                        shown.height());
         QRect cut = picture.toRect().intersected(window.rect());
@@ -275,8 +279,10 @@ private slots:
         double asLeft = 0, asRight = 0;
         const bool turned = TestEnv::waitFor(
             [&] {
+                // The standing picture comes whole, kept to its shape: stretched to the
+                // camera's 16:9, its middle would not be alike the turned picture.
                 QRectF part;
-                const QImage seen = teacherAsSeen(why, tile, 9.0 / 16.0, &part);
+                const QImage seen = teacherAsSeen(why, tile, true, &part);
                 if (seen.isNull())
                     return false;
                 auto cut = [&](const QImage &full) {
@@ -284,10 +290,8 @@ private slots:
                                             part.width() * full.width(), part.height() * full.height())
                                          .toRect());
                 };
-                // Sent at the camera's 16:9 the standing picture may come stretched to it
-                // rather than cut by the tile: either way it is the same turn.
-                asLeft = std::max(alike(seen, left), alike(seen, cut(left)));
-                asRight = std::max(alike(seen, right), alike(seen, cut(right)));
+                asLeft = alike(seen, cut(left));
+                asRight = alike(seen, cut(right));
                 return asLeft > 0.6 && asLeft > asRight + 0.3;
             },
             40000);

@@ -125,8 +125,12 @@ bool LkSender::buildSimulcast(tandro::livekit::LkPeer &peer)
             g_object_set(queue, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), "leaky", 2,
                          nullptr);
         if (filter) {
+            // Square pixels, so a picture of another shape (a camera turned to stand) is fitted
+            // whole with black bars instead of stretched to the layer: VP8 carries no pixel
+            // aspect for the receiver to undo it.
             GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "width", G_TYPE_INT,
-                                                layer.size.width, "height", G_TYPE_INT, layer.size.height, nullptr);
+                                                layer.size.width, "height", G_TYPE_INT, layer.size.height,
+                                                "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
             g_object_set(filter, "caps", caps, nullptr);
             gst_caps_unref(caps);
         }
