@@ -12,6 +12,7 @@
 #include "ShAreaLinks.h"
 #include "ShLaunchTargets.h"
 #include "ShRootState.h"
+#include "ShNamedAction.h"
 #include "ShSecretText.h"
 #include "ShSingleInstance.h"
 #include "ShSmoke.h"
@@ -135,6 +136,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationVersion(QStringLiteral(TANDRO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("tandro"));
     ShSecretText::guardPasswordFields();
+    ShNamedAction::install();
     // Without a graphics device OpenGL is a software rasterizer that costs several times what Qt
     // Quick's own software renderer does for the same windows; chosen before any window exists.
     const bool softwareQuick =

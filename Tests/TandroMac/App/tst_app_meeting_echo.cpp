@@ -7,6 +7,7 @@
 
 #include "EchoLevels.h"
 
+#include "LogTail.h"
 #include "MtMenuModel.h"
 #include "PrivatePulse.h"
 #include "TestEnv.h"
@@ -22,6 +23,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace tandro::room;
@@ -55,9 +57,12 @@ class TestAppMeetingEcho : public QObject
     Q_OBJECT
 
     PrivatePulse m_pulse;
+    int m_micModule = -1;
     GstElement *m_teacherVoice = nullptr;
     std::unique_ptr<AppMeeting> m_app;
     std::unique_ptr<MeetingSession> m_bea;
+    // The teacher's meeting, left open by the first test.
+    MeetingSession *m_teacher = nullptr;
 
     MeetingSession *openMeeting()
     {
@@ -117,8 +122,8 @@ private slots:
         QVERIFY(m_pulse.load(QStringLiteral("module-loopback"),
                              QStringLiteral("source=speakers.monitor sink=room latency_msec=80 source_dont_move=true "
                                             "sink_dont_move=true")) >= 0);
-        QVERIFY(m_pulse.load(QStringLiteral("module-remap-source"),
-                             QStringLiteral("master=room.monitor source_name=mic")) >= 0);
+        m_micModule = m_pulse.load(QStringLiteral("module-remap-source"), QStringLiteral("master=room.monitor source_name=mic"));
+        QVERIFY(m_micModule >= 0);
         QVERIFY(m_pulse.pactl({QStringLiteral("set-default-sink"), QStringLiteral("speakers")}).first);
         QVERIFY(m_pulse.pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")}).first);
         gst_init(nullptr, nullptr);
@@ -149,7 +154,7 @@ private slots:
     // what the teacher sends while the teacher's own stays; off, it is back; on again, gone.
     void echoRowSwitchesTheCanceller()
     {
-        MeetingSession *teacher = openMeeting();
+        MeetingSession *teacher = m_teacher = openMeeting();
         QVERIFY(teacher);
         QVERIFY(beaJoinsAndSpeaks());
         QTRY_VERIFY_WITH_TIMEOUT(hearsAudioFromOthers(*teacher), 20000);
@@ -199,6 +204,27 @@ private slots:
         // The canceller holds back a little of the teacher's voice while both speak at once.
         for (const double level : {on.local, again.local})
             QVERIFY2(off.local > -26 && std::abs(level - off.local) <= 6, qPrintable(QString::number(level)));
+    }
+
+    // The microphone is unplugged just as the echo row is switched, before the device list has
+    // heard of it: the capture cannot open again with the new switches, and the log says why.
+    void aSwitchTheMicrophoneCannotTakeIsLogged()
+    {
+        MeetingSession *teacher = m_teacher;
+        QVERIFY(teacher && connected(*teacher) && micPublication(*teacher));
+        const auto track = micPublication(*teacher)->audioTrack();
+        QVERIFY(track && track->isCapturing());
+        MtMenuModel menu;
+        menu.setSession(teacher);
+        LogTail log;
+        QVERIFY(m_pulse.unload(m_micModule));
+        menu.choose(QStringLiteral("audio"), QStringLiteral("echoCancel"), {});
+        const QString said = QStringLiteral("mic: the new audio processing could not be applied - ");
+        QVERIFY2(TestEnv::waitFor([&] {
+            const QStringList lines = log.lines();
+            return std::any_of(lines.cbegin(), lines.cend(),
+                               [&](const QString &l) { return l.startsWith(said) && l.size() > said.size(); });
+        }, 10000), qPrintable(log.lines().join(u'\n')));
     }
 };
 

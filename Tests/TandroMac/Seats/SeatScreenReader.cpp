@@ -76,6 +76,38 @@ QList<SeatScreenReader::Node> SeatScreenReader::tree(const Seat &seat, QString *
     return nodes;
 }
 
+QStringList SeatScreenReader::actions(const Seat &seat, const QString &name, const QString &action, bool *done,
+                                      QString *why)
+{
+    *done = false;
+    QProcess walker;
+    walker.setProcessEnvironment(readerEnvironment(seat));
+    walker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    walker.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    walker.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TANDRO_SCREEN_READER_SCRIPT), QStringLiteral("act"), name, action});
+    if (!walker.waitForFinished(60000)) {
+        walker.kill();
+        walker.waitForFinished(5000);
+        *why = QStringLiteral("the search for the object did not end");
+        return {};
+    }
+    const QStringList lines = QString::fromUtf8(walker.readAllStandardOutput()).split(u'\n');
+    if (!lines.contains(QStringLiteral("end"))) {
+        *why = QStringLiteral("the search for the object broke off");
+        return {};
+    }
+    QStringList names;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("actions\t")))
+            names = line.mid(8).split(u'\t', Qt::SkipEmptyParts);
+        else if (line == QLatin1String("done"))
+            *done = true;
+    }
+    if (names.isEmpty())
+        *why = QStringLiteral("no shown object named ") + name + QStringLiteral(" offers an action");
+    return names;
+}
+
 bool SeatScreenReader::start(const Seat &seat, bool checks, bool keys)
 {
     m_listener.setProcessEnvironment(readerEnvironment(seat));

@@ -30,6 +30,10 @@ public:
     // Every object of the seat's applications that a screen reader can walk to now, in the
     // order it walks them; empty, with `why` said, when the bus does not answer.
     static QList<Node> tree(const Seat &seat, QString *why);
+    // The actions the first shown object of that name offers, by their names; the one named
+    // `action`, when offered, is done as a screen reader's user does it (`*done` says so).
+    // Empty, with `why` said, when the bus does not answer or no such object offers any.
+    static QStringList actions(const Seat &seat, const QString &name, const QString &action, bool *done, QString *why);
 
     SeatScreenReader() = default;
     ~SeatScreenReader();

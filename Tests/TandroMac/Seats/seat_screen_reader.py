@@ -72,6 +72,42 @@ def walk(obj, depth):
             walk(child, depth + 1)
 
 
+def find_named(obj, name, depth=0):
+    try:
+        if obj.name == name and obj.getState().contains(pyatspi.STATE_SHOWING):
+            try:
+                action = obj.queryAction()
+                if action.nActions > 0:  # a text of the same name offers none
+                    return obj, action
+            except NotImplementedError:
+                pass
+        children = [obj.getChildAtIndex(i) for i in range(obj.childCount)]
+    except Exception:  # gone while we read it
+        return None
+    for child in children:
+        if child is not None and depth < 80:
+            found = find_named(child, name, depth + 1)
+            if found:
+                return found
+    return None
+
+
+# With "act", a name and an action: the actions of the first shown object of that name that has any, as
+# a screen reader lists them, tab-separated after "actions"; when one is named as asked, it is
+# done and "done" follows. Then "end".
+if sys.argv[1:2] == ["act"] and len(sys.argv) == 4:
+    for app in pyatspi.Registry.getDesktop(0):
+        found = find_named(app, sys.argv[2]) if app is not None else None
+        if found:
+            obj, action = found
+            names = [action.getName(i) for i in range(action.nActions)]
+            print("actions\t" + "\t".join(names), flush=True)
+            if sys.argv[3] in names and action.doAction(names.index(sys.argv[3])):
+                print("done", flush=True)
+            break
+    print("end", flush=True)
+    sys.exit(0)
+
 if sys.argv[1:] == ["tree"]:
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None:

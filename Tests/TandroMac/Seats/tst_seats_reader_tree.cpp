@@ -501,8 +501,8 @@ private slots:
         m_teacher.reset();
     }
 
-    // The meeting's own window is read too: the preview before joining, the room's bar, and the
-    // waiting room a student is held in.
+    // The meeting's card opens its details by a named action; the meeting's own window is read
+    // too: the preview before joining, the room's bar, and the waiting room a student is held in.
     void theMeetingWindowIsRead()
     {
         m_teacher = std::make_unique<Seat>(QStringLiteral("teacher"));
@@ -511,7 +511,21 @@ private slots:
         const QString id = QString::fromLatin1(SeatClass::kClassId);
         QString missing;
         SEAT_DO(*m_teacher, click(QStringLiteral("railItem-1")));
-        SEAT_DO(*m_teacher, click(QStringLiteral("mtgOpen:") + id));
+        // The meeting's card opens its details by its own action, as a click opens them: listed
+        // by name beside the button's own, and done through the bus.
+        const QString topic = QStringLiteral("Year 9 Physics: Lab safety");
+        SEAT_DO(*m_teacher, waitSees(topic, 30000));
+        SEAT_DO(*m_teacher, waitSeesNot(QStringLiteral("Meeting ID: 265 081 3947")));
+        bool done = false;
+        QStringList actions;
+        QVERIFY2(TestEnv::waitFor([&] {
+            actions = SeatScreenReader::actions(*m_teacher, topic, QStringLiteral("Show details"), &done, &m_why);
+            return !actions.isEmpty();
+        }, 30000), qPrintable(m_why));
+        QVERIFY2(actions.contains(QStringLiteral("Show details")) && actions.contains(QStringLiteral("Press")) &&
+                     actions.contains(QStringLiteral("SetFocus")) && done,
+                 qPrintable(topic + QStringLiteral(" offers only: ") + actions.join(QStringLiteral(", "))));
+        SEAT_DO(*m_teacher, waitSees(QStringLiteral("Meeting ID: 265 081 3947")));
         SEAT_DO(*m_teacher, click(QStringLiteral("mtgStart:") + id));
         SEAT_DO(*m_teacher, waitShown(QStringLiteral("prejoinCard"), 30000));
         QVERIFY2((missing = unread(*m_teacher, {QStringLiteral("Mute my audio"), QStringLiteral("Show this preview when joining")})).isEmpty(), qPrintable(missing));

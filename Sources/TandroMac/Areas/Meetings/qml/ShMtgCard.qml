@@ -42,6 +42,11 @@ Item {
         TapHandler { onTapped: root.showDetails = true }
         Accessible.role: Accessible.Button
         Accessible.name: row.topic
+        Accessible.onPressAction: root.showDetails = true
+        // A screen reader's user opens the details by this name, as a click does.
+        property string accessibleAction: "Show details"
+        signal accessibleActionRequested()
+        onAccessibleActionRequested: root.showDetails = true
     }
 
     Row {
