@@ -70,6 +70,7 @@ QCoro::Task<RoomResult<void>> LocalAudioTrack::start()
         co_return RoomResult<void>{};
     if (auto opened = open(); !opened)
         co_return opened;
+    m_started = true;
     if (m_options.deviceId.isEmpty() && isMicrophone())
         m_manager.registerInput(this);
     co_return RoomResult<void>{};
@@ -78,6 +79,7 @@ QCoro::Task<RoomResult<void>> LocalAudioTrack::start()
 QCoro::Task<RoomResult<void>> LocalAudioTrack::stop()
 {
     m_manager.unregisterInput(this);
+    m_started = false;
     if (m_source) {
         m_source->stop();
         m_source.reset();
@@ -87,10 +89,13 @@ QCoro::Task<RoomResult<void>> LocalAudioTrack::stop()
 
 void LocalAudioTrack::followInput()
 {
-    if (!m_source || m_manager.inputDevice().deviceId == m_openedId)
+    // One left silent by a device that would not open tries again with each change of devices.
+    if (!m_started || (m_source && m_manager.inputDevice().deviceId == m_openedId))
         return;
-    m_source->stop();
-    m_source.reset();
+    if (m_source) {
+        m_source->stop();
+        m_source.reset();
+    }
     // A new input that will not open leaves the track silent rather than on the old device.
     (void)open();
 }
@@ -100,10 +105,12 @@ QCoro::Task<RoomResult<void>> LocalAudioTrack::setProcessingOptions(AudioProcess
     const bool changed = !(options == m_options.processing);
     m_options.processing = options;
     // The capture chain is built for its switches: a running microphone that processes opens
-    // again with the new ones, staying published.
-    if (changed && m_source && isMicrophone() && m_source->appliesProcessing()) {
-        m_source->stop();
-        m_source.reset();
+    // again with the new ones, staying published; one a failed opening left silent tries again.
+    if (changed && m_started && isMicrophone() && (!m_source || m_source->appliesProcessing())) {
+        if (m_source) {
+            m_source->stop();
+            m_source.reset();
+        }
         if (auto opened = open(); !opened)
             co_return opened;
     }

@@ -59,6 +59,8 @@ private:
     std::unique_ptr<AudioSource> m_source;
     std::unique_ptr<AudioSource> m_feed;
     QString m_openedId;
+    // Started and not stopped: a microphone whose device would not open is still meant to speak.
+    bool m_started = false;
     std::vector<AudioRenderer *> m_sinks;
     std::atomic<float> m_levelDb{-127.0f};
     double m_toneLevel = -1;

@@ -207,7 +207,8 @@ private slots:
     }
 
     // The microphone is unplugged just as the echo row is switched, before the device list has
-    // heard of it: the capture cannot open again with the new switches, and the log says why.
+    // heard of it: the capture cannot open again with the new switches, and the log says why;
+    // plugged in again, it is not left silent.
     void aSwitchTheMicrophoneCannotTakeIsLogged()
     {
         MeetingSession *teacher = m_teacher;
@@ -225,6 +226,13 @@ private slots:
             return std::any_of(lines.cbegin(), lines.cend(),
                                [&](const QString &l) { return l.startsWith(said) && l.size() > said.size(); });
         }, 10000), qPrintable(log.lines().join(u'\n')));
+        // Plugged in again, the silent microphone opens with the next switch of the row.
+        QVERIFY(!track->isCapturing());
+        m_micModule = m_pulse.load(QStringLiteral("module-remap-source"), QStringLiteral("master=room.monitor source_name=mic"));
+        QVERIFY(m_micModule >= 0);
+        QVERIFY(m_pulse.pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")}).first);
+        menu.choose(QStringLiteral("audio"), QStringLiteral("echoCancel"), {});
+        QTRY_VERIFY_WITH_TIMEOUT(track->isCapturing(), 15000);
     }
 };
 
