@@ -24,6 +24,35 @@ Rectangle {
         corner: 4
     }
 
+    // The panel is moved by its background: by the window manager where it can, else the panel
+    // follows the pointer.
+    MouseArea {
+        id: grip
+        anchors.fill: parent
+        property point pressAt
+        property point frameAt
+        property bool following: false
+        onPressed: (mouse) => {
+            const w = view.Window.window
+            following = false
+            if (!w)
+                return
+            pressAt = mapToGlobal(mouse.x, mouse.y)
+            frameAt = Qt.point(w.x, w.y)
+            // From the press: the point taken stays under the pointer.
+            view.model.dragTo(w.x, w.y)
+            following = !w.startSystemMove()
+        }
+        onPositionChanged: (mouse) => {
+            if (!following)
+                return
+            const p = mapToGlobal(mouse.x, mouse.y)
+            view.model.dragTo(frameAt.x + p.x - pressAt.x, frameAt.y + p.y - pressAt.y)
+        }
+        onReleased: following = false
+        onCanceled: following = false
+    }
+
     Column {
         anchors.fill: parent
 
