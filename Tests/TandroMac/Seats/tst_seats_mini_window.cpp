@@ -1,5 +1,6 @@
-// The host's meeting window minimised during a class, on a display of its own: the mini window's
-// tools act on the meeting, and the panel stays where it is dragged and opens there again.
+// The host's meeting window minimised during a class, on a display of its own: the mini window
+// says while this computer records, its tools act on the meeting, and the panel stays where it
+// is dragged and opens there again.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -48,6 +49,23 @@ class TestSeatsMiniWindow : public QObject
         return {};
     }
 
+    // The texts drawn inside the mini window, once it draws any.
+    static QStringList miniTexts(Seat &seat, int timeoutMs = 10000)
+    {
+        QStringList out;
+        TestEnv::waitFor(
+            [&] {
+                out.clear();
+                const QRect panel = miniPanel(seat);
+                for (const Seat::Drawn &d : seat.drawn())
+                    if (!panel.isEmpty() && panel.contains(d.rect))
+                        out << d.text;
+                return !out.isEmpty();
+            },
+            timeoutMs);
+        return out;
+    }
+
     bool exitMini(Seat &seat)
     {
         return seat.click(QStringLiteral("miniTool:back")) &&
@@ -76,6 +94,44 @@ private slots:
     {
         m_host.reset();
         m_world.reset();
+    }
+
+    // The picture's "● REC" badge follows this computer's recording; the rows run in order.
+    void theBadgeSaysThisComputerRecords_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("badge");
+        QTest::newRow("before recording") << "" << false;
+        QTest::newRow("recording") << "start" << true;
+        QTest::newRow("stopped") << "stop" << false;
+    }
+    void theBadgeSaysThisComputerRecords()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, badge);
+        if (const char *why = noMiniWindow())
+            QSKIP(why);
+        Seat &seat = *m_host;
+        if (step == u"start") {
+            SEAT_DO(seat, click(QStringLiteral("tool:more")));
+            SEAT_DO(seat, click(QStringLiteral("moreTile:Record")));
+            SEAT_DO(seat, click(QStringLiteral("menuRow:Record on this computer")));
+            SEAT_DO(seat, waitSees(QStringLiteral("Recording…"), 20000));
+        } else if (step == u"stop") {
+            SEAT_DO(seat, click(QStringLiteral("recPill:Stop recording")));
+            SEAT_DO(seat, waitSeesNot(QStringLiteral("Recording…"), 10000));
+        }
+        SEAT_DO(seat, minimiseWindow(QStringLiteral("Tandro Meeting")));
+        const Restore restore{seat};
+        const QString rec = QStringLiteral("\u25CF REC");
+        QStringList shown = miniTexts(seat);
+        QVERIFY2(!shown.isEmpty(), qPrintable(QStringLiteral("the mini window draws nothing: ") +
+                                              seat.grab(QStringLiteral("mini-rec"))));
+        // The badge's show waits on the recorder: a moment for it either way.
+        const bool drawn = TestEnv::waitFor([&] { return (shown = miniTexts(seat, 1000)).contains(rec) == badge; }, 5000);
+        QVERIFY2(drawn, qPrintable(QStringLiteral("the mini window shows: ") + shown.join(u'|') + QStringLiteral("; ") +
+                                   seat.grab(QStringLiteral("mini-rec"))));
+        QVERIFY2(exitMini(seat), qPrintable(seat.error()));
     }
 
     // The mini window's microphone and camera tools switch the meeting's own, and say so on the
