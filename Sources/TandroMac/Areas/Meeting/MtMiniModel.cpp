@@ -5,6 +5,7 @@
 #include "ShListModel.h"
 #include "WindowStates.h"
 
+#include <QCursor>
 #include <QVariantMap>
 
 #include <tuple>
@@ -290,6 +291,23 @@ void MtMiniModel::noteMoved(int x, int y)
         m_frame.moveTopLeft(QPoint(x, y));
         emit frameChanged();
     }
+}
+
+void MtMiniModel::holdAt(const QPointF &pointer, const QPointF &origin)
+{
+    m_held = true;
+    m_heldAt = pointer.toPoint();
+    m_heldOrigin = origin.toPoint();
+}
+
+void MtMiniModel::followPointer()
+{
+    // Asked of the display, not taken from the event: while the panel moves, an event's place
+    // in the window and the window's known place are of different moments.
+    if (!m_held)
+        return;
+    const QPoint to = m_heldOrigin + QCursor::pos() - m_heldAt;
+    dragTo(to.x(), to.y());
 }
 
 void MtMiniModel::dragTo(int x, int y)

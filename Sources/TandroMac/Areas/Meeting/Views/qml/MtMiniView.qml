@@ -35,33 +35,17 @@ Rectangle {
         corner: 4
     }
 
-    // The panel is moved by its background: by the window manager where it can, else the panel
-    // follows the pointer.
+    // The panel is moved by its background. It follows the pointer from the press itself: a
+    // move handed to the window manager starts wherever the pointer is by the time the press is
+    // read, so a busy app would drop the drag's first steps.
     MouseArea {
-        id: grip
         anchors.fill: parent
-        property point pressAt
-        property point frameAt
-        property bool following: false
         onPressed: (mouse) => {
             const w = view.Window.window
-            following = false
-            if (!w)
-                return
-            pressAt = mapToGlobal(mouse.x, mouse.y)
-            frameAt = Qt.point(w.x, w.y)
-            // From the press: the point taken stays under the pointer.
-            view.model.dragTo(w.x, w.y)
-            following = !w.startSystemMove()
+            if (w)
+                view.model.holdAt(mapToGlobal(mouse.x, mouse.y), Qt.point(w.x, w.y))
         }
-        onPositionChanged: (mouse) => {
-            if (!following)
-                return
-            const p = mapToGlobal(mouse.x, mouse.y)
-            view.model.dragTo(frameAt.x + p.x - pressAt.x, frameAt.y + p.y - pressAt.y)
-        }
-        onReleased: following = false
-        onCanceled: following = false
+        onPositionChanged: view.model.followPointer()
     }
 
     Column {
