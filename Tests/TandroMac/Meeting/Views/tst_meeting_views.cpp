@@ -560,8 +560,8 @@ Item {
         QTest::newRow("window manager places it") << "manager" << QPoint(0, 0) << false << corner << corner;
         // The places lie on the test's 800 × 600 screen.
         QTest::newRow("dragged") << "drag" << QPoint(100, 300) << false << QPoint(100, 300) << QPoint(100, 300);
-        QTest::newRow("dragged by the window manager") << "held" << QPoint(120, 200) << false << QPoint(120, 200)
-                                                       << QPoint(120, 200);
+        QTest::newRow("held, then moved by the window manager") << "held" << QPoint(120, 200) << false
+                                                                << QPoint(120, 200) << QPoint(120, 200);
         QTest::newRow("dragged low while collapsed") << "drag" << QPoint(100, 500) << true << QPoint(100, 500)
                                                      << QPoint(100, 500 + 28 - 155);
         QTest::newRow("dragged off every screen") << "drag" << QPoint(9000, 9000) << false << QPoint(9000, 9000)
@@ -589,8 +589,8 @@ Item {
                 m.dragTo(to.x(), to.y());
                 m.noteMoved(to.x(), to.y());
             } else {
-                // The window manager moves it while the user holds it: its moves come first.
-                m.dragTo(m.frame().x() - 1, m.frame().y());
+                // Pressed on, then moved at once: the move is the user's, not a place to undo.
+                m.holdAt(m.frame().center(), m.frame().topLeft());
                 m.noteMoved(to.x(), to.y());
             }
             QCOMPARE(m.frame().topLeft(), stays);
