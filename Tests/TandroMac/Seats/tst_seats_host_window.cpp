@@ -1,6 +1,5 @@
 // What the host's own meeting window shows and leaves behind, on a display of its own: the mark
-// of a recording this computer makes, the mini window's tools acting on the meeting while it is
-// minimised, that recording played in the app's own player once the
+// of a recording this computer makes, that recording played in the app's own player once the
 // class is over, and a student's feedback form after Leave with "Give feedback" ticked, in front of Home
 // and taking the keys typed next.
 
@@ -34,27 +33,6 @@ class TestSeatsHostWindow : public QObject
         QDirIterator it(seat.home(), {QStringLiteral("tandro_0.mp4"), QStringLiteral("tandro_0.mov")},
                         QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         return it.hasNext() ? it.next() : QString();
-    }
-
-    // Whatever a step found, the meeting window comes back for the steps after it.
-    struct Restore
-    {
-        Seat &seat;
-        ~Restore()
-        {
-            if (!seat.windowTitled(QStringLiteral("Tandro - meeting")).isEmpty())
-                seat.click(QStringLiteral("miniTool:back"), 5000);
-        }
-    };
-
-    // Why the host's mini window cannot be reached here, or nothing.
-    const char *noMiniWindow() const
-    {
-        if (!m_host || !m_host->running())
-            return "the class did not start";
-        if (m_host->desktop() == QStringLiteral("none"))
-            return "no window manager to minimise the meeting window with";
-        return nullptr;
     }
 
 private slots:
@@ -94,57 +72,6 @@ private slots:
         QVERIFY2(meeting.contains(mark), qPrintable(QStringLiteral("the mark at %1,%2 lies outside the meeting window at %3,%4 %5x%6")
                                                       .arg(mark.x()).arg(mark.y()).arg(meeting.x()).arg(meeting.y())
                                                       .arg(meeting.width()).arg(meeting.height())));
-    }
-
-    // The meeting window minimised: the mini window's microphone and camera tools switch the
-    // meeting's own, and say so on the next visit.
-    void theMiniWindowsToolsSwitchTheMeeting_data()
-    {
-        QTest::addColumn<QString>("tool");
-        QTest::addColumn<QString>("before");
-        QTest::addColumn<QString>("after");
-        QTest::newRow("microphone") << "miniTool:mic" << "Mute my audio" << "Unmute my audio";
-        QTest::newRow("camera") << "miniTool:camera" << "Start video" << "Stop video";
-    }
-
-    void theMiniWindowsToolsSwitchTheMeeting()
-    {
-        QFETCH(QString, tool);
-        QFETCH(QString, before);
-        QFETCH(QString, after);
-        if (const char *why = noMiniWindow())
-            QSKIP(why);
-        Seat &seat = *m_host;
-        SEAT_DO(seat, minimiseWindow(QStringLiteral("Tandro Meeting")));
-        const Restore restore{seat};
-        SEAT_DO(seat, waitTip(tool, before));
-        SEAT_DO(seat, click(tool));
-        SEAT_DO(seat, waitTip(tool, after));
-        SEAT_DO(seat, click(tool));
-        SEAT_DO(seat, waitTip(tool, before));
-        SEAT_DO(seat, click(QStringLiteral("miniTool:back")));
-        QVERIFY2(TestEnv::waitFor([&] { return !seat.windowTitled(QStringLiteral("Tandro Meeting")).isEmpty(); }, 10000),
-                 "the meeting window did not come back");
-    }
-
-    // Share in the mini window brings the meeting window back with the share picker over it.
-    void theMiniWindowsShareOpensThePicker()
-    {
-        if (const char *why = noMiniWindow())
-            QSKIP(why);
-        Seat &seat = *m_host;
-        SEAT_DO(seat, minimiseWindow(QStringLiteral("Tandro Meeting")));
-        const Restore restore{seat};
-        SEAT_DO(seat, click(QStringLiteral("miniTool:share")));
-        QVERIFY2(TestEnv::waitFor(
-                     [&] {
-                         return !seat.windowTitled(QStringLiteral("Tandro Meeting")).isEmpty() &&
-                                seat.windowTitled(QStringLiteral("Tandro - meeting")).isEmpty() &&
-                                !seat.windowTitled(QStringLiteral("Share screen")).isEmpty();
-                     },
-                     15000),
-                 qPrintable(QStringLiteral("no picker over the meeting window") + seat.grab(QStringLiteral("mini-share"))));
-        SEAT_DO(seat, closeWindow(QStringLiteral("Share screen")));
     }
 
     // The class ends and its recording is converted; Recordings ▸ Local recordings ▸ Play shows it

@@ -5,6 +5,7 @@
 #include "ShListModel.h"
 #include "WindowStates.h"
 
+#include <QCursor>
 #include <QVariantMap>
 
 #include <tuple>
@@ -217,9 +218,11 @@ void MtMiniModel::place()
 {
     const int h = height();
     QRect f;
-    if (s_lastOrigin && m_windows.onAnyScreen(*s_lastOrigin)) {
-        // Qt's y grows downwards: keeping the top edge keeps y.
-        const int top = m_visible ? m_frame.top() : s_lastOrigin->y();
+    if (s_lastOrigin && m_windows.onAnyScreen(*s_lastOrigin - QPoint(0, 1))) {
+        // Qt's y grows downwards: keeping the top edge keeps y. A new panel comes up with the
+        // created height over the remembered bottom edge, so one dragged low while collapsed
+        // does not open below the screen's edge.
+        const int top = m_visible ? m_frame.top() : s_lastOrigin->y() - kCreatedHeight;
         f = QRect(s_lastOrigin->x(), top, kWidth, h);
     } else {
         const QRect a = m_area.isEmpty() ? QRect(0, 0, 1280, 800) : m_area;
@@ -229,6 +232,9 @@ void MtMiniModel::place()
     if (f == m_frame)
         return;
     m_frame = f;
+    // A shown panel that grows or shrinks moves its bottom edge: the next panel opens by it.
+    if (m_visible && s_lastOrigin)
+        s_lastOrigin = QPoint(f.x(), f.y() + f.height());
     emit frameChanged();
 }
 
@@ -272,15 +278,46 @@ void MtMiniModel::noteMoved(int x, int y)
     if (!m_visible)
         return;
     // Elsewhere than asked just after it showed: a window manager placing windows its own way,
-    // asked again for the panel's place; one that insists has the last word.
-    if (m_frame.topLeft() != QPoint(x, y) && m_shown.isValid() && m_shown.elapsed() < 1500 && m_placeAsks < 3) {
+    // asked again for the panel's place; one that insists has the last word. A panel the user
+    // took hold of goes where they put it.
+    if (m_frame.topLeft() != QPoint(x, y) && !m_held && m_shown.isValid() && m_shown.elapsed() < 1500 &&
+        m_placeAsks < 3) {
         ++m_placeAsks;
         emit frameChanged();
         return;
     }
-    s_lastOrigin = QPoint(x, y);
+    s_lastOrigin = QPoint(x, y + m_frame.height());
     if (m_frame.topLeft() != QPoint(x, y)) {
         m_frame.moveTopLeft(QPoint(x, y));
         emit frameChanged();
     }
+}
+
+void MtMiniModel::holdAt(const QPointF &pointer, const QPointF &origin)
+{
+    m_held = true;
+    m_heldAt = pointer.toPoint();
+    m_heldOrigin = origin.toPoint();
+}
+
+void MtMiniModel::followPointer()
+{
+    // Asked of the display, not taken from the event: while the panel moves, an event's place
+    // in the window and the window's known place are of different moments.
+    if (!m_held)
+        return;
+    const QPoint to = m_heldOrigin + QCursor::pos() - m_heldAt;
+    dragTo(to.x(), to.y());
+}
+
+void MtMiniModel::dragTo(int x, int y)
+{
+    if (!m_visible)
+        return;
+    m_held = true;
+    s_lastOrigin = QPoint(x, y + m_frame.height());
+    if (m_frame.topLeft() == QPoint(x, y))
+        return;
+    m_frame.moveTopLeft(QPoint(x, y));
+    emit frameChanged();
 }

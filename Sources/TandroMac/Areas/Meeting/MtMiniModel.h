@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QRect>
@@ -103,12 +104,20 @@ public:
     static std::optional<MtMiniTile> pick(const QList<MtMiniTile> &tiles, bool camOn, bool hideSelf,
                                           const QString &activeSpeaker);
     // Places the panel: at the remembered place when it is on a screen (a shown panel keeps
-    // its top edge), else 16 points in from the top-right corner of `area`, or 16 points below
-    // what it must keep clear when that corner would cover it.
+    // its top edge; a new one puts its top where a panel of the created height would have it
+    // over the remembered bottom edge), else 16 points in from the top-right corner of `area`,
+    // or 16 points below what it must keep clear when that corner would cover it.
     void place();
     void setVisible(bool on);
     // The panel moved (the user dragged it): remembered for the next panel of this run.
     Q_INVOKABLE void noteMoved(int x, int y);
+    // The user pressed on the panel's background at that point of the screen, the panel then
+    // at `origin`: from then on its place is theirs, not a window manager's to be undone.
+    Q_INVOKABLE void holdAt(const QPointF &pointer, const QPointF &origin);
+    // The held panel moves so the point taken stays under the pointer.
+    Q_INVOKABLE void followPointer();
+    // Where the user's drag puts the panel.
+    void dragTo(int x, int y);
     // The area the panel is placed in; the meeting sets it from the meeting window's screen.
     void setArea(const QRect &area) { m_area = area; }
     // What the panel must leave uncovered: the floating share bar. A shown panel that the
@@ -137,6 +146,9 @@ private:
     bool m_visible = false;
     QElapsedTimer m_shown;  // since it last showed
     int m_placeAsks = 0;    // times since then a window manager's place was undone
+    bool m_held = false;    // the user has taken hold of this panel
+    QPoint m_heldAt;        // where on the screen, the panel then at m_heldOrigin
+    QPoint m_heldOrigin;
     std::optional<MtMiniTile> m_tile;
     QList<MtMiniTile> m_cells;
     ShListModel *m_cellModel = nullptr;
@@ -145,5 +157,6 @@ private:
     QRect m_keepClear;
     QRect m_area{0, 0, 1280, 800};
     WindowStates &m_windows;
+    // The remembered panel's left edge and the line under its bottom edge.
     static std::optional<QPoint> s_lastOrigin;
 };

@@ -525,6 +525,8 @@ class TdxRoles : public QObject
     TDX_ROLE(miniGlyph, 0xE8E8E8, 0xE8E8E8)
     TDX_ROLE(miniButton, 0x28292A, 0x28292A)
     TDX_ROLE(miniBar, 0x292A2A, 0x292A2A)
+    TDX_ROLE(miniRecInk, 0xFFAAA3, 0xFFAAA3)
+    TDX_ROLE(miniRecBack, 0x8C000000, 0x8C000000)
     // The pencil of annotation: its live green, its faces and its edge.
     TDX_ROLE(pencilLive, 0x14FF95, 0x14FF95)
     TDX_ROLE(pencilFace, 0x25272C, 0x25272C)

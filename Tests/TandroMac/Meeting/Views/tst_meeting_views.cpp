@@ -547,6 +547,62 @@ Item {
         QCOMPARE(moved.count(), at == QPoint(1280 - 228 - 16, 16) ? 0 : 1);
     }
 
+    // Where a panel goes when a window manager or the user moves it just after it showed, and
+    // where the next panel of the run opens.
+    void miniRemembersWhereItIsPut_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<bool>("collapsed");
+        QTest::addColumn<QPoint>("stays");
+        QTest::addColumn<QPoint>("next");
+        const QPoint corner(1280 - 228 - 16, 16);
+        QTest::newRow("window manager places it") << "manager" << QPoint(0, 0) << false << corner << corner;
+        // The places lie on the test's 800 × 600 screen.
+        QTest::newRow("dragged") << "drag" << QPoint(100, 300) << false << QPoint(100, 300) << QPoint(100, 300);
+        QTest::newRow("held, then moved by the window manager") << "held" << QPoint(120, 200) << false
+                                                                << QPoint(120, 200) << QPoint(120, 200);
+        QTest::newRow("dragged low while collapsed") << "drag" << QPoint(100, 500) << true << QPoint(100, 500)
+                                                     << QPoint(100, 500 + 28 - 155);
+        QTest::newRow("dragged off every screen") << "drag" << QPoint(9000, 9000) << false << QPoint(9000, 9000)
+                                                  << corner;
+    }
+    void miniRemembersWhereItIsPut()
+    {
+        QFETCH(QString, how);
+        QFETCH(QPoint, to);
+        QFETCH(bool, collapsed);
+        QFETCH(QPoint, stays);
+        QFETCH(QPoint, next);
+        MtMiniModel::forgetPlace();
+        {
+            MtMiniModel m(false, WindowStates::shared());
+            m.setArea(QRect(0, 0, 1280, 800));
+            m.setCollapsed(collapsed);
+            m.place();
+            m.setVisible(true);
+            if (how == u"manager") {
+                QSignalSpy asked(&m, &MtMiniModel::frameChanged);
+                m.noteMoved(to.x(), to.y());
+                QCOMPARE(asked.count(), 1);
+            } else if (how == u"drag") {
+                m.dragTo(to.x(), to.y());
+                m.noteMoved(to.x(), to.y());
+            } else {
+                // Pressed on, then moved at once: the move is the user's, not a place to undo.
+                m.holdAt(m.frame().center(), m.frame().topLeft());
+                m.noteMoved(to.x(), to.y());
+            }
+            QCOMPARE(m.frame().topLeft(), stays);
+            m.setVisible(false);
+        }
+        MtMiniModel again(false, WindowStates::shared());
+        again.setArea(QRect(0, 0, 1280, 800));
+        again.place();
+        QCOMPARE(again.frame().topLeft(), next);
+        MtMiniModel::forgetPlace();
+    }
+
     // Unchanged tiles publish nothing.
     void miniSyncIsQuiet()
     {

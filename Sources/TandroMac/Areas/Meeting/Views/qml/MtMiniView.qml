@@ -2,6 +2,7 @@ import QtQuick
 import Tandro.ShellKit
 import Tandro.Meeting
 import Tandro.Meeting.Views
+import Tandro.Record
 
 // The mini window's card: a strip of tools, then one participant's picture, the gallery, the
 // talking line or nothing, by the panel's state.
@@ -13,6 +14,16 @@ Rectangle {
     readonly property color strip: TdxRoles.miniStrip
     readonly property color pictureBack: TdxRoles.miniPictureBack
     readonly property color ink: TdxRoles.miniInk
+    // The meeting is recorded: in the cloud, or by this computer (whose own mark is in the
+    // minimised meeting window).
+    readonly property bool recording: view.session.roomInfo.recording
+                                      || (recHost.recorder !== null && recHost.recorder.isRecording)
+
+    RcPillHost {
+        id: recHost
+        registry: RcRegistry
+        session: view.session
+    }
 
     radius: 8
     color: strip
@@ -22,6 +33,19 @@ Rectangle {
         width: 26
         height: 24
         corner: 4
+    }
+
+    // The panel is moved by its background. It follows the pointer from the press itself: a
+    // move handed to the window manager starts wherever the pointer is by the time the press is
+    // read, so a busy app would drop the drag's first steps.
+    MouseArea {
+        anchors.fill: parent
+        onPressed: (mouse) => {
+            const w = view.Window.window
+            if (w)
+                view.model.holdAt(mapToGlobal(mouse.x, mouse.y), Qt.point(w.x, w.y))
+        }
+        onPositionChanged: view.model.followPointer()
     }
 
     Column {
@@ -220,6 +244,26 @@ Rectangle {
                     text: view.model.tileInitials
                     font: TdxTheme.font(22, Font.Bold)
                     color: "white"
+                }
+            }
+            Rectangle {
+                objectName: "miniRec"
+                visible: view.recording
+                x: 4
+                y: 4
+                width: recText.implicitWidth
+                height: recText.implicitHeight
+                radius: 4
+                color: TdxRoles.miniRecBack
+                Text {
+                    id: recText
+                    topPadding: 1
+                    leftPadding: 6
+                    bottomPadding: 2
+                    rightPadding: 6
+                    text: "\u25CF REC"
+                    font: TdxTheme.font(10.5)
+                    color: TdxRoles.miniRecInk
                 }
             }
             Rectangle {
