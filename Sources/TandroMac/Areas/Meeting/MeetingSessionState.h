@@ -74,6 +74,8 @@ struct MeetingSession::State
     MeetingWindowPort &hooks() const { return window ? *window : *noWindow; }
 
     MeetingSession &session;
+    // First made, last dropped: the features ask it until they go.
+    std::unique_ptr<Hosts> hosts;
 
     MeetingHubs hubs;
     Deps deps;
@@ -158,3 +160,5 @@ struct MeetingSession::State
     std::unique_ptr<MtStats> stats = std::make_unique<MtStats>();
     MtAppLink *appLink = nullptr;
 };
+
+#include "MeetingSessionHosts.h"
