@@ -74,7 +74,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
                                         m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(),
                                         *m_d->deps.clock, *m_d->hosts, settings(), this);
     m_d->micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
-    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *m_d->hosts, join.micOn, join.camOn, settings(), videoFx(), this);
+    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *m_d->hosts, join.micOn, join.camOn, settings(),
+                                            m_d->hubs.videoFx(), this);
     // After the local media: the camera send plan is handed to them.
     m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->roomInfo, *m_d->deps.clock, *m_d->hosts, settings(),
                                         m_d->hubs.hostStats(), this);
@@ -87,7 +88,8 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     m_d->events = new MtRoomEvents(this);
     connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
     // A background picture or video that cannot be used is named to the user.
-    connect(&videoFx().engine(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
+    connect(&m_d->hubs.videoFx().engine(), &FxEngine::noticeRaised, this,
+            [this](const QString &text) { noticeFor(text, 5000); });
     makeFeatures();
     setPhase(shellPhase(m_d->mtPhase.kind));
     m_d->prejoin = MeetingMediaHosts::makePrejoin(*this, *m_d->hosts);
@@ -296,26 +298,6 @@ AppState &MeetingSession::appState() const
 const MeetingHubs &MeetingSession::hubs() const
 {
     return m_d->hubs;
-}
-
-MtNoiseProcessor &MeetingSession::noiseProcessor() const
-{
-    return m_d->hubs.noise();
-}
-
-MtVideoFx &MeetingSession::videoFx() const
-{
-    return m_d->hubs.videoFx();
-}
-
-ShTray &MeetingSession::tray() const
-{
-    return m_d->hubs.tray();
-}
-
-ScShareState &MeetingSession::shareState() const
-{
-    return m_d->hubs.share;
 }
 
 void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool hostOnly)
@@ -628,11 +610,6 @@ MeetingEncryption *MeetingSession::encryption() const
     return m_d->encryption;
 }
 
-const QDateTime &MeetingSession::roomStart() const
-{
-    return m_d->roomStart;
-}
-
 void MeetingSession::setShareController(MtShareControl *control)
 {
     m_d->shareController = control;
@@ -656,11 +633,6 @@ bool MeetingSession::isSample() const
 const QSet<QString> &MeetingSession::statsOn() const
 {
     return m_d->stats->statsOn();
-}
-
-bool MeetingSession::avSettling() const
-{
-    return m_d->avSettling;
 }
 
 void MeetingSession::endFromClose()

@@ -258,8 +258,6 @@ public:
     MeetingRecording *recorder() const;
     MeetingEncryption *encryption() const;
 
-    // When this room was entered.
-    const QDateTime &roomStart() const;
     void setShareController(MtShareControl *control);
     MtShareControl *shareController() const;
     // The app's link to its meetings (Deps::app), or the session's own.
@@ -276,8 +274,6 @@ public:
     void onFirstRoomInfo();
     // The tracks whose statistics reporting is on.
     const QSet<QString> &statsOn() const;
-    // The buttons wait while the room's tracks settle after connecting.
-    bool avSettling() const;
     // Invoked by name by the desktop shell's close of the window.
     Q_INVOKABLE void endFromClose();
     Q_INVOKABLE bool shareStartAllowed();
@@ -288,13 +284,6 @@ public:
     AppState &appState() const;
     // All the app-wide objects this meeting was made with.
     const MeetingHubs &hubs() const;
-    // The process's microphone noise engine and camera effects.
-    MtNoiseProcessor &noiseProcessor() const;
-    MtVideoFx &videoFx() const;
-    // The app's tray, which opens the settings window.
-    ShTray &tray() const;
-    // Whether this app shares and its share-time helper windows.
-    ScShareState &shareState() const;
     // What the service's packets make of this session.
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);
