@@ -630,9 +630,9 @@ bool MeetingSession::isSample() const
     return m_d->isSample;
 }
 
-const QSet<QString> &MeetingSession::statsOn() const
+const MtStats &MeetingSession::stats() const
 {
-    return m_d->stats->statsOn();
+    return *m_d->stats;
 }
 
 void MeetingSession::endFromClose()

@@ -44,6 +44,7 @@ class MtAudioHardware;
 class MtRoomFactory;
 class MtShareControl;
 class MtSounds;
+class MtStats;
 class QJsonObject;
 struct MtDialog;
 struct MtNotice;
@@ -272,8 +273,8 @@ public:
     void tickRoomTimer();
     void onRoomInfo(bool recording);
     void onFirstRoomInfo();
-    // The tracks whose statistics reporting is on.
-    const QSet<QString> &statsOn() const;
+    // The room's statistics: the snapshot posted each second and the tracks reported on.
+    const MtStats &stats() const;
     // Invoked by name by the desktop shell's close of the window.
     Q_INVOKABLE void endFromClose();
     Q_INVOKABLE bool shareStartAllowed();
@@ -359,6 +360,6 @@ private:
     void dataOnTearDown();
 
     struct State; // MeetingSessionState.h
-    class Hosts; // MeetingSessionHosts.h
+    class Hosts;  // MeetingSessionHosts.h
     std::unique_ptr<State> m_d;
 };
