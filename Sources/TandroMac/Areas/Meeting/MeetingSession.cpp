@@ -67,6 +67,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     for (auto signal : {&AppState::tokenChanged, &AppState::userChanged})
         connect(&appState(), signal, this, &MeetingSession::whoWhereChanged);
     m_d->noWindow = new MeetingNoWindow(this);
+    m_d->waitCard = new MtWaitCard(this);
     m_d->dialogs = new MeetingDialogs(*m_d->hosts, settings(), this);
     m_d->devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); },
                                       settings(), this);
@@ -455,34 +456,9 @@ QString MeetingSession::passError() const
     return m_d->passError;
 }
 
-QString MeetingSession::waitTopic() const
+MtWaitCard *MeetingSession::waitCard() const
 {
-    return m_d->waitTopic;
-}
-
-QString MeetingSession::waitHeadline() const
-{
-    return m_d->waitHeadline;
-}
-
-QString MeetingSession::waitStatus() const
-{
-    return m_d->waitStatus;
-}
-
-bool MeetingSession::waitStatusBad() const
-{
-    return m_d->waitStatusBad;
-}
-
-bool MeetingSession::waitSpin() const
-{
-    return m_d->waitSpin;
-}
-
-QString MeetingSession::waitLeaveLabel() const
-{
-    return m_d->waitLeaveLabel;
+    return m_d->waitCard;
 }
 
 QString MeetingSession::noticeText() const

@@ -24,6 +24,7 @@
 #include "MtPhase.h"
 #include "MtPrejoin.h"
 #include "MtRoomEvent.h"
+#include "MtWaitCard.h"
 #include "ShLiveMeeting.h"
 
 #include <QCoroTask>
@@ -67,12 +68,8 @@ class MeetingSession : public ShLiveMeeting
     // The connecting card's words: the meeting server went away, or this side's connection.
     Q_PROPERTY(QString netCardText READ netCardText NOTIFY cardsChanged)
     Q_PROPERTY(QString passError READ passError NOTIFY cardsChanged)
-    Q_PROPERTY(QString waitTopic READ waitTopic NOTIFY waitChanged)
-    Q_PROPERTY(QString waitHeadline READ waitHeadline NOTIFY waitChanged)
-    Q_PROPERTY(QString waitStatus READ waitStatus NOTIFY waitChanged)
-    Q_PROPERTY(bool waitStatusBad READ waitStatusBad NOTIFY waitChanged)
-    Q_PROPERTY(bool waitSpin READ waitSpin NOTIFY waitChanged)
-    Q_PROPERTY(QString waitLeaveLabel READ waitLeaveLabel NOTIFY waitChanged)
+    // The waiting room's texts, spinner and button.
+    Q_PROPERTY(MtWaitCard *waitCard READ waitCard CONSTANT)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
     Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY noticeChanged)
     Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY whoWhereChanged)
@@ -220,12 +217,7 @@ public:
     bool netCard() const;
     QString netCardText() const;
     QString passError() const;
-    QString waitTopic() const;
-    QString waitHeadline() const;
-    QString waitStatus() const;
-    bool waitStatusBad() const;
-    bool waitSpin() const;
-    QString waitLeaveLabel() const;
+    MtWaitCard *waitCard() const;
     QString noticeText() const;
     int noticeKindShown() const;
     const std::optional<MtNotice> &notice() const;
@@ -311,8 +303,6 @@ signals:
     // The published state, in groups that change together. The phase and its cards: failText,
     // endCard, the countdown, the connecting, welcome and network cards, the passcode's error.
     void cardsChanged();
-    // The waiting room's texts, spinner and button.
-    void waitChanged();
     void noticeChanged();
     // Who and where: topic, meeting id, host role, invite link, own name, signed in.
     void whoWhereChanged();

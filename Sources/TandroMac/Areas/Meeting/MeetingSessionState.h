@@ -126,12 +126,7 @@ struct MeetingSession::State
     MtRepeater waitTimer;
     bool waitPollBusy = false;
     QString passError;
-    QString waitTopic;
-    QString waitHeadline = QStringLiteral("Please wait, the meeting host will let you in soon.");
-    QString waitStatus;
-    bool waitStatusBad = false;
-    bool waitSpin = true;
-    QString waitLeaveLabel = QStringLiteral("Leave");
+    MtWaitCard *waitCard = nullptr;
     QString chatToken;
     QString chatIdentity;
 
