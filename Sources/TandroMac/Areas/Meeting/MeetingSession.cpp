@@ -80,9 +80,11 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     // After the local media: the camera send plan is handed to them.
     m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->roomInfo, *m_d->deps.clock, *m_d->hosts, settings(),
                                         m_d->hubs.hostStats(), this);
-    m_d->encryption =
-        new MeetingEncryption({*m_d->roomInfo, *m_d->dialogs, *m_d->localMedia, *m_d->tileFeature}, *m_d->hosts,
-                              {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, settings(), this);
+    // Before the encryption, whose sealed packets travel through it.
+    m_d->dataChannel = new MeetingDataChannel(*m_d->hosts, this);
+    m_d->encryption = new MeetingEncryption(
+        {*m_d->roomInfo, *m_d->dialogs, *m_d->localMedia, *m_d->tileFeature, *m_d->dataChannel}, *m_d->hosts,
+        {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, settings(), this);
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
     watchDevices();

@@ -134,15 +134,6 @@ public:
     bool audioLeft() const override { return s.m_d->localMedia->audioLeft(); }
     bool recPromptAllowed() const override { return s.m_d->recorder->recPromptAllowed(); }
     bool takeAdmitted() override { return s.m_d->hostTools->takeAdmitted(); }
-    void publishRaw(const QByteArray &payload, const QString &topic, const QStringList &to) override
-    {
-        s.m_d->dataChannel->publishRaw(payload, topic, to, true, nullptr);
-    }
-    void deliverOpened(const QByteArray &plain, const QString &sender, const QString &name, const QJsonObject &packet,
-                       bool dispatch) override
-    {
-        s.m_d->dataChannel->deliver(plain, QString(), sender, name, packet, dispatch);
-    }
 
 private:
     MeetingSession &s;

@@ -74,7 +74,7 @@ struct MeetingSession::State
     MeetingWindowPort &hooks() const { return window ? *window : *noWindow; }
 
     MeetingSession &session;
-    // First made, last dropped: the features ask it until they go.
+    // Made before the features, which ask it their questions; the last of the state to go.
     std::unique_ptr<Hosts> hosts;
 
     MeetingHubs hubs;

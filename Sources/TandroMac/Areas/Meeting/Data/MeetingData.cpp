@@ -17,7 +17,6 @@
 void MeetingSession::makeFeatures()
 {
     MtClock &clock = *m_d->deps.clock;
-    m_d->dataChannel = new MeetingDataChannel(*m_d->hosts, this);
     m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->dataChannel, clock, *m_d->hosts, settings(), this);
     m_d->chatFeature = new MeetingChat(clock, *m_d->dataChannel, *m_d->hosts, settings(), appState(), this);
     m_d->reactions = new MeetingReactions(*m_d->tileFeature, *m_d->dataChannel, clock, *m_d->hosts, settings(), this);
