@@ -237,7 +237,8 @@ private slots:
             return;
         }
         QVERIFY(polledUntil([&] { return inPhase(*bea, MtPhase::Kind::Waiting); }));
-        QVERIFY(polledUntil([&] { return bea->waitHeadline() == u"Waiting for the host to start this meeting."; }));
+        QVERIFY(
+            polledUntil([&] { return bea->waitCard()->headline() == u"Waiting for the host to start this meeting."; }));
         QVERIFY(!bea->waitId().isEmpty());
         // The old room does not take the guest back alone.
         m_app->world.clock.advance(2 * MeetingSession::kWaitPollMs);

@@ -254,9 +254,10 @@ class SessionStateSpies
 public:
     explicit SessionStateSpies(MeetingSession *s)
     {
-        for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::waitChanged, &MeetingSession::noticeChanged,
+        for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::noticeChanged,
                             &MeetingSession::whoWhereChanged, &MeetingSession::giveFeedbackChanged})
             m_spies.push_back(std::make_unique<QSignalSpy>(s, signal));
+        m_spies.push_back(std::make_unique<QSignalSpy>(s->waitCard(), &MtWaitCard::changed));
     }
     qsizetype count() const
     {

@@ -691,7 +691,7 @@ private slots:
         ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, moved);
         QTRY_VERIFY(inPhase(*guest, Kind::Waiting));
         QCOMPARE(guest->waitId(), QStringLiteral("w-1"));
-        QCOMPARE(guest->waitTopic(), guest->topic());
+        QCOMPARE(guest->waitCard()->topic(), guest->topic());
         QVERIFY(!guest->topic().isEmpty());
         QVERIFY(!guest->localMedia()->camOn());
         QVERIFY(inPhase(*host, Kind::Room));

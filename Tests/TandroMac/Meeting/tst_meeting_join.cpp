@@ -243,8 +243,8 @@ private slots:
         guest->start();
         QTRY_VERIFY2(inPhase(*guest, Kind::Waiting),
                      qPrintable(QString::number(int(guest->mtPhase().kind)) + guest->failText()));
-        QCOMPARE(guest->waitTopic(), QStringLiteral("Year 9 Physics: Forces and Motion"));
-        QCOMPARE(guest->waitStatus(), QStringLiteral("Waiting for the host to start this meeting."));
+        QCOMPARE(guest->waitCard()->topic(), QStringLiteral("Year 9 Physics: Forces and Motion"));
+        QCOMPARE(guest->waitCard()->status(), QStringLiteral("Waiting for the host to start this meeting."));
         const QString waitId = guest->waitId();
         QVERIFY(!waitId.isEmpty());
         const QString pollPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/wait/") + waitId;
@@ -279,12 +279,12 @@ private slots:
                 },
                 20000));
             QVERIFY(inPhase(*guest, Kind::Waiting));
-            QCOMPARE(guest->waitStatus(), QStringLiteral("Waiting for the host to start this meeting."));
+            QCOMPARE(guest->waitCard()->status(), QStringLiteral("Waiting for the host to start this meeting."));
             QCOMPARE(w->hostCall(QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host-token")), 200);
         }
         // The next tick that finds no request in flight brings the answer; ticks go on until then.
         auto settled = [&] {
-            return !inPhase(*guest, Kind::Waiting) || guest->waitStatusBad();
+            return !inPhase(*guest, Kind::Waiting) || guest->waitCard()->statusBad();
         };
         QVERIFY(TestEnv::waitFor(
             [&] {
@@ -298,10 +298,10 @@ private slots:
             QTRY_VERIFY(connected(*guest));
             QVERIFY(guest->waitId().isEmpty());
         } else {
-            QTRY_COMPARE(guest->waitStatus(), status);
-            QVERIFY(guest->waitStatusBad());
-            QVERIFY(!guest->waitSpin());
-            QCOMPARE(guest->waitLeaveLabel(), QStringLiteral("OK"));
+            QTRY_COMPARE(guest->waitCard()->status(), status);
+            QVERIFY(guest->waitCard()->statusBad());
+            QVERIFY(!guest->waitCard()->spin());
+            QCOMPARE(guest->waitCard()->leaveLabel(), QStringLiteral("OK"));
             QVERIFY(inPhase(*guest, Kind::Waiting));
             QVERIFY(!guest->room());
         }
@@ -330,7 +330,7 @@ private slots:
         QFETCH(QString, group);
         const std::map<QString, QByteArrayList> groups{
             {"cards", {"failText", "endCard", "statusLeft", "connectingCard", "welcome", "netCard", "passError"}},
-            {"wait", {"waitTopic", "waitHeadline", "waitStatus", "waitStatusBad", "waitSpin", "waitLeaveLabel"}},
+            {"wait", {"topic", "headline", "status", "statusBad", "spin", "leaveLabel"}},
             {"notice", {"noticeText", "noticeKind"}},
             {"whoWhere", {"topic", "meetingId", "isHost", "inviteLink", "selfName", "signedIn"}},
             {"feedback", {"giveFeedback"}},
@@ -349,13 +349,21 @@ private slots:
             s = waitingGuest(kOpenMeeting);
             QVERIFY(s);
         }
-        NotifySpies spies(s.get());
-        const QByteArray fired = spies.signalOf(groups.at(group).first());
+        // The waiting room's texts are its card's; the rest are the session's own.
+        NotifySpies sessionSpies(s.get());
+        NotifySpies cardSpies(s->waitCard());
+        const auto spiesOf = [&](const QString &name) -> const NotifySpies & {
+            return name == QLatin1String("wait") ? cardSpies : sessionSpies;
+        };
+        const auto signalOf = [&](const QString &name, const QByteArray &p) {
+            return std::pair(&spiesOf(name), spiesOf(name).signalOf(p));
+        };
+        const auto fired = signalOf(group, groups.at(group).first());
         for (const auto &[name, props] : groups) {
             for (const QByteArray &p : props) {
-                QVERIFY2(spies.has(p), p.constData());
+                QVERIFY2(spiesOf(name).has(p), p.constData());
                 // Each group is one signal of its own.
-                QCOMPARE(spies.signalOf(p) == fired, name == group);
+                QCOMPARE(signalOf(name, p) == fired, name == group);
             }
         }
         const bool feedbackBefore = s->giveFeedback();
@@ -366,7 +374,7 @@ private slots:
         if (op == QLatin1String("wait")) {
             s->waitingText(QJsonObject{{QStringLiteral("waitReason"), QStringLiteral("host_not_started")},
                                        {QStringLiteral("hostState"), QStringLiteral("here")}});
-            QVERIFY(!s->waitSpin());
+            QVERIFY(!s->waitCard()->spin());
         } else if (op == QLatin1String("ended")) {
             s->showStatus(MtStatusCard::MeetingEnded);
         } else if (op == QLatin1String("name")) {
@@ -380,7 +388,7 @@ private slots:
         }
         for (const auto &[name, props] : groups) {
             for (const QByteArray &p : props)
-                QVERIFY2(spies.fired(p) == (name == group), p.constData());
+                QVERIFY2(spiesOf(name).fired(p) == (name == group), p.constData());
         }
     }
 

@@ -15,6 +15,7 @@
 #include "LocalTrackPublication.h"
 #include "LocalVideoTrack.h"
 #include "MtSendPlan.h"
+#include "MtStats.h"
 #include "fake/FakeHostStats.h"
 
 #include <QSignalSpy>
@@ -462,7 +463,7 @@ private slots:
         QVERIFY(last.value(QStringLiteral("connected")).toBool());
         QVERIFY(last.value(QStringLiteral("videoSend")).toMap().value(QStringLiteral("present")).toBool());
         QVERIFY(!last.value(QStringLiteral("shareSend")).toMap().value(QStringLiteral("present")).toBool());
-        QVERIFY(m.statsOn().size() >= 2);
+        QVERIFY(m.stats().statsOn().size() >= 2);
         snaps.clear();
         m.leaveMeeting();
         QTRY_VERIFY(!snaps.isEmpty() && !snaps.last().value(QStringLiteral("connected")).toBool());

@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kDefaultWait = QStringLiteral("Please wait, the meeting host will let you in soon.");
 using MtShared::kNoMediaToken;
 const QString kCouldNotJoin = QStringLiteral("Could not join — check the ID and passcode.");
 
@@ -194,12 +193,7 @@ void MeetingSession::submitPasscode(const QString &typed)
 
 void MeetingSession::enterWaitingRoom(const QString &topic)
 {
-    m_d->set(m_d->waitTopic, topic.isEmpty() ? QStringLiteral("Tandro meeting") : topic, &MeetingSession::waitChanged);
-    m_d->set(m_d->waitHeadline, kDefaultWait, &MeetingSession::waitChanged);
-    m_d->set(m_d->waitStatus, QString(), &MeetingSession::waitChanged);
-    m_d->set(m_d->waitStatusBad, false, &MeetingSession::waitChanged);
-    m_d->set(m_d->waitSpin, true, &MeetingSession::waitChanged);
-    m_d->set(m_d->waitLeaveLabel, QStringLiteral("Leave"), &MeetingSession::waitChanged);
+    m_d->waitCard->reset(topic);
     setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
     restartWaitPoll();
 }
@@ -221,18 +215,20 @@ void MeetingSession::waitingText(const QJsonObject &answer)
         return;
     const QString reason = MtJson::str(answer, QStringLiteral("waitReason")) == QLatin1String("host_not_started")
                                ? QStringLiteral("Waiting for the host to start this meeting.")
-                               : kDefaultWait;
+                               : MtWaitCard::defaultHeadline();
     const QString hostState = MtJson::str(answer, QStringLiteral("hostState"));
     QString headline = reason;
     if (hostState == QLatin1String("elsewhere"))
         headline = QStringLiteral("The host has another meeting in progress.");
     else if (hostState == QLatin1String("here"))
         headline = QStringLiteral("Host has joined. We’ve let them know you’re here.");
-    m_d->set(m_d->waitHeadline, headline, &MeetingSession::waitChanged);
-    m_d->set(m_d->waitStatus, reason, &MeetingSession::waitChanged);
-    m_d->set(m_d->waitStatusBad, false, &MeetingSession::waitChanged);
+    MtWaitCard::Text card = m_d->waitCard->text();
+    card.headline = headline;
+    card.status = reason;
+    card.statusBad = false;
     // The spinner's "Waiting for the host…" would contradict a host who has joined.
-    m_d->set(m_d->waitSpin, hostState != QLatin1String("here"), &MeetingSession::waitChanged);
+    card.spin = hostState != QLatin1String("here");
+    m_d->waitCard->setText(card);
 }
 
 void MeetingSession::waitPoll()
@@ -272,7 +268,6 @@ void MeetingSession::waitPoll()
         } else if (status == QLatin1String("denied") || status == QLatin1String("expired")) {
             s.m_d->waitTimer.reset();
             s.m_d->waitId.clear();
-            s.m_d->set(s.m_d->waitSpin, false, &MeetingSession::waitChanged);
             QString text;
             if (status == QLatin1String("expired"))
                 text = QStringLiteral("Your place in the waiting room expired. Please join again.");
@@ -287,9 +282,12 @@ void MeetingSession::waitPoll()
                            : MtJson::str(answer, QStringLiteral("message"));
             else
                 text = QStringLiteral("The host has removed you from the waiting room.");
-            s.m_d->set(s.m_d->waitStatus, text, &MeetingSession::waitChanged);
-            s.m_d->set(s.m_d->waitStatusBad, true, &MeetingSession::waitChanged);
-            s.m_d->set(s.m_d->waitLeaveLabel, QStringLiteral("OK"), &MeetingSession::waitChanged);
+            MtWaitCard::Text card = s.m_d->waitCard->text();
+            card.spin = false;
+            card.status = text;
+            card.statusBad = true;
+            card.leaveLabel = QStringLiteral("OK");
+            s.m_d->waitCard->setText(card);
         }
     }(self, path, waitId);
 }

@@ -140,16 +140,6 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     co_await connectMedia(url, token);
 }
 
-bool MeetingSession::micLive() const
-{
-    return inRoom() && m_d->localMedia->micOn() && !m_d->localMedia->audioLeft();
-}
-
-bool MeetingSession::meterBarsHidden() const
-{
-    return windowPort()->x().barsHidden;
-}
-
 QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
 {
     QPointer<MeetingSession> self(this);
@@ -232,7 +222,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     m_d->roomInfo->startSecondTimer();
     windowPort()->afterConnect();
     // The meter is the session's own child: it never outlives its host.
-    m_d->micMeter->attach(*this, m_d->audioManager());
+    m_d->micMeter->attach(*m_d->hosts, m_d->audioManager());
     dataOnConnected();
     co_await m_d->encryption->afterConnect();
     if (!self)

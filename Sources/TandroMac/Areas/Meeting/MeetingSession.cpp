@@ -59,6 +59,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     : ShLiveMeeting(join, hubs.state, hubs.settings, parent)
     , m_d(std::make_unique<State>(*this, hubs, std::move(deps), join))
 {
+    m_d->hosts = std::make_unique<Hosts>(*this);
     m_d->appLink = m_d->deps.app ? m_d->deps.app : new MtAppLink(this);
     m_d->stats->publish = [this](const QVariantMap &snapshot) { emit m_d->appLink->statsSnapshot(snapshot); };
     m_d->giveFeedback = settings().boolValue(QStringLiteral("giveFeedback"), false);
@@ -66,30 +67,35 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     for (auto signal : {&AppState::tokenChanged, &AppState::userChanged})
         connect(&appState(), signal, this, &MeetingSession::whoWhereChanged);
     m_d->noWindow = new MeetingNoWindow(this);
-    m_d->dialogs = new MeetingDialogs(*this, settings(), this);
+    m_d->waitCard = new MtWaitCard(this);
+    m_d->dialogs = new MeetingDialogs(*m_d->hosts, settings(), this);
     m_d->devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); },
                                       settings(), this);
     m_d->roomInfo = new MeetingRoomInfo(*m_d->devices, *m_d->dialogs,
                                         m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(),
-                                        *m_d->deps.clock, *this, settings(), this);
+                                        *m_d->deps.clock, *m_d->hosts, settings(), this);
     m_d->micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
-    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *this, join.micOn, join.camOn, settings(), videoFx(), this);
+    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *m_d->hosts, join.micOn, join.camOn, settings(),
+                                            m_d->hubs.videoFx(), this);
     // After the local media: the camera send plan is handed to them.
-    m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->roomInfo, *m_d->deps.clock, *this, settings(),
+    m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->roomInfo, *m_d->deps.clock, *m_d->hosts, settings(),
                                         m_d->hubs.hostStats(), this);
-    m_d->encryption =
-        new MeetingEncryption({*m_d->roomInfo, *m_d->dialogs, *m_d->localMedia, *m_d->tileFeature}, *this,
-                              {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, settings(), this);
+    // Before the encryption, whose sealed packets travel through it.
+    m_d->dataChannel = new MeetingDataChannel(*m_d->hosts, this);
+    m_d->encryption = new MeetingEncryption(
+        {*m_d->roomInfo, *m_d->dialogs, *m_d->localMedia, *m_d->tileFeature, *m_d->dataChannel}, *m_d->hosts,
+        {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, settings(), this);
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
     watchDevices();
     m_d->events = new MtRoomEvents(this);
     connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
     // A background picture or video that cannot be used is named to the user.
-    connect(&videoFx().engine(), &FxEngine::noticeRaised, this, [this](const QString &text) { noticeFor(text, 5000); });
+    connect(&m_d->hubs.videoFx().engine(), &FxEngine::noticeRaised, this,
+            [this](const QString &text) { noticeFor(text, 5000); });
     makeFeatures();
     setPhase(shellPhase(m_d->mtPhase.kind));
-    m_d->prejoin = MeetingMediaHosts::makePrejoin(*this, *this);
+    m_d->prejoin = MeetingMediaHosts::makePrejoin(*this, *m_d->hosts);
 }
 
 MeetingSession::~MeetingSession()
@@ -297,31 +303,6 @@ const MeetingHubs &MeetingSession::hubs() const
     return m_d->hubs;
 }
 
-MtNoiseProcessor &MeetingSession::noiseProcessor() const
-{
-    return m_d->hubs.noise();
-}
-
-MtVideoFx &MeetingSession::videoFx() const
-{
-    return m_d->hubs.videoFx();
-}
-
-ShTray &MeetingSession::tray() const
-{
-    return m_d->hubs.tray();
-}
-
-ScShareState &MeetingSession::shareState() const
-{
-    return m_d->hubs.share;
-}
-
-ScSoundMic &MeetingSession::soundMic() const
-{
-    return m_d->hubs.soundMic;
-}
-
 void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool hostOnly)
 {
     if (text.isEmpty() || (hostOnly && !m_d->isHost))
@@ -367,22 +348,6 @@ void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QSt
     case MtDialog::Plain::MuteAll:
         break;
     }
-}
-
-void MeetingSession::speak(const QString &text)
-{
-    emit announce(text, true);
-    windowPort()->a11ySay(text, true);
-}
-
-void MeetingSession::attachInk(MtViewerInk &ink)
-{
-    ink.attach(this);
-}
-
-bool MeetingSession::sharingScreen() const
-{
-    return m_d->room && m_d->room->localParticipant().firstScreenSharePublication();
 }
 
 // ---- end of the host tools block.
@@ -493,34 +458,9 @@ QString MeetingSession::passError() const
     return m_d->passError;
 }
 
-QString MeetingSession::waitTopic() const
+MtWaitCard *MeetingSession::waitCard() const
 {
-    return m_d->waitTopic;
-}
-
-QString MeetingSession::waitHeadline() const
-{
-    return m_d->waitHeadline;
-}
-
-QString MeetingSession::waitStatus() const
-{
-    return m_d->waitStatus;
-}
-
-bool MeetingSession::waitStatusBad() const
-{
-    return m_d->waitStatusBad;
-}
-
-bool MeetingSession::waitSpin() const
-{
-    return m_d->waitSpin;
-}
-
-QString MeetingSession::waitLeaveLabel() const
-{
-    return m_d->waitLeaveLabel;
+    return m_d->waitCard;
 }
 
 QString MeetingSession::noticeText() const
@@ -648,11 +588,6 @@ MeetingEncryption *MeetingSession::encryption() const
     return m_d->encryption;
 }
 
-const QDateTime &MeetingSession::roomStart() const
-{
-    return m_d->roomStart;
-}
-
 void MeetingSession::setShareController(MtShareControl *control)
 {
     m_d->shareController = control;
@@ -673,14 +608,9 @@ bool MeetingSession::isSample() const
     return m_d->isSample;
 }
 
-const QSet<QString> &MeetingSession::statsOn() const
+const MtStats &MeetingSession::stats() const
 {
-    return m_d->stats->statsOn();
-}
-
-bool MeetingSession::avSettling() const
-{
-    return m_d->avSettling;
+    return *m_d->stats;
 }
 
 void MeetingSession::endFromClose()
@@ -708,6 +638,11 @@ void MeetingSession::setCaptionsController(CaptionsController *captions)
     m_d->captionsController = captions;
 }
 
+MtDualShare::Host &MeetingSession::dualShareHost()
+{
+    return *m_d->hosts;
+}
+
 MtPrejoin *MeetingSession::prejoin() const
 {
     return m_d->prejoin;
@@ -733,79 +668,3 @@ void MeetingSession::setJoinName(const QString &name)
     m_d->set(m_d->joinName, name, &MeetingSession::whoWhereChanged);
 }
 
-bool MeetingSession::cloudRecording() const
-{
-    return m_d->roomInfo->recording();
-}
-
-bool MeetingSession::audioLeft() const
-{
-    return m_d->localMedia->audioLeft();
-}
-
-void MeetingSession::playCue(int cue)
-{
-    sounds().play(cue, m_d->devices->speakerId());
-}
-
-void MeetingSession::setE2eeRemovedAt(const std::optional<QDateTime> &at)
-{
-    m_d->e2eeRemovedAt = at;
-}
-
-void MeetingSession::publishRaw(const QByteArray &payload, const QString &topic, const QStringList &to)
-{
-    m_d->dataChannel->publishRaw(payload, topic, to, true, nullptr);
-}
-
-void MeetingSession::deliverOpened(const QByteArray &plain, const QString &sender, const QString &name,
-                                   const QJsonObject &packet, bool dispatch)
-{
-    m_d->dataChannel->deliver(plain, QString(), sender, name, packet, dispatch);
-}
-
-bool MeetingSession::mediaSeatKept() const
-{
-    return !m_d->connectUrl.isEmpty() && !m_d->connectToken.isEmpty();
-}
-
-void MeetingSession::infoNotice(const QString &text, int ms)
-{
-    showNotice(text, ms, 0);
-}
-
-tandro::room::AudioDeviceManager &MeetingSession::roomAudio() const
-{
-    return m_d->audioManager();
-}
-
-int MeetingSession::tileCount() const
-{
-    return int(m_d->tileFeature->tileList().size());
-}
-
-bool MeetingSession::recPromptAllowed() const
-{
-    return m_d->recorder->recPromptAllowed();
-}
-
-bool MeetingSession::takeAdmitted()
-{
-    return m_d->hostTools->takeAdmitted();
-}
-
-bool MeetingSession::encryptionApplying() const
-{
-    return m_d->encryption->applying();
-}
-
-bool MeetingSession::pttActive() const
-{
-    return windowPort()->x().pttActive;
-}
-
-void MeetingSession::notAllowedNotice(MtRun::Media media)
-{
-    // A device the app cannot use is a problem to tell, never a confirmation's check mark.
-    showNotice(MeetingLocalMedia::notAllowedText(media), 12000, 2);
-}

@@ -24,6 +24,7 @@
 #include "MtPhase.h"
 #include "MtPrejoin.h"
 #include "MtRoomEvent.h"
+#include "MtWaitCard.h"
 #include "ShLiveMeeting.h"
 
 #include <QCoroTask>
@@ -44,25 +45,12 @@ class MtAudioHardware;
 class MtRoomFactory;
 class MtShareControl;
 class MtSounds;
+class MtStats;
 class QJsonObject;
 struct MtDialog;
 struct MtNotice;
 
-class MeetingSession : public ShLiveMeeting,
-                       private MtMicMeter::Host,
-                       private MeetingDialogs::Host,
-                       private MeetingReactions::Host,
-                       private MeetingDataChannel::Host,
-                       private MeetingRecording::Host,
-                       private MeetingChat::Host,
-                       private MeetingPolicy::Host,
-                       private MtPrejoin::Host,
-                       private MeetingHostTools::Host,
-                       private MeetingTiles::Host,
-                       private MtDualShare::Host,
-                       private MeetingEncryption::Host,
-                       private MeetingRoomInfo::Host,
-                       private MeetingLocalMedia::Host
+class MeetingSession : public ShLiveMeeting
 {
     Q_OBJECT
     QML_ELEMENT
@@ -80,12 +68,8 @@ class MeetingSession : public ShLiveMeeting,
     // The connecting card's words: the meeting server went away, or this side's connection.
     Q_PROPERTY(QString netCardText READ netCardText NOTIFY cardsChanged)
     Q_PROPERTY(QString passError READ passError NOTIFY cardsChanged)
-    Q_PROPERTY(QString waitTopic READ waitTopic NOTIFY waitChanged)
-    Q_PROPERTY(QString waitHeadline READ waitHeadline NOTIFY waitChanged)
-    Q_PROPERTY(QString waitStatus READ waitStatus NOTIFY waitChanged)
-    Q_PROPERTY(bool waitStatusBad READ waitStatusBad NOTIFY waitChanged)
-    Q_PROPERTY(bool waitSpin READ waitSpin NOTIFY waitChanged)
-    Q_PROPERTY(QString waitLeaveLabel READ waitLeaveLabel NOTIFY waitChanged)
+    // The waiting room's texts, spinner and button.
+    Q_PROPERTY(MtWaitCard *waitCard READ waitCard CONSTANT)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
     Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY noticeChanged)
     Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY whoWhereChanged)
@@ -150,10 +134,10 @@ public:
     // Flips the wish and keeps it for later meetings.
     Q_INVOKABLE void toggleGiveFeedback();
     Q_INVOKABLE void submitPasscode(const QString &typed);
-    Q_INVOKABLE void goHome() override;
+    Q_INVOKABLE void goHome();
 
     // The join.
-    void beginJoin() override;
+    void beginJoin();
     QCoro::Task<> startAsHost();
     // Into the room with the host's grant, from the host's start or from a join by ID that the
     // service answered as the host's own.
@@ -203,7 +187,7 @@ public:
     void showStatus(MtStatusCard card);
     void showNotice(const QString &text, int ms, int kind);
     // A feature's sentence as a notice, of the kind its text says.
-    Q_INVOKABLE void noticeFor(const QString &text, int ms) override { showNotice(text, ms, noticeKind(text)); }
+    Q_INVOKABLE void noticeFor(const QString &text, int ms) { showNotice(text, ms, noticeKind(text)); }
     static int noticeKind(const QString &text);
     // The grant's join link, else the web portal's "/j/" link with the passcode as "?pc=".
     QString inviteLink() const;
@@ -224,34 +208,27 @@ public:
 
     const MtPhase &mtPhase() const;
     QString failText() const;
-    QString topic() const override;
-    bool isHost() const override;
-    // The bridge's join, also the card's.
-    MeetingJoin join() const override { return ShLiveMeeting::join(); }
-    QString meetingId() const override;
+    QString topic() const;
+    bool isHost() const;
+    QString meetingId() const;
     int statusLeft() const;
     bool connectingCard() const;
     bool welcome() const;
     bool netCard() const;
     QString netCardText() const;
     QString passError() const;
-    QString waitTopic() const;
-    QString waitHeadline() const;
-    QString waitStatus() const;
-    bool waitStatusBad() const;
-    bool waitSpin() const;
-    QString waitLeaveLabel() const;
+    MtWaitCard *waitCard() const;
     QString noticeText() const;
     int noticeKindShown() const;
     const std::optional<MtNotice> &notice() const;
-    int joinGen() const override;
-    bool leaving() const override;
+    int joinGen() const;
+    bool leaving() const;
     int endCard() const;
     bool mediaConnecting() const;
     QString waitId() const;
-    QString chatIdentity() const override;
-    const std::optional<QJsonObject> &grantSettings() const override;
-    QString selfName() const override;
+    QString chatIdentity() const;
+    const std::optional<QJsonObject> &grantSettings() const;
+    QString selfName() const;
 
     // Set by the service's seat notices.
     void setIgnoreDisconnectUntil(const QDateTime &until);
@@ -274,48 +251,37 @@ public:
     MeetingRecording *recorder() const;
     MeetingEncryption *encryption() const;
 
-    // When this room was entered.
-    const QDateTime &roomStart() const override;
     void setShareController(MtShareControl *control);
-    MtShareControl *shareController() const override;
+    MtShareControl *shareController() const;
     // The app's link to its meetings (Deps::app), or the session's own.
     MtAppLink &appLink() const;
     // The sample meeting of previews: no join, no devices, no tiles of its own.
-    bool isSample() const override;
+    bool isSample() const;
     // The host of the shared-content window the meeting's root model makes.
-    MtDualShare::Host &dualShareHost() { return *this; }
+    MtDualShare::Host &dualShareHost();
     QCoro::Task<> refreshDevices();
-    Q_INVOKABLE void refreshDeviceLists() override { refreshDevices(); }
+    Q_INVOKABLE void refreshDeviceLists() { refreshDevices(); }
     // The room's one-second tick: the clock, then every part that keeps time by it.
-    void tickRoomTimer() override;
+    void tickRoomTimer();
     void onRoomInfo(bool recording);
-    void onFirstRoomInfo() override;
-    // The tracks whose statistics reporting is on.
-    const QSet<QString> &statsOn() const;
-    // The buttons wait while the room's tracks settle after connecting.
-    bool avSettling() const override;
+    void onFirstRoomInfo();
+    // The room's statistics: the snapshot posted each second and the tracks reported on.
+    const MtStats &stats() const;
     // Invoked by name by the desktop shell's close of the window.
     Q_INVOKABLE void endFromClose();
     Q_INVOKABLE bool shareStartAllowed();
     // The sound cues of this meeting.
-    MtSounds &sounds() const override;
+    MtSounds &sounds() const;
     // The app's settings and signed-in account this meeting was made with.
     SettingsStore &settings() const;
     AppState &appState() const;
     // All the app-wide objects this meeting was made with.
     const MeetingHubs &hubs() const;
-    // The process's microphone noise engine and camera effects.
-    MtNoiseProcessor &noiseProcessor() const;
-    MtVideoFx &videoFx() const;
-    // The app's tray, which opens the settings window.
-    ShTray &tray() const;
-    // Whether this app shares and its share-time helper windows.
-    ScShareState &shareState() const;
     // What the service's packets make of this session.
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);
     void askedToUnmute();
-    QString chatToken() const override;
+    QString chatToken() const;
     Q_INVOKABLE void closeDialog();
     // The pending dialog's primary answer: the host tools take theirs, the rest is run here.
     void dialogPrimary(const MtDialog &dialog, bool check, const QString &text);
@@ -326,19 +292,17 @@ public:
     // window's (MeetingWindowPort); the view calls it as `session.window`.
     // Takes the meeting window's behaviour; the session keeps it. None: no window.
     void setWindow(std::unique_ptr<MeetingWindowPort> window);
-    MeetingWindowPort *windowPort() const override;
+    MeetingWindowPort *windowPort() const;
     bool isSignedIn() const;
     CaptionsController *captionsController() const;
     void setCaptionsController(CaptionsController *captions);
-    void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly) override;
+    void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly);
 
 signals:
     void windowChanged();
     // The published state, in groups that change together. The phase and its cards: failText,
     // endCard, the countdown, the connecting, welcome and network cards, the passcode's error.
     void cardsChanged();
-    // The waiting room's texts, spinner and button.
-    void waitChanged();
     void noticeChanged();
     // Who and where: topic, meeting id, host role, invite link, own name, signed in.
     void whoWhereChanged();
@@ -351,36 +315,6 @@ signals:
     void roomEvent(const MtRoomEvent &event);
 
 private:
-    bool micLive() const override;
-    bool meterBarsHidden() const override;
-    void endMenuOpened(bool open) override { setEndMenuOpen(open); }
-    MtE2eeLink *e2eeLink() const override;
-    void gateDrop(const QString &why, const QString &topic) override;
-    QList<MtTileModel> tileModels() const override;
-    std::shared_ptr<tandro::room::RemoteParticipant> peer(const QString &identity) const override;
-    void seatMoved() override;
-    bool cloudRecording() const override;
-    bool audioLeft() const override;
-    void playCue(int cue) override;
-    MtPhase::Kind phaseKind() const override { return mtPhase().kind; }
-    void showPrejoinCard() override { setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin)); }
-    void speak(const QString &text) override;
-    void attachInk(MtViewerInk &ink) override;
-    bool sharingScreen() const override;
-    void setE2eeRemovedAt(const std::optional<QDateTime> &at) override;
-    void publishRaw(const QByteArray &payload, const QString &topic, const QStringList &to) override;
-    void deliverOpened(const QByteArray &plain, const QString &sender, const QString &name, const QJsonObject &packet,
-                       bool dispatch) override;
-    bool mediaSeatKept() const override;
-    void infoNotice(const QString &text, int ms) override;
-    tandro::room::AudioDeviceManager &roomAudio() const override;
-    int tileCount() const override;
-    bool recPromptAllowed() const override;
-    bool takeAdmitted() override;
-    bool encryptionApplying() const override;
-    bool pttActive() const override;
-    ScSoundMic &soundMic() const override;
-    void notAllowedNotice(MtRun::Media media) override;
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
@@ -388,7 +322,7 @@ private:
     // On the next turn, tears down and then runs `then` if the session is still there.
     void afterTearDown(std::function<void(MeetingSession &)> then);
     // A change of the encryption mode: the media connect again on the kept seat, without loss.
-    void reconnectMedia(int ignoreDisconnectMs) override;
+    void reconnectMedia(int ignoreDisconnectMs);
     QCoro::Task<> runReconnectMedia();
 
 public:
@@ -398,11 +332,11 @@ public:
     MtPrejoin *prejoin() const;
     QString joinName() const;
     MtClock &mtClock() const;
-    tandro::room::MediaDevices &mediaDevices() const override;
+    tandro::room::MediaDevices &mediaDevices() const;
     tandro::room::AudioDeviceManager *audioDevices() const;
 
     // The pre-join card's hand-over: the name typed, the microphone and camera wished for.
-    void setJoinName(const QString &name) override;
+    void setJoinName(const QString &name);
     void setMtPhase(const MtPhase &phase);
 
 private:
@@ -416,5 +350,6 @@ private:
     void dataOnTearDown();
 
     struct State; // MeetingSessionState.h
+    class Hosts;  // MeetingSessionHosts.h
     std::unique_ptr<State> m_d;
 };

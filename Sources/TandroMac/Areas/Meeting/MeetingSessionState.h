@@ -74,6 +74,8 @@ struct MeetingSession::State
     MeetingWindowPort &hooks() const { return window ? *window : *noWindow; }
 
     MeetingSession &session;
+    // Made before the features, which ask it their questions; the last of the state to go.
+    std::unique_ptr<Hosts> hosts;
 
     MeetingHubs hubs;
     Deps deps;
@@ -124,12 +126,7 @@ struct MeetingSession::State
     MtRepeater waitTimer;
     bool waitPollBusy = false;
     QString passError;
-    QString waitTopic;
-    QString waitHeadline = QStringLiteral("Please wait, the meeting host will let you in soon.");
-    QString waitStatus;
-    bool waitStatusBad = false;
-    bool waitSpin = true;
-    QString waitLeaveLabel = QStringLiteral("Leave");
+    MtWaitCard *waitCard = nullptr;
     QString chatToken;
     QString chatIdentity;
 
@@ -158,3 +155,5 @@ struct MeetingSession::State
     std::unique_ptr<MtStats> stats = std::make_unique<MtStats>();
     MtAppLink *appLink = nullptr;
 };
+
+#include "MeetingSessionHosts.h"

@@ -17,12 +17,11 @@
 void MeetingSession::makeFeatures()
 {
     MtClock &clock = *m_d->deps.clock;
-    m_d->dataChannel = new MeetingDataChannel(*this, this);
-    m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->dataChannel, clock, *this, settings(), this);
-    m_d->chatFeature = new MeetingChat(clock, *m_d->dataChannel, *this, settings(), appState(), this);
-    m_d->reactions = new MeetingReactions(*m_d->tileFeature, *m_d->dataChannel, clock, *this, settings(), this);
+    m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->dataChannel, clock, *m_d->hosts, settings(), this);
+    m_d->chatFeature = new MeetingChat(clock, *m_d->dataChannel, *m_d->hosts, settings(), appState(), this);
+    m_d->reactions = new MeetingReactions(*m_d->tileFeature, *m_d->dataChannel, clock, *m_d->hosts, settings(), this);
     m_d->hostTools = new MeetingHostTools(
-        {*m_d->tileFeature, *m_d->dialogs, *m_d->localMedia, *m_d->chatFeature, *m_d->reactions}, clock, *this, this);
+        {*m_d->tileFeature, *m_d->dialogs, *m_d->localMedia, *m_d->chatFeature, *m_d->reactions}, clock, *m_d->hosts, this);
     // What one feature changes that another shows.
     MeetingHostTools *people = m_d->hostTools;
     connect(m_d->reactions, &MeetingReactions::participantsStale, people, &MeetingHostTools::refreshParticipants);
@@ -36,7 +35,7 @@ void MeetingSession::makeFeatures()
     connect(m_d->roomInfo, &MeetingRoomInfo::recordingStarted, m_d->recorder, &MeetingRecording::recStarted);
     connect(m_d->roomInfo, &MeetingRoomInfo::recordingStopped, m_d->recorder, &MeetingRecording::recStopped);
     m_d->policy = new MeetingPolicy(
-        *this, {*m_d->roomInfo, *m_d->recorder, *m_d->tileFeature, *m_d->reactions, *m_d->hostTools, *m_d->chatFeature},
+        *m_d->hosts, {*m_d->roomInfo, *m_d->recorder, *m_d->tileFeature, *m_d->reactions, *m_d->hostTools, *m_d->chatFeature},
         settings(), appState(), this);
     connect(m_d->tileFeature, &MeetingTiles::peerJoined, m_d->policy, &MeetingPolicy::dmOnPeerJoined);
     routeDataPackets();
@@ -161,33 +160,6 @@ void MeetingSession::dataOnTearDown()
     recTearDown();
 }
 
-MtE2eeLink *MeetingSession::e2eeLink() const
-{
-    return m_d->encryption->e2eeLink();
-}
-
-void MeetingSession::gateDrop(const QString &why, const QString &topic)
-{
-    m_d->encryption->gateDrop(why, topic);
-}
-
-QList<MtTileModel> MeetingSession::tileModels() const
-{
-    return m_d->tileFeature->tileList();
-}
-
-std::shared_ptr<tandro::room::RemoteParticipant> MeetingSession::peer(const QString &identity) const
-{
-    tandro::room::RoomClient *r = room();
-    if (!r || identity.isEmpty())
-        return nullptr;
-    for (const auto &p : r->remoteParticipants()) {
-        if (p && p->identity() == identity)
-            return p;
-    }
-    return nullptr;
-}
-
 bool MeetingSession::admits(const QString &kind, const std::optional<QString> &sender)
 {
     return m_d->dataChannel->admits(kind, sender);
@@ -198,8 +170,3 @@ QString MeetingSession::nameOf(const QString &identity) const
     return m_d->dataChannel->nameOf(identity);
 }
 
-void MeetingSession::seatMoved()
-{
-    setSeatMovedAt(m_d->deps.clock->now());
-    TdxLog::line(QStringLiteral("meeting: the server says this meeting was moved to another device"));
-}

@@ -3,6 +3,7 @@
 // host's switch of the mode with the media reconnection it leads to.
 #include "MeetingEncryption.h"
 
+#include "MeetingDataChannel.h"
 #include "MeetingDialogs.h"
 #include "MeetingLocalMedia.h"
 #include "MeetingRoomInfo.h"
@@ -65,6 +66,7 @@ MeetingEncryption::MeetingEncryption(Parts parts, Host &host, Deps deps, Setting
     , m_roomInfo(parts.roomInfo)
     , m_media(parts.media)
     , m_tiles(parts.tiles)
+    , m_data(parts.data)
     , m_dialogs(parts.dialogs)
     , m_host(host)
     , m_settings(settings)
@@ -258,7 +260,7 @@ MtE2eeRoomState MeetingEncryption::e2eeRoomState()
 
 void MeetingEncryption::e2eePublish(const QByteArray &payload, const QString &topic, const QStringList &to)
 {
-    m_host.publishRaw(payload, topic, to);
+    m_data.publishRaw(payload, topic, to, true, nullptr);
 }
 
 void MeetingEncryption::e2eeDeliverOpened(const QByteArray &plain, const QString &sender)
@@ -267,7 +269,7 @@ void MeetingEncryption::e2eeDeliverOpened(const QByteArray &plain, const QString
     const auto tile = std::find_if(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == sender; });
     const QString name = tile != tiles.end() && !tile->name.isEmpty() ? tile->name : sender;
     const QJsonDocument doc = QJsonDocument::fromJson(plain);
-    m_host.deliverOpened(plain, sender, name, doc.object(), doc.isObject());
+    m_data.deliver(plain, QString(), sender, name, doc.object(), doc.isObject());
 }
 
 void MeetingEncryption::e2eeRequestEncryption(bool on)

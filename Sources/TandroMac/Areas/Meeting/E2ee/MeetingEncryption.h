@@ -29,6 +29,7 @@ class FrameCryptor;
 class RoomClient;
 } // namespace tandro::room
 
+class MeetingDataChannel;
 class MeetingDialogs;
 class MeetingLocalMedia;
 class MeetingRoomInfo;
@@ -78,11 +79,6 @@ public:
         virtual tandro::room::RoomClient *room() const = 0;
         // When the service removed this seat for the mode; none after a new grant.
         virtual void setE2eeRemovedAt(const std::optional<QDateTime> &at) = 0;
-        // A sealed packet as it is, reliably.
-        virtual void publishRaw(const QByteArray &payload, const QString &topic, const QStringList &to) = 0;
-        // An opened sealed packet goes to the data side as if it came in plain.
-        virtual void deliverOpened(const QByteArray &plain, const QString &sender, const QString &name,
-                                   const QJsonObject &packet, bool dispatch) = 0;
         virtual MtShareControl *shareController() const = 0;
         // The media connect again on the kept seat, the drop that causes no loss.
         virtual bool mediaSeatKept() const = 0;
@@ -101,6 +97,8 @@ public:
         MeetingDialogs &dialogs;
         MeetingLocalMedia &media;
         MeetingTiles &tiles;
+        // Sealed packets leave through it as they are; opened ones come back into it as if plain.
+        MeetingDataChannel &data;
     };
     MeetingEncryption(Parts parts, Host &host, Deps deps, SettingsStore &settings, QObject *parent);
     ~MeetingEncryption() override;
@@ -183,6 +181,7 @@ private:
     MeetingRoomInfo &m_roomInfo;
     MeetingLocalMedia &m_media;
     MeetingTiles &m_tiles;
+    MeetingDataChannel &m_data;
     MeetingDialogs &m_dialogs;
     Host &m_host;
     SettingsStore &m_settings;

@@ -11,15 +11,7 @@ void MeetingSession::movedToWaiting(const QString &waitId)
     afterTearDown([waitId](MeetingSession &self) {
         self.m_d->leaving = false;
         self.m_d->waitId = waitId;
-        const auto wait = &MeetingSession::waitChanged;
-        self.m_d->set(self.m_d->waitTopic,
-                      self.m_d->topic.isEmpty() ? QStringLiteral("Tandro meeting") : self.m_d->topic, wait);
-        self.m_d->set(self.m_d->waitHeadline, QStringLiteral("Please wait, the meeting host will let you in soon."),
-                      wait);
-        self.m_d->set(self.m_d->waitStatus, QString(), wait);
-        self.m_d->set(self.m_d->waitStatusBad, false, wait);
-        self.m_d->set(self.m_d->waitSpin, true, wait);
-        self.m_d->set(self.m_d->waitLeaveLabel, QStringLiteral("Leave"), wait);
+        self.m_d->waitCard->reset(self.m_d->topic);
         self.localMedia()->setCamOn(false);
         self.setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
         self.restartWaitPoll();

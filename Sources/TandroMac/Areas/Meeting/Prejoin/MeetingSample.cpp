@@ -31,11 +31,7 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, Meet
         s->setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin));
     } else if (waiting) {
         s->m_d->isHost = false;
-        s->m_d->waitTopic = MtSample::kTitle;
-        s->m_d->waitHeadline = QStringLiteral("Please wait, the meeting host will let you in soon.");
-        s->m_d->waitStatus.clear();
-        s->m_d->waitSpin = true;
-        s->m_d->waitLeaveLabel = QStringLiteral("Leave");
+        s->m_d->waitCard->reset(MtSample::kTitle);
         s->setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
     } else {
         s->sampleRoom();

@@ -51,7 +51,7 @@ public:
     {
         std::optional<tandro::room::AudioPublishOptions> publish;
         if (on && session()) {
-            const MtAudioPrefs prefs = MtAudioPrefs::load(session()->settings(), session()->noiseProcessor());
+            const MtAudioPrefs prefs = MtAudioPrefs::load(session()->settings(), session()->hubs().noise());
             publish = MtSend::voicePublishOptions(prefs.voiceMode, prefs.hiFi);
         }
         run(on, publish, std::move(done));

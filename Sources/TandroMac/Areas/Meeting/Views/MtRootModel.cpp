@@ -16,7 +16,7 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
 {
     MeetingWindowBehaviour::install(*m_session);
     m_share = new ShareController(m_session, sessions.shareHubs(), this);
-    m_captions = new CaptionsController(m_session, m_session->settings(), m_session->shareState(),
+    m_captions = new CaptionsController(m_session, m_session->settings(), m_session->hubs().share,
                                         m_session->hubs().captionModels(), this);
     m_captions->setInRoom(m_session->inRoom());
     connect(m_session, &MeetingSession::cardsChanged, m_captions,

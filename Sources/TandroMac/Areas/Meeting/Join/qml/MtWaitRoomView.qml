@@ -216,7 +216,7 @@ Item {
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                             width: parent.width
-                            text: view.session.waitTopic
+                            text: view.session.waitCard.topic
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
@@ -238,7 +238,7 @@ Item {
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
                                 width: parent.width - 16
-                                text: view.session.waitHeadline
+                                text: view.session.waitCard.headline
                                 wrapMode: Text.Wrap
                                 font: TdxTheme.font(13.5)
                                 color: MtJoinLook.waitInk
@@ -253,7 +253,7 @@ Item {
                             color: MtJoinLook.waitInk
                         }
                         Item {
-                            visible: view.session.waitSpin
+                            visible: view.session.waitCard.spin
                             width: parent.width
                             height: spinRow.height + 4
                             Row {
@@ -279,8 +279,8 @@ Item {
                         }
                         Item {
                             // A poll answer often gives the same sentence as the headline above.
-                            visible: view.session.waitStatus.length > 0
-                                     && view.session.waitStatus !== view.session.waitHeadline
+                            visible: view.session.waitCard.status.length > 0
+                                     && view.session.waitCard.status !== view.session.waitCard.headline
                             width: parent.width
                             height: statusText.implicitHeight + 4
                             Text {
@@ -290,10 +290,10 @@ Item {
                                 Accessible.name: text
                                 y: 4
                                 width: parent.width
-                                text: view.session.waitStatus
+                                text: view.session.waitCard.status
                                 wrapMode: Text.Wrap
                                 font: TdxTheme.font(12.5)
-                                color: view.session.waitStatusBad ? MtJoinLook.waitBadInk : MtJoinLook.waitInk
+                                color: view.session.waitCard.statusBad ? MtJoinLook.waitBadInk : MtJoinLook.waitInk
                             }
                         }
                     }
@@ -426,7 +426,7 @@ Item {
                     objectName: "leaveButton"
                     width: parent.width
                     height: 40
-                    text: view.session.waitLeaveLabel
+                    text: view.session.waitCard.leaveLabel
                     Accessible.name: text
                     containmentMask: leavePlate
                     onClicked: view.prejoin.waitLeave()
