@@ -148,6 +148,8 @@ class TestSeatsAnnotate : public SeatClassTest
     QRect m_tile;
     QSize m_teacherSize;
     std::unique_ptr<SeatWindow> m_worksheet;
+    // The app's windows other than the share's own that stood over the worksheet as the share began.
+    QStringList m_overBeforeShare;
     Look m_teacherBefore;
     Look m_studentBefore;
     // Where the teacher draws: the middle of the screen, clear of the toolbars.
@@ -284,6 +286,22 @@ class TestSeatsAnnotate : public SeatClassTest
         SEAT_DO(*m_teacher, click(QStringLiteral("tool:share")));
         SEAT_CHECK(m_teacher->waitSees(QStringLiteral("Screen"), 20000, QStringLiteral("pickerGrid")),
                    "the picker does not open again");
+    }
+
+    // The app's windows other than the share's own that stand above the worksheet, bottom up;
+    // `listed` says whether the worksheet itself is shown.
+    QStringList overTheWorksheet(bool *listed)
+    {
+        QStringList over;
+        *listed = false;
+        for (const Seat::Client &c : m_teacher->clients()) {
+            if (c.id == m_worksheet->id())
+                *listed = true;
+            else if (*listed && c.wmClass.contains(QLatin1String("tandro"), Qt::CaseInsensitive) &&
+                     !c.title.startsWith(QLatin1String("Tandro - ")))
+                over << c.title;
+        }
+        return over;
     }
 
     QString saved(Seat &seat, const QString &what)
@@ -581,6 +599,10 @@ private slots:
         choosesInThePicker(picker, meeting);
         if (QTest::currentTestFailed())
             return;
+        bool listed = false;
+        m_overBeforeShare = overTheWorksheet(&listed);
+        QVERIFY2(listed && m_overBeforeShare.contains(QStringLiteral("Tandro Meeting")),
+                 qPrintable(QStringLiteral("over the worksheet stand: ") + m_overBeforeShare.join(QStringLiteral(", "))));
         SEAT_DO(*m_teacher, click(QStringLiteral("pickerShare"), 20000));
         SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-annotate"), 20000));
 
@@ -598,6 +620,61 @@ private slots:
         m_teacherBefore = look(m_teacher->screen(), teacherScreen());
         qInfo("before annotating: teacher %s; student's tile %s", qPrintable(describe(m_teacherBefore)),
               qPrintable(describe(m_studentBefore)));
+    }
+
+    // The share was started from the app, so the bar is where the teacher goes next: the keyboard
+    // is on its first control, Audio, and Tab and Space work there. Giving it the keyboard brought
+    // none of the app's other windows over the shared worksheet.
+    void theBarHasTheKeyboardOnceTheShareStarts()
+    {
+        if (!inClass() || m_tile.isEmpty())
+            QSKIP("the share did not start");
+        // Of what stood over the worksheet before, the meeting window leaves the screen for the
+        // share (as the window manager gets to it), and nothing else of the app comes up.
+        QStringList stays = m_overBeforeShare;
+        stays.removeAll(QStringLiteral("Tandro Meeting"));
+        const auto stackedBelow = [&](const QString &when) {
+            bool listed = false;
+            QStringList risen;
+            TestEnv::waitFor(
+                [&] {
+                    risen = overTheWorksheet(&listed);
+                    for (const QString &title : std::as_const(stays))
+                        risen.removeOne(title);
+                    return listed && risen.isEmpty();
+                },
+                10000);
+            QVERIFY2(listed, "the worksheet is not among the display's shown windows");
+            QVERIFY2(risen.isEmpty(), qPrintable(QStringLiteral("%1 the app's \"%2\" stands over the shared worksheet")
+                                                     .arg(when, risen.join(QStringLiteral("\", \""))) +
+                                                 saved(*m_teacher, QStringLiteral("over-worksheet"))));
+        };
+        stackedBelow(QStringLiteral("once the share started"));
+        if (QTest::currentTestFailed())
+            return;
+
+        // The pointer on the bar's tab keeps the bar out and rests on none of its tools.
+        SEAT_DO(*m_teacher, hover(m_teacher->screenRect(QStringLiteral("barTabRow")).center()));
+        SEAT_DO(*m_teacher, waitReachable(QStringLiteral("barTool-audio")));
+        const auto keyboardIs = [&] {
+            QStringList stack;
+            for (const Seat::Client &c : m_teacher->clients())
+                stack << QStringLiteral("%1 [%2]").arg(c.title, c.states.join(QLatin1Char(' ')));
+            return QStringLiteral(" (the keyboard is with \"%1\"; bottom up: %2)")
+                       .arg(m_teacher->keyboardWindow(), stack.join(QStringLiteral(", "))) +
+                   saved(*m_teacher, QStringLiteral("bar-keys"));
+        };
+        QVERIFY2(TestEnv::waitFor([&] { return m_teacher->keyboardWindow() == QLatin1String("Tandro - sharing"); }, 10000),
+                 qPrintable(QStringLiteral("the bar has no keyboard") + keyboardIs()));
+        // From Audio, Tab goes to its caret and Space opens the caret's menu; Escape closes it.
+        SEAT_DO(*m_teacher, key(QStringLiteral("Tab")));
+        SEAT_DO(*m_teacher, key(QStringLiteral("space")));
+        QVERIFY2(m_teacher->waitSees(QStringLiteral("Select a microphone"), 10000),
+                 qPrintable(QStringLiteral("Tab and Space opened no Audio menu") + keyboardIs()));
+        SEAT_DO(*m_teacher, key(QStringLiteral("Escape")));
+        QVERIFY2(m_teacher->waitSeesNot(QStringLiteral("Select a microphone"), 10000),
+                 qPrintable(QStringLiteral("Escape left the Audio menu open") + keyboardIs()));
+        stackedBelow(QStringLiteral("after the keys"));
     }
 
     // The teacher's own windows over the shared screen stay the teacher's: where each lies, the

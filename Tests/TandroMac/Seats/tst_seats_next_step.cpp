@@ -41,8 +41,12 @@ class TestSeatsNextStep : public SeatClassTest
             return SeatClass::enterRoom(seat);
         if (step == QLatin1String("alt+u"))
             return seat.key(QStringLiteral("alt+u")) && seat.waitShown(QStringLiteral("participantsPanel"), 10000);
+        if (step == QLatin1String("share"))
+            return seat.click(QStringLiteral("tool:share")) && seat.click(QStringLiteral("pickerShare"), 20000) &&
+                   seat.waitReachable(QStringLiteral("barStop"), 20000);
         if (step == QLatin1String("end")) {
-            return seat.click(QStringLiteral("toolEnd")) &&
+            return seat.click(QStringLiteral("barStop"), 20000) && seat.waitHidden(QStringLiteral("barStop"), 20000) &&
+                   seat.click(QStringLiteral("toolEnd")) &&
                    seat.click(QStringLiteral("endButton:End meeting for all")) &&
                    seat.waitHidden(QStringLiteral("toolEnd"), 30000);
         }
@@ -68,6 +72,8 @@ private slots:
                                  << QStringLiteral("tool:audio");
         QTest::newRow("participants") << QStringLiteral("alt+u") << QStringLiteral("Tandro Meeting") << QStringLiteral("")
                                       << QStringLiteral("participantsPanel");
+        QTest::newRow("sharing") << QStringLiteral("share") << QStringLiteral("Tandro - sharing") << QString()
+                                 << QStringLiteral("shareBarView");
         // Back in the main window, on the page it shows.
         QTest::newRow("ended") << QStringLiteral("end") << QStringLiteral("Tandro") << QStringLiteral("")
                                << QStringLiteral("pageArea");

@@ -620,6 +620,11 @@ void ScShareBar::setKeyWanted(bool on)
 void ScShareBar::focusByCommand()
 {
     showByCommand();
+    takeKeyboard();
+}
+
+void ScShareBar::takeKeyboard()
+{
     if (!m_window)
         return;
     setKeyWanted(true);

@@ -104,6 +104,8 @@ public:
     // Pin and slide in; focus also puts the keyboard on the first tool.
     Q_INVOKABLE void showByCommand();
     Q_INVOKABLE void focusByCommand();
+    // The keyboard on the first tool, the bar left where it is.
+    void takeKeyboard();
     // Unpins a pinned bar so it slides away to its tab (what an Alt tap does).
     Q_INVOKABLE void hideByCommand();
     void toggleByCommand();

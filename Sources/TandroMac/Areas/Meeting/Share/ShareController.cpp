@@ -26,11 +26,14 @@
 #include "TdxLog.h"
 
 #include "TdxAwait.h"
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QWindow>
 
 #include <chrono>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -323,6 +326,7 @@ void ShareController::start(const ScPickerChoice &choice)
                  (choice.portion ? QStringLiteral(", portion") : QString()) + QLatin1Char(')'));
     m_endWhenStarted = false;
     m_starting = true;
+    m_keyToBar = QGuiApplication::applicationState() == Qt::ApplicationActive;
     m_sound = choice.sound;
     m_optimize = choice.optimize;
     if (roomConnected())
@@ -443,9 +447,12 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
                 startSound();
             m_watch.start(1, [this] { watchTick(); });
             // The bar's Stop stands in for the window's while the share runs.
-            if (!m_isWindow || !session() || !session()->windowPort()->window() ||
-                session()->windowPort()->window()->winId() != WId(m_current->windowId))
+            const bool minimising = !m_isWindow || !session() || !session()->windowPort()->window() ||
+                                    session()->windowPort()->window()->winId() != WId(m_current->windowId);
+            if (minimising)
                 minimiseMeetingWindow();
+            if (std::exchange(m_keyToBar, false))
+                giveBarTheKeyboard(minimising ? 60 : 0);
             // The meeting window's layout beacon tells viewers the layout while the share runs.
             TdxLog::line(QStringLiteral("share: started (") +
                          (m_isWindow  ? QStringLiteral("a window")
@@ -655,6 +662,21 @@ void ShareController::minimiseMeetingWindow()
     MeetingSession *s = session();
     QWindow *w = s ? s->windowPort()->window() : nullptr;
     ScMeetingWindow::minimise(m_hubs.windows, w);
+}
+
+void ShareController::giveBarTheKeyboard(int waitsLeft)
+{
+    if (!m_bar || !m_sharing)
+        return;
+    MeetingSession *s = session();
+    QWindow *w = s ? s->windowPort()->window() : nullptr;
+    // Activated while the window manager still shows the meeting window, the bar loses the
+    // keyboard again when that window leaves the screen; without a manager it goes at once.
+    if (w && w->isExposed() && waitsLeft > 0) {
+        QTimer::singleShot(50, this, [this, waitsLeft] { giveBarTheKeyboard(waitsLeft - 1); });
+        return;
+    }
+    m_bar->takeKeyboard();
 }
 
 void ShareController::restoreMeetingWindow()

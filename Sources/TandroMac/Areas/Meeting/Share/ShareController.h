@@ -189,6 +189,8 @@ private:
     void openBar();
     void closeBar();
     void minimiseMeetingWindow();
+    // Once the meeting window is off the screen (checked that many times, 50 ms apart).
+    void giveBarTheKeyboard(int waitsLeft);
     void startSound();
     void soundPublished();
     void stopSound();
@@ -234,6 +236,8 @@ private:
     bool m_micBegun = false;
     bool m_pauseBusy = false;
     bool m_planPending = false;
+    // The share was started while the app had the keyboard: the bar takes it once the share runs.
+    bool m_keyToBar = false;
     bool m_endWhenStarted = false;
     bool m_reopenPicker = false;
     bool m_viewerToastDone = false;
