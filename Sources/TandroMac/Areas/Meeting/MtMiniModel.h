@@ -15,13 +15,18 @@
 #include <optional>
 
 class MtTileList;
-class ShListModel;
+template <typename Row> class ShRowModel;
 class WindowStates;
 
 // One tile as the mini window compares and shows it; `track` is the tile list's video handle
 // of that row (it follows the row's track), or none.
+// Also a cell of the mini window's grid.
 struct MtMiniTile
 {
+    enum Role { Id = Qt::UserRole, Name, Initials, MicOn, HasVideo, IsSelf, Speaking, Track };
+    static constexpr const char *roles[] = {"id",       "name",   "initials", "micOn",
+                                            "hasVideo", "isSelf", "speaking", "track"};
+
     QString id;
     QString name;
     bool isSelf = false;
@@ -31,6 +36,9 @@ struct MtMiniTile
     bool speaking = false;
     QPointer<QObject> track;
 
+    QString key() const { return id; }
+    QVariant value(int role) const;
+    bool operator==(const MtMiniTile &) const = default;
     bool sameAs(const MtMiniTile &o) const
     {
         return id == o.id && hasVideo == o.hasVideo && micOn == o.micOn && speaking == o.speaking && name == o.name &&
@@ -139,7 +147,7 @@ private:
     int m_placeAsks = 0;    // times since then a window manager's place was undone
     std::optional<MtMiniTile> m_tile;
     QList<MtMiniTile> m_cells;
-    ShListModel *m_cellModel = nullptr;
+    ShRowModel<MtMiniTile> *m_cellModel = nullptr;
     QString m_talking;
     QRect m_frame{0, 0, kWidth, kCreatedHeight};
     QRect m_keepClear;
