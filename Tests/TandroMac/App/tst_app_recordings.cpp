@@ -10,7 +10,7 @@
 #include "ShAreaEvents.h"
 #include "ShChrome.h"
 #include "ShHistory.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 #include "ShHomeModel.h"
 #include "XvfbMain.h"
 #include "fake/FakeWorkspace.h"
@@ -352,7 +352,7 @@ private slots:
         keys->forceActiveFocus();
         PgListKeys &list = PgListKeys::named(QStringLiteral("rec.list"));
         QTRY_VERIFY(list.focused());
-        ShListModel *shown = PgRecHub::shared().shownModel();
+        const auto *shown = PgRecHub::shared().shownModel();
         QTest::keyClick(m_main, Qt::Key_Home);
         QCOMPARE(list.cursor(), shown->get(0).value(QStringLiteral("id")).toString());
         QTest::keyClick(m_main, Qt::Key_Down);

@@ -56,8 +56,11 @@ private slots:
         QCOMPARE(ShAccountLook::rowTip(QStringLiteral("a@b.cc"), false), QStringLiteral("Switch to a@b.cc"));
         QCOMPARE(ShAccountLook::removeLabel(QStringLiteral("Priya")), QStringLiteral("Remove Priya from the list"));
         // The token never reaches a view.
-        const QVariantMap row = ShAccountLook::rowAccount({"a@b.cc", "A", "secret-token", "/p.png"});
-        QCOMPARE(row.keys(), (QStringList{"avatarUrl", "email", "name"}));
+        const ShAccountLook::AccountRow row = ShAccountLook::rowAccount({"a@b.cc", "A", "secret-token", "/p.png"}, true);
+        QStringList shown;
+        for (int role = ShAccountLook::AccountRow::Email; role <= ShAccountLook::AccountRow::Current; ++role)
+            shown << row.value(role).toString();
+        QCOMPARE(shown, (QStringList{"a@b.cc", "A", "/p.png", "true"}));
     }
 
     void avatarSource_data()

@@ -72,12 +72,12 @@ class TestAuthModel : public QObject
     // The account list's rows once reloaded: each email, with "*" after the signed-in one.
     QStringList shownAccounts()
     {
-        const ShListModel *model = m_auth->accountsModel();
+        const auto *model = m_auth->accountsModel();
         m_auth->reloadAccounts();
         settle();
         QStringList out;
-        for (const QVariantMap &row : model->rows())
-            out << row.value("email").toString() + (row.value("current").toBool() ? "*" : "");
+        for (const ShAccountLook::AccountRow &row : model->rows())
+            out << row.email + (row.current ? "*" : "");
         return out;
     }
     int count(const QString &method, const QString &path) const

@@ -11,7 +11,7 @@
 #include "ShHistory.h"
 #include "ShHomeModel.h"
 #include "ShLib.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 #include "ShPresenceFeed.h"
 #include "ShSearchKeys.h"
 #include "ShThemeCenter.h"
@@ -418,11 +418,10 @@ private slots:
         QVERIFY(sw);
         QTest::qWait(200); // the saved list's read from the keychain settles (none here)
         auto rows = [](int n) {
-            QList<QVariantMap> out;
+            QList<ShAccountLook::AccountRow> out;
             const QStringList emails = {"owner@northfield.test", "teacher@northfield.test", "admin@northfield.test"};
             for (int i = 0; i < n; ++i)
-                out.append({{"email", emails[i]}, {"name", QStringLiteral("Account %1").arg(i)},
-                            {"avatarUrl", QString()}, {"current", i == 0}});
+                out.append({emails[i], QStringLiteral("Account %1").arg(i), QString(), i == 0});
             return out;
         };
         ShAuthModel::shared().accountsModel()->setRows(rows(2));

@@ -20,8 +20,11 @@ namespace {
 // The tiles of the library grid's shown section at `at`.
 QList<QVariantMap> tilesAt(const MtBgLibraryModel &model, int at)
 {
-    const auto *tiles = qobject_cast<ShListModel *>(model.sections()->get(at).value("tiles").value<QObject *>());
-    return tiles ? tiles->rows() : QList<QVariantMap>();
+    const auto *tiles = qobject_cast<ShRowModelBase *>(model.sections()->get(at).value("tiles").value<QObject *>());
+    QList<QVariantMap> out;
+    for (int i = 0; tiles && i < tiles->count(); ++i)
+        out << tiles->get(i);
+    return out;
 }
 
 } // namespace

@@ -167,17 +167,17 @@ private slots:
         again->clearRecentIds();
         QVERIFY(SettingsStore::shared().value(QStringLiteral("recentIds")).isUndefined());
         QCOMPARE(again->recentMenu()->rows(),
-                 (QList<QVariantMap>{QVariantMap{{"kind", "none"}, {"text", "No recent meetings"}}}));
+                 (QList<ShHomeModel::RecentRow>{{QStringLiteral("none"), QStringLiteral("No recent meetings")}}));
     }
 
     void recentMenuLists()
     {
         m_home->joinMeeting(QStringLiteral("1234567890"), QString());
-        const QList<QVariantMap> menu = m_home->recentMenu()->rows();
+        const QList<ShHomeModel::RecentRow> menu = m_home->recentMenu()->rows();
         QCOMPARE(menu.size(), 3);
-        QCOMPARE(menu[0].value("text").toString(), QStringLiteral("123 456 7890"));
-        QCOMPARE(menu[1].value("kind").toString(), QStringLiteral("divider"));
-        QCOMPARE(menu[2].value("text").toString(), QStringLiteral("Clear history"));
+        QCOMPARE(menu[0].text, QStringLiteral("123 456 7890"));
+        QCOMPARE(menu[1].kind, QStringLiteral("divider"));
+        QCOMPARE(menu[2].text, QStringLiteral("Clear history"));
     }
 
     void guestNameRemembered()

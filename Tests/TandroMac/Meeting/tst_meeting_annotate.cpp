@@ -15,7 +15,7 @@
 #include "Pasteboard.h"
 #include "ScFlyout.h"
 #include "ScViewerAnnotate.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 #include "TestEnv.h"
 
 #include "LocalParticipant.h"
@@ -553,8 +553,9 @@ private slots:
         MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
         auto titles = [tools] {
             QStringList out;
-            const auto *model = qobject_cast<const ShListModel *>(tools->menuRows());
-            for (const QVariantMap &row : model->rows()) {
+            const auto *model = qobject_cast<const ShRowModelBase *>(tools->menuRows());
+            for (int i = 0; i < model->count(); ++i) {
+                const QVariantMap row = model->get(i);
                 out << (row.value(QStringLiteral("separator")).toBool()
                             ? QStringLiteral("-")
                             : row.value(QStringLiteral("title")).toString() +

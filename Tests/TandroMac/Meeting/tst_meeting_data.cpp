@@ -659,6 +659,17 @@ private slots:
         QCOMPARE(rows.count(), 1);
         QCOMPARE(unread.count(), 1);
         QCOMPARE(chat->unread(), 1);
+        // A second line is one more row: the first is neither redrawn nor reset.
+        QSignalSpy changed(chat->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(chat->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(chat->model(), &QAbstractItemModel::rowsRemoved);
+        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+                         QJsonObject{{QStringLiteral("type"), QStringLiteral("chat")},
+                                     {QStringLiteral("text"), QStringLiteral("two")}});
+        QCOMPARE(rows.count(), 2);
+        QCOMPARE(rows.last().at(1).toInt(), 1);
+        QCOMPARE(changed.count() + resets.count() + removed.count(), 0);
+        QCOMPARE(chat->model()->index(1, 0).data(MtChatMessage::Text).toString(), QStringLiteral("two"));
         s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
                          QJsonObject{{QStringLiteral("type"), QStringLiteral("reaction")},
                                      {QStringLiteral("emoji"), QStringLiteral("🎉")}});
@@ -675,7 +686,7 @@ private slots:
 
         // Opening the panel to someone clears the count and names the target, on the chat's signals.
         s->chatFeature()->openChatTo(QStringLiteral("p-1"), QStringLiteral("Eve"));
-        QCOMPARE(unread.count(), 2);
+        QCOMPARE(unread.count(), 3);
         QCOMPARE(to.count(), 1);
         QCOMPARE(chat->toName(), QStringLiteral("Eve"));
         QCOMPARE(state.count(), 0);

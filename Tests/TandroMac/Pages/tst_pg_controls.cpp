@@ -24,9 +24,9 @@ PgMenuEntry entry(const QString &title, quint32 glyph = 0)
     return e;
 }
 
-quint32 rgb(const QVariant &v)
+quint32 rgb(const QColor &c)
 {
-    return v.value<QColor>().rgb() & 0xFFFFFFu;
+    return c.rgb() & 0xFFFFFFu;
 }
 
 } // namespace
@@ -108,36 +108,36 @@ private slots:
     void rowLooks()
     {
         setDark(false);
-        const QVariantMap plain = m_look->rowLook(entry(QStringLiteral("Export")), true);
-        QCOMPARE(plain.value(QStringLiteral("iconOpacity")).toReal(), 0.0); // an invisible placeholder
-        QCOMPARE(plain.value(QStringLiteral("iconSymbol")).toString(), QStringLiteral("circle"));
-        QVERIFY(!plain.value(QStringLiteral("hasCheck")).toBool());
-        QCOMPARE(rgb(plain.value(QStringLiteral("titleColor"))), 0x16141Fu);
+        const PgMenuRowLook plain = m_look->rowLook(entry(QStringLiteral("Export")), true);
+        QCOMPARE(plain.iconOpacity, 0.0); // an invisible placeholder
+        QCOMPARE(plain.iconSymbol, QStringLiteral("circle"));
+        QVERIFY(!plain.hasCheck);
+        QCOMPARE(rgb(plain.titleColor), 0x16141Fu);
 
-        const QVariantMap rename = m_look->rowLook(entry(QStringLiteral("Rename")), true);
-        QCOMPARE(rename.value(QStringLiteral("iconSymbol")).toString(), QStringLiteral("pencil"));
-        QCOMPARE(rename.value(QStringLiteral("iconOpacity")).toReal(), 1.0);
+        const PgMenuRowLook rename = m_look->rowLook(entry(QStringLiteral("Rename")), true);
+        QCOMPARE(rename.iconSymbol, QStringLiteral("pencil"));
+        QCOMPARE(rename.iconOpacity, 1.0);
 
         PgMenuEntry checked = entry(QStringLiteral("By date"));
         checked.checked = true;
-        QCOMPARE(m_look->rowLook(checked, false).value(QStringLiteral("checkSymbol")).toString(),
+        QCOMPARE(m_look->rowLook(checked, false).checkSymbol,
                  QStringLiteral("largecircle.fill.circle"));
         checked.checked = false;
-        QCOMPARE(m_look->rowLook(checked, false).value(QStringLiteral("checkSymbol")).toString(),
+        QCOMPARE(m_look->rowLook(checked, false).checkSymbol,
                  QStringLiteral("circle"));
-        QVERIFY(m_look->rowLook(checked, false).value(QStringLiteral("hasCheck")).toBool());
+        QVERIFY(m_look->rowLook(checked, false).hasCheck);
 
         PgMenuEntry danger = entry(QStringLiteral("Delete forever"));
         danger.danger = true;
-        QCOMPARE(rgb(m_look->rowLook(danger, true).value(QStringLiteral("titleColor"))), 0xC22826u);
-        QCOMPARE(rgb(m_look->rowLook(danger, true).value(QStringLiteral("iconColor"))), 0xC22826u);
+        QCOMPARE(rgb(m_look->rowLook(danger, true).titleColor), 0xC22826u);
+        QCOMPARE(rgb(m_look->rowLook(danger, true).iconColor), 0xC22826u);
         danger.tint = QColor(0x2E9A57);
-        QCOMPARE(rgb(m_look->rowLook(danger, true).value(QStringLiteral("iconColor"))), 0x2E9A57u);
-        QCOMPARE(rgb(m_look->rowLook(danger, true).value(QStringLiteral("titleColor"))), 0xC22826u); // tint: icon only
+        QCOMPARE(rgb(m_look->rowLook(danger, true).iconColor), 0x2E9A57u);
+        QCOMPARE(rgb(m_look->rowLook(danger, true).titleColor), 0xC22826u); // tint: icon only
         setDark(true);
         danger.tint.reset();
-        QCOMPARE(rgb(m_look->rowLook(danger, true).value(QStringLiteral("titleColor"))), 0xFFAAA3u);
-        QCOMPARE(rgb(m_look->rowLook(checked, false).value(QStringLiteral("checkColor"))), 0xC2B8FFu);
+        QCOMPARE(rgb(m_look->rowLook(danger, true).titleColor), 0xFFAAA3u);
+        QCOMPARE(rgb(m_look->rowLook(checked, false).checkColor), 0xC2B8FFu);
         setDark(false);
     }
 
@@ -150,15 +150,15 @@ private slots:
         menu.setLook(m_look.get());
         menu.setIcons(true);
         menu.setEntries(entries);
-        const ShListModel &rows = *menu.rows();
+        const ShRowModel<PgMenuRowLook> &rows = *menu.rows();
         QCOMPARE(rows.count(), 3);
-        QVERIFY(rows.get(0).value(QStringLiteral("showIcons")).toBool()); // "Star" has a default icon
-        QVERIFY(rows.get(1).value(QStringLiteral("separator")).toBool());
-        QCOMPARE(rows.get(2).value(QStringLiteral("iconSymbol")).toString(), QStringLiteral("star"));
-        QVERIFY(!rows.get(0).value(QStringLiteral("hasCheck")).toBool());
-        QVERIFY(rows.get(2).value(QStringLiteral("checked")).toBool());
+        QVERIFY(rows.rows().at(0).showIcons); // "Star" has a default icon
+        QVERIFY(rows.rows().at(1).separator);
+        QCOMPARE(rows.rows().at(2).iconSymbol, QStringLiteral("star"));
+        QVERIFY(!rows.rows().at(0).hasCheck);
+        QVERIFY(rows.rows().at(2).checked);
         menu.setIcons(false);
-        QVERIFY(!rows.get(0).value(QStringLiteral("showIcons")).toBool());
+        QVERIFY(!rows.rows().at(0).showIcons);
     }
 
     void flatBody_data()

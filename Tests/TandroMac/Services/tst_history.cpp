@@ -64,10 +64,10 @@ class TestHistory : public QObject
     static QStringList shownIds(const ShHistory &history)
     {
         QStringList out;
-        const ShListModel *model = history.entryModel();
+        const QAbstractItemModel *model = history.entryModel();
         const int keyRole = model->roleNames().key("key");
         for (int i = 0; i < model->rowCount(); ++i)
-            out.append(model->index(i).data(keyRole).toString());
+            out.append(model->index(i, 0).data(keyRole).toString());
         return out;
     }
 

@@ -270,15 +270,14 @@ private slots:
 
     void menuTitles()
     {
-        const QList<QVariantMap> meeting = ShShortcutCommands::rowsOf(ShShortcutCommands::meetingIds());
+        const QList<ShShortcutCommands::CommandRow> meeting = ShShortcutCommands::rowsOf(ShShortcutCommands::meetingIds());
         QCOMPARE(meeting.size(), 19);
-        QCOMPARE(meeting.constFirst().value("title").toString(), QStringLiteral("Mute/unmute my audio"));
-        QCOMPARE(meeting.at(17).value("title").toString(),
-                 QStringLiteral("Mute audio for everyone except host (host only)"));
-        QCOMPARE(meeting.constLast().value("command").toString(), QStringLiteral("end"));
+        QCOMPARE(meeting.constFirst().title, QStringLiteral("Mute/unmute my audio"));
+        QCOMPARE(meeting.at(17).title, QStringLiteral("Mute audio for everyone except host (host only)"));
+        QCOMPARE(meeting.constLast().command, QStringLiteral("end"));
         QStringList titles;
-        for (const QVariantMap &v : ShShortcutCommands::rowsOf(ShShortcutCommands::viewIds()))
-            titles.append(v.value("title").toString());
+        for (const ShShortcutCommands::CommandRow &v : ShShortcutCommands::rowsOf(ShShortcutCommands::viewIds()))
+            titles.append(v.title);
         QCOMPARE(titles,
                  (QStringList{"Show/hide Calendar side panel", "Move to the next tab", "Move to the previous tab",
                               "Move to the last tab", "Increase chat display size", "Decrease chat display size",

@@ -73,13 +73,13 @@ private slots:
         PgTask t;
         t.id = QStringLiteral("t1");
         t.title = QStringLiteral("Read chapter 3");
-        const QVariantMap row = PgTaskPage::rowOf(t, QStringLiteral("2026-12-18"), QStringLiteral("me"));
-        QCOMPARE(row.size(), PgTaskPage::rowRoles().size());
+        const PgTaskRow row = PgTaskPage::rowOf(t, QStringLiteral("2026-12-18"), QStringLiteral("me"));
         const QMetaObject &mo = PgTaskCurrent::staticMetaObject;
-        for (auto it = row.cbegin(); it != row.cend(); ++it) {
-            const int at = mo.indexOfProperty(it.key().toLatin1().constData());
-            QVERIFY2(at >= 0, qPrintable(it.key()));
-            QCOMPARE(mo.property(at).metaType(), it.value().metaType());
+        for (int role = PgTaskRow::Id; role < PgTaskRow::Section; ++role) {
+            const char *name = PgTaskRow::roles[role - Qt::UserRole];
+            const int at = mo.indexOfProperty(name);
+            QVERIFY2(at >= 0, name);
+            QCOMPARE(mo.property(at).metaType(), row.value(role).metaType());
         }
     }
 

@@ -260,10 +260,10 @@ private slots:
         PgWbEditor editor;
         editor.setStore(&store);
         QStringList got;
-        for (const QVariantMap &row : editor.menuItems()->rows()) {
-            got << row.value("title").toString();
+        for (const PgWbMenuRow &row : editor.menuItems()->rows()) {
+            got << row.title;
             // Nothing here is drawn as destructive, Move to trash included.
-            QVERIFY(!row.value("danger").toBool());
+            QVERIFY(!row.danger);
         }
         QCOMPARE(got, titles);
     }

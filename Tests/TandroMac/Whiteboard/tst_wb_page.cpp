@@ -118,11 +118,11 @@ private slots:
         PgWbStore store(AppState::shared());
         PgWbPage page;
         page.setStore(&store);
-        const auto checked = [](const ShListModel *menu) {
+        const auto checked = [](const PgWbMenuRows::Model *menu) {
             QStringList out;
-            for (const QVariantMap &row : menu->rows())
-                if (row.value("checked").toBool())
-                    out << row.value("title").toString();
+            for (const PgWbMenuRow &row : menu->rows())
+                if (row.checked)
+                    out << row.title;
             return out;
         };
         QCOMPARE(page.sortMenu()->count(), 4);
@@ -139,13 +139,13 @@ private slots:
 
         PgWbStoreProbe{store}.wbList() = sample();
         store.publish();
-        const QList<QVariantMap> menu = page.ownerMenu()->rows();
+        const QList<PgWbMenuRow> menu = page.ownerMenu()->rows();
         QCOMPARE(menu.size(), 4);
-        QVERIFY(menu[1].value("separator").toBool());
-        QCOMPARE(menu[3].value("title").toString(), QStringLiteral("Ben"));
+        QVERIFY(menu[1].separator);
+        QCOMPARE(menu[3].title, QStringLiteral("Ben"));
         // Every entry but the separator keeps the check mark's place.
-        QCOMPARE(menu[2].value("checkable").toBool(), true);
-        QCOMPARE(menu[1].value("checkable").toBool(), false);
+        QCOMPARE(menu[2].checkable, true);
+        QCOMPARE(menu[1].checkable, false);
         page.chooseOwner(3);
         QCOMPARE(store.listOwner(), QStringLiteral("u-Ben"));
         QCOMPARE(page.ownerTitle(), QStringLiteral("Ben"));

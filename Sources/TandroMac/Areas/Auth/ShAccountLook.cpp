@@ -10,11 +10,9 @@ ShAccountLook::ShAccountLook(QObject *parent)
 {
 }
 
-QVariantMap ShAccountLook::rowAccount(const ShSavedAccount &account)
+ShAccountLook::AccountRow ShAccountLook::rowAccount(const ShSavedAccount &account, bool current)
 {
-    return {{QStringLiteral("email"), account.email},
-            {QStringLiteral("name"), account.name},
-            {QStringLiteral("avatarUrl"), account.avatarUrl}};
+    return {account.email, account.name, account.avatarUrl, current};
 }
 
 QString ShAccountLook::displayText(const QString &name, const QString &email)

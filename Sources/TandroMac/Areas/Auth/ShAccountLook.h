@@ -28,8 +28,23 @@ public:
 
     explicit ShAccountLook(QObject *parent = nullptr);
 
-    // A saved account as a row shows it: {"email", "name", "avatarUrl"}; the token stays out.
-    static QVariantMap rowAccount(const ShSavedAccount &account);
+    // A saved account as the list shows it, `current` for the signed-in one; the token stays out.
+    struct AccountRow
+    {
+        enum Role { Email = Qt::UserRole, Name, AvatarUrl, Current };
+        static constexpr const char *roles[] = {"email", "name", "avatarUrl", "current"};
+        QString email;
+        QString name;
+        QString avatarUrl;
+        bool current = false;
+        QString key() const { return email; }
+        QVariant value(int role) const
+        {
+            return role == Email ? QVariant(email) : role == Name ? QVariant(name) : role == AvatarUrl ? QVariant(avatarUrl) : current;
+        }
+        bool operator==(const AccountRow &) const = default;
+    };
+    static AccountRow rowAccount(const ShSavedAccount &account, bool current);
 
     // The name, or the e-mail when the name is empty.
     Q_INVOKABLE static QString displayText(const QString &name, const QString &email);

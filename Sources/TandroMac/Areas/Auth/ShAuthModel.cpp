@@ -67,8 +67,8 @@ ShAuthModel::ShAuthModel(AppState &app, ShHomeModel &home, ShKeychainState &keyc
     , m_tokens(tokens)
     , m_a11y(a11y)
     , m_social(new ShSocialFlow(*this, workspace, this))
-    , m_accounts(new ShListModel({"email", "name", "avatarUrl", "current"}, "email", this))
-    , m_providers(new ShListModel({"providerId", "label"}, "providerId", this))
+    , m_accounts(new ShRowModel<ShAccountLook::AccountRow>(this))
+    , m_providers(new ShRowModel<ProviderRow>(this))
 {
     connect(m_social, &ShSocialFlow::changed, this, &ShAuthModel::socialChanged);
     connect(m_social, &ShSocialFlow::changed, this, &ShAuthModel::publishProviders);
@@ -172,9 +172,9 @@ void ShAuthModel::bumpFocus()
 
 void ShAuthModel::publishProviders()
 {
-    QList<QVariantMap> rows;
+    QList<ProviderRow> rows;
     for (const ShSocialProvider &p : m_social->providers())
-        rows.append(QVariantMap{{QStringLiteral("providerId"), p.id}, {QStringLiteral("label"), p.label}});
+        rows.append({p.id, p.label});
     m_providers->setRows(std::move(rows));
 }
 
@@ -279,12 +279,9 @@ QCoro::Task<> ShAuthModel::runReloadAccounts()
 
 void ShAuthModel::showAccounts(const QList<ShSavedAccount> &accounts)
 {
-    QList<QVariantMap> rows;
-    for (const ShSavedAccount &account : accounts) {
-        QVariantMap row = ShAccountLook::rowAccount(account);
-        row.insert(QStringLiteral("current"), ShAccountLook::isCurrent(account.email, m_home.meEmail()));
-        rows.append(row);
-    }
+    QList<ShAccountLook::AccountRow> rows;
+    for (const ShSavedAccount &account : accounts)
+        rows.append(ShAccountLook::rowAccount(account, ShAccountLook::isCurrent(account.email, m_home.meEmail())));
     m_accounts->setRows(std::move(rows));
 }
 

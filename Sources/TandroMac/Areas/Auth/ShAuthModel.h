@@ -4,8 +4,9 @@
 // and the saved accounts, signs out, and holds what the signed-out views draw. It hosts the
 // browser sign-in and the saved-account operations. One shared instance; main thread only.
 
+#include "ShAccountLook.h"
 #include "ShAuthHost.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 #include "ShSavedAccount.h"
 #include "ShSocialProvider.h"
 
@@ -109,7 +110,18 @@ public:
     bool sessionKnown() const { return m_sessionKnown; }
     int focusTick() const { return m_focusTick; }
 
-    ShListModel *providerModel() const { return m_providers; }
+    // A sign-in provider the page offers.
+    struct ProviderRow
+    {
+        enum Role { ProviderId = Qt::UserRole, Label };
+        static constexpr const char *roles[] = {"providerId", "label"};
+        QString providerId;
+        QString label;
+        QString key() const { return providerId; }
+        QVariant value(int role) const { return role == ProviderId ? providerId : label; }
+        bool operator==(const ProviderRow &) const = default;
+    };
+    ShRowModel<ProviderRow> *providerModel() const { return m_providers; }
     const QList<ShSocialProvider> &providers() const;
     bool socialBusy() const;
     QString socialTitle() const;
@@ -161,7 +173,7 @@ public:
     Q_INVOKABLE void switchTo(const QString &email);
     Q_INVOKABLE void beginAdd();
     Q_INVOKABLE void removeSaved(const QString &email, const QString &who);
-    ShListModel *accountsModel() const { return m_accounts; }
+    ShRowModel<ShAccountLook::AccountRow> *accountsModel() const { return m_accounts; }
     Q_INVOKABLE void reloadAccounts();
     // Reads the account that takes over at sign-out into nextAccount.
     Q_INVOKABLE void refreshNextAccount();
@@ -242,6 +254,6 @@ private:
     ShTokenStore &m_tokens;
     const ShA11y &m_a11y;
     ShSocialFlow *m_social = nullptr;
-    ShListModel *m_accounts = nullptr;
-    ShListModel *m_providers = nullptr;
+    ShRowModel<ShAccountLook::AccountRow> *m_accounts = nullptr;
+    ShRowModel<ProviderRow> *m_providers = nullptr;
 };

@@ -671,19 +671,6 @@ void PgChatModel::setTab(int tab)
     }
 }
 
-namespace {
-QList<QVariantMap> resourceRows(const QList<PgChatResource> &items)
-{
-    QList<QVariantMap> out;
-    for (const PgChatResource &r : items)
-        out << QVariantMap{{QStringLiteral("resId"), r.id},
-                           {QStringLiteral("label"), r.label},
-                           {QStringLiteral("url"), r.url},
-                           {QStringLiteral("tip"), r.tip}};
-    return out;
-}
-} // namespace
-
 QCoro::Task<> PgChatModel::loadResources()
 {
     if (m_selId.isEmpty())
@@ -736,8 +723,8 @@ QCoro::Task<> PgChatModel::loadResources()
         links << PgChatResource{QString::number(at), url, url,
                                 PgDate::fmt(PgDate::parseIso(PgJ::str(l, QStringLiteral("createdAt"))), true)};
     }
-    m_resRecordings->setRows(resourceRows(recordings));
-    m_resLinks->setRows(resourceRows(links));
+    m_resRecordings->setRows(std::move(recordings));
+    m_resLinks->setRows(std::move(links));
     emit resourcesChanged();
 }
 

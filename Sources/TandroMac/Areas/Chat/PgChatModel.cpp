@@ -68,9 +68,8 @@ PgChatModel::PgChatModel(const AppState &app, SettingsStore &settings, Pasteboar
     , m_listFocus(new PgChatListFocus(*this, this))
     , m_messageSize(messageTextSize())
 {
-    const QList<QByteArray> resourceRoles{"resId", "label", "url", "tip"};
-    m_resRecordings = new ShListModel(resourceRoles, "resId", this);
-    m_resLinks = new ShListModel(resourceRoles, "resId", this);
+    m_resRecordings = new ShRowModel<PgChatResource>(this);
+    m_resLinks = new ShRowModel<PgChatResource>(this);
     connect(&m_settings, &SettingsStore::changed, this, [this] {
         const qreal size = messageTextSize();
         if (size != m_messageSize) {

@@ -8,7 +8,7 @@
 #include "PgChatRecords.h"
 #include "PgChatRows.h"
 #include "PgChatSidebar.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -244,8 +244,8 @@ public:
     QString railBadgeText() const { return m_railBadgeText; }
     bool resLoading() const { return m_resLoading; }
     QString resError() const { return m_resError; }
-    ShListModel *resRecordings() const { return m_resRecordings; }
-    ShListModel *resLinks() const { return m_resLinks; }
+    ShRowModel<PgChatResource> *resRecordings() const { return m_resRecordings; }
+    ShRowModel<PgChatResource> *resLinks() const { return m_resLinks; }
     int unfurlTick() const { return m_unfurlTick; }
 
     // Read by the poller.
@@ -347,8 +347,8 @@ private:
 
     bool m_resLoading = false;
     QString m_resError;
-    ShListModel *m_resRecordings = nullptr;
-    ShListModel *m_resLinks = nullptr;
+    ShRowModel<PgChatResource> *m_resRecordings = nullptr;
+    ShRowModel<PgChatResource> *m_resLinks = nullptr;
 
     int m_scrollTick = 0;
     QString m_scrollTarget;

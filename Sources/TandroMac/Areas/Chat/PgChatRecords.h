@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 struct PgChatItem
 {
@@ -78,12 +79,24 @@ struct PgChatMember
     bool host = false;
 };
 
+// Also a row of the resources lists.
 struct PgChatResource
 {
+    enum Role { ResId = Qt::UserRole, Label, Url, Tip };
+    static constexpr const char *roles[] = {"resId", "label", "url", "tip"};
+
     QString id;
     QString label;
     QString url;
     QString tip;
+
+    QString key() const { return id; }
+    QVariant value(int role) const
+    {
+        const QString *values[] = {&id, &label, &url, &tip};
+        return *values[role - ResId];
+    }
+    bool operator==(const PgChatResource &) const = default;
 };
 
 struct PgChatUnfurl

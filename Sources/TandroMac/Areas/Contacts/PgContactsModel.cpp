@@ -64,7 +64,7 @@ PgContactsModel::PgContactsModel(AppState &app, ShPresenceFeed &presence, PgChat
     , m_presence(presence)
     , m_chats(chats)
     , m_pasteboard(pasteboard)
-    , m_deptModel(new ShListModel({"deptId", "name", "members"}, "deptId", this))
+    , m_deptModel(new ShRowModel<PgContactDept>(this))
 {
     connect(this, &PgContactsModel::contactsChanged, this, &PgContactsModel::publishDepts);
     connect(&m_presence, &ShPresenceFeed::valueChanged, this, &PgContactsModel::ownPresenceChanged);
@@ -150,10 +150,7 @@ QHash<int, QByteArray> PgContactsModel::roleNames() const
 
 void PgContactsModel::publishDepts()
 {
-    QList<QVariantMap> rows;
-    for (const PgContactDept &d : m_depts)
-        rows << QVariantMap{{QStringLiteral("deptId"), d.id}, {QStringLiteral("name"), d.name}, {QStringLiteral("members"), d.count}};
-    m_deptModel->setRows(std::move(rows));
+    m_deptModel->setRows(m_depts);
 }
 
 void PgContactsModel::setFilter(int filter)

@@ -6,7 +6,7 @@
 
 #include "PgApi.h"
 #include "PgEnv.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -41,11 +41,17 @@ public:
     bool operator==(const PgContact &) const = default;
 };
 
+// Also a row of the departments list.
 struct PgContactDept
 {
+    enum Role { DeptId = Qt::UserRole, Name, Members };
+    static constexpr const char *roles[] = {"deptId", "name", "members"};
+
     QString id;
     QString name;
     qint64 count = 0;
+    QString key() const { return id; }
+    QVariant value(int role) const { return role == DeptId ? QVariant(id) : role == Name ? QVariant(name) : count; }
     bool operator==(const PgContactDept &) const = default;
 };
 
@@ -107,7 +113,7 @@ public:
     bool isOwner() const { return m_role == u"OWNER"; }
     const QList<PgContact> &contacts() const { return m_contacts; }
     const QList<PgContactDept> &depts() const { return m_depts; }
-    ShListModel *deptModel() const { return m_deptModel; }
+    ShRowModel<PgContactDept> *deptModel() const { return m_deptModel; }
     const QList<PgContact> &shown() const { return m_shown; }
     qint64 all() const { return m_all; }
     int starredCount() const { return m_starredCount; }
@@ -175,7 +181,7 @@ private:
     ShPresenceFeed &m_presence;
     PgChatModel &m_chats;
     Pasteboard &m_pasteboard;
-    ShListModel *m_deptModel = nullptr;
+    ShRowModel<PgContactDept> *m_deptModel = nullptr;
     QString m_orgId;
     QString m_userId;
     QString m_role;

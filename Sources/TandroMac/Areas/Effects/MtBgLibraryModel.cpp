@@ -41,10 +41,10 @@ bool isBuiltin(const QString &id)
 
 MtBgLibraryModel::MtBgLibraryModel(QObject *parent)
     : QObject(parent)
-    , m_sections(new ShListModel({"section", "title", "tiles"}, "section", this))
+    , m_sections(new ShRowModel<SectionRow>(this))
 {
     for (int section = 0; section <= 3; ++section)
-        m_tiles << new ShListModel({"tileId", "name", "file", "selected"}, "tileId", this);
+        m_tiles << new ShRowModel<TileRow>(this);
     connect(&MtBgLibrary::notifier(), &MtBgLibrary::changed, this, [this] {
         ++m_tick;
         rebuild();
@@ -106,39 +106,34 @@ void MtBgLibraryModel::rebuild()
 {
     const bool picture = m_settings && m_settings->intValue(QStringLiteral("bgMode"), 0) == 2;
     const QString chosen = m_settings ? m_settings->stringValue(QStringLiteral("bgImage"), QString()) : QString();
-    QList<QList<QVariantMap>> sections;
+    QList<QList<TileRow>> sections;
     for (int section = 0; section <= 3; ++section) {
-        QList<QVariantMap> tiles;
+        QList<TileRow> tiles;
         if (section == 0 && m_shown) {
             const QList<FxItem> builtins = FxCatalog::items(FxKind::builtinBg);
             for (int i = 0; i < builtins.size(); ++i)
-                tiles << QVariantMap{{QStringLiteral("tileId"), builtins[i].itemId},
-                                     {QStringLiteral("name"), builtins[i].name},
-                                     {QStringLiteral("file"), QStringLiteral("image://fxbuiltin/%1").arg(builtins[i].index)},
-                                     {QStringLiteral("selected"), picture && chosen == builtins[i].itemId}};
+                tiles << TileRow{builtins[i].itemId, builtins[i].name,
+                                 QStringLiteral("image://fxbuiltin/%1").arg(builtins[i].index),
+                                 picture && chosen == builtins[i].itemId};
         }
         for (const MtBgEntry &e : MtBgLibrary::entries()) {
             if (int(e.section) != section || !MtBgLibrary::picturePresent(e))
                 continue;
             const QString key = QStringLiteral("lib:") + e.id;
             const QString file = MtBgLibrary::fileFor(key, true);
-            tiles << QVariantMap{{QStringLiteral("tileId"), e.id},
-                                 {QStringLiteral("name"), e.name},
-                                 {QStringLiteral("file"), file.isEmpty() ? QString() : QUrl::fromLocalFile(file).toString()},
-                                 {QStringLiteral("selected"), picture && chosen == key}};
+            tiles << TileRow{e.id, e.name, file.isEmpty() ? QString() : QUrl::fromLocalFile(file).toString(),
+                             picture && chosen == key};
         }
         sections << tiles;
     }
     if (sections == m_held)
         return;
     m_held = sections;
-    QList<QVariantMap> shown;
+    QList<SectionRow> shown;
     for (int section = 0; section <= 3; ++section) {
         m_tiles[section]->setRows(sections[section]);
         if (!sections[section].isEmpty())
-            shown << QVariantMap{{QStringLiteral("section"), section},
-                                 {QStringLiteral("title"), sectionTitle(section)},
-                                 {QStringLiteral("tiles"), QVariant::fromValue<QObject *>(m_tiles[section])}};
+            shown << SectionRow{section, sectionTitle(section), m_tiles[section]};
     }
     m_sections->setRows(std::move(shown));
     emit sectionsChanged();

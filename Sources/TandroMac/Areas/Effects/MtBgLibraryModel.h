@@ -4,7 +4,7 @@
 // arrives or the background settings change. Main thread.
 
 #include "SettingsStore.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +25,37 @@ class MtBgLibraryModel : public QObject
 public:
     explicit MtBgLibraryModel(QObject *parent = nullptr);
 
-    ShListModel *sections() const { return m_sections; }
+    // A section of the grid with its tiles; a tile, ringed while it is the chosen picture.
+    struct SectionRow
+    {
+        enum Role { Section = Qt::UserRole, Title, Tiles };
+        static constexpr const char *roles[] = {"section", "title", "tiles"};
+        int section = 0;
+        QString title;
+        QObject *tiles = nullptr;
+        QString key() const { return QString::number(section); }
+        QVariant value(int role) const
+        {
+            return role == Section ? QVariant(section) : role == Title ? QVariant(title) : QVariant::fromValue(tiles);
+        }
+        bool operator==(const SectionRow &) const = default;
+    };
+    struct TileRow
+    {
+        enum Role { TileId = Qt::UserRole, Name, File, Selected };
+        static constexpr const char *roles[] = {"tileId", "name", "file", "selected"};
+        QString tileId;
+        QString name;
+        QString file;
+        bool selected = false;
+        QString key() const { return tileId; }
+        QVariant value(int role) const
+        {
+            return role == TileId ? QVariant(tileId) : role == Name ? QVariant(name) : role == File ? QVariant(file) : selected;
+        }
+        bool operator==(const TileRow &) const = default;
+    };
+    ShRowModel<SectionRow> *sections() const { return m_sections; }
     int tick() const { return m_tick; }
     SettingsStore *settings() const { return m_settings; }
     void setSettings(SettingsStore *settings);
@@ -45,9 +75,9 @@ private:
     void rebuild();
 
     QPointer<SettingsStore> m_settings;
-    ShListModel *m_sections = nullptr;
-    QList<ShListModel *> m_tiles;
-    QList<QList<QVariantMap>> m_held;
+    ShRowModel<SectionRow> *m_sections = nullptr;
+    QList<ShRowModel<TileRow> *> m_tiles;
+    QList<QList<TileRow>> m_held;
     int m_tick = 0;
     bool m_shown = false;
 };

@@ -4,9 +4,16 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 
+// Also a row of the agenda's lists, keyed by meeting and start.
 struct ShAgendaItem
 {
+    enum Role { Id = Qt::UserRole, Iso, Start, MeetingId, Topic, Meta, DurationMin, JoinUrl, IdFormatted, HostName,
+                Passcode };
+    static constexpr const char *roles[] = {"id",          "iso",     "start",       "meetingId", "topic",   "meta",
+                                            "durationMin", "joinUrl", "idFormatted", "hostName",  "passcode"};
+
     QString iso; // the start as the service sent it
     QDateTime start;
     QString meetingId;
@@ -18,5 +25,7 @@ struct ShAgendaItem
     QString hostName;
     QString passcode;
 
+    QString key() const { return meetingId + u'|' + iso; }
+    QVariant value(int role) const;
     bool operator==(const ShAgendaItem &) const = default;
 };

@@ -125,17 +125,20 @@ bool ShAgendaList::emptyIsNote(bool loading, const QString &error, bool noItems)
     return noItems;
 }
 
-QVariantMap ShAgendaList::toMap(const ShAgendaItem &item)
+QVariant ShAgendaItem::value(int role) const
 {
-    return {{QStringLiteral("id"), item.meetingId + u'|' + item.iso},
-            {QStringLiteral("iso"), item.iso},
-            {QStringLiteral("start"), item.start},
-            {QStringLiteral("meetingId"), item.meetingId},
-            {QStringLiteral("topic"), item.topic},
-            {QStringLiteral("meta"), item.meta},
-            {QStringLiteral("durationMin"), item.durationMin},
-            {QStringLiteral("joinUrl"), item.joinUrl},
-            {QStringLiteral("idFormatted"), item.idFormatted},
-            {QStringLiteral("hostName"), item.hostName},
-            {QStringLiteral("passcode"), item.passcode}};
+    switch (Role(role)) {
+    case Id: return key();
+    case Iso: return iso;
+    case Start: return start;
+    case MeetingId: return meetingId;
+    case Topic: return topic;
+    case Meta: return meta;
+    case DurationMin: return durationMin;
+    case JoinUrl: return joinUrl;
+    case IdFormatted: return idFormatted;
+    case HostName: return hostName;
+    case Passcode: return passcode;
+    }
+    return {};
 }

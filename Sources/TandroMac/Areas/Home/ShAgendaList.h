@@ -34,6 +34,4 @@ public:
     static QString emptyText(bool loading, const QString &error, bool noItems);
     // True for a plain note (loading, or a failure with nothing to show) instead of the empty day.
     static bool emptyIsNote(bool loading, const QString &error, bool noItems);
-
-    static QVariantMap toMap(const ShAgendaItem &item);
 };

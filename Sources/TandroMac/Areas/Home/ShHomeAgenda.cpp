@@ -21,20 +21,14 @@ QDateTime distantFuture()
     return QDateTime(QDate(9999, 12, 31), QTime(23, 59), QTimeZone::utc());
 }
 
-QList<QByteArray> agendaRoles()
-{
-    return {"id", "iso", "start", "meetingId", "topic", "meta", "durationMin", "joinUrl", "idFormatted", "hostName",
-            "passcode"};
-}
-
 } // namespace
 
 ShHomeAgenda::ShHomeAgenda(Hooks &hooks, QObject *parent)
     : QObject(parent)
     , m_hooks(hooks)
 {
-    m_itemsModel = new ShListModel(agendaRoles(), "id", this);
-    m_dayModel = new ShListModel(agendaRoles(), "id", this);
+    m_itemsModel = new ShRowModel<ShAgendaItem>(this);
+    m_dayModel = new ShRowModel<ShAgendaItem>(this);
     connect(this, &ShHomeAgenda::itemsChanged, this, &ShHomeAgenda::publish);
     connect(this, &ShHomeAgenda::changed, this, &ShHomeAgenda::publish);
 }
@@ -174,14 +168,8 @@ QList<ShAgendaItem> ShHomeAgenda::day() const
 
 void ShHomeAgenda::publish()
 {
-    QList<QVariantMap> all;
-    for (const ShAgendaItem &item : std::as_const(m_items))
-        all.append(ShAgendaList::toMap(item));
-    m_itemsModel->setRows(std::move(all));
-    QList<QVariantMap> day;
-    for (const ShAgendaItem &item : this->day())
-        day.append(ShAgendaList::toMap(item));
-    m_dayModel->setRows(std::move(day));
+    m_itemsModel->setRows(m_items);
+    m_dayModel->setRows(day());
 }
 
 QString ShHomeAgenda::head() const

@@ -5,7 +5,7 @@
 // it; main thread only.
 
 #include "ShAgendaItem.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -50,8 +50,8 @@ public:
     std::optional<QDateTime> from() const { return m_from; }
     std::optional<QDateTime> to() const { return m_to; }
     QList<ShAgendaItem> day() const;
-    ShListModel *itemsModel() const { return m_itemsModel; }
-    ShListModel *dayModel() const { return m_dayModel; }
+    ShRowModel<ShAgendaItem> *itemsModel() const { return m_itemsModel; }
+    ShRowModel<ShAgendaItem> *dayModel() const { return m_dayModel; }
     QString head() const;
     QString emptyText() const;
     bool emptyIsNote() const;
@@ -78,8 +78,8 @@ private:
     QCoro::Task<void> fetch(int gen, int session, QDateTime from, QDateTime to);
 
     Hooks &m_hooks;
-    ShListModel *m_itemsModel = nullptr;
-    ShListModel *m_dayModel = nullptr;
+    ShRowModel<ShAgendaItem> *m_itemsModel = nullptr;
+    ShRowModel<ShAgendaItem> *m_dayModel = nullptr;
     int m_offset = 0;
     QList<ShAgendaItem> m_items;
     bool m_loading = false;

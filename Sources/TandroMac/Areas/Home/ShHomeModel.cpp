@@ -44,14 +44,6 @@ QString shortTime(const QDateTime &when)
     return ShHomeClock::shortTime(when);
 }
 
-QList<QVariantMap> pageRows(const QList<ShRailPage> &pages)
-{
-    QList<QVariantMap> rows;
-    for (const ShRailPage &p : pages)
-        rows.append({{QStringLiteral("pageId"), p.id}, {QStringLiteral("label"), p.label}, {QStringLiteral("glyph"), p.glyph}});
-    return rows;
-}
-
 QString homeFile()
 {
     return TdxPaths::appFile(ShHomePrefs::kHomeFile);
@@ -126,11 +118,10 @@ ShHomeModel::ShHomeModel(Deps &deps, AppState &app, SettingsStore &settings, ShP
     connect(m_nav, &ShHomeNav::navChanged, this, &ShHomeModel::navChanged);
     connect(m_nav, &ShHomeNav::visitsChanged, this, &ShHomeModel::visitsChanged);
     connect(m_nav, &ShHomeNav::railChanged, this, &ShHomeModel::railChanged);
-    m_railModel = new ShListModel({"pageId", "label", "glyph"}, "pageId", this);
-    m_moreModel = new ShListModel({"pageId", "label", "glyph"}, "pageId", this);
+    m_railModel = new ShRowModel<ShRailPage>(this);
+    m_moreModel = new ShRowModel<ShRailPage>(this);
     connect(this, &ShHomeModel::railChanged, this, &ShHomeModel::publishRail);
-    // Rows keyed by their text: IDs are unique, and so are the three fixed entries.
-    m_recentModel = new ShListModel({"kind", "text"}, "text", this);
+    m_recentModel = new ShRowModel<RecentRow>(this);
     connect(this, &ShHomeModel::recentIdsChanged, this, &ShHomeModel::publishRecent);
     m_clock = new ShHomeClock([&deps = m_deps] { return deps.timeNow(); }, this);
     connect(m_clock, &ShHomeClock::timeChanged, this, &ShHomeModel::clockTimeChanged);
@@ -145,9 +136,7 @@ ShHomeModel::ShHomeModel(Deps &deps, AppState &app, SettingsStore &settings, ShP
     connect(m_rooms, &ShHomeRooms::startBusyChanged, this, &ShHomeModel::startBusyChanged);
     m_join = new ShHomeJoin(*this, m_app, m_settings, this);
     connect(m_join, &ShHomeJoin::openChanged, this, &ShHomeModel::joinOpenChanged);
-    m_searchModel = new ShListModel({"id", "title", "sub", "glyph", "page", "meetingId", "group", "header", "right",
-                                     "recId", "wbId", "url"},
-                                    "id", this);
+    m_searchModel = new ShRowModel<SearchHit>(this);
     connect(this, &ShHomeModel::searchTextChanged, this, &ShHomeModel::refreshSearchResults);
     connect(this, &ShHomeModel::agendaItemsChanged, this, &ShHomeModel::refreshSearchResults);
     loadPrefs();
@@ -545,8 +534,8 @@ QList<int> ShHomeModel::railPageIds() const
 
 void ShHomeModel::publishRail()
 {
-    m_railModel->setRows(pageRows(railPages()));
-    m_moreModel->setRows(pageRows(morePages()));
+    m_railModel->setRows(railPages());
+    m_moreModel->setRows(morePages());
 }
 
 void ShHomeModel::loadRailOrder()
@@ -780,12 +769,12 @@ std::optional<QDateTime> ShHomeModel::agendaTo() const
     return m_agenda->to();
 }
 
-ShListModel *ShHomeModel::agendaItemsModel() const
+ShRowModel<ShAgendaItem> *ShHomeModel::agendaItemsModel() const
 {
     return m_agenda->itemsModel();
 }
 
-ShListModel *ShHomeModel::agendaDayModel() const
+ShRowModel<ShAgendaItem> *ShHomeModel::agendaDayModel() const
 {
     return m_agenda->dayModel();
 }
@@ -800,24 +789,28 @@ QList<ShAgendaItem> ShHomeModel::agendaDay() const
     return m_agenda->day();
 }
 
+QVariant ShHomeModel::SearchHit::value(int role) const
+{
+    switch (Role(role)) {
+    case Id: return id;
+    case Title: return title;
+    case Sub: return sub;
+    case Glyph: return glyph;
+    case Page: return page.value_or(-1);
+    case MeetingId: return meetingId.value_or(QString());
+    case Group: return group;
+    case Header: return header;
+    case Right: return right;
+    case RecId: return recId;
+    case WbId: return wbId;
+    case Url: return url;
+    }
+    return {};
+}
+
 void ShHomeModel::refreshSearchResults()
 {
-    QList<QVariantMap> rows;
-    for (const SearchHit &hit : searchHits()) {
-        rows.append({{QStringLiteral("id"), hit.id},
-                     {QStringLiteral("title"), hit.title},
-                     {QStringLiteral("sub"), hit.sub},
-                     {QStringLiteral("glyph"), hit.glyph},
-                     {QStringLiteral("page"), hit.page.value_or(-1)},
-                     {QStringLiteral("meetingId"), hit.meetingId.value_or(QString())},
-                     {QStringLiteral("group"), hit.group},
-                     {QStringLiteral("header"), hit.header},
-                     {QStringLiteral("right"), hit.right},
-                     {QStringLiteral("recId"), hit.recId},
-                     {QStringLiteral("wbId"), hit.wbId},
-                     {QStringLiteral("url"), hit.url}});
-    }
-    m_searchModel->setRows(std::move(rows));
+    m_searchModel->setRows(searchHits());
 }
 
 QString ShHomeModel::agendaHead() const
@@ -944,10 +937,8 @@ QString ShHomeModel::joinPrefillName() const
 
 void ShHomeModel::publishRecent()
 {
-    const auto row = [](const char *kind, const QString &text) {
-        return QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(kind)}, {QStringLiteral("text"), text}};
-    };
-    QList<QVariantMap> rows;
+    const auto row = [](const char *kind, const QString &text) { return RecentRow{QString::fromLatin1(kind), text}; };
+    QList<RecentRow> rows;
     if (m_recentIds.isEmpty())
         rows.append(row("none", QStringLiteral("No recent meetings")));
     for (const QString &id : m_recentIds)

@@ -7,7 +7,7 @@
 // the model keeps the interface QML and the other areas see.
 
 #include "ShAgendaItem.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 #include "ShHomeAgenda.h"
 #include "ShHomeJoinHooks.h"
 #include "ShHomeNav.h"
@@ -170,7 +170,24 @@ public:
         QString wbId;
         QString url;
 
+        enum Role { Id = Qt::UserRole, Title, Sub, Glyph, Page, MeetingId, Group, Header, Right, RecId, WbId, Url };
+        static constexpr const char *roles[] = {"id",    "title",  "sub",   "glyph", "page", "meetingId",
+                                                "group", "header", "right", "recId", "wbId", "url"};
+        QString key() const { return id; }
+        QVariant value(int role) const;
         bool operator==(const SearchHit &) const = default;
+    };
+    // A line of the recent-meetings menu: "none", "id", "divider" or "clear", keyed by its text,
+    // since IDs are unique and so are the three fixed entries.
+    struct RecentRow
+    {
+        enum Role { Kind = Qt::UserRole, Text };
+        static constexpr const char *roles[] = {"kind", "text"};
+        QString kind;
+        QString text;
+        QString key() const { return text; }
+        QVariant value(int role) const { return role == Kind ? kind : text; }
+        bool operator==(const RecentRow &) const = default;
     };
 
     // What the model reaches outside itself; the app's for the shared model, tests their own.
@@ -235,8 +252,8 @@ public:
     QList<ShRailPage> railPages() const;
     QList<ShRailPage> morePages() const;
     QList<int> railPageIds() const;
-    ShListModel *railPageModel() const { return m_railModel; }
-    ShListModel *morePageModel() const { return m_moreModel; }
+    ShRowModel<ShRailPage> *railPageModel() const { return m_railModel; }
+    ShRowModel<ShRailPage> *morePageModel() const { return m_moreModel; }
     const QList<int> &railFull() const { return m_nav->railFull(); }
     const QList<int> &railMore() const { return m_nav->railMore(); }
     void loadRailOrder();
@@ -289,7 +306,7 @@ public:
     // The results for the search text, afresh on each read: pages, agenda meetings, then the
     // search index's sections.
     QList<SearchHit> searchHits() const;
-    ShListModel *searchResultsModel() const { return m_searchModel; }
+    ShRowModel<SearchHit> *searchResultsModel() const { return m_searchModel; }
     // The search index changed under the same text.
     void refreshSearchResults();
 
@@ -313,8 +330,8 @@ public:
     std::optional<QDateTime> agendaFrom() const;
     std::optional<QDateTime> agendaTo() const;
     QList<ShAgendaItem> agendaDay() const;
-    ShListModel *agendaItemsModel() const;
-    ShListModel *agendaDayModel() const;
+    ShRowModel<ShAgendaItem> *agendaItemsModel() const;
+    ShRowModel<ShAgendaItem> *agendaDayModel() const;
     QString agendaHead() const;
     QString agendaEmptyText() const;
     bool agendaEmptyIsNote() const;
@@ -353,7 +370,7 @@ public:
     const QStringList &recentIds() const { return m_recentIds; }
     void setRecentIds(const QStringList &ids);
     // The recent-IDs menu, rows of kind "none" | "id" | "divider" | "clear" and text.
-    ShListModel *recentMenu() const { return m_recentModel; }
+    ShRowModel<RecentRow> *recentMenu() const { return m_recentModel; }
     // "Clear history": the list emptied and stored.
     Q_INVOKABLE void clearRecentIds();
 
@@ -448,10 +465,10 @@ private:
     AppState &m_app;
     SettingsStore &m_settings;
     ShHomeHost *m_host = nullptr;
-    ShListModel *m_searchModel = nullptr;
-    ShListModel *m_railModel = nullptr;
-    ShListModel *m_moreModel = nullptr;
-    ShListModel *m_recentModel = nullptr;
+    ShRowModel<SearchHit> *m_searchModel = nullptr;
+    ShRowModel<ShRailPage> *m_railModel = nullptr;
+    ShRowModel<ShRailPage> *m_moreModel = nullptr;
+    ShRowModel<RecentRow> *m_recentModel = nullptr;
     QMetaObject::Connection m_settingsWatch;
 
     ShHomeNav *m_nav = nullptr;

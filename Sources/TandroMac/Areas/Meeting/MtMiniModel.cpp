@@ -2,7 +2,7 @@
 
 #include "MtTileList.h"
 #include "MtVideoSource.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 #include "WindowStates.h"
 
 #include <QCursor>
@@ -35,8 +35,7 @@ QString initialsOf(const QString &name)
 MtMiniModel::MtMiniModel(bool share, WindowStates &windows, QObject *parent)
     : QObject(parent)
     , m_share(share)
-    , m_cellModel(new ShListModel({"id", "name", "initials", "micOn", "hasVideo", "isSelf", "speaking", "track"}, "id",
-                                  this))
+    , m_cellModel(new ShRowModel<MtMiniTile>(this))
     , m_windows(windows)
 {
 }
@@ -51,20 +50,24 @@ QAbstractListModel *MtMiniModel::cellModel() const
     return m_cellModel;
 }
 
+QVariant MtMiniTile::value(int role) const
+{
+    switch (Role(role)) {
+    case Id: return id;
+    case Name: return name;
+    case Initials: return initialsOf(name);
+    case MicOn: return micOn;
+    case HasVideo: return hasVideo && track;
+    case IsSelf: return isSelf;
+    case Speaking: return speaking;
+    case Track: return QVariant::fromValue(track.data());
+    }
+    return {};
+}
+
 void MtMiniModel::publishCells()
 {
-    QList<QVariantMap> out;
-    for (const MtMiniTile &t : m_cells) {
-        out.append(QVariantMap{{QStringLiteral("id"), t.id},
-                               {QStringLiteral("name"), t.name},
-                               {QStringLiteral("initials"), initialsOf(t.name)},
-                               {QStringLiteral("micOn"), t.micOn},
-                               {QStringLiteral("hasVideo"), t.hasVideo && t.track},
-                               {QStringLiteral("isSelf"), t.isSelf},
-                               {QStringLiteral("speaking"), t.speaking},
-                               {QStringLiteral("track"), QVariant::fromValue(t.track.data())}});
-    }
-    m_cellModel->setRows(std::move(out));
+    m_cellModel->setRows(m_cells);
 }
 
 QString MtMiniModel::title() const

@@ -16,13 +16,18 @@
 #include <optional>
 
 class MtTileList;
-class ShListModel;
+template <typename Row> class ShRowModel;
 class WindowStates;
 
 // One tile as the mini window compares and shows it; `track` is the tile list's video handle
 // of that row (it follows the row's track), or none.
+// Also a cell of the mini window's grid.
 struct MtMiniTile
 {
+    enum Role { Id = Qt::UserRole, Name, Initials, MicOn, HasVideo, IsSelf, Speaking, Track };
+    static constexpr const char *roles[] = {"id",       "name",   "initials", "micOn",
+                                            "hasVideo", "isSelf", "speaking", "track"};
+
     QString id;
     QString name;
     bool isSelf = false;
@@ -32,6 +37,9 @@ struct MtMiniTile
     bool speaking = false;
     QPointer<QObject> track;
 
+    QString key() const { return id; }
+    QVariant value(int role) const;
+    bool operator==(const MtMiniTile &) const = default;
     bool sameAs(const MtMiniTile &o) const
     {
         return id == o.id && hasVideo == o.hasVideo && micOn == o.micOn && speaking == o.speaking && name == o.name &&
@@ -151,7 +159,7 @@ private:
     QPoint m_heldOrigin;
     std::optional<MtMiniTile> m_tile;
     QList<MtMiniTile> m_cells;
-    ShListModel *m_cellModel = nullptr;
+    ShRowModel<MtMiniTile> *m_cellModel = nullptr;
     QString m_talking;
     QRect m_frame{0, 0, kWidth, kCreatedHeight};
     QRect m_keepClear;

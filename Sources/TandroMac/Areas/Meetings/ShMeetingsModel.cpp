@@ -37,13 +37,6 @@ void sortByStart(QList<ShMtgItem> &items)
                      [](const ShMtgItem &a, const ShMtgItem &b) { return a.start < b.start; });
 }
 
-QList<QByteArray> rowRoles()
-{
-    return {"key",       "rowKind",  "title",    "first",     "id",      "meetingId", "idFormatted", "topic",
-            "hostLine",  "status",   "seriesId", "passcode",  "past",    "editable",  "mine",        "live",
-            "timeStart", "dateStart", "timeEnd", "dateEnd",   "dateLine", "start",    "end"};
-}
-
 } // namespace
 
 ShMeetingsModel::ShMeetingsModel(Deps &deps, SettingsStore &settings, QObject *parent)
@@ -51,7 +44,7 @@ ShMeetingsModel::ShMeetingsModel(Deps &deps, SettingsStore &settings, QObject *p
     , m_deps(deps)
     , m_settings(settings)
 {
-    m_rows = new ShListModel(rowRoles(), "key", this);
+    m_rows = new ShRowModel<Row>(this);
     m_selected = dayStartOf(m_deps.now());
     m_sideCollapsed = m_settings.boolValue(kSideKey, false);
     for (auto changed : {&ShMeetingsModel::itemsChanged, &ShMeetingsModel::selectedChanged,
@@ -423,61 +416,91 @@ void ShMeetingsModel::refreshRows()
     publishRows();
 }
 
+QVariant ShMeetingsModel::Row::value(int role) const
+{
+    // A head has only its title, a marker nothing: the other roles are a card's.
+    if (role == Key)
+        return rowKey;
+    if (role == RowKind)
+        return rowKind;
+    if (role == Title || role == First)
+        return rowKind == u"head" ? (role == Title ? QVariant(title) : QVariant(first)) : QVariant();
+    if (rowKind != u"card")
+        return {};
+    switch (Role(role)) {
+    case Id: return item.id();
+    case MeetingId: return item.meetingId;
+    case IdFormatted: return item.idFormatted;
+    case Topic: return topic;
+    case HostLine: return hostLine;
+    case Status: return item.status;
+    case SeriesId: return item.seriesId;
+    case Passcode: return item.passcode;
+    case Past: return past;
+    case Editable: return editable;
+    case Mine: return mine;
+    case Live: return item.status == QLatin1String("live");
+    case TimeStart: return timeStart;
+    case DateStart: return dateStart;
+    case TimeEnd: return timeEnd;
+    case DateEnd: return dateEnd;
+    case DateLine: return dateLine;
+    case Start: return item.start;
+    case End: return item.end;
+    default: return {};
+    }
+}
+
 void ShMeetingsModel::publishRows()
 {
-    QList<QVariantMap> rows;
+    QList<Row> rows;
     const QList<DayGroup> all = groups();
     const QString me = m_deps.meName();
+    const auto marker = [&](const char *kind, const QString &day) {
+        Row row;
+        row.rowKey = QString::fromLatin1(kind) + u'-' + day;
+        row.rowKind = QString::fromLatin1(kind);
+        rows.append(std::move(row));
+    };
     for (const DayGroup &g : all) {
         const QString day = QString::number(g.id);
-        rows.append({{QStringLiteral("key"), QStringLiteral("head-") + day},
-                     {QStringLiteral("rowKind"), QStringLiteral("head")},
-                     {QStringLiteral("title"), g.title},
-                     {QStringLiteral("first"), g.id == all.constFirst().id}});
+        Row head;
+        head.rowKey = QStringLiteral("head-") + day;
+        head.rowKind = QStringLiteral("head");
+        head.title = g.title;
+        head.first = g.id == all.constFirst().id;
+        rows.append(std::move(head));
         if (g.items.isEmpty()) {
-            rows.append({{QStringLiteral("key"), QStringLiteral("none-") + day},
-                         {QStringLiteral("rowKind"), QStringLiteral("none")}});
+            marker("none", day);
             continue;
         }
-        const auto nowRow = [&] {
-            rows.append({{QStringLiteral("key"), QStringLiteral("now-") + day},
-                         {QStringLiteral("rowKind"), QStringLiteral("now")}});
-        };
         for (int k = 0; k < g.items.size(); ++k) {
             if (k == g.nowIndex)
-                nowRow();
+                marker("now", day);
             const ShMtgItem &item = g.items[k];
             const bool sameDay = dayStartOf(item.start) == dayStartOf(item.end);
-            QString dateLine = format(item.start, QStringLiteral("dddd, MMMM d")) + QStringLiteral("  ") +
-                               shortTime(item.start) + QStringLiteral(" - ");
-            if (!sameDay)
-                dateLine += format(item.end, QStringLiteral("MMM d")) + u' ';
-            dateLine += shortTime(item.end);
-            rows.append({{QStringLiteral("key"), QStringLiteral("card-") + item.id()},
-                         {QStringLiteral("rowKind"), QStringLiteral("card")},
-                         {QStringLiteral("id"), item.id()},
-                         {QStringLiteral("meetingId"), item.meetingId},
-                         {QStringLiteral("idFormatted"), item.idFormatted},
-                         {QStringLiteral("topic"), item.topic.isEmpty() ? QStringLiteral("Meeting") : item.topic},
-                         {QStringLiteral("hostLine"),
-                          QStringLiteral("Host: ") + (item.hostName.isEmpty() ? me : item.hostName)},
-                         {QStringLiteral("status"), item.status},
-                         {QStringLiteral("seriesId"), item.seriesId},
-                         {QStringLiteral("passcode"), item.passcode},
-                         {QStringLiteral("past"), past(item)},
-                         {QStringLiteral("editable"), editable(item)},
-                         {QStringLiteral("mine"), isMine(item)},
-                         {QStringLiteral("live"), item.status == QLatin1String("live")},
-                         {QStringLiteral("timeStart"), shortTime(item.start)},
-                         {QStringLiteral("dateStart"), sameDay ? QString() : format(item.start, QStringLiteral("MMM d"))},
-                         {QStringLiteral("timeEnd"), shortTime(item.end)},
-                         {QStringLiteral("dateEnd"), sameDay ? QString() : format(item.end, QStringLiteral("MMM d"))},
-                         {QStringLiteral("dateLine"), dateLine},
-                         {QStringLiteral("start"), item.start},
-                         {QStringLiteral("end"), item.end}});
+            Row card;
+            card.rowKey = QStringLiteral("card-") + item.id();
+            card.rowKind = QStringLiteral("card");
+            card.item = item;
+            card.topic = item.topic.isEmpty() ? QStringLiteral("Meeting") : item.topic;
+            card.hostLine = QStringLiteral("Host: ") + (item.hostName.isEmpty() ? me : item.hostName);
+            card.past = past(item);
+            card.editable = editable(item);
+            card.mine = isMine(item);
+            card.timeStart = shortTime(item.start);
+            card.timeEnd = shortTime(item.end);
+            if (!sameDay) {
+                card.dateStart = format(item.start, QStringLiteral("MMM d"));
+                card.dateEnd = format(item.end, QStringLiteral("MMM d"));
+            }
+            card.dateLine = format(item.start, QStringLiteral("dddd, MMMM d")) + QStringLiteral("  ") +
+                            card.timeStart + QStringLiteral(" - ") + (sameDay ? QString() : card.dateEnd + u' ') +
+                            card.timeEnd;
+            rows.append(std::move(card));
         }
         if (g.nowIndex == g.items.size())
-            nowRow();
+            marker("now", day);
     }
     m_rows->setRows(std::move(rows));
 }

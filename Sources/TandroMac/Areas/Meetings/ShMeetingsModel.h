@@ -5,7 +5,7 @@
 // invitation, delete it or its weekly series. One shared instance; main thread only.
 
 #include "ApiReply.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 #include "ShMtgItem.h"
 #include "ShPmi.h"
 
@@ -118,7 +118,38 @@ public:
     QString title() const;
     QList<DayGroup> groups() const;
     int groupCount() const { return int(groups().size()); }
-    ShListModel *rowsModel() const { return m_rows; }
+    // A line of the list: a day's head, "none" for an empty day, the "now" marker or a meeting's card.
+    struct Row
+    {
+        enum Role { Key = Qt::UserRole, RowKind, Title, First, Id, MeetingId, IdFormatted, Topic, HostLine, Status,
+                    SeriesId, Passcode, Past, Editable, Mine, Live, TimeStart, DateStart, TimeEnd, DateEnd,
+                    DateLine, Start, End };
+        static constexpr const char *roles[] = {
+            "key",      "rowKind",  "title",    "first",     "id",       "meetingId", "idFormatted", "topic",
+            "hostLine", "status",   "seriesId", "passcode",  "past",     "editable",  "mine",        "live",
+            "timeStart", "dateStart", "timeEnd", "dateEnd", "dateLine", "start",     "end"};
+
+        QString rowKey;
+        QString rowKind;
+        QString title;
+        bool first = false;
+        ShMtgItem item;
+        QString topic;
+        QString hostLine;
+        bool past = false;
+        bool editable = false;
+        bool mine = false;
+        QString timeStart;
+        QString dateStart;
+        QString timeEnd;
+        QString dateEnd;
+        QString dateLine;
+
+        QString key() const { return rowKey; }
+        QVariant value(int role) const;
+        bool operator==(const Row &) const = default;
+    };
+    ShRowModel<Row> *rowsModel() const { return m_rows; }
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void step(int n);
@@ -191,7 +222,7 @@ private:
 
     Deps &m_deps;
     SettingsStore &m_settings;
-    ShListModel *m_rows = nullptr;
+    ShRowModel<Row> *m_rows = nullptr;
     QDateTime m_selected;
     int m_view = 0;
     bool m_orgScope = false;

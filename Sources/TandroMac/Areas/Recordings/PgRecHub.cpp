@@ -9,7 +9,6 @@
 #include "PgShot.h"
 #include "PgWeb.h"
 #include "SettingsStore.h"
-#include "ShListModel.h"
 #include "TdxLog.h"
 #include "Workspace.h"
 
@@ -26,28 +25,7 @@ constexpr int kMaxAcademyRows = 1000;
 constexpr int kMaxViewed = 600;
 constexpr int kToastMs = 2000;
 
-const QList<QByteArray> kRoles = {"id",           "topic",     "status",    "createdAt", "meetingNumber",
-                                  "creatorName",  "duration",  "day",       "initials",  "mine",
-                                  "starred",      "playState", "label",     "title",     "failed",
-                                  "creatorShown", "agoText",   "viewedTip", "hoverDate", "clockText"};
-
 PgRecVisits *g_visits = nullptr;
-
-QVariantMap toMap(const PgRecRow &r, bool starred)
-{
-    return {{QStringLiteral("id"), r.id},
-            {QStringLiteral("topic"), r.topic},
-            {QStringLiteral("status"), r.status},
-            {QStringLiteral("createdAt"), r.createdAt},
-            {QStringLiteral("meetingNumber"), r.meetingNumber},
-            {QStringLiteral("creatorName"), r.creatorName},
-            {QStringLiteral("duration"), PgRecK::duration(r.durationSec)},
-            {QStringLiteral("day"), PgRecK::day(r.createdAt)},
-            {QStringLiteral("initials"), PgRecK::initials(r.creatorName)},
-            {QStringLiteral("mine"), r.mine},
-            {QStringLiteral("starred"), starred},
-            {QStringLiteral("playState"), PgRecK::playState(r.status)}};
-}
 
 void order(QList<PgRecRow> &rows)
 {
@@ -120,13 +98,69 @@ PgRecHub::PgRecHub(Deps &deps, const AppState &app, SettingsStore &settings, QOb
     , m_deps(deps)
     , m_app(app)
     , m_settings(settings)
-    , m_shown(new ShListModel(kRoles, "id", this))
-    , m_trashList(new ShListModel({"id", "topic", "recorded"}, "id", this))
-    , m_assets(new ShListModel({"id", "title", "group", "times", "host", "badge", "playState", "lengthText", "mine"},
-                               "id", this))
-    , m_trList(new ShListModel({"id", "title", "label", "creatorText", "agoText", "openedTip", "mine", "creatorName"},
-                               "id", this))
+    , m_shown(new ShRowModel<ShownRow>(this))
+    , m_trashList(new ShRowModel<TrashRow>(this))
+    , m_assets(new ShRowModel<AssetRow>(this))
+    , m_trList(new ShRowModel<TranscriptRow>(this))
 {
+}
+
+QVariant PgRecHub::ShownRow::value(int role) const
+{
+    switch (Role(role)) {
+    case Id: return rec.id;
+    case Topic: return rec.topic;
+    case Status: return rec.status;
+    case CreatedAt: return rec.createdAt;
+    case MeetingNumber: return rec.meetingNumber;
+    case CreatorName: return rec.creatorName;
+    case Duration: return PgRecK::duration(rec.durationSec);
+    case Day: return PgRecK::day(rec.createdAt);
+    case Initials: return PgRecK::initials(rec.creatorName);
+    case Mine: return rec.mine;
+    case Starred: return starred;
+    case PlayState: return PgRecK::playState(rec.status);
+    case Label: return label;
+    case Title: return title;
+    case Failed: return PgRecK::failed(rec.status);
+    case CreatorShown: return creatorShown;
+    case AgoText: return agoText;
+    case ViewedTip: return viewedTip;
+    case HoverDate: return hoverDate;
+    case ClockText: return clockText;
+    }
+    return {};
+}
+
+QVariant PgRecHub::AssetRow::value(int role) const
+{
+    switch (Role(role)) {
+    case Id: return id;
+    case Title: return title;
+    case Group: return group;
+    case Times: return times;
+    case Host: return host;
+    case Badge: return badge;
+    case PlayState: return playState;
+    case LengthText: return lengthText;
+    case Mine: return mine;
+    }
+    return {};
+}
+
+QVariant PgRecHub::TranscriptRow::value(int role) const
+{
+    switch (Role(role)) {
+    case Id: return id;
+    case Title: return title;
+    case Label: return label;
+    case CreatorText: return creatorText;
+    case AgoText: return agoText;
+    case OpenedTip: return openedTip;
+    case Mine: return mine;
+    case CreatorName: return creatorName;
+    }
+    return {};
 }
 
 void PgRecHub::setVisits(PgRecVisits *visits)
@@ -247,29 +281,29 @@ void PgRecHub::publish()
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QHash<QString, QString> viewedAll = viewedMap();
-    QList<QVariantMap> rows;
+    QList<ShownRow> rows;
     for (const TableItem &t : tableItems(now)) {
-        QVariantMap m = toMap(t.row, isStarred(t.row.id));
         const QString viewed = viewedAll.value(key(t.row.id));
         const QString ref = viewed.isEmpty() ? t.row.createdAt : viewed;
         const QString shown = PgRecK::stamp(ref);
-        m.insert(QStringLiteral("label"), t.label);
-        m.insert(QStringLiteral("title"), t.row.topic.isEmpty() ? QStringLiteral("Untitled recording") : t.row.topic);
-        m.insert(QStringLiteral("failed"), PgRecK::failed(t.row.status));
-        m.insert(QStringLiteral("creatorShown"), !t.row.creatorName.isEmpty() ? t.row.creatorName
-                                                 : !meName().isEmpty()        ? meName()
-                                                                              : QStringLiteral("Me"));
-        m.insert(QStringLiteral("agoText"), PgRecK::ago(ref, now));
-        m.insert(QStringLiteral("viewedTip"),
-                 shown.isEmpty()     ? QString()
-                 : !viewed.isEmpty() ? QStringLiteral("Last viewed ") + shown
-                                     : QStringLiteral("You have not opened it yet \u00B7 Created ") + shown);
-        m.insert(QStringLiteral("hoverDate"), PgRecK::stamp(t.row.createdAt));
-        m.insert(QStringLiteral("clockText"), t.row.durationSec > 0 ? PgRecK::clock(t.row.durationSec) : QString());
-        rows.append(m);
+        ShownRow row;
+        row.rec = t.row;
+        row.starred = isStarred(t.row.id);
+        row.label = t.label;
+        row.title = t.row.topic.isEmpty() ? QStringLiteral("Untitled recording") : t.row.topic;
+        row.creatorShown = !t.row.creatorName.isEmpty() ? t.row.creatorName
+                           : !meName().isEmpty()        ? meName()
+                                                        : QStringLiteral("Me");
+        row.agoText = PgRecK::ago(ref, now);
+        row.viewedTip = shown.isEmpty()     ? QString()
+                        : !viewed.isEmpty() ? QStringLiteral("Last viewed ") + shown
+                                            : QStringLiteral("You have not opened it yet \u00B7 Created ") + shown;
+        row.hoverDate = PgRecK::stamp(t.row.createdAt);
+        row.clockText = t.row.durationSec > 0 ? PgRecK::clock(t.row.durationSec) : QString();
+        rows.append(std::move(row));
     }
-    m_shown->setRows(rows);
-    QList<QVariantMap> assets;
+    m_shown->setRows(std::move(rows));
+    QList<AssetRow> assets;
     for (const AssetItem &a : assetItems(now)) {
         const QString host = creatorLabel(a.row);
         QString badge;
@@ -278,42 +312,29 @@ void PgRecHub::publish()
                 break;
             badge += c.toUpper();
         }
-        assets.append(
-            {{QStringLiteral("id"), a.row.id},
-             {QStringLiteral("title"), a.row.topic.isEmpty() ? QStringLiteral("Recording") : a.row.topic},
-             {QStringLiteral("group"), a.group},
-             {QStringLiteral("times"), a.times},
-             {QStringLiteral("host"), host},
-             {QStringLiteral("badge"), badge},
-             {QStringLiteral("playState"), PgRecK::playState(a.row.status)},
-             {QStringLiteral("lengthText"), a.row.durationSec > 0 ? PgRecK::length2(a.row.durationSec) : QString()},
-             {QStringLiteral("mine"), a.row.mine}});
+        assets.append({a.row.id, a.row.topic.isEmpty() ? QStringLiteral("Recording") : a.row.topic, a.group, a.times,
+                       host, badge, PgRecK::playState(a.row.status),
+                       a.row.durationSec > 0 ? PgRecK::length2(a.row.durationSec) : QString(), a.row.mine});
     }
-    m_assets->setRows(assets);
-    QList<QVariantMap> trs;
+    m_assets->setRows(std::move(assets));
+    QList<TranscriptRow> trs;
     for (const TableItem &t : transcriptItems(now)) {
         const QString viewed = viewedAll.value(key(t.row.id));
-        trs.append({{QStringLiteral("id"), t.row.id},
-                    {QStringLiteral("title"), t.row.topic.isEmpty() ? QStringLiteral("Class recording") : t.row.topic},
-                    {QStringLiteral("label"), t.label},
-                    {QStringLiteral("creatorName"), t.row.creatorName},
-                    {QStringLiteral("creatorText"), !t.row.creatorName.isEmpty() ? t.row.creatorName
-                                                    : t.row.mine                 ? QStringLiteral("Me")
-                                                                                 : QStringLiteral("Unknown")},
-                    {QStringLiteral("agoText"), PgRecK::ago(viewed.isEmpty() ? t.row.createdAt : viewed, now)},
-                    {QStringLiteral("openedTip"),
-                     !viewed.isEmpty() ? QStringLiteral("You last opened it ") + PgRecK::stamp(viewed)
-                                       : QStringLiteral("Not opened yet - created ") + PgRecK::stamp(t.row.createdAt)},
-                    {QStringLiteral("mine"), t.row.mine}});
+        trs.append({t.row.id, t.row.topic.isEmpty() ? QStringLiteral("Class recording") : t.row.topic, t.label,
+                    !t.row.creatorName.isEmpty() ? t.row.creatorName
+                    : t.row.mine                 ? QStringLiteral("Me")
+                                                 : QStringLiteral("Unknown"),
+                    PgRecK::ago(viewed.isEmpty() ? t.row.createdAt : viewed, now),
+                    !viewed.isEmpty() ? QStringLiteral("You last opened it ") + PgRecK::stamp(viewed)
+                                      : QStringLiteral("Not opened yet - created ") + PgRecK::stamp(t.row.createdAt),
+                    t.row.mine, t.row.creatorName});
     }
-    m_trList->setRows(trs);
-    QList<QVariantMap> trash;
+    m_trList->setRows(std::move(trs));
+    QList<TrashRow> trash;
     for (const PgRecTrashItem &t : m_trash)
-        trash.append({{QStringLiteral("id"), t.id},
-                      {QStringLiteral("topic"), t.topic.isEmpty() ? QStringLiteral("Recording") : t.topic},
-                      {QStringLiteral("recorded"),
-                       t.createdAt.size() > 9 ? QStringLiteral("Recorded ") + t.createdAt.left(10) : QString()}});
-    m_trashList->setRows(trash);
+        trash.append({t.id, t.topic.isEmpty() ? QStringLiteral("Recording") : t.topic,
+                      t.createdAt.size() > 9 ? QStringLiteral("Recorded ") + t.createdAt.left(10) : QString()});
+    m_trashList->setRows(std::move(trash));
     emitList();
     // The open rows' rowInfo follows the rebuilt rows.
     emit openIdChanged();

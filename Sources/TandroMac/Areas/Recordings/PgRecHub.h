@@ -5,7 +5,7 @@
 // One shared instance; main thread only.
 
 #include "PgRecRow.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -111,8 +111,78 @@ public:
     QString trOpen() const { return m_trOpen; }
     void setTrOpen(const QString &id);
     int focusSearch() const { return m_focusSearch; }
-    ShListModel *assetsModel() const { return m_assets; }
-    ShListModel *transcriptsModel() const { return m_trList; }
+    // The lists' rows: the table's recordings, the assets' cards, the transcripts and the trash.
+    struct ShownRow
+    {
+        enum Role { Id = Qt::UserRole, Topic, Status, CreatedAt, MeetingNumber, CreatorName, Duration, Day, Initials,
+                    Mine, Starred, PlayState, Label, Title, Failed, CreatorShown, AgoText, ViewedTip, HoverDate,
+                    ClockText };
+        static constexpr const char *roles[] = {
+            "id",      "topic",    "status",   "createdAt", "meetingNumber", "creatorName",  "duration",
+            "day",     "initials", "mine",     "starred",   "playState",     "label",        "title",
+            "failed",  "creatorShown", "agoText", "viewedTip", "hoverDate", "clockText"};
+        PgRecRow rec;
+        bool starred = false;
+        QString label;
+        QString title;
+        QString creatorShown;
+        QString agoText;
+        QString viewedTip;
+        QString hoverDate;
+        QString clockText;
+        QString key() const { return rec.id; }
+        QVariant value(int role) const;
+        bool operator==(const ShownRow &) const = default;
+    };
+    struct AssetRow
+    {
+        enum Role { Id = Qt::UserRole, Title, Group, Times, Host, Badge, PlayState, LengthText, Mine };
+        static constexpr const char *roles[] = {"id",    "title",     "group",      "times", "host",
+                                                "badge", "playState", "lengthText", "mine"};
+        QString id;
+        QString title;
+        QString group;
+        QString times;
+        QString host;
+        QString badge;
+        int playState = 0;
+        QString lengthText;
+        bool mine = false;
+        QString key() const { return id; }
+        QVariant value(int role) const;
+        bool operator==(const AssetRow &) const = default;
+    };
+    struct TranscriptRow
+    {
+        enum Role { Id = Qt::UserRole, Title, Label, CreatorText, AgoText, OpenedTip, Mine, CreatorName };
+        static constexpr const char *roles[] = {"id",        "title", "label", "creatorText", "agoText",
+                                                "openedTip", "mine",  "creatorName"};
+        QString id;
+        QString title;
+        QString label;
+        QString creatorText;
+        QString agoText;
+        QString openedTip;
+        bool mine = false;
+        QString creatorName;
+        QString key() const { return id; }
+        QVariant value(int role) const;
+        bool operator==(const TranscriptRow &) const = default;
+    };
+    struct TrashRow
+    {
+        enum Role { Id = Qt::UserRole, Topic, Recorded };
+        static constexpr const char *roles[] = {"id", "topic", "recorded"};
+        QString id;
+        QString topic;
+        QString recorded;
+        QString key() const { return id; }
+        QVariant value(int role) const { return role == Id ? id : role == Topic ? topic : recorded; }
+        bool operator==(const TrashRow &) const = default;
+    };
+
+    ShRowModel<AssetRow> *assetsModel() const { return m_assets; }
+    ShRowModel<TranscriptRow> *transcriptsModel() const { return m_trList; }
 
     // The has-transcript rule: the probe's ids once one succeeded, before that the status.
     bool hasTranscript(const PgRecRow &row) const;
@@ -162,8 +232,8 @@ public:
     int total() const { return int(m_rows.size()); }
     QString userId() const;
     QString meName() const;
-    ShListModel *shownModel() const { return m_shown; }
-    ShListModel *trashModel() const { return m_trashList; }
+    ShRowModel<ShownRow> *shownModel() const { return m_shown; }
+    ShRowModel<TrashRow> *trashModel() const { return m_trashList; }
 
     Q_INVOKABLE void appear();
     QCoro::Task<void> load();
@@ -250,10 +320,10 @@ private:
     Deps &m_deps;
     const AppState &m_app;
     SettingsStore &m_settings;
-    ShListModel *m_shown = nullptr;
-    ShListModel *m_trashList = nullptr;
-    ShListModel *m_assets = nullptr;
-    ShListModel *m_trList = nullptr;
+    ShRowModel<ShownRow> *m_shown = nullptr;
+    ShRowModel<TrashRow> *m_trashList = nullptr;
+    ShRowModel<AssetRow> *m_assets = nullptr;
+    ShRowModel<TranscriptRow> *m_trList = nullptr;
     QList<PgRecRow> m_rows;
     QList<PgRecTrashItem> m_trash;
     bool m_loaded = false;

@@ -74,9 +74,7 @@ PgSchedModel::PgSchedModel(AppState &app, SettingsStore &settings, Desk desk, st
     , m_settings(settings)
     , m_desk(desk)
     , m_timer(timer ? std::move(timer) : std::make_unique<PgSchedQtTimer>())
-    , m_bookingModel(new ShListModel(
-          {"bookingId", "dayHeader", "title", "guestName", "guestContact", "time", "cancelled", "meetingId"},
-          "bookingId", this))
+    , m_bookingModel(new ShRowModel<BookingRow>(this))
 {
     connect(this, &PgSchedModel::bookingsChanged, this, &PgSchedModel::publishBookings);
 }
@@ -142,9 +140,24 @@ PgSchedView PgSchedModel::currentView() const
     return c ? scheduleView(*c) : PgSchedView();
 }
 
+QVariant PgSchedModel::BookingRow::value(int role) const
+{
+    switch (Role(role)) {
+    case BookingId: return bookingId;
+    case DayHeader: return dayHeader;
+    case Title: return title;
+    case GuestName: return guestName;
+    case GuestContact: return guestContact;
+    case Time: return time;
+    case Cancelled: return cancelled;
+    case MeetingId: return meetingId;
+    }
+    return {};
+}
+
 void PgSchedModel::publishBookings()
 {
-    QList<QVariantMap> out;
+    QList<BookingRow> out;
     QString lastDay;
     for (const PgSchedBooking &b : m_bookings) {
         const std::optional<QDateTime> start = PgDate::parseIso(b.startsAt);
@@ -158,14 +171,9 @@ void PgSchedModel::publishBookings()
             const QTime local = t->toLocalTime().time();
             return PgSchedK::clock(local.hour() * 60 + local.minute());
         };
-        out.append(QVariantMap{{"bookingId", b.id},
-                               {"dayHeader", day != lastDay ? day : QString()},
-                               {"title", b.pageTitle.isEmpty() ? QStringLiteral("Booked class") : b.pageTitle},
-                               {"guestName", b.guestName},
-                               {"guestContact", b.guestContact},
-                               {"time", clockOf(start) + QStringLiteral(" \u2013 ") + clockOf(end)},
-                               {"cancelled", cancelled},
-                               {"meetingId", b.meetingId}});
+        out.append({b.id, day != lastDay ? day : QString(),
+                    b.pageTitle.isEmpty() ? QStringLiteral("Booked class") : b.pageTitle, b.guestName, b.guestContact,
+                    clockOf(start) + QStringLiteral(" \u2013 ") + clockOf(end), cancelled, b.meetingId});
         lastDay = day;
     }
     m_bookingModel->setRows(std::move(out));

@@ -8,7 +8,7 @@
 #include "PgSchedK.h"
 #include "MeetingJoin.h"
 #include "PgSchedTimer.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -200,7 +200,25 @@ public:
 
     QList<PgSchedView> scheduleViews() const;
     PgSchedView currentView() const;
-    ShListModel *bookingModel() const { return m_bookingModel; }
+    // A booking as the list shows it; the day's header on the day's first one.
+    struct BookingRow
+    {
+        enum Role { BookingId = Qt::UserRole, DayHeader, Title, GuestName, GuestContact, Time, Cancelled, MeetingId };
+        static constexpr const char *roles[] = {"bookingId",    "dayHeader", "title",     "guestName",
+                                                "guestContact", "time",      "cancelled", "meetingId"};
+        QString bookingId;
+        QString dayHeader;
+        QString title;
+        QString guestName;
+        QString guestContact;
+        QString time;
+        bool cancelled = false;
+        QString meetingId;
+        QString key() const { return bookingId; }
+        QVariant value(int role) const;
+        bool operator==(const BookingRow &) const = default;
+    };
+    ShRowModel<BookingRow> *bookingModel() const { return m_bookingModel; }
 
     Q_INVOKABLE void info(const QString &text, bool error);
     Q_INVOKABLE void onShow();
@@ -335,7 +353,7 @@ private:
     int m_sel = 0;
     QList<PgSchedPage> m_pages;
     QList<PgSchedBooking> m_bookings;
-    ShListModel *m_bookingModel = nullptr;
+    ShRowModel<BookingRow> *m_bookingModel = nullptr;
     bool m_loaded = false;
     bool m_loadFailed = false;
     bool m_loading = false;

@@ -44,7 +44,7 @@ private:
 ShHistory::ShHistory(Deps &deps, QObject *parent)
     : QObject(parent)
     , m_deps(deps)
-    , m_model(new ShListModel({"key", "visit", "label", "recording", "at"}, "key", this))
+    , m_model(new ShRowModel<Row>(this))
 {
 }
 
@@ -62,17 +62,24 @@ ShHistory *ShHistory::create(QQmlEngine *, QJSEngine *)
     return h;
 }
 
+QVariant ShHistory::Row::value(int role) const
+{
+    switch (Role(role)) {
+    case Key: return visit.id();
+    case Visit: return QVariant::fromValue(visit);
+    case Label: return visit.label;
+    case Recording: return visit.recording();
+    case At: return visit.at;
+    }
+    return {};
+}
+
 void ShHistory::publish()
 {
-    QList<QVariantMap> rows;
+    QList<Row> rows;
     rows.reserve(m_entries.size());
-    for (const ShVisit &visit : std::as_const(m_entries)) {
-        rows.append({{QStringLiteral("key"), visit.id()},
-                     {QStringLiteral("visit"), QVariant::fromValue(visit)},
-                     {QStringLiteral("label"), visit.label},
-                     {QStringLiteral("recording"), visit.recording()},
-                     {QStringLiteral("at"), visit.at}});
-    }
+    for (const ShVisit &visit : std::as_const(m_entries))
+        rows.append({visit});
     m_model->setRows(std::move(rows));
     emit entriesChanged();
 }

@@ -3,7 +3,7 @@
 // run only. The home model notes pages and clears the list, the recordings page notes opened
 // recordings, the title bar's history menu shows the rows. Main thread only.
 
-#include "ShListModel.h"
+#include "ShRowModel.h"
 #include "ShVisit.h"
 
 #include <QColor>
@@ -42,7 +42,17 @@ public:
     static ShHistory *create(QQmlEngine *, QJSEngine *);
 
     const QList<ShVisit> &entries() const { return m_entries; }
-    ShListModel *entryModel() const { return m_model; }
+    // A visit as the history's list shows it, the visit itself among its roles.
+    struct Row
+    {
+        enum Role { Key = Qt::UserRole, Visit, Label, Recording, At };
+        static constexpr const char *roles[] = {"key", "visit", "label", "recording", "at"};
+        ShVisit visit;
+        QString key() const { return visit.id(); }
+        QVariant value(int role) const;
+        bool operator==(const Row &) const = default;
+    };
+    ShRowModel<Row> *entryModel() const { return m_model; }
 
     Q_INVOKABLE void notePage(int page);
     Q_INVOKABLE void noteRecording(const QString &recId, const QString &topic);
@@ -70,5 +80,5 @@ private:
 
     Deps &m_deps;
     QList<ShVisit> m_entries;
-    ShListModel *m_model = nullptr;
+    ShRowModel<Row> *m_model = nullptr;
 };

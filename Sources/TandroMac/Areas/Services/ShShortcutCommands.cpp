@@ -7,15 +7,13 @@
 #include <QPointer>
 #include <QVariantMap>
 
-QList<QVariantMap> ShShortcutCommands::rowsOf(const QList<TdxShortcuts::Id> &ids)
+QList<ShShortcutCommands::CommandRow> ShShortcutCommands::rowsOf(const QList<TdxShortcuts::Id> &ids)
 {
-    QList<QVariantMap> out;
+    QList<CommandRow> out;
     for (const TdxShortcuts::Id id : ids) {
         const int row = TdxShortcuts::index(id);
         const QString keys = row >= 0 ? ShMenuLook::keysOf(TdxShortcuts::rows().at(row).keys) : QString();
-        out.append(QVariantMap{{QStringLiteral("command"), TdxShortcuts::rawValue(id)},
-                               {QStringLiteral("title"), title(id)},
-                               {QStringLiteral("chord"), keys}});
+        out.append({TdxShortcuts::rawValue(id), title(id), keys});
     }
     return out;
 }
@@ -44,8 +42,8 @@ private:
 ShShortcutCommands::ShShortcutCommands(StShortcutCenter &shortcuts, QObject *parent)
     : QObject(parent)
     , m_shortcuts(shortcuts)
-    , m_meetingItems(new ShListModel({"command", "title", "chord"}, "command", this))
-    , m_viewItems(new ShListModel({"command", "title", "chord"}, "command", this))
+    , m_meetingItems(new ShRowModel<CommandRow>(this))
+    , m_viewItems(new ShRowModel<CommandRow>(this))
     , m_bar(std::make_unique<Bar>(*this))
 {
     m_meetingItems->setRows(rowsOf(meetingIds()));

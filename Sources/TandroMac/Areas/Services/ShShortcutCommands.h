@@ -2,7 +2,7 @@
 // The menu items built from the shortcut table: the "Meeting" menu and a group of the View
 // menu. They show their default keys but carry none of their own; the dispatcher matches them.
 
-#include "ShListModel.h"
+#include "ShRowModel.h"
 #include "TdxShortcuts.h"
 
 #include <QObject>
@@ -40,9 +40,21 @@ public:
     // The table's label; the raw id for an id the table lacks.
     static QString title(TdxShortcuts::Id id);
 
-    static QList<QVariantMap> rowsOf(const QList<TdxShortcuts::Id> &ids);
-    ShListModel *meetingItems() const { return m_meetingItems; }
-    ShListModel *viewItems() const { return m_viewItems; }
+    // A command of a menu, with the keys that run it.
+    struct CommandRow
+    {
+        enum Role { Command = Qt::UserRole, Title, Chord };
+        static constexpr const char *roles[] = {"command", "title", "chord"};
+        QString command;
+        QString title;
+        QString chord;
+        QString key() const { return command; }
+        QVariant value(int role) const { return role == Command ? command : role == Title ? title : chord; }
+        bool operator==(const CommandRow &) const = default;
+    };
+    static QList<CommandRow> rowsOf(const QList<TdxShortcuts::Id> &ids);
+    ShRowModel<CommandRow> *meetingItems() const { return m_meetingItems; }
+    ShRowModel<CommandRow> *viewItems() const { return m_viewItems; }
     Q_INVOKABLE void run(const QString &rawId);
     static void run(StShortcutCenter &shortcuts, const QString &rawId);
 
@@ -62,8 +74,8 @@ private:
     class Bar;
 
     StShortcutCenter &m_shortcuts;
-    ShListModel *m_meetingItems = nullptr;
-    ShListModel *m_viewItems = nullptr;
+    ShRowModel<CommandRow> *m_meetingItems = nullptr;
+    ShRowModel<CommandRow> *m_viewItems = nullptr;
     QString m_menuLetters;
     QPointer<QWindow> m_menuOpenIn;
     std::unique_ptr<Bar> m_bar;

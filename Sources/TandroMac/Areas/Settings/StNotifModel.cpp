@@ -35,8 +35,8 @@ QList<QJsonObject> objects(const QJsonArray &array, bool *ok)
 
 StNotifModel::StNotifModel(QObject *parent)
     : QObject(parent)
-    , m_groupModel(new ShListModel({"key", "groupId", "kind", "name"}, "key", this))
-    , m_contactModel(new ShListModel({"contactId", "name"}, "contactId", this))
+    , m_groupModel(new ShRowModel<StNotifGroup>(this))
+    , m_contactModel(new ShRowModel<StNotifContact>(this))
 {
     connect(this, &StNotifModel::changed, this, &StNotifModel::publish);
     connect(this, &StNotifModel::contactSearchChanged, this, &StNotifModel::publish);
@@ -60,18 +60,12 @@ void StNotifModel::setContactSearch(const QString &search)
 
 void StNotifModel::publish()
 {
-    QList<QVariantMap> groups;
-    for (const StNotifGroup &g : m_groups)
-        groups.append(QVariantMap{{QStringLiteral("key"), QString::number(g.kind) + u':' + g.id},
-                                  {QStringLiteral("groupId"), g.id},
-                                  {QStringLiteral("kind"), g.kind},
-                                  {QStringLiteral("name"), g.name}});
-    m_groupModel->setRows(std::move(groups));
+    m_groupModel->setRows(m_groups);
     const QString query = m_contactSearch.trimmed().toLower();
-    QList<QVariantMap> contacts;
+    QList<StNotifContact> contacts;
     for (const StNotifContact &c : m_contacts) {
         if (query.isEmpty() || c.name.toLower().contains(query))
-            contacts.append(QVariantMap{{QStringLiteral("contactId"), c.id}, {QStringLiteral("name"), c.name}});
+            contacts.append(c);
     }
     m_contactModel->setRows(std::move(contacts));
 }

@@ -4,7 +4,7 @@
 // page, gone with it. Main thread.
 
 #include "SettingsStore.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,18 +15,32 @@
 
 #include <optional>
 
+// Also the rows of the groups and contacts lists.
 struct StNotifGroup
 {
+    enum Role { Key = Qt::UserRole, GroupId, Kind, Name };
+    static constexpr const char *roles[] = {"key", "groupId", "kind", "name"};
+
     QString id;
     int kind = 1; // 1 channel, 2 meeting chat
     QString name;
+    QString key() const { return QString::number(kind) + u':' + id; }
+    QVariant value(int role) const
+    {
+        return role == Key ? QVariant(key()) : role == GroupId ? QVariant(id) : role == Kind ? QVariant(kind) : name;
+    }
     bool operator==(const StNotifGroup &) const = default;
 };
 
 struct StNotifContact
 {
+    enum Role { ContactId = Qt::UserRole, Name };
+    static constexpr const char *roles[] = {"contactId", "name"};
+
     QString id;
     QString name;
+    QString key() const { return id; }
+    QVariant value(int role) const { return role == ContactId ? id : name; }
     bool operator==(const StNotifContact &) const = default;
 };
 
@@ -49,8 +63,8 @@ public:
 
     explicit StNotifModel(QObject *parent = nullptr);
 
-    ShListModel *groupModel() const { return m_groupModel; }
-    ShListModel *contactModel() const { return m_contactModel; }
+    ShRowModel<StNotifGroup> *groupModel() const { return m_groupModel; }
+    ShRowModel<StNotifContact> *contactModel() const { return m_contactModel; }
     QString contactSearch() const { return m_contactSearch; }
     void setContactSearch(const QString &search);
     SettingsStore *settings() const { return m_settings; }
@@ -94,6 +108,6 @@ private:
     QList<StNotifContact> m_contacts;
     QString m_contactsNote = kLoading;
     QString m_contactSearch;
-    ShListModel *m_groupModel = nullptr;
-    ShListModel *m_contactModel = nullptr;
+    ShRowModel<StNotifGroup> *m_groupModel = nullptr;
+    ShRowModel<StNotifContact> *m_contactModel = nullptr;
 };

@@ -18,8 +18,8 @@ constexpr qsizetype kMostAssignees = 50;
 
 PgTaskMeetingModel::PgTaskMeetingModel(QObject *parent)
     : QObject(parent)
-    , m_rows(new ShListModel({"taskId", "title", "done", "meta", "overdue", "canCheck", "tip"}, "taskId", this))
-    , m_assignRows(new ShListModel({"personId", "label", "current"}, "personId", this))
+    , m_rows(new ShRowModel<TaskRow>(this))
+    , m_assignRows(new ShRowModel<AssignRow>(this))
 {
     m_propertySignals.follow(this);
 }
@@ -91,38 +91,48 @@ QList<PgTask> PgTaskMeetingModel::shownTasks() const
     return m_store ? PgTaskM::meetingTasks(m_store->tasks(), m_meetingId, me(), m_canCreate) : QList<PgTask>();
 }
 
-QList<QVariantMap> PgTaskMeetingModel::computeRows() const
+QVariant PgTaskMeetingModel::TaskRow::value(int role) const
+{
+    switch (Role(role)) {
+    case TaskId: return taskId;
+    case Title: return title;
+    case Done: return done;
+    case Meta: return meta;
+    case Overdue: return overdue;
+    case CanCheck: return canCheck;
+    case Tip: return tip;
+    }
+    return {};
+}
+
+QList<PgTaskMeetingModel::TaskRow> PgTaskMeetingModel::computeRows() const
 {
     const QString today = PgTaskK::today();
-    QList<QVariantMap> out;
+    QList<TaskRow> out;
     for (const PgTask &t : shownTasks()) {
         const bool done = t.status == PgTaskStatus::Done;
         const bool can = PgTaskM::canCheck(t, me()) && !t.id.isEmpty();
-        out << QVariantMap{
-            {QStringLiteral("taskId"), t.id},
-            {QStringLiteral("title"), t.title},
-            {QStringLiteral("done"), done},
-            {QStringLiteral("meta"), PgTaskM::metaLine(t, today, m_canCreate)},
-            {QStringLiteral("overdue"), PgTaskM::overdue(t, today)},
-            {QStringLiteral("canCheck"), can},
-            {QStringLiteral("tip"), !can   ? QStringLiteral("Only the person who made it or its assignees can tick it")
-                                    : done ? QStringLiteral("Mark as not done")
-                                           : QStringLiteral("Mark complete")}};
+        out << TaskRow{t.id,
+                       t.title,
+                       done,
+                       PgTaskM::metaLine(t, today, m_canCreate),
+                       PgTaskM::overdue(t, today),
+                       can,
+                       !can   ? QStringLiteral("Only the person who made it or its assignees can tick it")
+                       : done ? QStringLiteral("Mark as not done")
+                              : QStringLiteral("Mark complete")};
     }
     return out;
 }
 
-QList<QVariantMap> PgTaskMeetingModel::computeAssignRows() const
+QList<PgTaskMeetingModel::AssignRow> PgTaskMeetingModel::computeAssignRows() const
 {
     const PgTaskMeetingPeople p = people();
-    QList<QVariantMap> out{QVariantMap{{QStringLiteral("personId"), QString()},
-                                 {QStringLiteral("label"), QStringLiteral("Everyone in the meeting (") +
-                                                               QString::number(p.people.size()) + u')'},
-                                 {QStringLiteral("current"), m_chosen.isEmpty()}}};
+    QList<AssignRow> out{
+        {QString(), QStringLiteral("Everyone in the meeting (") + QString::number(p.people.size()) + u')',
+         m_chosen.isEmpty()}};
     for (const PgTaskPerson &person : p.people)
-        out << QVariantMap{{QStringLiteral("personId"), person.id},
-                           {QStringLiteral("label"), person.name},
-                           {QStringLiteral("current"), m_chosen == person.id}};
+        out << AssignRow{person.id, person.name, m_chosen == person.id};
     return out;
 }
 

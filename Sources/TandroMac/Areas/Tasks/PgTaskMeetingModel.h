@@ -3,7 +3,7 @@
 // the people in the room, a learner ticks theirs. Main thread.
 
 #include "PgTaskM.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 #include "TdxPropertySignals.h"
 
 #include <QObject>
@@ -51,8 +51,38 @@ public:
     void setMeetingId(const QString &id);
     bool canCreate() const { return m_canCreate; }
     void setCanCreate(bool can);
-    ShListModel *rows() const { return m_rows; }
-    ShListModel *assignRows() const { return m_assignRows; }
+    // A task of the meeting as the panel lists it, and a choice of whom a new task goes to.
+    struct TaskRow
+    {
+        enum Role { TaskId = Qt::UserRole, Title, Done, Meta, Overdue, CanCheck, Tip };
+        static constexpr const char *roles[] = {"taskId", "title", "done", "meta", "overdue", "canCheck", "tip"};
+        QString taskId;
+        QString title;
+        bool done = false;
+        QString meta;
+        bool overdue = false;
+        bool canCheck = false;
+        QString tip;
+        QString key() const { return taskId; }
+        QVariant value(int role) const;
+        bool operator==(const TaskRow &) const = default;
+    };
+    struct AssignRow
+    {
+        enum Role { PersonId = Qt::UserRole, Label, Current };
+        static constexpr const char *roles[] = {"personId", "label", "current"};
+        QString personId;
+        QString label;
+        bool current = false;
+        QString key() const { return personId; }
+        QVariant value(int role) const
+        {
+            return role == PersonId ? QVariant(personId) : role == Label ? QVariant(label) : QVariant(current);
+        }
+        bool operator==(const AssignRow &) const = default;
+    };
+    ShRowModel<TaskRow> *rows() const { return m_rows; }
+    ShRowModel<AssignRow> *assignRows() const { return m_assignRows; }
     QString chosenLabel() const;
     QString noteText() const;
     QString areaText() const;
@@ -84,10 +114,10 @@ signals:
 
 private:
     void refresh();
-    QList<QVariantMap> computeRows() const;
-    QList<QVariantMap> computeAssignRows() const;
-    ShListModel *m_rows = nullptr;
-    ShListModel *m_assignRows = nullptr;
+    QList<TaskRow> computeRows() const;
+    QList<AssignRow> computeAssignRows() const;
+    ShRowModel<TaskRow> *m_rows = nullptr;
+    ShRowModel<AssignRow> *m_assignRows = nullptr;
     PgTaskMeetingPeople people() const;
     QList<PgTask> shownTasks() const;
     QString me() const;

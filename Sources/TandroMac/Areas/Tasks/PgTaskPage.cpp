@@ -73,10 +73,9 @@ QString firstName(const QString &name)
 
 PgTaskPage::PgTaskPage(QObject *parent)
     : QObject(parent)
-    , m_rows(new ShListModel(rowRoles() + QList<QByteArray>{"section", "sectionInk", "sectionCount", "sectionFirst"},
-                             "id", this))
-    , m_sections(new ShListModel({"title", "count", "tasks"}, "title", this))
-    , m_pickRows(new ShListModel({"personId", "name", "email"}, "personId", this))
+    , m_rows(new ShRowModel<PgTaskRow>(this))
+    , m_sections(new ShRowModel<SectionRow>(this))
+    , m_pickRows(new ShRowModel<PickRow>(this))
 {
 }
 
@@ -135,14 +134,38 @@ QStringList PgTaskPage::sortNames()
     return {QStringLiteral("Due date"), QStringLiteral("Priority"), QStringLiteral("Created"), QStringLiteral("Title")};
 }
 
-QList<QByteArray> PgTaskPage::rowRoles()
+QVariant PgTaskRow::value(int role) const
 {
-    return {"id",    "owner",   "meeting", "meetingTip", "checksTip", "dueKind", "dueTip",
-            "letters", "moreCount", "assignedTip", "title", "done", "starred", "trashed",
-            "priority", "due", "overdue", "assignees", "checks", "canCheck"};
+    switch (Role(role)) {
+    case Id: return id;
+    case Owner: return owner;
+    case Meeting: return meeting;
+    case MeetingTip: return meetingTip;
+    case ChecksTip: return checksTip;
+    case DueKind: return dueKind;
+    case DueTip: return dueTip;
+    case Letters: return letters;
+    case MoreCount: return moreCount;
+    case AssignedTip: return assignedTip;
+    case Title: return title;
+    case Done: return done;
+    case Starred: return starred;
+    case Trashed: return trashed;
+    case Priority: return priority;
+    case Due: return due;
+    case Overdue: return overdue;
+    case Assignees: return assignees;
+    case Checks: return checks;
+    case CanCheck: return canCheck;
+    case Section: return section;
+    case SectionInk: return sectionInk;
+    case SectionCount: return sectionCount;
+    case SectionFirst: return sectionFirst;
+    }
+    return {};
 }
 
-QVariantMap PgTaskPage::rowOf(const PgTask &t, const QString &today, const QString &me)
+PgTaskRow PgTaskPage::rowOf(const PgTask &t, const QString &today, const QString &me)
 {
     QStringList names;
     for (const PgTaskPerson &p : t.assignees)
@@ -165,30 +188,28 @@ QVariantMap PgTaskPage::rowOf(const PgTask &t, const QString &today, const QStri
                                                                        : 0;
     const QString checks =
         t.checklist.isEmpty() ? QString() : QString::number(checked) + u'/' + QString::number(t.checklist.size());
-    return {{QStringLiteral("id"), t.id},
-            {QStringLiteral("owner"), me.isEmpty() || t.ownerId.isEmpty() || t.ownerId == me},
-            {QStringLiteral("meeting"), !t.meetingId.isEmpty()},
-            {QStringLiteral("meetingTip"),
-             QStringLiteral("From ") + (t.meetingTopic.isEmpty() ? QStringLiteral("a meeting") : t.meetingTopic)},
-            {QStringLiteral("checksTip"), QStringLiteral("Checklist ") + checks},
-            {QStringLiteral("dueKind"), dueKind},
-            {QStringLiteral("dueTip"),
-             (dueKind == 1 ? QStringLiteral("Overdue - was due ") : QStringLiteral("Due ")) + dueLabel},
-            {QStringLiteral("letters"), letters},
-            {QStringLiteral("moreCount"), std::max<int>(0, int(names.size()) - 3)},
-            {QStringLiteral("assignedTip"), QStringLiteral("Assigned to ") + names.join(QStringLiteral(", "))},
-            {QStringLiteral("title"), t.title},
-            {QStringLiteral("done"), t.status == PgTaskStatus::Done},
-            {QStringLiteral("starred"), t.starred},
-            {QStringLiteral("trashed"), t.trashed},
-            {QStringLiteral("priority"), int(t.priority)},
-            {QStringLiteral("due"), PgTaskK::dueLabel(t, today)},
-            {QStringLiteral("overdue"), t.status != PgTaskStatus::Done && PgTaskK::parseDay(t.due) &&
-                                            PgTaskK::parseDay(today) &&
-                                            *PgTaskK::parseDay(t.due) < *PgTaskK::parseDay(today)},
-            {QStringLiteral("assignees"), names.join(QStringLiteral(", "))},
-            {QStringLiteral("checks"), checks},
-            {QStringLiteral("canCheck"), perms.editStatus}};
+    PgTaskRow row;
+    row.id = t.id;
+    row.owner = me.isEmpty() || t.ownerId.isEmpty() || t.ownerId == me;
+    row.meeting = !t.meetingId.isEmpty();
+    row.meetingTip = QStringLiteral("From ") + (t.meetingTopic.isEmpty() ? QStringLiteral("a meeting") : t.meetingTopic);
+    row.checksTip = QStringLiteral("Checklist ") + checks;
+    row.dueKind = dueKind;
+    row.dueTip = (dueKind == 1 ? QStringLiteral("Overdue - was due ") : QStringLiteral("Due ")) + dueLabel;
+    row.letters = letters;
+    row.moreCount = std::max<int>(0, int(names.size()) - 3);
+    row.assignedTip = QStringLiteral("Assigned to ") + names.join(QStringLiteral(", "));
+    row.title = t.title;
+    row.done = t.status == PgTaskStatus::Done;
+    row.starred = t.starred;
+    row.trashed = t.trashed;
+    row.priority = int(t.priority);
+    row.due = PgTaskK::dueLabel(t, today);
+    row.overdue = t.status != PgTaskStatus::Done && dueDay && todayDay && *dueDay < *todayDay;
+    row.assignees = names.join(QStringLiteral(", "));
+    row.checks = checks;
+    row.canCheck = perms.editStatus;
+    return row;
 }
 
 QList<PgTaskGroup> PgTaskPage::groups(const QList<PgTask> &rows, int view, const QString &today)
@@ -264,7 +285,7 @@ QList<PgTaskGroup> PgTaskPage::groups(const QList<PgTask> &rows, int view, const
     return out;
 }
 
-QList<QVariantMap> PgTaskPage::computeRows() const
+QList<PgTaskRow> PgTaskPage::computeRows() const
 {
     if (!listLoaded())
         return {};
@@ -273,14 +294,14 @@ QList<QVariantMap> PgTaskPage::computeRows() const
     const QString today = PgTaskK::today();
     const QList<PgTask> sorted =
         PgTaskK::sortTasks(PgTaskK::filter(m_store->tasks(), view, m_store->meId(), m_store->query()), sort);
-    QList<QVariantMap> out;
+    QList<PgTaskRow> out;
     for (const PgTaskGroup &g : groups(sorted, m_store->view(), today)) {
         for (qsizetype i = 0; i < g.rows.size(); ++i) {
-            QVariantMap row = rowOf(g.rows.at(i), today, m_store->meId());
-            row.insert(QStringLiteral("section"), i == 0 ? g.name : QString());
-            row.insert(QStringLiteral("sectionInk"), g.ink);
-            row.insert(QStringLiteral("sectionCount"), int(g.rows.size()));
-            row.insert(QStringLiteral("sectionFirst"), out.isEmpty());
+            PgTaskRow row = rowOf(g.rows.at(i), today, m_store->meId());
+            row.section = i == 0 ? g.name : QString();
+            row.sectionInk = g.ink;
+            row.sectionCount = int(g.rows.size());
+            row.sectionFirst = out.isEmpty();
             out << row;
         }
     }
@@ -334,19 +355,17 @@ void PgTaskPage::refreshSections()
         {QStringLiteral("Overdue"), PgTaskH::overdue(mine, today)},
         {QStringLiteral("Due today"), PgTaskH::dueToday(mine, today)},
         {QStringLiteral("Upcoming"), PgTaskH::upcoming(mine, today)}};
-    QList<QVariantMap> out;
+    QList<SectionRow> out;
     int total = 0;
     for (qsizetype at = 0; at < parts.size(); ++at) {
         const QList<PgTask> &tasks = parts.at(at).second;
         if (at == m_sectionRows.size())
-            m_sectionRows.append(new ShListModel(rowRoles(), "id", this));
-        QList<QVariantMap> rows;
+            m_sectionRows.append(new ShRowModel<PgTaskRow>(this));
+        QList<PgTaskRow> rows;
         for (qsizetype i = 0; i < std::min<qsizetype>(5, tasks.size()); ++i)
             rows << rowOf(tasks.at(i), today, me);
         m_sectionRows.at(at)->setRows(std::move(rows));
-        out << QVariantMap{{QStringLiteral("title"), parts.at(at).first},
-                           {QStringLiteral("tasks"), QVariant::fromValue<QObject *>(m_sectionRows.at(at))},
-                           {QStringLiteral("count"), int(tasks.size())}};
+        out << SectionRow{parts.at(at).first, int(tasks.size()), m_sectionRows.at(at)};
         total += int(tasks.size());
     }
     m_sections->setRows(std::move(out));
@@ -373,12 +392,12 @@ PgTaskCurrent PgTaskPage::computeCurrent() const
     const PgTaskPerms perms = PgTaskD::permsFor(*t, m_store->meId(), isNew);
     PgTaskCurrent out;
     // The row's values, made once for the list and the panel alike; every role is a field.
-    const QVariantMap row = rowOf(*t, PgTaskK::today(), m_store->meId());
+    const PgTaskRow row = rowOf(*t, PgTaskK::today(), m_store->meId());
     const QMetaObject &mo = PgTaskCurrent::staticMetaObject;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        const int at = mo.indexOfProperty(it.key().toLatin1().constData());
+    for (int role = PgTaskRow::Id; role < PgTaskRow::Section; ++role) {
+        const int at = mo.indexOfProperty(PgTaskRow::roles[role - Qt::UserRole]);
         Q_ASSERT(at >= 0);
-        mo.property(at).writeOnGadget(&out, it.value());
+        mo.property(at).writeOnGadget(&out, row.value(role));
     }
     out.valid = true;
     for (const PgTaskPerson &p : t->assignees)
@@ -493,11 +512,9 @@ void PgTaskPage::refreshPick(bool searchChanged)
 {
     const std::optional<PgTask> t = m_store ? m_store->current() : std::nullopt;
     const QList<PgTaskPerson> assignees = t ? t->assignees : QList<PgTaskPerson>();
-    QList<QVariantMap> rows;
+    QList<PickRow> rows;
     for (const PgTaskPerson &p : pickFor(m_store ? m_store->people() : QList<PgTaskPerson>(), assignees, m_pickSearch))
-        rows << QVariantMap{{QStringLiteral("personId"), p.id},
-                            {QStringLiteral("name"), p.name.isEmpty() ? p.email : p.name},
-                            {QStringLiteral("email"), p.name.isEmpty() ? QString() : p.email}};
+        rows << PickRow{p.id, p.name.isEmpty() ? p.email : p.name, p.name.isEmpty() ? QString() : p.email};
     const bool full = assignees.size() >= kAssigneeCap;
     m_pickRows->setRows(std::move(rows));
     // The search is in pickChanged too.

@@ -9,7 +9,7 @@
 #include "PgTask.h"
 #include "PgTaskEmpty.h"
 #include "PgTaskRules.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QColor>
 #include <QObject>
@@ -104,6 +104,48 @@ struct PgTaskCurrent
 };
 
 
+// A task as a list row shows it; the open task's panel takes the same values up to `Section`.
+// In the page's list, the first row of a run also names the run.
+struct PgTaskRow
+{
+    enum Role { Id = Qt::UserRole, Owner, Meeting, MeetingTip, ChecksTip, DueKind, DueTip, Letters, MoreCount,
+                AssignedTip, Title, Done, Starred, Trashed, Priority, Due, Overdue, Assignees, Checks, CanCheck,
+                Section, SectionInk, SectionCount, SectionFirst };
+    static constexpr const char *roles[] = {
+        "id",      "owner",    "meeting", "meetingTip", "checksTip", "dueKind",   "dueTip",    "letters",
+        "moreCount", "assignedTip", "title", "done",    "starred",   "trashed",   "priority",  "due",
+        "overdue", "assignees", "checks", "canCheck",  "section",   "sectionInk", "sectionCount", "sectionFirst"};
+
+    QString id;
+    bool owner = false;
+    bool meeting = false;
+    QString meetingTip;
+    QString checksTip;
+    int dueKind = 0;
+    QString dueTip;
+    QStringList letters;
+    int moreCount = 0;
+    QString assignedTip;
+    QString title;
+    bool done = false;
+    bool starred = false;
+    bool trashed = false;
+    int priority = 0;
+    QString due;
+    bool overdue = false;
+    QString assignees;
+    QString checks;
+    bool canCheck = false;
+    QString section;
+    int sectionInk = 0;
+    int sectionCount = 0;
+    bool sectionFirst = false;
+
+    QString key() const { return id; }
+    QVariant value(int role) const;
+    bool operator==(const PgTaskRow &) const = default;
+};
+
 // One named run of a list view's rows; `ink` 0 plain, 1 accent, 2 overdue.
 struct PgTaskGroup
 {
@@ -167,9 +209,36 @@ public:
 
     static QStringList viewTitles();
     static QStringList sortNames();
-    ShListModel *rows() const { return m_rows; }
+    // A section of the home overview: its title, how many tasks it has and its first rows.
+    struct SectionRow
+    {
+        enum Role { Title = Qt::UserRole, Count, Tasks };
+        static constexpr const char *roles[] = {"title", "count", "tasks"};
+        QString title;
+        int count = 0;
+        QObject *tasks = nullptr;
+        QString key() const { return title; }
+        QVariant value(int role) const
+        {
+            return role == Title ? QVariant(title) : role == Count ? QVariant(count) : QVariant::fromValue(tasks);
+        }
+        bool operator==(const SectionRow &) const = default;
+    };
+    // A person the picker offers.
+    struct PickRow
+    {
+        enum Role { PersonId = Qt::UserRole, Name, Email };
+        static constexpr const char *roles[] = {"personId", "name", "email"};
+        QString personId;
+        QString name;
+        QString email;
+        QString key() const { return personId; }
+        QVariant value(int role) const { return role == PersonId ? personId : role == Name ? name : email; }
+        bool operator==(const PickRow &) const = default;
+    };
+    ShRowModel<PgTaskRow> *rows() const { return m_rows; }
     PgTaskCounts counts() const { return m_counts; }
-    ShListModel *sections() const { return m_sections; }
+    ShRowModel<SectionRow> *sections() const { return m_sections; }
     int sectionTotal() const { return m_sectionTotal; }
     QString greeting() const;
     PgTaskCurrent current() const { return m_current; }
@@ -186,7 +255,7 @@ public:
     static QStringList timeTitles();
     QString pickSearch() const { return m_pickSearch; }
     void setPickSearch(const QString &text);
-    ShListModel *pickRows() const { return m_pickRows; }
+    ShRowModel<PickRow> *pickRows() const { return m_pickRows; }
     bool pickFull() const { return m_pickFull; }
     static constexpr int kPickCap = 200;
     static constexpr int kAssigneeCap = 50;
@@ -218,9 +287,7 @@ public:
     static void setHelpTarget(std::function<void()> target);
     // The typed line becomes a task; the line empties.
     Q_INVOKABLE void addDraftLine();
-    // The names rowOf gives a row's values.
-    static QList<QByteArray> rowRoles();
-    static QVariantMap rowOf(const PgTask &task, const QString &today, const QString &me);
+    static PgTaskRow rowOf(const PgTask &task, const QString &today, const QString &me);
     // The sections of a view's sorted rows: by due day (view 1 and below), by meeting (4), by
     // week of completion (5), else one unnamed run.
     static QList<PgTaskGroup> groups(const QList<PgTask> &rows, int view, const QString &today);
@@ -240,16 +307,16 @@ signals:
 private:
     void refresh();
     bool listLoaded() const;
-    QList<QVariantMap> computeRows() const;
+    QList<PgTaskRow> computeRows() const;
     PgTaskCounts computeCounts() const;
     void refreshSections();
     PgTaskCurrent computeCurrent() const;
     void refreshPick(bool searchChanged = false);
 
-    ShListModel *m_rows = nullptr;
+    ShRowModel<PgTaskRow> *m_rows = nullptr;
     PgTaskCounts m_counts;
-    ShListModel *m_sections = nullptr;
-    QList<ShListModel *> m_sectionRows;
+    ShRowModel<SectionRow> *m_sections = nullptr;
+    QList<ShRowModel<PgTaskRow> *> m_sectionRows;
     int m_sectionTotal = 0;
     PgTaskCurrent m_current;
     bool m_peopleLoaded = false;
@@ -257,6 +324,6 @@ private:
     QPointer<PgPal> m_pal;
     QString m_draftLine;
     QString m_pickSearch;
-    ShListModel *m_pickRows = nullptr;
+    ShRowModel<PickRow> *m_pickRows = nullptr;
     bool m_pickFull = false;
 };

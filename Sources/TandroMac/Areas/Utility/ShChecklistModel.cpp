@@ -76,30 +76,36 @@ ShChecklistModel::ShChecklistModel(QString file, QString logFile, const AppState
     , m_system(std::move(system))
     , m_pasteboard(std::move(pasteboard))
     , m_a11y(a11y)
-    , m_areas(new ShListModel({"areaId", "title", "items", "done"}, "areaId", this))
+    , m_areas(new ShRowModel<AreaRow>(this))
 {
     for (qsizetype i = 0; i < ShCheckData::areas().size(); ++i)
-        m_areaItems << new ShListModel({"itemId", "text", "value"}, "itemId", m_areas);
+        m_areaItems << new ShRowModel<ItemRow>(m_areas);
     connect(this, &ShChecklistModel::stateChanged, this, &ShChecklistModel::publishAreas);
     load();
     publishAreas();
 }
 
+QVariant ShChecklistModel::AreaRow::value(int role) const
+{
+    switch (Role(role)) {
+    case AreaId: return areaId;
+    case Title: return title;
+    case Items: return QVariant::fromValue(items);
+    case Done: return done;
+    }
+    return {};
+}
+
 void ShChecklistModel::publishAreas()
 {
-    QList<QVariantMap> areas;
+    QList<AreaRow> areas;
     for (qsizetype at = 0; at < ShCheckData::areas().size(); ++at) {
         const ShCheckArea &a = ShCheckData::areas().at(at);
-        QList<QVariantMap> rows;
+        QList<ItemRow> rows;
         for (const ShCheckItem &i : a.items)
-            rows.append({{QStringLiteral("itemId"), i.id},
-                         {QStringLiteral("text"), i.text},
-                         {QStringLiteral("value"), m_state.value(i.id, 0)}});
+            rows.append({i.id, i.text, m_state.value(i.id, 0)});
         m_areaItems.at(at)->setRows(std::move(rows));
-        areas.append({{QStringLiteral("areaId"), a.id},
-                      {QStringLiteral("title"), a.title},
-                      {QStringLiteral("items"), QVariant::fromValue<QObject *>(m_areaItems.at(at))},
-                      {QStringLiteral("done"), done(a)}});
+        areas.append({a.id, a.title, m_areaItems.at(at), done(a)});
     }
     m_areas->setRows(std::move(areas));
 }

@@ -3,7 +3,7 @@
 // plain-text test report that carries them with the versions, this computer and the masked end
 // of the log. Main thread only.
 
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QHash>
 #include <QObject>
@@ -50,7 +50,31 @@ public:
     void setNotes(const QString &notes);
     bool copied() const { return m_copied; }
     void setCopied(bool copied);
-    ShListModel *areas() const { return m_areas; }
+    // An area with its items' list and how many are answered; an item with its answer.
+    struct AreaRow
+    {
+        enum Role { AreaId = Qt::UserRole, Title, Items, Done };
+        static constexpr const char *roles[] = {"areaId", "title", "items", "done"};
+        QString areaId;
+        QString title;
+        QObject *items = nullptr;
+        int done = 0;
+        QString key() const { return areaId; }
+        QVariant value(int role) const;
+        bool operator==(const AreaRow &) const = default;
+    };
+    struct ItemRow
+    {
+        enum Role { ItemId = Qt::UserRole, Text, Value };
+        static constexpr const char *roles[] = {"itemId", "text", "value"};
+        QString itemId;
+        QString text;
+        int answer = 0;
+        QString key() const { return itemId; }
+        QVariant value(int role) const { return role == ItemId ? QVariant(itemId) : role == Text ? QVariant(text) : answer; }
+        bool operator==(const ItemRow &) const = default;
+    };
+    ShRowModel<AreaRow> *areas() const { return m_areas; }
     QString summary() const;
     QString versionLine() const;
 
@@ -87,6 +111,6 @@ private:
     QHash<QString, int> m_state;
     QString m_notes;
     bool m_copied = false;
-    ShListModel *m_areas = nullptr;
-    QList<ShListModel *> m_areaItems;
+    ShRowModel<AreaRow> *m_areas = nullptr;
+    QList<ShRowModel<ItemRow> *> m_areaItems;
 };

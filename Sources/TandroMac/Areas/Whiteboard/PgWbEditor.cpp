@@ -6,7 +6,6 @@
 #include "PgWbTemplates.h"
 
 #include "PgWeb.h"
-#include "ShListModel.h"
 #include "TdxArt.h"
 
 #include "ShText.h"
@@ -25,9 +24,9 @@ const QStringList kTemplateKeys = {QStringLiteral("blank"),  QStringLiteral("kan
 
 using PgWbMenuRows::entry;
 
-QList<QVariantMap> insertRows()
+QList<PgWbMenuRow> insertRows()
 {
-    QList<QVariantMap> out = {
+    QList<PgWbMenuRow> out = {
         entry(0, QStringLiteral("Sticky note"), QStringLiteral("note.text")),
         entry(1, QStringLiteral("Text"), QStringLiteral("textformat")),
         entry(2, QStringLiteral("Rectangle"), QStringLiteral("square")),
@@ -37,8 +36,8 @@ QList<QVariantMap> insertRows()
         PgWbMenuRows::separator(6),
         entry(7, QStringLiteral("New whiteboard from template"), QStringLiteral("square.grid.2x2"), false, true)};
     for (int i = 0; i < kTemplateKeys.size(); ++i) {
-        QVariantMap row = entry(8 + i, QStringLiteral("    ") + PgWbTemplates::name(kTemplateKeys[i]), QString());
-        row.insert(QStringLiteral("key"), kTemplateKeys[i]);
+        PgWbMenuRow row = entry(8 + i, QStringLiteral("    ") + PgWbTemplates::name(kTemplateKeys[i]), QString());
+        row.templateKey = kTemplateKeys[i];
         out << row;
     }
     return out;
@@ -48,8 +47,8 @@ QList<QVariantMap> insertRows()
 
 PgWbEditor::PgWbEditor(QObject *parent)
     : QObject(parent)
-    , m_menuItems(PgWbMenuRows::model(this))
-    , m_insertItems(PgWbMenuRows::model(this))
+    , m_menuItems(new PgWbMenuRows::Model(this))
+    , m_insertItems(new PgWbMenuRows::Model(this))
 {
     m_insertItems->setRows(insertRows());
     m_menuItems->setRows(menuRows());
@@ -217,10 +216,10 @@ bool PgWbEditor::owned() const
     return true;
 }
 
-QList<QVariantMap> PgWbEditor::menuRows() const
+QList<PgWbMenuRow> PgWbEditor::menuRows() const
 {
     const bool editable = !readOnly(), hasId = !boardId().isEmpty();
-    QList<QVariantMap> out;
+    QList<PgWbMenuRow> out;
     if (editable)
         out << entry(0, QStringLiteral("Rename"), QStringLiteral("pencil"));
     if (hasId) {
@@ -382,18 +381,17 @@ QAbstractItemModel *PgWbEditor::palette(const QString &which)
 {
     using Swatches = std::span<const TdxArt::Swatch>;
     const int kind = which == QLatin1String("highlighter") ? 1 : which == QLatin1String("sticky") ? 2 : 0;
-    ShListModel *&model = m_palettes[kind];
+    ShRowModel<SwatchRow> *&model = m_palettes[kind];
     if (model)
         return model;
     const Swatches list = kind == 1   ? Swatches(TdxArt::kBoardHighlighters)
                           : kind == 2 ? Swatches(TdxArt::kBoardStickies)
                                       : Swatches(TdxArt::kBoardPens);
-    QList<QVariantMap> rows;
+    QList<SwatchRow> rows;
     for (const TdxArt::Swatch &s : list)
-        rows << QVariantMap{{QStringLiteral("value"), int(s.rgb)},
-                            {QStringLiteral("name"), QString::fromLatin1(s.name)}};
-    model = new ShListModel({"value", "name"}, "name", this);
-    model->setRows(rows);
+        rows << SwatchRow{int(s.rgb), QString::fromLatin1(s.name)};
+    model = new ShRowModel<SwatchRow>(this);
+    model->setRows(std::move(rows));
     return model;
 }
 

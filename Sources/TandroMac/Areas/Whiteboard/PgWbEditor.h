@@ -12,7 +12,8 @@
 
 #include "PgWbMeeting.h"
 #include "PgWbStore.h"
-#include "ShListModel.h"
+#include "PgWbMenuRows.h"
+#include "ShRowModel.h"
 #include "TdxPropertySignals.h"
 
 
@@ -112,8 +113,8 @@ public:
     QString renameText() const { return m_renameText; }
     void setRenameText(const QString &text);
     int elementCount() const;
-    ShListModel *menuItems() const { return m_menuItems; }
-    ShListModel *insertItems() const { return m_insertItems; }
+    PgWbMenuRows::Model *menuItems() const { return m_menuItems; }
+    PgWbMenuRows::Model *insertItems() const { return m_insertItems; }
 
     static double zoomInTarget(double zoom);
     static double zoomOutTarget(double zoom);
@@ -176,7 +177,7 @@ signals:
 
 private:
     bool owned() const;
-    QList<QVariantMap> menuRows() const;
+    QList<PgWbMenuRow> menuRows() const;
     void use(PgWbStore *store);
 
     QPointer<PgWbStore> m_ownStore;
@@ -185,8 +186,19 @@ private:
     QMetaObject::Connection m_link;
     bool m_renaming = false;
     QString m_renameText;
-    ShListModel *m_menuItems = nullptr;
-    ShListModel *m_insertItems = nullptr;
-    QHash<int, ShListModel *> m_palettes;
+    // A colour of a palette, by its name.
+    struct SwatchRow
+    {
+        enum Role { Value = Qt::UserRole, Name };
+        static constexpr const char *roles[] = {"value", "name"};
+        int rgb = 0;
+        QString name;
+        QString key() const { return name; }
+        QVariant value(int role) const { return role == Value ? QVariant(rgb) : QVariant(name); }
+        bool operator==(const SwatchRow &) const = default;
+    };
+    PgWbMenuRows::Model *m_menuItems = nullptr;
+    PgWbMenuRows::Model *m_insertItems = nullptr;
+    QHash<int, ShRowModel<SwatchRow> *> m_palettes;
     TdxPropertySignals m_propertySignals;
 };

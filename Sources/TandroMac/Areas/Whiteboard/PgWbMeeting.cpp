@@ -35,7 +35,7 @@ QString strOf(const QJsonObject &o, const char *key)
 PgWbMeeting::PgWbMeeting(PgWbStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_picker(new ShListModel({"key", "kind", "text", "enabled", "action", "arg"}, "key", this))
+    , m_picker(new ShRowModel<PickerRow>(this))
 {
     nowMs = [] {
         static QElapsedTimer since = [] {
@@ -678,31 +678,37 @@ QString PgWbMeeting::shortTitle(const QString &title)
     return title.left(39) + QStringLiteral("\u2026");
 }
 
+QVariant PgWbMeeting::PickerRow::value(int role) const
+{
+    switch (Role(role)) {
+    case Key: return key();
+    case Kind: return kind;
+    case Text: return text;
+    case Enabled: return enabled;
+    case Action: return action;
+    case Arg: return arg;
+    }
+    return {};
+}
+
 QAbstractItemModel *PgWbMeeting::pickerRows(bool waited)
 {
     const auto entry = [](const QString &kind, const QString &text, bool enabled, const QString &action,
-                          const QString &arg) {
-        return QVariantMap{{QStringLiteral("key"), kind + u':' + action + u':' + arg + u':' + text},
-                           {QStringLiteral("kind"), kind},
-                           {QStringLiteral("text"), text},
-                           {QStringLiteral("enabled"), enabled},
-                           {QStringLiteral("action"), action},
-                           {QStringLiteral("arg"), arg}};
-    };
+                          const QString &arg) { return PickerRow{kind, text, enabled, action, arg}; };
     const auto row = [&entry](const QString &text, bool enabled, const QString &action, const QString &arg = {}) {
         return entry(QStringLiteral("row"), text, enabled, action, arg);
     };
     const auto header = [&entry](const QString &text) {
         return entry(QStringLiteral("header"), text, false, QString(), QString());
     };
-    const QVariantMap separator = entry(QStringLiteral("separator"), QString(), false, QString(), QString());
-    QList<QVariantMap> out;
+    const PickerRow separator = entry(QStringLiteral("separator"), QString(), false, QString(), QString());
+    QList<PickerRow> out;
     const bool sharing = m_active && m_iAmHost;
     if (sharing)
         out << row(QStringLiteral("Stop sharing whiteboard"), true, QStringLiteral("stop")) << separator;
     out << header(QStringLiteral("Share whiteboard"))
         << row(QStringLiteral("New whiteboard"), true, QStringLiteral("new"));
-    QList<QVariantMap> boards;
+    QList<PickerRow> boards;
     for (const PgWbMeta &m : m_store.wbList()) {
         if (m.trashed || m.id.isEmpty())
             continue;
@@ -714,7 +720,7 @@ QAbstractItemModel *PgWbMeeting::pickerRows(bool waited)
         out << separator << boards;
     else if (!m_store.listLoaded())
         out << header(waited ? QStringLiteral("Couldn't load your whiteboards") : QStringLiteral("Loading\u2026"));
-    m_picker->setRows(out);
+    m_picker->setRows(std::move(out));
     return m_picker;
 }
 

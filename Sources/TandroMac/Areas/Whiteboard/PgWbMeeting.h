@@ -9,7 +9,7 @@
 #include "PgWbLiveSeq.h"
 #include "PgWbWire.h"
 #include "RoomDelegate.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QHash>
 #include <QObject>
@@ -143,8 +143,23 @@ private:
     // Says once per sender what bounding or its pace took from what it sent.
     void logTrimmed(const QString &sender, const PgWbBounds::Trimmed &t);
 
+    // A line of the share picker: a "header", a "separator" or a "row" that does `action` on `arg`.
+    struct PickerRow
+    {
+        enum Role { Key = Qt::UserRole, Kind, Text, Enabled, Action, Arg };
+        static constexpr const char *roles[] = {"key", "kind", "text", "enabled", "action", "arg"};
+        QString kind;
+        QString text;
+        bool enabled = false;
+        QString action;
+        QString arg;
+        QString key() const { return kind + u':' + action + u':' + arg + u':' + text; }
+        QVariant value(int role) const;
+        bool operator==(const PickerRow &) const = default;
+    };
+
     PgWbStore &m_store;
-    ShListModel *m_picker = nullptr;
+    ShRowModel<PickerRow> *m_picker = nullptr;
     bool m_active = false;
     bool m_iAmHost = false;
     bool m_allowEdit = true;

@@ -1,40 +1,46 @@
 #include "PgWbMenuRows.h"
 
-#include "ShListModel.h"
+QVariant PgWbMenuRow::value(int role) const
+{
+    switch (Role(role)) {
+    case Id: return id;
+    case Title: return title;
+    case Symbol: return symbol;
+    case Danger: return danger;
+    case Separator: return separator;
+    case Disabled: return disabled;
+    case Checkable: return checkable;
+    case Checked: return checked;
+    case Key: return templateKey;
+    }
+    return {};
+}
 
 namespace PgWbMenuRows {
 
-ShListModel *model(QObject *parent)
+PgWbMenuRow entry(int id, const QString &title, const QString &symbol, bool danger, bool disabled)
 {
-    return new ShListModel(
-        {"id", "title", "symbol", "danger", "separator", "disabled", "checkable", "checked", "key"}, "id", parent);
-}
-
-QVariantMap entry(int id, const QString &title, const QString &symbol, bool danger, bool disabled)
-{
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("symbol"), symbol},
-            {QStringLiteral("danger"), danger},
-            {QStringLiteral("separator"), false},
-            {QStringLiteral("disabled"), disabled},
-            {QStringLiteral("checkable"), false},
-            {QStringLiteral("checked"), false},
-            {QStringLiteral("key"), QString()}};
-}
-
-QVariantMap separator(int id)
-{
-    QVariantMap row = entry(id, QString(), QString());
-    row.insert(QStringLiteral("separator"), true);
+    PgWbMenuRow row;
+    row.id = id;
+    row.title = title;
+    row.symbol = symbol;
+    row.danger = danger;
+    row.disabled = disabled;
     return row;
 }
 
-QVariantMap checkable(int id, const QString &title, bool checked)
+PgWbMenuRow separator(int id)
 {
-    QVariantMap row = entry(id, title, QString());
-    row.insert(QStringLiteral("checkable"), true);
-    row.insert(QStringLiteral("checked"), checked);
+    PgWbMenuRow row = entry(id, QString(), QString());
+    row.separator = true;
+    return row;
+}
+
+PgWbMenuRow checkable(int id, const QString &title, bool checked)
+{
+    PgWbMenuRow row = entry(id, title, QString());
+    row.checkable = true;
+    row.checked = checked;
     return row;
 }
 

@@ -2,20 +2,42 @@
 // The rows of the whiteboard menus that PgWbMenuList shows: every entry carries the same roles,
 // keyed by its id, so an open menu keeps its entries as their marks change.
 
+#include "ShRowModel.h"
+
 #include <QString>
-#include <QVariantMap>
+#include <QVariant>
 
 class QObject;
-class ShListModel;
+
+struct PgWbMenuRow
+{
+    enum Role { Id = Qt::UserRole, Title, Symbol, Danger, Separator, Disabled, Checkable, Checked, Key };
+    static constexpr const char *roles[] = {"id",       "title",     "symbol",  "danger", "separator",
+                                            "disabled", "checkable", "checked", "key"};
+
+    int id = 0;
+    QString title;
+    QString symbol;
+    bool danger = false;
+    bool separator = false;
+    bool disabled = false;
+    bool checkable = false;
+    bool checked = false;
+    // The template a "new from template" entry makes.
+    QString templateKey;
+
+    QString key() const { return QString::number(id); }
+    QVariant value(int role) const;
+    bool operator==(const PgWbMenuRow &) const = default;
+};
 
 namespace PgWbMenuRows {
 
-// An empty menu model with the entries' roles.
-ShListModel *model(QObject *parent);
+using Model = ShRowModel<PgWbMenuRow>;
 
-QVariantMap entry(int id, const QString &title, const QString &symbol, bool danger = false, bool disabled = false);
-QVariantMap separator(int id);
+PgWbMenuRow entry(int id, const QString &title, const QString &symbol, bool danger = false, bool disabled = false);
+PgWbMenuRow separator(int id);
 // An entry that keeps a check mark's place, shown while `checked`.
-QVariantMap checkable(int id, const QString &title, bool checked);
+PgWbMenuRow checkable(int id, const QString &title, bool checked);
 
 } // namespace PgWbMenuRows

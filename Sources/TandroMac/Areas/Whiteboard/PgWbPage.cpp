@@ -5,40 +5,36 @@
 #include "PgWbStore.h"
 #include "PgWbTemplates.h"
 
-#include "ShListModel.h"
-
 namespace {
 
 using PgWbMenuRows::entry;
 
 // The rows of the filters, sorts and templates, which never change.
-QList<QVariantMap> filterRows()
+QList<PgWbPage::FilterRow> filterRows()
 {
     static const QStringList symbols = {QStringLiteral("display"), QStringLiteral("clock.arrow.circlepath"),
                                         QStringLiteral("person"),  QStringLiteral("person.2"),
                                         QStringLiteral("star"),    QStringLiteral("trash")};
-    QList<QVariantMap> out;
+    QList<PgWbPage::FilterRow> out;
     for (int i = 0; i < PgWbList::kFilters; ++i)
-        out << QVariantMap{{QStringLiteral("filter"), i},
-                           {QStringLiteral("title"), PgWbList::filterName(i)},
-                           {QStringLiteral("symbol"), symbols[i]}};
+        out << PgWbPage::FilterRow{i, PgWbList::filterName(i), symbols[i]};
     return out;
 }
 
-QList<QVariantMap> sortRows()
+QList<PgWbPage::SortRow> sortRows()
 {
-    QList<QVariantMap> out;
+    QList<PgWbPage::SortRow> out;
     for (int i = 0; i < PgWbList::kSorts; ++i)
-        out << QVariantMap{{QStringLiteral("sort"), i}, {QStringLiteral("title"), PgWbList::sortName(i)}};
+        out << PgWbPage::SortRow{i, PgWbList::sortName(i)};
     return out;
 }
 
-QList<QVariantMap> templateRows()
+QList<PgWbPage::NamedRow> templateRows()
 {
-    QList<QVariantMap> out;
+    QList<PgWbPage::NamedRow> out;
     for (const char *key : {"blank", "kanban", "brainstorm", "lesson", "flowchart", "weekly"}) {
         const QString k = QString::fromLatin1(key);
-        out << QVariantMap{{QStringLiteral("key"), k}, {QStringLiteral("name"), PgWbTemplates::name(k)}};
+        out << PgWbPage::NamedRow{k, PgWbTemplates::name(k)};
     }
     return out;
 }
@@ -110,12 +106,12 @@ void PgWbBoards::set(const QList<PgWbItem> &items)
 
 PgWbPage::PgWbPage(QObject *parent)
     : QObject(parent)
-    , m_owners(new ShListModel({"key", "name"}, "key", this))
-    , m_sortMenu(PgWbMenuRows::model(this))
-    , m_ownerMenu(PgWbMenuRows::model(this))
-    , m_filters(new ShListModel({"filter", "title", "symbol"}, "filter", this))
-    , m_sorts(new ShListModel({"sort", "title"}, "sort", this))
-    , m_templates(new ShListModel({"key", "name"}, "key", this))
+    , m_owners(new ShRowModel<NamedRow>(this))
+    , m_sortMenu(new PgWbMenuRows::Model(this))
+    , m_ownerMenu(new PgWbMenuRows::Model(this))
+    , m_filters(new ShRowModel<FilterRow>(this))
+    , m_sorts(new ShRowModel<SortRow>(this))
+    , m_templates(new ShRowModel<NamedRow>(this))
 {
     m_filters->setRows(filterRows());
     m_sorts->setRows(sortRows());
@@ -187,13 +183,12 @@ QString PgWbPage::sortTitle() const
     return PgWbList::sortName(sort());
 }
 
-QList<QVariantMap> PgWbPage::ownerRows() const
+QList<PgWbPage::NamedRow> PgWbPage::ownerRows() const
 {
-    QList<QVariantMap> out{
-        QVariantMap{{QStringLiteral("key"), QString()}, {QStringLiteral("name"), QStringLiteral("All owners")}}};
+    QList<NamedRow> out{{QString(), QStringLiteral("All owners")}};
     if (m_store) {
         for (const auto &[key, name] : PgWbList::owners(m_store->wbList(), m_store->listFilter()))
-            out << QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("name"), name}};
+            out << NamedRow{key, name};
     }
     return out;
 }
@@ -373,7 +368,7 @@ const PgWbMeta *PgWbPage::find(const QString &id) const
 
 QAbstractItemModel *PgWbPage::menuEntries(const QString &boardId) const
 {
-    ShListModel *menu = PgWbMenuRows::model(nullptr);
+    auto *menu = new PgWbMenuRows::Model;
     const PgWbMeta *m = find(boardId);
     if (!m)
         return menu;
@@ -383,7 +378,7 @@ QAbstractItemModel *PgWbPage::menuEntries(const QString &boardId) const
                        entry(2, QStringLiteral("Delete forever"), QStringLiteral("trash"), true)});
         return menu;
     }
-    QList<QVariantMap> out = {entry(0, QStringLiteral("Open"), QStringLiteral("arrow.up.right.square")),
+    QList<PgWbMenuRow> out = {entry(0, QStringLiteral("Open"), QStringLiteral("arrow.up.right.square")),
                         entry(1, QStringLiteral("Rename"), QStringLiteral("pencil")),
                         entry(2, QStringLiteral("Duplicate"), QStringLiteral("doc.on.doc")),
                         m->starred ? entry(3, QStringLiteral("Unstar"), QStringLiteral("star.fill"))

@@ -12,7 +12,8 @@
 #include "PgWbList.h"
 
 #include "PgWbStore.h"
-#include "ShListModel.h"
+#include "PgWbMenuRows.h"
+#include "ShRowModel.h"
 #include "TdxPropertySignals.h"
 
 
@@ -109,9 +110,42 @@ public:
     QString owner() const;
     QString filterTitle() const;
     QString sortTitle() const;
-    ShListModel *owners() const { return m_owners; }
-    ShListModel *sortMenu() const { return m_sortMenu; }
-    ShListModel *ownerMenu() const { return m_ownerMenu; }
+    // An owner ("" for all of them) or a template, by its key.
+    struct NamedRow
+    {
+        enum Role { Key = Qt::UserRole, Name };
+        static constexpr const char *roles[] = {"key", "name"};
+        QString id;
+        QString name;
+        QString key() const { return id; }
+        QVariant value(int role) const { return role == Key ? id : name; }
+        bool operator==(const NamedRow &) const = default;
+    };
+    // A filter of the list (with its symbol) or a sort, by its number.
+    struct FilterRow
+    {
+        enum Role { Filter = Qt::UserRole, Title, Symbol };
+        static constexpr const char *roles[] = {"filter", "title", "symbol"};
+        int filter = 0;
+        QString title;
+        QString symbol;
+        QString key() const { return QString::number(filter); }
+        QVariant value(int role) const { return role == Filter ? QVariant(filter) : role == Title ? title : symbol; }
+        bool operator==(const FilterRow &) const = default;
+    };
+    struct SortRow
+    {
+        enum Role { Sort = Qt::UserRole, Title };
+        static constexpr const char *roles[] = {"sort", "title"};
+        int sort = 0;
+        QString title;
+        QString key() const { return QString::number(sort); }
+        QVariant value(int role) const { return role == Sort ? QVariant(sort) : QVariant(title); }
+        bool operator==(const SortRow &) const = default;
+    };
+    ShRowModel<NamedRow> *owners() const { return m_owners; }
+    PgWbMenuRows::Model *sortMenu() const { return m_sortMenu; }
+    PgWbMenuRows::Model *ownerMenu() const { return m_ownerMenu; }
     QString ownerTitle() const;
     int count() const { return m_boards.rowCount(); }
     bool loaded() const;
@@ -120,9 +154,9 @@ public:
     bool pageToastOk() const;
     QString listToast() const;
     PgWbEmpty empty() const;
-    ShListModel *filters() const { return m_filters; }
-    ShListModel *sorts() const { return m_sorts; }
-    ShListModel *templates() const { return m_templates; }
+    ShRowModel<FilterRow> *filters() const { return m_filters; }
+    ShRowModel<SortRow> *sorts() const { return m_sorts; }
+    ShRowModel<NamedRow> *templates() const { return m_templates; }
 
     // The page came on screen: the first load, once.
     Q_INVOKABLE void appear();
@@ -188,9 +222,9 @@ private:
     const PgWbMeta *find(const QString &id) const;
     // The drop-downs' rows from the list state.
     void fillMenus();
-    QList<QVariantMap> ownerRows() const;
-    QList<QVariantMap> sortMenuRows() const;
-    QList<QVariantMap> ownerMenuRows() const;
+    QList<NamedRow> ownerRows() const;
+    QList<PgWbMenuRow> sortMenuRows() const;
+    QList<PgWbMenuRow> ownerMenuRows() const;
 
     QString m_renameId, m_renameOld, m_renameText, m_renameError;
     QString m_deleteId, m_deleteTitle;
@@ -199,11 +233,11 @@ private:
     QPointer<PgWbStore> m_store;
     QMetaObject::Connection m_link;
     PgWbBoards m_boards;
-    ShListModel *m_owners = nullptr;
-    ShListModel *m_sortMenu = nullptr;
-    ShListModel *m_ownerMenu = nullptr;
-    ShListModel *m_filters = nullptr;
-    ShListModel *m_sorts = nullptr;
-    ShListModel *m_templates = nullptr;
+    ShRowModel<NamedRow> *m_owners = nullptr;
+    PgWbMenuRows::Model *m_sortMenu = nullptr;
+    PgWbMenuRows::Model *m_ownerMenu = nullptr;
+    ShRowModel<FilterRow> *m_filters = nullptr;
+    ShRowModel<SortRow> *m_sorts = nullptr;
+    ShRowModel<NamedRow> *m_templates = nullptr;
     TdxPropertySignals m_propertySignals;
 };

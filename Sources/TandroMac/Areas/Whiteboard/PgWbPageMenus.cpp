@@ -6,18 +6,18 @@
 
 using PgWbMenuRows::checkable;
 
-QList<QVariantMap> PgWbPage::sortMenuRows() const
+QList<PgWbMenuRow> PgWbPage::sortMenuRows() const
 {
-    QList<QVariantMap> out;
+    QList<PgWbMenuRow> out;
     for (int i = 0; i < PgWbList::kSorts; ++i)
         out << checkable(i, PgWbList::sortName(i), i == sort());
     return out;
 }
 
-QList<QVariantMap> PgWbPage::ownerMenuRows() const
+QList<PgWbMenuRow> PgWbPage::ownerMenuRows() const
 {
     const QString chosen = owner();
-    QList<QVariantMap> out{checkable(0, QStringLiteral("All owners"), chosen.isEmpty())};
+    QList<PgWbMenuRow> out{checkable(0, QStringLiteral("All owners"), chosen.isEmpty())};
     if (!m_store)
         return out;
     const auto listed = PgWbList::owners(m_store->wbList(), m_store->listFilter());

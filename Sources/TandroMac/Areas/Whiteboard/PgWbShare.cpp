@@ -1,7 +1,6 @@
 #include "PgWbShare.h"
 
 #include "PgApi.h"
-#include "ShListModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,14 +22,18 @@ QString sharesPath(const QString &id)
 
 PgWbShare::PgWbShare(QObject *parent)
     : QObject(parent)
-    , m_people(new ShListModel({"userId", "name", "email", "role", "you"}, "userId", this))
+    , m_people(new ShRowModel<PersonRow>(this))
 {
     // Every change, the rows' or the owner's and the user's the view sets, lists them again.
     const auto list = [this] {
-        QList<QVariantMap> people;
-        for (const QVariant &p : peopleOf(m_rows, m_ownerId, m_ownerName, m_meId, m_meName))
-            people << p.toMap();
-        m_people->setRows(people);
+        QList<PersonRow> people;
+        for (const QVariant &p : peopleOf(m_rows, m_ownerId, m_ownerName, m_meId, m_meName)) {
+            const QVariantMap r = p.toMap();
+            const auto text = [&r](const char *key) { return r.value(QLatin1String(key)).toString(); };
+            people << PersonRow{text("userId"), text("name"), text("email"), text("role"),
+                                r.value(QStringLiteral("you")).toBool()};
+        }
+        m_people->setRows(std::move(people));
     };
     connect(this, &PgWbShare::changed, this, list);
     list();

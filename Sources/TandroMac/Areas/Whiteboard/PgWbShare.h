@@ -8,7 +8,7 @@
 
 #include <QCoroTask>
 
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 
 class PgWbShare : public QObject
@@ -39,7 +39,25 @@ public:
     bool loading() const { return m_loading; }
     bool failed() const { return m_failed; }
     bool inviting() const { return m_inviting; }
-    ShListModel *people() const { return m_people; }
+    // A person the board is shared with, keyed by user id ("@" and the e-mail for an invitee).
+    struct PersonRow
+    {
+        enum Role { UserId = Qt::UserRole, Name, Email, Rights, You };
+        static constexpr const char *roles[] = {"userId", "name", "email", "role", "you"};
+        QString userId;
+        QString name;
+        QString email;
+        QString role;
+        bool you = false;
+        QString key() const { return userId.isEmpty() ? u'@' + email : userId; }
+        QVariant value(int r) const
+        {
+            return r == UserId ? QVariant(userId) : r == Name ? QVariant(name) : r == Email ? QVariant(email)
+                 : r == Rights ? QVariant(role) : QVariant(you);
+        }
+        bool operator==(const PersonRow &) const = default;
+    };
+    ShRowModel<PersonRow> *people() const { return m_people; }
 
     // Accepted: something before an "@" and a "." after it.
     static bool validEmail(const QString &trimmed);
@@ -72,7 +90,7 @@ private:
     QString m_meId;
     QString m_meName;
     QVariantList m_rows;
-    ShListModel *m_people = nullptr;
+    ShRowModel<PersonRow> *m_people = nullptr;
     bool m_loading = true;
     bool m_failed = false;
     bool m_inviting = false;

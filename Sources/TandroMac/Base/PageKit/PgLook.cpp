@@ -101,29 +101,47 @@ bool PgLook::iconColumn(const QList<PgMenuEntry> &entries, bool icons)
     return false;
 }
 
-QVariantMap PgLook::rowLook(const PgMenuEntry &e, bool iconColumn) const
+QVariant PgMenuRowLook::value(int role) const
+{
+    switch (Role(role)) {
+    case Id: return id;
+    case Title: return title;
+    case Separator: return separator;
+    case HasCheck: return hasCheck;
+    case Checked: return checked;
+    case CheckSymbol: return checkSymbol;
+    case CheckColor: return checkColor;
+    case ShowIcons: return showIcons;
+    case IconSymbol: return iconSymbol;
+    case IconOpacity: return iconOpacity;
+    case IconColor: return iconColor;
+    case TitleColor: return titleColor;
+    }
+    return {};
+}
+
+PgMenuRowLook PgLook::rowLook(const PgMenuEntry &e, bool iconColumn) const
 {
     const quint32 glyph = PgMenuIcons::glyph(e.glyph, e.title);
     const bool dark = m_pal.isDark();
     const QColor danger = TdxRoles::pageMenuDangerInkFor(dark);
     const QColor ink = TdxRoles::pageInkFor(dark);
     QColor icon = e.tint ? *e.tint : (e.danger ? danger : ink);
-    return {
-        {QStringLiteral("id"), e.id},
-        {QStringLiteral("title"), e.title},
-        {QStringLiteral("separator"), e.separator},
-        {QStringLiteral("hasCheck"), e.checked.has_value()},
-        {QStringLiteral("checked"), e.checked.value_or(false)},
-        {QStringLiteral("checkSymbol"),
-         e.checked.value_or(false) ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle")},
-        {QStringLiteral("checkColor"), TdxRoles::pageMenuCheckFor(dark)},
-        {QStringLiteral("showIcons"), iconColumn},
-        // No glyph: an invisible placeholder keeps the titles in line.
-        {QStringLiteral("iconSymbol"), glyph != 0 ? PgGlyph::symbol(glyph) : QStringLiteral("circle")},
-        {QStringLiteral("iconOpacity"), glyph != 0 ? 1.0 : 0.0},
-        {QStringLiteral("iconColor"), icon},
-        {QStringLiteral("titleColor"), e.danger ? danger : ink},
-    };
+    PgMenuRowLook row;
+    row.id = e.id;
+    row.title = e.title;
+    row.separator = e.separator;
+    row.hasCheck = e.checked.has_value();
+    row.checked = e.checked.value_or(false);
+    row.checkSymbol = row.checked ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle");
+    row.checkColor = TdxRoles::pageMenuCheckFor(dark);
+    row.showIcons = iconColumn;
+    // No glyph: an invisible placeholder keeps the titles in line.
+    row.iconSymbol = glyph != 0 ? PgGlyph::symbol(glyph) : QStringLiteral("circle");
+    row.iconOpacity = glyph != 0 ? 1.0 : 0.0;
+    row.iconColor = icon;
+    row.titleColor = e.danger ? danger : ink;
+    return row;
 }
 
 QColor PgLook::menuBackground() const

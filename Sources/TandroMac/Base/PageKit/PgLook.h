@@ -15,6 +15,32 @@
 #include <QVariantMap>
 
 class PgPal;
+// A menu entry as its row draws it.
+struct PgMenuRowLook
+{
+    enum Role { Id = Qt::UserRole, Title, Separator, HasCheck, Checked, CheckSymbol, CheckColor, ShowIcons,
+                IconSymbol, IconOpacity, IconColor, TitleColor };
+    static constexpr const char *roles[] = {"id",         "title",      "separator",   "hasCheck",
+                                            "checked",    "checkSymbol", "checkColor", "showIcons",
+                                            "iconSymbol", "iconOpacity", "iconColor",  "titleColor"};
+    int id = 0;
+    QString title;
+    bool separator = false;
+    bool hasCheck = false;
+    bool checked = false;
+    QString checkSymbol;
+    QColor checkColor;
+    bool showIcons = false;
+    QString iconSymbol;
+    double iconOpacity = 0;
+    QColor iconColor;
+    QColor titleColor;
+
+    QString key() const { return QString::number(id); }
+    QVariant value(int role) const;
+    bool operator==(const PgMenuRowLook &) const = default;
+};
+
 class PgLook : public QObject
 {
     Q_OBJECT
@@ -53,9 +79,8 @@ public:
 
     // The icon column shows when icons are allowed and a non-separator row has an icon.
     static bool iconColumn(const QList<PgMenuEntry> &entries, bool icons);
-    // Each row as the view draws it: {id, title, separator, hasCheck, checked, checkSymbol,
-    // checkColor, showIcons, iconSymbol, iconOpacity, iconColor, titleColor}.
-    QVariantMap rowLook(const PgMenuEntry &entry, bool iconColumn) const;
+    // Each row as the view draws it.
+    PgMenuRowLook rowLook(const PgMenuEntry &entry, bool iconColumn) const;
     Q_INVOKABLE QColor menuBackground() const;
     Q_INVOKABLE QColor menuSeparator() const;
     // Runs the row's action on a later turn of the main loop, after the menu has closed.

@@ -4,9 +4,7 @@
 
 PgMenuRows::PgMenuRows(QObject *parent)
     : QObject(parent)
-    , m_rows(new ShListModel({"id", "title", "separator", "hasCheck", "checked", "checkSymbol", "checkColor",
-                              "showIcons", "iconSymbol", "iconOpacity", "iconColor", "titleColor"},
-                             "id", this))
+    , m_rows(new ShRowModel<PgMenuRowLook>(this))
 {
 }
 
@@ -44,10 +42,10 @@ QList<PgMenuEntry> PgMenuRows::fromJs(const QJSValue &entries)
     return list;
 }
 
-QList<QVariantMap> PgMenuRows::rowsFor(const PgLook &look, const QList<PgMenuEntry> &entries, bool icons)
+QList<PgMenuRowLook> PgMenuRows::rowsFor(const PgLook &look, const QList<PgMenuEntry> &entries, bool icons)
 {
     const bool column = PgLook::iconColumn(entries, icons);
-    QList<QVariantMap> rows;
+    QList<PgMenuRowLook> rows;
     for (const PgMenuEntry &e : entries)
         rows.append(look.rowLook(e, column));
     return rows;
@@ -55,5 +53,5 @@ QList<QVariantMap> PgMenuRows::rowsFor(const PgLook &look, const QList<PgMenuEnt
 
 void PgMenuRows::rebuild()
 {
-    m_rows->setRows(m_look ? rowsFor(*m_look, fromJs(m_entries), m_icons) : QList<QVariantMap>{});
+    m_rows->setRows(m_look ? rowsFor(*m_look, fromJs(m_entries), m_icons) : QList<PgMenuRowLook>{});
 }

@@ -4,7 +4,8 @@
 // their identity by id, so a changed check mark redraws only its row.
 
 #include "PgMenuEntry.h"
-#include "ShListModel.h"
+#include "PgLook.h"
+#include "ShRowModel.h"
 
 #include <QJSValue>
 #include <QList>
@@ -18,7 +19,7 @@ class PgMenuRows : public QObject
 {
     Q_OBJECT
     // The rows as drawn, made from the entries in the look; none until the look is set.
-    Q_PROPERTY(ShListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(ShRowModelBase *rows READ rows CONSTANT)
     QML_ELEMENT
     // Plain objects: {id, title, checked, separator, danger, action, glyph, tint}.
     Q_PROPERTY(QJSValue entries READ entries WRITE setEntries NOTIFY entriesChanged)
@@ -34,10 +35,10 @@ public:
     void setIcons(bool icons);
     PgLook *look() const { return m_look; }
     void setLook(PgLook *look);
-    ShListModel *rows() const { return m_rows; }
+    ShRowModel<PgMenuRowLook> *rows() const { return m_rows; }
 
     static QList<PgMenuEntry> fromJs(const QJSValue &entries);
-    static QList<QVariantMap> rowsFor(const PgLook &look, const QList<PgMenuEntry> &entries, bool icons);
+    static QList<PgMenuRowLook> rowsFor(const PgLook &look, const QList<PgMenuEntry> &entries, bool icons);
 
 signals:
     void entriesChanged();
@@ -50,5 +51,5 @@ private:
     QJSValue m_entries;
     bool m_icons = false;
     QPointer<PgLook> m_look;
-    ShListModel *m_rows;
+    ShRowModel<PgMenuRowLook> *m_rows;
 };

@@ -4,7 +4,7 @@
 
 PgMonthGrid::PgMonthGrid(QObject *parent)
     : QObject(parent)
-    , m_days(new ShListModel({"id", "year", "month", "date"}, "id", this))
+    , m_days(new ShRowModel<DayCell>(this))
 {
     rebuild();
 }
@@ -27,15 +27,12 @@ void PgMonthGrid::setCalM(int calM)
     emit shownChanged();
 }
 
-QList<QVariantMap> PgMonthGrid::rowsFor(int calY, int calM)
+QList<PgMonthGrid::DayCell> PgMonthGrid::rowsFor(int calY, int calM)
 {
-    QList<QVariantMap> rows;
+    QList<DayCell> rows;
     const QList<PgMonthK::Ymd> days = PgMonthK::gridDays(calY, calM);
     for (int i = 0; i < days.size(); ++i)
-        rows.append({{QStringLiteral("id"), i},
-                     {QStringLiteral("year"), days[i].y},
-                     {QStringLiteral("month"), days[i].m},
-                     {QStringLiteral("date"), days[i].d}});
+        rows.append({i, days[i].y, days[i].m, days[i].d});
     return rows;
 }
 

@@ -3,7 +3,7 @@
 // (date: the day of the month). The cells keep their ids across months, so turning the month
 // updates the shown cells in place instead of making new ones.
 
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -14,18 +14,32 @@ class PgMonthGrid : public QObject
     QML_ELEMENT
     Q_PROPERTY(int calY READ calY WRITE setCalY NOTIFY shownChanged)
     Q_PROPERTY(int calM READ calM WRITE setCalM NOTIFY shownChanged)
-    Q_PROPERTY(ShListModel *days READ days CONSTANT)
+    Q_PROPERTY(ShRowModelBase *days READ days CONSTANT)
 
 public:
+    // A cell, keyed by its place in the grid.
+    struct DayCell
+    {
+        enum Role { Id = Qt::UserRole, Year, Month, Date };
+        static constexpr const char *roles[] = {"id", "year", "month", "date"};
+        int id = 0;
+        int year = 0;
+        int month = 0;
+        int date = 0;
+        QString key() const { return QString::number(id); }
+        QVariant value(int role) const { return role == Id ? id : role == Year ? year : role == Month ? month : date; }
+        bool operator==(const DayCell &) const = default;
+    };
+
     explicit PgMonthGrid(QObject *parent = nullptr);
 
     int calY() const { return m_calY; }
     void setCalY(int calY);
     int calM() const { return m_calM; }
     void setCalM(int calM);
-    ShListModel *days() const { return m_days; }
+    ShRowModel<DayCell> *days() const { return m_days; }
 
-    static QList<QVariantMap> rowsFor(int calY, int calM);
+    static QList<DayCell> rowsFor(int calY, int calM);
 
 signals:
     void shownChanged();
@@ -35,5 +49,5 @@ private:
 
     int m_calY = 1970;
     int m_calM = 1;
-    ShListModel *m_days;
+    ShRowModel<DayCell> *m_days;
 };

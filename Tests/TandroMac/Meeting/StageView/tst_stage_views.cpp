@@ -9,7 +9,8 @@
 #include "RemoteTrackPublication.h"
 #include "RemoteVideoTrack.h"
 #include "SettingsStore.h"
-#include "ShListModel.h"
+#include "MtFloatReaction.h"
+#include "ShRowModel.h"
 #include "ShThemeState.h"
 #include "StageFixture.h"
 #include "TestEnv.h"
@@ -148,7 +149,7 @@ class TestStageViews : public QObject
     Q_OBJECT
 
     // The reaction chips the overlays show, as the meeting's reactions list them.
-    ShListModel m_floats{{"id", "emoji", "text"}, "id"};
+    ShRowModel<MtFloatReaction> m_floats;
     std::unique_ptr<QQuickView> m_view;
 
     QQuickItem *show(const QString &file, const QVariantMap &properties, QSize size = QSize(900, 600))
@@ -499,7 +500,7 @@ private slots:
                                    {"noticeShown", true},    {"noticeText", "Could not start video"},
                                    {"noticeKind", 2},
                                    {"floats", QVariant::fromValue<QObject *>(&m_floats)}};
-        m_floats.setRows({QVariantMap{{"id", 1}, {"emoji", "👍"}, {"text", "Ada"}}});
+        m_floats.setRows({MtFloatReaction{1, QStringLiteral("👍"), QStringLiteral("Ada"), {}}});
         const QVariantMap security{{"verified", true},  {"toggleShow", true},  {"toggleCan", false},
                                    {"recording", true}, {"roomPass", "x1"},    {"e2eeWanted", true},
                                    {"e2eeRunning", true}, {"e2eeLock", 1},     {"e2eeCode", "1234 5678 9012 3456"}};
@@ -676,7 +677,7 @@ private slots:
     void chipsKeepTheirViews()
     {
         auto chip = [](int id, const char *emoji) {
-            return QVariantMap{{"id", id}, {"emoji", QString::fromUtf8(emoji)}, {"text", "Ada"}};
+            return MtFloatReaction{id, QString::fromUtf8(emoji), QStringLiteral("Ada"), {}};
         };
         m_floats.setRows({chip(1, "A")});
         QQuickItem *root = show(QStringLiteral("MtStageOverlays.qml"), {{"floats", QVariant::fromValue<QObject *>(&m_floats)}});

@@ -4,7 +4,7 @@
 #include "MtB4.h"
 #include "MtViewGeom.h"
 #include "MtViewerInk.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 #include "ScPenSwatches.h"
 #include "ScViewerAnnotate.h"
 
@@ -31,12 +31,10 @@ using MtShared::kSt;
 
 namespace {
 
-QList<QVariantMap> stampRows()
+QList<MtViewerTools::StampRow> stampRows()
 {
     auto stamp = [](const char *name, const QString &glyph, const char *label) {
-        return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(name)},
-                           {QStringLiteral("glyph"), glyph},
-                           {QStringLiteral("name"), QString::fromLatin1(label)}};
+        return MtViewerTools::StampRow{QString::fromLatin1(name), glyph, QString::fromLatin1(label)};
     };
     return {
         stamp("check", QStringLiteral("\u2714"), "Check mark"), stamp("arrowstamp", QStringLiteral("\u2794"), "Arrow"),
@@ -49,9 +47,9 @@ QList<QVariantMap> stampRows()
 MtViewerTools::MtViewerTools(Host &host, QObject *parent)
     : QObject(parent)
     , m_host(host)
-    , m_palette(new ShListModel({"color", "name"}, "name", this))
-    , m_stamps(new ShListModel({"key", "glyph", "name"}, "key", this))
-    , m_menuRows(new ShListModel({"title", "checked", "action", "separator"}, "action", this))
+    , m_palette(new ShRowModel<ScPenSwatch>(this))
+    , m_stamps(new ShRowModel<StampRow>(this))
+    , m_menuRows(new ShRowModel<MenuRow>(this))
 {
     m_palette->setRows(scPenSwatches());
     m_stamps->setRows(stampRows());
@@ -247,14 +245,11 @@ QAbstractItemModel *MtViewerTools::menuRows() const
 void MtViewerTools::refreshMenu() const
 {
     auto row = [](const QString &title, bool checked, const QString &action, bool separator = false) {
-        return QVariantMap{{QStringLiteral("title"), title},
-                           {QStringLiteral("checked"), checked},
-                           {QStringLiteral("action"), action},
-                           {QStringLiteral("separator"), separator}};
+        return MenuRow{title, checked, action, separator};
     };
-    const QVariantMap separator = row({}, false, {}, true);
+    const MenuRow separator = row({}, false, {}, true);
     const double z = viewZoom();
-    QList<QVariantMap> rows;
+    QList<MenuRow> rows;
     for (const auto &[title, value] : {std::pair{"Fit to window", 0.0},
                                        {"50%", 0.5},
                                        {"100% (Original size)", 1.0},

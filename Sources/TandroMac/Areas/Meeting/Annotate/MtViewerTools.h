@@ -17,7 +17,8 @@
 #include <optional>
 
 class MtViewerInk;
-class ShListModel;
+template <typename Row> class ShRowModel;
+struct ScPenSwatch;
 struct MtB4;
 class QPainter;
 
@@ -164,6 +165,34 @@ public:
     // The state published with the tiles changed.
     void stateChanged() { emit changed(); }
 
+    // A stamp the viewer can place, and a line of the view menu.
+    struct StampRow
+    {
+        enum Role { Key = Qt::UserRole, Glyph, Name };
+        static constexpr const char *roles[] = {"key", "glyph", "name"};
+        QString id;
+        QString glyph;
+        QString name;
+        QString key() const { return id; }
+        QVariant value(int role) const { return role == Key ? id : role == Glyph ? glyph : name; }
+        bool operator==(const StampRow &) const = default;
+    };
+    struct MenuRow
+    {
+        enum Role { Title = Qt::UserRole, Checked, Action, Separator };
+        static constexpr const char *roles[] = {"title", "checked", "action", "separator"};
+        QString title;
+        bool checked = false;
+        QString action;
+        bool separator = false;
+        QString key() const { return action; }
+        QVariant value(int role) const
+        {
+            return role == Title ? QVariant(title) : role == Checked ? QVariant(checked) : role == Action ? QVariant(action) : separator;
+        }
+        bool operator==(const MenuRow &) const = default;
+    };
+
 signals:
     // What the tools show may have changed; m_propertySignals then emits the signals of the
     // properties that did.
@@ -188,9 +217,9 @@ private:
     void refreshMenu() const;
 
     Host &m_host;
-    ShListModel *m_palette;
-    ShListModel *m_stamps;
-    ShListModel *m_menuRows;
+    ShRowModel<ScPenSwatch> *m_palette;
+    ShRowModel<StampRow> *m_stamps;
+    ShRowModel<MenuRow> *m_menuRows;
     mutable bool m_menuAsked = false;
     QTimer m_echo;
     int m_turn = 0;

@@ -6,13 +6,23 @@
 
 #include <QColor>
 #include <QList>
-#include <QVariantMap>
+#include <QVariant>
 
-inline QList<QVariantMap> scPenSwatches()
+struct ScPenSwatch
 {
-    QList<QVariantMap> out;
+    enum Role { Color = Qt::UserRole, Name };
+    static constexpr const char *roles[] = {"color", "name"};
+    QColor color;
+    QString name;
+    QString key() const { return name; }
+    QVariant value(int role) const { return role == Color ? QVariant(color) : QVariant(name); }
+    bool operator==(const ScPenSwatch &) const = default;
+};
+
+inline QList<ScPenSwatch> scPenSwatches()
+{
+    QList<ScPenSwatch> out;
     for (const auto &[rgb, name] : TdxArt::kAnnotatePens)
-        out.append(QVariantMap{{QStringLiteral("color"), QColor::fromRgb(rgb)},
-                               {QStringLiteral("name"), QString::fromLatin1(name)}});
+        out.append({QColor::fromRgb(rgb), QString::fromLatin1(name)});
     return out;
 }

@@ -11,7 +11,6 @@
 
 #include "AppState.h"
 #include "SettingsStore.h"
-#include "ShListModel.h"
 #include "ShText.h"
 #include "TdxLog.h"
 
@@ -61,8 +60,7 @@ MeetingChat::MeetingChat(MtClock &clock, MeetingDataChannel &data, Host &host, S
     , m_host(host)
     , m_settings(settings)
     , m_state(state)
-    , m_model(new ShListModel({"id", "who", "text", "mine", "direct", "clock", "clientMsgId", "notSent", "failed"},
-                              "id", this))
+    , m_model(new ShRowModel<MtChatMessage>(this))
 {
 }
 
@@ -71,22 +69,20 @@ QAbstractListModel *MeetingChat::model() const
     return m_model;
 }
 
-void MeetingChat::publishChat()
+QVariant MtChatMessage::value(int role) const
 {
-    QList<QVariantMap> rows;
-    rows.reserve(m_chat.size());
-    for (const MtChatMessage &m : m_chat)
-        rows.append({{QStringLiteral("id"), m.id},
-                     {QStringLiteral("who"), m.who},
-                     {QStringLiteral("text"), m.text},
-                     {QStringLiteral("mine"), m.mine},
-                     {QStringLiteral("direct"), m.direct},
-                     {QStringLiteral("clock"), m.clock},
-                     {QStringLiteral("clientMsgId"), m.clientMsgId},
-                     {QStringLiteral("notSent"), m.notSent.value_or(QString())},
-                     {QStringLiteral("failed"), m.notSent.has_value()}});
-    m_model->setRows(std::move(rows));
-    emit messagesChanged();
+    switch (Role(role)) {
+    case Id: return id;
+    case Who: return who;
+    case Text: return text;
+    case Mine: return mine;
+    case Direct: return direct;
+    case Clock: return clock;
+    case ClientMsgId: return clientMsgId;
+    case NotSent: return notSent.value_or(QString());
+    case Failed: return notSent.has_value();
+    }
+    return {};
 }
 
 void MeetingChat::setPanel(MtPanel panel)
@@ -99,10 +95,10 @@ void MeetingChat::setPanel(MtPanel panel)
 
 void MeetingChat::showSample(const QList<MtChatMessage> &messages)
 {
-    m_chat = messages;
+    m_model->setRows(messages);
     m_msgSeq = int(messages.size());
     setUnread(0);
-    publishChat();
+    emit messagesChanged();
 }
 
 void MeetingChat::setUnread(int n)
@@ -124,10 +120,10 @@ void MeetingChat::setTo(const QString &id, const QString &name)
 
 void MeetingChat::clearLocal()
 {
-    if (m_chat.isEmpty())
+    if (m_model->count() == 0)
         return;
-    m_chat.clear();
-    publishChat();
+    m_model->setRows({});
+    emit messagesChanged();
 }
 
 void MeetingChat::clearTo()
@@ -225,12 +221,13 @@ QString MeetingChat::newClientMsgId()
 
 void MeetingChat::setChatNotSent(const QString &clientMsgId, const std::optional<QString> &reason)
 {
-    for (MtChatMessage &m : m_chat) {
-        if (m.clientMsgId == clientMsgId) {
-            if (m.notSent != reason) {
-                m.notSent = reason;
-                publishChat();
-            }
+    const QList<MtChatMessage> &lines = m_model->rows();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].clientMsgId == clientMsgId) {
+            MtChatMessage line = lines[i];
+            line.notSent = reason;
+            if (m_model->change(i, std::move(line)))
+                emit messagesChanged();
             return;
         }
     }
@@ -420,9 +417,9 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
     line.mine = mine;
     line.clock = clockText(m_clock.now());
     line.clientMsgId = clientMsgId;
-    m_chat.append(line);
-    while (m_chat.size() > kChatMax)
-        m_chat.removeFirst();
+    m_model->append(line);
+    while (m_model->count() > kChatMax)
+        m_model->remove(0);
     QString preview;
     if (!mine && m_settings.boolValue(QStringLiteral("meetings.chatPreviews"), true))
         preview = line.who + QStringLiteral(": ") + (text.size() > 80 ? text.left(80) + QStringLiteral("…") : text);
@@ -431,7 +428,7 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
         if (!preview.isEmpty())
             m_host.infoNotice(preview, 2500);
     }
-    publishChat();
+    emit messagesChanged();
     // The share bar counts lines even with the panel open: while sharing, the panel is out of sight.
     if (!mine)
         emit lineCame(preview);

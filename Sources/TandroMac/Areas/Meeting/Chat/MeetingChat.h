@@ -6,6 +6,7 @@
 #include "MtMeetingFacts.h"
 #include "MtMeetingValues.h"
 #include "MtSecurity.h"
+#include "ShRowModel.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>
@@ -22,7 +23,6 @@
 
 class MeetingDataChannel;
 class MtClock;
-class ShListModel;
 
 class SettingsStore;
 class AppState;
@@ -86,7 +86,7 @@ public:
     void peerLeft(const QString &identity);
 
     QAbstractListModel *model() const;
-    const QList<MtChatMessage> &messages() const { return m_chat; }
+    const QList<MtChatMessage> &messages() const { return m_model->rows(); }
     // The sample meeting's fixed messages, all read.
     void showSample(const QList<MtChatMessage> &messages);
     int unread() const { return m_unread; }
@@ -123,7 +123,6 @@ private:
         QString toName;
         bool done = false;
     };
-    void publishChat();
     void setUnread(int n);
     void setTo(const QString &id, const QString &name);
     void setSavedNote(bool on);
@@ -140,8 +139,7 @@ private:
     MtSecurity m_security;
     SettingsStore &m_settings;
     AppState &m_state;
-    QList<MtChatMessage> m_chat;
-    ShListModel *m_model = nullptr;
+    ShRowModel<MtChatMessage> *m_model = nullptr;
     int m_unread = 0;
     QString m_toId;
     QString m_toName;

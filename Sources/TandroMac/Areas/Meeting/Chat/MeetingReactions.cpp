@@ -10,7 +10,7 @@
 #include "MtSpoken.h"
 
 #include "SettingsStore.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -31,16 +31,9 @@ MeetingReactions::MeetingReactions(MeetingTiles &tiles, MeetingDataChannel &data
     , m_data(data)
     , m_host(host)
     , m_settings(settings)
-    , m_bubbles(new ShListModel({"id", "emoji", "text"}, "id", this))
+    , m_bubbles(new ShRowModel<MtFloatReaction>(this))
 {
-    connect(this, &MeetingReactions::floatsChanged, this, [this] {
-        QList<QVariantMap> rows;
-        rows.reserve(m_floats.size());
-        for (const MtFloatReaction &f : m_floats)
-            rows << QVariantMap{
-                {QStringLiteral("id"), f.id}, {QStringLiteral("emoji"), f.emoji}, {QStringLiteral("text"), f.text}};
-        m_bubbles->setRows(std::move(rows));
-    });
+    connect(this, &MeetingReactions::floatsChanged, this, [this] { m_bubbles->setRows(m_floats); });
 }
 
 QStringList MeetingReactions::handList() const

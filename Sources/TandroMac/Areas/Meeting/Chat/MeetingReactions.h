@@ -17,7 +17,7 @@
 class MeetingDataChannel;
 class MeetingTiles;
 class MtClock;
-class ShListModel;
+template <typename Row> class ShRowModel;
 
 class SettingsStore;
 
@@ -106,5 +106,5 @@ private:
     bool m_myHand = false;
     QList<MtFloatReaction> m_floats;
     int m_floatSeq = 0;
-    ShListModel *m_bubbles = nullptr;
+    ShRowModel<MtFloatReaction> *m_bubbles = nullptr;
 };

@@ -13,7 +13,7 @@
 #include "MtJson.h"
 #include "MtSounds.h"
 
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,6 +40,37 @@ using MtShared::hostSeat;
 
 } // namespace
 
+// A participant as the list shows them: the person, the words under the name and a raised hand.
+struct MeetingHostTools::PartRow
+{
+    enum Role { Identity = Qt::UserRole, Name, Label, MicOn, CamOn, Cohost, IsHost, IsMe, Sharing, Hand };
+    static constexpr const char *roles[] = {"identity", "name",   "label",   "micOn",   "camOn",
+                                            "cohost",   "isHost", "isMe",    "sharing", "hand"};
+
+    MtPersonRow person;
+    QString label;
+    bool hand = false;
+
+    QString key() const { return person.identity; }
+    QVariant value(int role) const
+    {
+        switch (Role(role)) {
+        case Identity: return person.identity;
+        case Name: return person.name;
+        case Label: return label;
+        case MicOn: return person.micOn;
+        case CamOn: return person.camOn;
+        case Cohost: return person.cohost;
+        case IsHost: return person.isHost;
+        case IsMe: return person.isMe;
+        case Sharing: return person.sharing;
+        case Hand: return hand;
+        }
+        return {};
+    }
+    bool operator==(const PartRow &) const = default;
+};
+
 MeetingHostTools::MeetingHostTools(Parts parts, MtClock &clock, Host &host, QObject *parent)
     : QObject(parent)
     , m_tiles(parts.tiles)
@@ -50,10 +81,13 @@ MeetingHostTools::MeetingHostTools(Parts parts, MtClock &clock, Host &host, QObj
     , m_clock(clock)
     , m_host(host)
 {
-    m_partModel =
-        new ShListModel({"identity", "name", "label", "micOn", "camOn", "cohost", "isHost", "isMe", "sharing", "hand"},
-                        "identity", this);
-    m_waiterModel = new ShListModel({"id", "name"}, "id", this);
+    m_partModel = new ShRowModel<PartRow>(this);
+    m_waiterModel = new ShRowModel<MtWaiter>(this);
+}
+
+const QList<MtWaiter> &MeetingHostTools::waiters() const
+{
+    return m_waiterModel->rows();
 }
 
 QObject *MeetingHostTools::partModel() const
@@ -126,18 +160,10 @@ QList<MtPersonRow> MeetingHostTools::rowsFromTiles() const
 void MeetingHostTools::publishParts()
 {
     const QSet<QString> &hands = m_reactions.hands();
-    QList<QVariantMap> rows;
+    QList<PartRow> rows;
+    rows.reserve(m_partRows.size());
     for (const MtPersonRow &r : m_partRows)
-        rows.append({{QStringLiteral("identity"), r.identity},
-                     {QStringLiteral("name"), r.name},
-                     {QStringLiteral("label"), partLabel(r)},
-                     {QStringLiteral("micOn"), r.micOn},
-                     {QStringLiteral("camOn"), r.camOn},
-                     {QStringLiteral("cohost"), r.cohost},
-                     {QStringLiteral("isHost"), r.isHost},
-                     {QStringLiteral("isMe"), r.isMe},
-                     {QStringLiteral("sharing"), r.sharing},
-                     {QStringLiteral("hand"), !r.isMe && hands.contains(r.identity)}});
+        rows.append({r, partLabel(r), !r.isMe && hands.contains(r.identity)});
     m_partModel->setRows(std::move(rows));
     emit partsChanged();
 }
@@ -403,12 +429,18 @@ void MeetingHostTools::onTearDown()
     m_hostWaitTimer.reset();
 }
 
-void MeetingHostTools::publishWaiters()
+void MeetingHostTools::setWaiters(QList<MtWaiter> list)
 {
-    QList<QVariantMap> rows;
-    for (const MtWaiter &w : m_waiters)
-        rows.append({{QStringLiteral("id"), w.id}, {QStringLiteral("name"), w.name}});
-    m_waiterModel->setRows(std::move(rows));
+    m_waiterModel->setRows(std::move(list));
+    emit waitersChanged();
+}
+
+void MeetingHostTools::dropWaiter(const QString &waitId)
+{
+    const int at = m_waiterModel->indexOfKey(waitId);
+    if (at < 0)
+        return;
+    m_waiterModel->remove(at);
     emit waitersChanged();
 }
 
@@ -427,10 +459,8 @@ void MeetingHostTools::pollWaiting()
         if (!self->m_host.inRoom())
             co_return;
         if (!r.ok) {
-            if (++self->m_hostWaitFails >= 3 && !self->m_waiters.isEmpty()) {
-                self->m_waiters.clear();
-                self->publishWaiters();
-            }
+            if (++self->m_hostWaitFails >= 3 && !self->waiters().isEmpty())
+                self->setWaiters({});
             co_return;
         }
         self->m_hostWaitFails = 0;
@@ -450,11 +480,11 @@ void MeetingHostTools::pollWaiting()
             list.append({id, name.isEmpty() ? QStringLiteral("Guest") : name});
         }
         QSet<QString> known;
-        for (const MtWaiter &w : self->m_waiters)
+        for (const MtWaiter &w : self->waiters())
             known.insert(w.id);
         if (std::any_of(list.begin(), list.end(), [&](const MtWaiter &w) { return !known.contains(w.id); }))
             self->m_host.playCue(MtSounds::Waiting);
-        if (list != self->m_waiters) {
+        if (list != self->waiters()) {
             // Told to the host before the list is replaced: who joined and who left.
             auto pairs = [](const QList<MtWaiter> &waiters) {
                 QList<QPair<QString, QString>> out;
@@ -462,9 +492,8 @@ void MeetingHostTools::pollWaiting()
                     out.append({w.id, w.name});
                 return out;
             };
-            self->m_host.windowPort()->a11yOnWaiting(pairs(self->m_waiters), pairs(list));
-            self->m_waiters = list;
-            self->publishWaiters();
+            self->m_host.windowPort()->a11yOnWaiting(pairs(self->waiters()), pairs(list));
+            self->setWaiters(std::move(list));
         }
     }(self, path);
 }
@@ -474,8 +503,7 @@ void MeetingHostTools::admit(const QString &waitId)
     if (waitId.isEmpty() || m_host.meetingId().isEmpty())
         return;
     noteAdmitted(1);
-    m_waiters.removeIf([&](const MtWaiter &w) { return w.id == waitId; });
-    publishWaiters();
+    dropWaiter(waitId);
     waitingPost({waitId}, QStringLiteral("admit"));
 }
 
@@ -483,30 +511,27 @@ void MeetingHostTools::deny(const QString &waitId)
 {
     if (waitId.isEmpty() || m_host.meetingId().isEmpty())
         return;
-    m_waiters.removeIf([&](const MtWaiter &w) { return w.id == waitId; });
-    publishWaiters();
+    dropWaiter(waitId);
     waitingPost({waitId}, QStringLiteral("deny"));
 }
 
 void MeetingHostTools::admitAll()
 {
-    if (m_waiters.isEmpty() || m_host.meetingId().isEmpty())
+    if (waiters().isEmpty() || m_host.meetingId().isEmpty())
         return;
     QStringList ids;
-    for (const MtWaiter &w : m_waiters)
+    for (const MtWaiter &w : waiters())
         ids.append(w.id);
     noteAdmitted(int(ids.size()));
-    m_waiters.clear();
-    publishWaiters();
+    setWaiters({});
     waitingPost(ids, QStringLiteral("admit"));
 }
 
 void MeetingHostTools::denyAll()
 {
-    if (m_waiters.isEmpty() || m_host.meetingId().isEmpty())
+    if (waiters().isEmpty() || m_host.meetingId().isEmpty())
         return;
-    m_waiters.clear();
-    publishWaiters();
+    setWaiters({});
     QPointer<MeetingHostTools> self(this);
     [](QPointer<MeetingHostTools> self, QString meetingId) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(

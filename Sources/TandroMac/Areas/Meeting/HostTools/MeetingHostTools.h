@@ -25,7 +25,7 @@ class MeetingLocalMedia;
 class MeetingReactions;
 class MeetingTiles;
 class MeetingWindowPort;
-class ShListModel;
+template <typename Row> class ShRowModel;
 
 class MeetingHostTools : public QObject
 {
@@ -115,7 +115,7 @@ public:
     Q_INVOKABLE void admitAll();
     // Turns everyone waiting away in one call: the way out of a flooded waiting room.
     Q_INVOKABLE void denyAll();
-    const QList<MtWaiter> &waiters() const { return m_waiters; }
+    const QList<MtWaiter> &waiters() const;
     QObject *waiterModel() const;
     // Admissions from the waiting list: joins within 30 s of the last one play the admitted cue.
     void noteAdmitted(int n = 1);
@@ -146,8 +146,11 @@ private:
     MtPersonRow myRow() const;
     QList<MtPersonRow> rowsFromTiles() const;
     bool sharing(const QString &identity) const;
+    struct PartRow;
     void publishParts();
-    void publishWaiters();
+    // The waiting list as the service last gave it, or less the ones let in or turned away.
+    void setWaiters(QList<MtWaiter> list);
+    void dropWaiter(const QString &waitId);
     void waitingPost(const QStringList &ids, const QString &action);
     void hostFlip(bool MtSecurity::*flag, const QString &action, const QString &key);
 
@@ -159,9 +162,8 @@ private:
     MtClock &m_clock;
     Host &m_host;
     QList<MtPersonRow> m_partRows;
-    ShListModel *m_partModel = nullptr;
-    QList<MtWaiter> m_waiters;
-    ShListModel *m_waiterModel = nullptr;
+    ShRowModel<PartRow> *m_partModel = nullptr;
+    ShRowModel<MtWaiter> *m_waiterModel = nullptr;
     bool m_partBusy = false;
     // Bumped by every refresh: an answer to an older one is stale.
     int m_partGen = 0;

@@ -5,7 +5,7 @@
 #include "InputMonitor.h"
 #include "Pasteboard.h"
 #include "SettingsStore.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 #include "TdxClock.h"
 #include "TdxJson.h"
 #include "TdxLog.h"
@@ -116,7 +116,7 @@ InputInjector::Button buttonOf(int b)
 RmHost::RmHost(MeetingBridge *bridge, const ScShareHubs &hubs, QObject *parent, std::unique_ptr<InputInjector> injector)
     : QObject(parent)
     , m_hubs(hubs)
-    , m_menu(new ShListModel({"kind", "text", "checked", "peerId", "key"}, "key", this))
+    , m_menu(new ShRowModel<RmMenuRow>(this))
     , m_wire(bridge)
     , m_injector(injector ? std::move(injector) : InputInjector::createDefault())
 {
@@ -425,14 +425,7 @@ QAbstractItemModel *RmHost::menu() const
 
 void RmHost::refreshMenu() const
 {
-    QList<QVariantMap> out;
-    for (const RmMenuRow &r : menuRows())
-        out.append(QVariantMap{{QStringLiteral("kind"), r.kind},
-                               {QStringLiteral("text"), r.text},
-                               {QStringLiteral("checked"), r.checked},
-                               {QStringLiteral("peerId"), r.peerId},
-                               {QStringLiteral("key"), QString::number(r.kind) + u'/' + r.peerId}});
-    m_menu->setRows(std::move(out));
+    m_menu->setRows(menuRows());
 }
 
 void RmHost::menuAction(int kind, bool checked, const QString &peerId, const QString &text)

@@ -26,7 +26,7 @@
 
 class InputInjector;
 class InputWatch;
-class ShListModel;
+template <typename Row> class ShRowModel;
 
 class RmHost : public QObject
 {
@@ -146,7 +146,7 @@ private:
     void refreshMenu() const;
 
     ScShareHubs m_hubs;
-    ShListModel *m_menu;
+    ShRowModel<RmMenuRow> *m_menu;
     mutable bool m_menuAsked = false;
     RmWire m_wire;
     std::unique_ptr<InputInjector> m_injector;

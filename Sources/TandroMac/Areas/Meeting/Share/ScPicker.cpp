@@ -6,7 +6,7 @@
 #include "MtVideoSource.h"
 
 #include "SettingsStore.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QJsonValue>
 
@@ -17,8 +17,8 @@ ScPicker::ScPicker(ScreenCapture &capture, ScShareState &state, SettingsStore &s
     , m_state(state)
     , m_settings(settings)
     , m_self(new MtVideoSource(this))
-    , m_screens(new ShListModel({"sourceId", "title"}, "sourceId", this))
-    , m_windows(new ShListModel({"sourceId", "title"}, "sourceId", this))
+    , m_screens(new ShRowModel<SourceRow>(this))
+    , m_windows(new ShRowModel<SourceRow>(this))
     , m_layout(canLayout ? std::clamp(layout, 0, 2) : 0)
     , m_canLayout(canLayout)
     , m_showOwn(m_settings.boolValue(QStringLiteral("share.showOwnWindows"), false))
@@ -70,11 +70,10 @@ QAbstractItemModel *ScPicker::windows() const
 
 void ScPicker::fillSections()
 {
-    QList<QVariantMap> screens;
-    QList<QVariantMap> windows;
+    QList<SourceRow> screens;
+    QList<SourceRow> windows;
     for (const ShareSource &s : m_sources)
-        (s.isWindow ? windows : screens)
-            .append(QVariantMap{{QStringLiteral("sourceId"), s.id}, {QStringLiteral("title"), s.title}});
+        (s.isWindow ? windows : screens).append({s.id, s.title});
     m_screens->setRows(std::move(screens));
     m_windows->setRows(std::move(windows));
 }

@@ -13,7 +13,7 @@
 
 class MtVideoSource;
 class ScShareState;
-class ShListModel;
+template <typename Row> class ShRowModel;
 class SettingsStore;
 namespace tandro::room {
 class VideoTrack;
@@ -155,14 +155,25 @@ signals:
     void raiseRequested();
 
 private:
+    // A screen or window of its section.
+    struct SourceRow
+    {
+        enum Role { SourceId = Qt::UserRole, Title };
+        static constexpr const char *roles[] = {"sourceId", "title"};
+        QString sourceId;
+        QString title;
+        QString key() const { return sourceId; }
+        QVariant value(int role) const { return role == SourceId ? sourceId : title; }
+        bool operator==(const SourceRow &) const = default;
+    };
     void fillSections();
 
     ScreenCapture &m_capture;
     ScShareState &m_state;
     SettingsStore &m_settings;
     MtVideoSource *m_self;
-    ShListModel *m_screens;
-    ShListModel *m_windows;
+    ShRowModel<SourceRow> *m_screens;
+    ShRowModel<SourceRow> *m_windows;
     QList<ShareSource> m_sources;
     QString m_picked;
     QString m_lastScreen;

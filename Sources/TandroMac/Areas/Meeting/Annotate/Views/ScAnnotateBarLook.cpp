@@ -4,7 +4,7 @@
 #include "ScAnnIcons.h"
 #include "ScAnnotator.h"
 #include "ScPenSwatches.h"
-#include "ShListModel.h"
+#include "ShRowModel.h"
 
 #include <QVariantMap>
 
@@ -14,13 +14,68 @@
 
 namespace {
 
-QList<QVariantMap> cellRows()
+// A cell of the bar, by its action; the panel it opens, if any.
+struct CellRow
+{
+    enum Role { Name = Qt::UserRole, Action, Panel, Unavailable };
+    static constexpr const char *roles[] = {"name", "action", "panel", "unavailable"};
+    QString name;
+    QString action;
+    QString panel;
+    QString unavailable;
+    QString key() const { return action; }
+    QVariant value(int role) const
+    {
+        return role == Name ? name : role == Action ? action : role == Panel ? panel : unavailable;
+    }
+    bool operator==(const CellRow &) const = default;
+};
+
+// A pen or shape, by its tool number.
+struct ToolRow
+{
+    enum Role { Tool = Qt::UserRole, Name };
+    static constexpr const char *roles[] = {"tool", "name"};
+    int tool = 0;
+    QString name;
+    QString key() const { return QString::number(tool); }
+    QVariant value(int role) const { return role == Tool ? QVariant(tool) : QVariant(name); }
+    bool operator==(const ToolRow &) const = default;
+};
+
+struct WidthRow
+{
+    enum Role { LineWidth = Qt::UserRole, Sample, Name };
+    static constexpr const char *roles[] = {"lineWidth", "sample", "name"};
+    double lineWidth = 0;
+    double sample = 0;
+    QString name;
+    QString key() const { return name; }
+    QVariant value(int role) const { return role == LineWidth ? QVariant(lineWidth) : role == Sample ? QVariant(sample) : QVariant(name); }
+    bool operator==(const WidthRow &) const = default;
+};
+
+// A stamp: its drawn icon, or its text where it has none.
+struct StampRow
+{
+    enum Role { Key = Qt::UserRole, Name, Icon, Text };
+    static constexpr const char *roles[] = {"key", "name", "icon", "text"};
+    QString id;
+    QString name;
+    QVariantList icon;
+    QString text;
+    QString key() const { return id; }
+    QVariant value(int role) const
+    {
+        return role == Key ? QVariant(id) : role == Name ? QVariant(name) : role == Icon ? QVariant(icon) : QVariant(text);
+    }
+    bool operator==(const StampRow &) const = default;
+};
+
+QList<CellRow> cellRows()
 {
     auto cell = [](const QString &name, const QString &action, const QString &panel = {}) {
-        return QVariantMap{{QStringLiteral("name"), name},
-                           {QStringLiteral("action"), action},
-                           {QStringLiteral("panel"), panel},
-                           {QStringLiteral("unavailable"), QString()}};
+        return CellRow{name, action, panel, QString()};
     };
     return {
         cell(QStringLiteral("Mouse"), QStringLiteral("mouse")),
@@ -42,29 +97,27 @@ QList<QVariantMap> cellRows()
     };
 }
 
-QVariantMap tool(int raw, const QString &name)
+ToolRow tool(int raw, const QString &name)
 {
-    return {{QStringLiteral("tool"), raw}, {QStringLiteral("name"), name}};
+    return {raw, name};
 }
 
-QList<QVariantMap> penRows()
+QList<ToolRow> penRows()
 {
     return {tool(1, QStringLiteral("Pen")), tool(15, QStringLiteral("Vanishing pen")),
             tool(5, QStringLiteral("Highlighter")), tool(22, QStringLiteral("Smart recognition pen"))};
 }
 
-QList<QVariantMap> widthRows()
+QList<WidthRow> widthRows()
 {
-    QList<QVariantMap> out;
+    QList<WidthRow> out;
     for (const auto &[w, sample] : {std::pair{2.0, 1.7}, {4.0, 2.6}, {6.0, 3.6}, {10.0, 4.8}})
-        out.append(QVariantMap{{QStringLiteral("lineWidth"), w},
-                               {QStringLiteral("sample"), sample},
-                               {QStringLiteral("name"), QStringLiteral("Line width %1").arg(int(w))}});
+        out.append({w, sample, QStringLiteral("Line width %1").arg(int(w))});
     return out;
 }
 
 // Row by row, four to a row.
-QList<QVariantMap> shapeRows()
+QList<ToolRow> shapeRows()
 {
     return {tool(6, QStringLiteral("Line")),
             tool(7, QStringLiteral("Rectangle")),
@@ -80,13 +133,10 @@ QList<QVariantMap> shapeRows()
             tool(21, QStringLiteral("Filled diamond"))};
 }
 
-QList<QVariantMap> stampRows()
+QList<StampRow> stampRows()
 {
     auto stamp = [](const QString &key, const QString &name, const QString &icon, const QString &text = {}) {
-        return QVariantMap{{QStringLiteral("key"), key},
-                           {QStringLiteral("name"), name},
-                           {QStringLiteral("icon"), icon.isEmpty() ? QVariantList() : ScAnnotateBarLook::icon(icon)},
-                           {QStringLiteral("text"), text}};
+        return StampRow{key, name, icon.isEmpty() ? QVariantList() : ScAnnotateBarLook::icon(icon), text};
     };
     return {stamp(QStringLiteral("\u2714"), QStringLiteral("Check mark"), QStringLiteral("stampCheck")),
             stamp(QStringLiteral("\u2794"), QStringLiteral("Arrow"), QStringLiteral("stampArrow")),
@@ -97,9 +147,9 @@ QList<QVariantMap> stampRows()
             stamp(QStringLiteral("!"), QStringLiteral("Exclamation mark"), {}, QStringLiteral("!"))};
 }
 
-ShListModel *table(QList<QByteArray> roles, QByteArray key, QList<QVariantMap> rows, QObject *parent)
+template <typename Row> QAbstractItemModel *table(QList<Row> rows, QObject *parent)
 {
-    auto *model = new ShListModel(std::move(roles), std::move(key), parent);
+    auto *model = new ShRowModel<Row>(parent);
     model->setRows(std::move(rows));
     return model;
 }
@@ -108,12 +158,12 @@ ShListModel *table(QList<QByteArray> roles, QByteArray key, QList<QVariantMap> r
 
 ScAnnotateBarLook::ScAnnotateBarLook(QObject *parent)
     : QObject(parent)
-    , m_cells(table({"name", "action", "panel", "unavailable"}, "action", cellRows(), this))
-    , m_pens(table({"tool", "name"}, "tool", penRows(), this))
-    , m_widths(table({"lineWidth", "sample", "name"}, "name", widthRows(), this))
-    , m_shapes(table({"tool", "name"}, "tool", shapeRows(), this))
-    , m_swatches(table({"color", "name"}, "name", scPenSwatches(), this))
-    , m_stamps(table({"key", "name", "icon", "text"}, "key", stampRows(), this))
+    , m_cells(table(cellRows(), this))
+    , m_pens(table(penRows(), this))
+    , m_widths(table(widthRows(), this))
+    , m_shapes(table(shapeRows(), this))
+    , m_swatches(table(scPenSwatches(), this))
+    , m_stamps(table(stampRows(), this))
 {
 }
 

@@ -11,7 +11,6 @@
 #include <QQmlEngine>
 #include <QVariantList>
 
-class ShListModel;
 
 class ScAnnotateBarLook : public QObject
 {
@@ -65,8 +64,8 @@ public:
     Q_INVOKABLE static int pitch(double screenLength);
 
 private:
-    ShListModel *m_cells, *m_pens, *m_widths;
-    ShListModel *m_shapes, *m_swatches, *m_stamps;
+    QAbstractItemModel *m_cells, *m_pens, *m_widths;
+    QAbstractItemModel *m_shapes, *m_swatches, *m_stamps;
     QColor m_background = TdxRoles::mtToolbar();
     QColor m_border = TdxRoles::annBarEdge();
     QColor m_highlight = TdxRoles::annBarLit();
