@@ -48,6 +48,8 @@ public:
     virtual void trackSubscribed(RoomClient &, RemoteParticipant &, RemoteTrackPublication &, Track &) {}
     virtual void trackUnsubscribed(RoomClient &, RemoteParticipant &, RemoteTrackPublication &) {}
     virtual void trackMutedDidChange(RoomClient &, Participant &, TrackPublication &, bool) {}
+    // The server muted one of this client's tracks (a host asked it to); told after the mute.
+    virtual void localTrackMutedByServer(RoomClient &, LocalParticipant &, LocalTrackPublication &) {}
     // No sender: the server sent it.
     virtual void dataReceived(RoomClient &, RemoteParticipant *, const QByteArray &, const QString &, EncryptionType) {}
     virtual void trackEncryptionStateDidChange(RoomClient &, Participant &, TrackPublication &, CryptorState) {}

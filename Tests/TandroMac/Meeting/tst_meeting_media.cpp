@@ -908,6 +908,25 @@ private slots:
         QVERIFY(!tileOf(*bea->session, MtTileModel::kSelfId)->hasVideo);
         bea->session->localMedia()->toggleMic();
         QTRY_VERIFY(tileOf(*host->session, beaId)->micOn);
+        // Bea's camera comes back: of the host's gallery only Bea's row changes.
+        QAbstractItemModel *gallery = host->session->tilesFeature()->model();
+        QCOMPARE(host->session->tilesFeature()->tileList().at(2).id, beaId);
+        QList<int> touched;
+        QObject watch;
+        connect(gallery, &QAbstractItemModel::dataChanged, &watch,
+                [&](const QModelIndex &from, const QModelIndex &to) {
+                    for (int r = from.row(); r <= to.row(); ++r)
+                        touched.append(r);
+                });
+        QSignalSpy inserted(gallery, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(gallery, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(gallery, &QAbstractItemModel::rowsMoved);
+        QSignalSpy reset(gallery, &QAbstractItemModel::modelReset);
+        bea->session->localMedia()->toggleCam();
+        QTRY_VERIFY(tileOf(*host->session, beaId)->hasVideo);
+        QVERIFY(!touched.isEmpty());
+        QCOMPARE(QSet<int>(touched.begin(), touched.end()), QSet<int>{2});
+        QCOMPARE(inserted.count() + removed.count() + moved.count() + reset.count(), 0);
         // A muted speaker's own loud tone does not make the own tile speak.
         ada->session->localMedia()->toggleMic();
         QTRY_VERIFY(!ada->session->localMedia()->micBusy());

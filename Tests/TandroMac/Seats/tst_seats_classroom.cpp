@@ -101,6 +101,35 @@ class TestSeatsClassroom : public SeatClassTest
                                 .arg(studentSends())));
     }
 
+    // The student turns the microphone off from the bar: the teacher's list follows, and the
+    // student's window never says the host did it. Turned on again after.
+    void checkOwnMuteIsNoHostMute(const QString &row)
+    {
+        const QString notice = QStringLiteral("The host muted your audio");
+        SEAT_DO(*m_student, waitSeesNot(notice, 10000));
+        const QImage live = studentMicMark(row);
+        QVERIFY(!live.isNull());
+        SEAT_DO(*m_student, click(QStringLiteral("tool:audio")));
+        SEAT_DO(*m_student, waitTip(QStringLiteral("tool:audio"), QStringLiteral("Unmute my audio")));
+        // The student's own room events come before the teacher's list changes: the notice is
+        // looked for all along until then.
+        bool told = false;
+        QImage muted;
+        const bool marked = TestEnv::waitFor(
+            [&] {
+                told = told || m_student->drawnTexts().contains(notice);
+                muted = studentMicMark(row);
+                return !muted.isNull() && Seat::pixelsApart(muted, live) > 12;
+            },
+            15000);
+        QVERIFY2(marked, qPrintable(QStringLiteral("the student's own mute does not reach the teacher's list") +
+                                    m_teacher->grab(QStringLiteral("own-mute-mark"))));
+        QVERIFY2(!told, qPrintable(QStringLiteral("the student's own mute was shown as the host's") +
+                                   m_student->grab(QStringLiteral("own-mute-notice"))));
+        SEAT_DO(*m_student, click(QStringLiteral("tool:audio")));
+        SEAT_DO(*m_student, waitTip(QStringLiteral("tool:audio"), QStringLiteral("Mute my audio")));
+    }
+
     bool teacherStartsClass() { return SeatClass::startClass(*m_teacher); }
 
     // Pixels of an emoji's colours in the area: white and grey letters and the chip's dark
@@ -242,7 +271,8 @@ private slots:
         SEAT_DO(*m_student, waitSees(QStringLiteral("Participants (2)")));
     }
 
-    // The teacher mutes the student from the student's row in the participants list.
+    // The teacher mutes the student from the student's row in the participants list; the
+    // student's own mute after is not told as the host's.
     void teacherMutesOneStudent()
     {
         if (!inClass())
@@ -257,6 +287,7 @@ private slots:
         SEAT_DO(*m_teacher, click(QStringLiteral("partMore"), 15000, row));
         SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Mute")));
         checkStudentMuted(row, unmuted);
+        checkOwnMuteIsNoHostMute(row);
     }
 
     // Mute all, confirmed in its dialog, mutes the student too.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -26,6 +27,7 @@ constexpr QRgb kStudentCamera = 0x2080E0;
 const QString kTeacher = QString::fromLatin1(SeatClass::kTeacherName);
 const QString kStudent = QStringLiteral("Sam Student");
 const QString kAwayCard = QStringLiteral("The meeting server went away. Reconnecting…");
+const QString kHostMuted = QStringLiteral("The host muted your audio");
 // How long the room server stays down.
 constexpr int kDownMs = 12000;
 
@@ -153,6 +155,9 @@ private slots:
         const QString hand = QStringLiteral("✋ ") + kStudent;
         SEAT_DO(*m_teacher, waitSees(hand));
 
+        // The student's microphone is live when the server goes.
+        SEAT_DO(*m_student, waitTip(QStringLiteral("tool:audio"), QStringLiteral("Mute my audio")));
+
         QElapsedTimer down;
         down.start();
         QVERIFY2(m_world->stopRoom(), qPrintable(m_world->error()));
@@ -166,11 +171,27 @@ private slots:
                  "the teacher's meeting ended while the server was down");
         QVERIFY2(m_world->startRoomAgain(), qPrintable(m_world->error()));
 
-        // Both come back on their own, and each shows the other's video again.
+        // Both come back on their own, and each shows the other's video again. The student's
+        // microphone comes back with the rest: no host muted it, and the student's window, watched
+        // until it draws the teacher's video, never says one did.
+        bool told = false;
+        const auto watched = [&](const std::function<bool()> &until, int timeoutMs) {
+            return TestEnv::waitFor(
+                [&] {
+                    told = told || m_student->drawnTexts().contains(kHostMuted);
+                    return until();
+                },
+                timeoutMs);
+        };
+        QVERIFY2(watched([&] { return !m_student->drawnTexts().contains(kAwayCard); }, 45000),
+                 qPrintable(m_student->grab(QStringLiteral("away"))));
+        QVERIFY2(watched([&] { return videoOf(*m_student, kTeacher, kTeacherCamera) > 0.2; }, 30000) ||
+                     showsVideo(*m_student, kTeacher, kTeacherCamera, 0, &why),
+                 qPrintable(why + m_world->logs()));
+        QVERIFY2(!told, qPrintable(QStringLiteral("the student was told the host muted them after the rejoin") +
+                                   m_student->grab(QStringLiteral("host-muted"))));
         SEAT_DO(*m_teacher, waitSeesNot(kAwayCard, 45000));
-        SEAT_DO(*m_student, waitSeesNot(kAwayCard, 45000));
         QVERIFY2(showsVideo(*m_teacher, kStudent, kStudentCamera, 30000, &why), qPrintable(why + m_world->logs()));
-        QVERIFY2(showsVideo(*m_student, kTeacher, kTeacherCamera, 30000, &why), qPrintable(why + m_world->logs()));
         // The raised hand is in the teacher's list again, and the recording goes on for all.
         SEAT_DO(*m_teacher, waitSees(hand));
         SEAT_DO(*m_student, waitSees(QStringLiteral("REC")));

@@ -532,18 +532,22 @@ void MeetingLocalMedia::syncLocalAv()
     tandro::room::LocalParticipant &me = m_host.room()->localParticipant();
     if (!m_micBusy && !m_audioLeft) {
         const bool live = me.isMicrophoneEnabled() && !m_host.soundMic().softMuted() && !m_host.soundMic().guarding();
-        if (live != m_micOn) {
-            if (m_micOn && !live && !m_host.isHost() && !m_host.pttActive()) {
-                const QString text = QStringLiteral("The host muted your audio");
-                m_host.a11yAnnounce(QStringLiteral("mutedByHost"), text, false);
-                // Seen as well as heard: the Audio button alone does not say who turned it off.
-                m_host.noticeFor(text, 4000);
-            }
+        if (live != m_micOn)
             setMicOn(live);
-        }
     }
     if (!m_busyAv && me.isCameraEnabled() != m_camOn)
         setCamOn(me.isCameraEnabled());
+}
+
+void MeetingLocalMedia::mutedByServer(tandro::room::TrackSource source)
+{
+    syncLocalAv();
+    if (source != tandro::room::TrackSource::Microphone || m_host.isHost())
+        return;
+    const QString text = QStringLiteral("The host muted your audio");
+    m_host.a11yAnnounce(QStringLiteral("mutedByHost"), text, false);
+    // Seen as well as heard: the Audio button alone does not say who turned it off.
+    m_host.noticeFor(text, 4000);
 }
 
 void MeetingLocalMedia::onCameraPicked()

@@ -130,6 +130,8 @@ public:
     static QString notAllowedText(MtRun::Media media);
     // The room's own state wins once the buttons settle.
     void syncLocalAv();
+    // The room's server muted one of the own tracks: the host did.
+    void mutedByServer(tandro::room::TrackSource source);
     void leaveAudioAgain();
 
 signals:

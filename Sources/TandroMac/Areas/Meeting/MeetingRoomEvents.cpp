@@ -33,23 +33,31 @@ void MeetingSession::handle(const MtRoomEvent &event)
     if (!m_d->mtPhase.is(MtPhase::Kind::Room))
         return;
     switch (event.kind) {
-    case K::Joined:
-        if (event.identity.startsWith(QLatin1String("EG_")))
-            return;
-        if (m_d->isHost && event.identity.startsWith(QLatin1String("host-")) &&
-            event.identity.endsWith(QLatin1String("-native")))
-            return;
-        TdxLog::line(QStringLiteral("meeting: ") +
-                     (event.name.isEmpty() ? QStringLiteral("a participant") : event.name) + QStringLiteral(" joined"));
-        m_d->roomInfo->joinLeaveSound(event.identity, true);
-        m_d->recorder->peerJoined(event.identity);
-        // A peer that comes (back) learns this seat's hand, which it only hears as data.
-        m_d->reactions->announceHand({event.identity});
+    case K::Joined: {
+        // A recorder, or the host's own other seat, comes unannounced.
+        const bool unseen = event.identity.startsWith(QLatin1String("EG_")) ||
+                            (m_d->isHost && event.identity.startsWith(QLatin1String("host-")) &&
+                             event.identity.endsWith(QLatin1String("-native")));
+        if (!unseen) {
+            TdxLog::line(QStringLiteral("meeting: ") +
+                         (event.name.isEmpty() ? QStringLiteral("a participant") : event.name) +
+                         QStringLiteral(" joined"));
+            m_d->roomInfo->joinLeaveSound(event.identity, true);
+            m_d->recorder->peerJoined(event.identity);
+            // A peer that comes (back) learns this seat's hand, which it only hears as data.
+            m_d->reactions->announceHand({event.identity});
+        }
+        m_d->tileFeature->refreshTile(event.identity);
+        m_d->encryption->onRoomChanged();
+        m_d->hostTools->refreshParticipants();
         break;
+    }
     case K::Left:
         m_d->encryption->onParticipantLeft(event.identity);
         m_d->reactions->peerLeft(event.identity);
         m_d->chatFeature->peerLeft(event.identity);
+        m_d->tileFeature->rebuildTiles();
+        m_d->encryption->onRoomChanged();
         m_d->hostTools->refreshParticipants();
         m_d->recorder->peerLeft(event.identity);
         if (!event.identity.startsWith(QLatin1String("EG_")))
@@ -62,25 +70,56 @@ void MeetingSession::handle(const MtRoomEvent &event)
         onRoomInfo(event.flag);
         m_d->encryption->onRoomChanged();
         break;
-    case K::Changed:
-        m_d->localMedia->syncLocalAv();
-        m_d->localMedia->attachVideoFx();
-        m_d->tileFeature->rebuildTiles();
-        if (m_d->localMedia->audioLeft())
-            m_d->localMedia->leaveAudioAgain();
+    case K::Renamed:
+        // The own tile and row follow the name the others now see.
+        if (event.local && !event.name.isEmpty() && event.name != selfName()) {
+            m_d->set(m_d->roomName, event.name, &MeetingSession::whoWhereChanged);
+            TdxLog::line(QStringLiteral("meeting: the room renamed this participant"));
+        }
+        m_d->tileFeature->refreshTile(event.identity);
+        m_d->encryption->onRoomChanged();
+        m_d->hostTools->refreshParticipants();
+        break;
+    case K::MetadataChanged:
+    case K::PermissionsChanged:
         m_d->encryption->onRoomChanged();
         m_d->hostTools->refreshParticipants();
         break;
     case K::Quality:
-        m_d->tileFeature->rebuildTiles();
+        m_d->tileFeature->refreshTile(event.identity);
         break;
-    case K::SelfRenamed:
-        // The own tile and row follow the name the others now see; the Changed event that
-        // follows redraws them.
-        if (!event.name.isEmpty() && event.name != selfName()) {
-            m_d->set(m_d->roomName, event.name, &MeetingSession::whoWhereChanged);
-            TdxLog::line(QStringLiteral("meeting: the room renamed this participant"));
+    case K::TrackPublished:
+    case K::TrackUnpublished:
+        if (event.local) {
+            m_d->localMedia->syncLocalAv();
+            if (event.track.source == tandro::room::TrackSource::Camera)
+                m_d->localMedia->attachVideoFx();
         }
+        m_d->tileFeature->refreshTile(event.identity);
+        m_d->encryption->onRoomChanged();
+        m_d->hostTools->refreshParticipants();
+        break;
+    case K::TrackSubscribed:
+        m_d->tileFeature->refreshTile(event.identity);
+        // A voice that comes while computer audio is left stays silent.
+        if (event.track.kind == tandro::room::TrackKind::Audio && m_d->localMedia->audioLeft())
+            m_d->localMedia->leaveAudioAgain();
+        m_d->encryption->onRoomChanged();
+        break;
+    case K::TrackUnsubscribed:
+        m_d->tileFeature->refreshTile(event.identity);
+        m_d->encryption->onRoomChanged();
+        break;
+    case K::TrackMuted:
+        if (event.local)
+            m_d->localMedia->syncLocalAv();
+        m_d->tileFeature->refreshTile(event.identity);
+        m_d->hostTools->refreshParticipants();
+        break;
+    case K::MutedByServer:
+        m_d->localMedia->mutedByServer(event.track.source);
+        m_d->tileFeature->refreshTile(event.identity);
+        m_d->hostTools->refreshParticipants();
         break;
     case K::Data:
         m_d->dataChannel->onDataPacket(event.payload, event.topic, event.sender, event.name);
@@ -115,7 +154,7 @@ void MeetingSession::handle(const MtRoomEvent &event)
     case K::Cryptor:
         m_d->encryption->cryptorState(event.identity, event.state);
         break;
-    default:
+    case K::Disconnected:
         break;
     }
 }

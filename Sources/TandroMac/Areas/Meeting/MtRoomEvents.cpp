@@ -1,7 +1,9 @@
 #include "MtRoomEvents.h"
 
 #include "LocalParticipant.h"
+#include "LocalTrackPublication.h"
 #include "RemoteParticipant.h"
+#include "RemoteTrackPublication.h"
 #include "RoomClient.h"
 
 using namespace tandro::room;
@@ -16,9 +18,25 @@ void MtRoomEvents::emitEvent(MtRoomEvent event)
         QMetaObject::invokeMethod(this, &MtRoomEvents::ready, Qt::QueuedConnection);
 }
 
-void MtRoomEvents::changed()
+void MtRoomEvents::about(MtRoomEvent::Kind kind, RoomClient &room, Participant &p)
 {
-    emitEvent(MtRoomEvent::of(MtRoomEvent::Kind::Changed));
+    MtRoomEvent e = MtRoomEvent::of(kind);
+    e.identity = p.identity();
+    e.name = p.name();
+    e.local = &p == &room.localParticipant();
+    emitEvent(std::move(e));
+}
+
+void MtRoomEvents::aboutTrack(MtRoomEvent::Kind kind, RoomClient &room, Participant &p, TrackPublication &pub,
+                              bool flag)
+{
+    MtRoomEvent e = MtRoomEvent::of(kind);
+    e.identity = p.identity();
+    e.name = p.name();
+    e.local = &p == &room.localParticipant();
+    e.track = {pub.sid(), pub.source(), pub.kind()};
+    e.flag = flag;
+    emitEvent(std::move(e));
 }
 
 void MtRoomEvents::roomIsReconnecting(RoomClient &room)
@@ -54,7 +72,6 @@ void MtRoomEvents::participantDidConnect(RoomClient &, RemoteParticipant &p)
     e.identity = p.identity();
     e.name = p.name();
     emitEvent(std::move(e));
-    changed();
 }
 
 void MtRoomEvents::participantDidDisconnect(RoomClient &, RemoteParticipant &p)
@@ -63,7 +80,6 @@ void MtRoomEvents::participantDidDisconnect(RoomClient &, RemoteParticipant &p)
     e.identity = p.identity();
     e.name = p.name();
     emitEvent(std::move(e));
-    changed();
 }
 
 void MtRoomEvents::activeSpeakersDidChange(RoomClient &, const std::vector<Participant *> &speakers)
@@ -78,54 +94,62 @@ void MtRoomEvents::activeSpeakersDidChange(RoomClient &, const std::vector<Parti
 
 void MtRoomEvents::participantNameDidChange(RoomClient &room, Participant &p)
 {
-    if (&p == &room.localParticipant()) {
-        MtRoomEvent e = MtRoomEvent::of(MtRoomEvent::Kind::SelfRenamed);
-        e.name = p.name();
-        emitEvent(std::move(e));
-    }
-    changed();
-}
-void MtRoomEvents::participantMetadataDidChange(RoomClient &, Participant &)
-{
-    changed();
-}
-void MtRoomEvents::participantPermissionsDidChange(RoomClient &, Participant &)
-{
-    changed();
+    about(MtRoomEvent::Kind::Renamed, room, p);
 }
 
-void MtRoomEvents::participantConnectionQualityDidChange(RoomClient &, Participant &)
+void MtRoomEvents::participantMetadataDidChange(RoomClient &room, Participant &p)
 {
-    emitEvent(MtRoomEvent::of(MtRoomEvent::Kind::Quality));
+    about(MtRoomEvent::Kind::MetadataChanged, room, p);
 }
 
-void MtRoomEvents::localTrackPublished(RoomClient &, LocalParticipant &, LocalTrackPublication &)
+void MtRoomEvents::participantPermissionsDidChange(RoomClient &room, Participant &p)
 {
-    changed();
+    about(MtRoomEvent::Kind::PermissionsChanged, room, p);
 }
-void MtRoomEvents::localTrackUnpublished(RoomClient &, LocalParticipant &, LocalTrackPublication &)
+
+void MtRoomEvents::participantConnectionQualityDidChange(RoomClient &room, Participant &p)
 {
-    changed();
+    about(MtRoomEvent::Kind::Quality, room, p);
 }
-void MtRoomEvents::remoteTrackPublished(RoomClient &, RemoteParticipant &, RemoteTrackPublication &)
+
+void MtRoomEvents::localTrackPublished(RoomClient &room, LocalParticipant &p, LocalTrackPublication &pub)
 {
-    changed();
+    aboutTrack(MtRoomEvent::Kind::TrackPublished, room, p, pub);
 }
-void MtRoomEvents::remoteTrackUnpublished(RoomClient &, RemoteParticipant &, RemoteTrackPublication &)
+
+void MtRoomEvents::localTrackUnpublished(RoomClient &room, LocalParticipant &p, LocalTrackPublication &pub)
 {
-    changed();
+    aboutTrack(MtRoomEvent::Kind::TrackUnpublished, room, p, pub);
 }
-void MtRoomEvents::trackSubscribed(RoomClient &, RemoteParticipant &, RemoteTrackPublication &, Track &)
+
+void MtRoomEvents::remoteTrackPublished(RoomClient &room, RemoteParticipant &p, RemoteTrackPublication &pub)
 {
-    changed();
+    aboutTrack(MtRoomEvent::Kind::TrackPublished, room, p, pub);
 }
-void MtRoomEvents::trackUnsubscribed(RoomClient &, RemoteParticipant &, RemoteTrackPublication &)
+
+void MtRoomEvents::remoteTrackUnpublished(RoomClient &room, RemoteParticipant &p, RemoteTrackPublication &pub)
 {
-    changed();
+    aboutTrack(MtRoomEvent::Kind::TrackUnpublished, room, p, pub);
 }
-void MtRoomEvents::trackMutedDidChange(RoomClient &, Participant &, TrackPublication &, bool)
+
+void MtRoomEvents::trackSubscribed(RoomClient &room, RemoteParticipant &p, RemoteTrackPublication &pub, Track &)
 {
-    changed();
+    aboutTrack(MtRoomEvent::Kind::TrackSubscribed, room, p, pub);
+}
+
+void MtRoomEvents::trackUnsubscribed(RoomClient &room, RemoteParticipant &p, RemoteTrackPublication &pub)
+{
+    aboutTrack(MtRoomEvent::Kind::TrackUnsubscribed, room, p, pub);
+}
+
+void MtRoomEvents::trackMutedDidChange(RoomClient &room, Participant &p, TrackPublication &pub, bool muted)
+{
+    aboutTrack(MtRoomEvent::Kind::TrackMuted, room, p, pub, muted);
+}
+
+void MtRoomEvents::localTrackMutedByServer(RoomClient &room, LocalParticipant &p, LocalTrackPublication &pub)
+{
+    aboutTrack(MtRoomEvent::Kind::MutedByServer, room, p, pub, true);
 }
 
 void MtRoomEvents::dataReceived(RoomClient &, RemoteParticipant *sender, const QByteArray &payload,

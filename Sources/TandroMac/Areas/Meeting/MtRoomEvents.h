@@ -51,6 +51,8 @@ public:
                            tandro::room::RemoteTrackPublication &) override;
     void trackMutedDidChange(tandro::room::RoomClient &, tandro::room::Participant &, tandro::room::TrackPublication &,
                              bool) override;
+    void localTrackMutedByServer(tandro::room::RoomClient &, tandro::room::LocalParticipant &,
+                                 tandro::room::LocalTrackPublication &) override;
     void dataReceived(tandro::room::RoomClient &, tandro::room::RemoteParticipant *sender, const QByteArray &payload,
                       const QString &topic, tandro::room::EncryptionType) override;
     void trackEncryptionStateDidChange(tandro::room::RoomClient &, tandro::room::Participant &participant,
@@ -62,7 +64,10 @@ signals:
 
 private:
     void emitEvent(MtRoomEvent event);
-    void changed();
+    // An event about one participant, or one of its tracks.
+    void about(MtRoomEvent::Kind kind, tandro::room::RoomClient &room, tandro::room::Participant &p);
+    void aboutTrack(MtRoomEvent::Kind kind, tandro::room::RoomClient &room, tandro::room::Participant &p,
+                    tandro::room::TrackPublication &pub, bool flag = false);
 
     std::deque<MtRoomEvent> m_queue;
     bool m_finished = false;

@@ -347,6 +347,8 @@ void LiveKitRoom::applyServerMute(const ::livekit::MuteTrackRequest &request)
         return;
     // Completes at once: the flag, the track and the signal change before it returns.
     static_cast<void>(pub->mute());
+    if (pub->isMuted())
+        tellDelegates([&](RoomDelegate &d) { d.localTrackMutedByServer(*this, *m_local, *pub); });
 }
 
 void LiveKitRoom::applyRoom(const ::livekit::Room &room, bool announce)

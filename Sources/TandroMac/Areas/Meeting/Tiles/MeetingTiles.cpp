@@ -326,6 +326,96 @@ MtTileModel MeetingTiles::selfTile() const
     return t;
 }
 
+bool MeetingTiles::onStage(const tandro::room::RemoteParticipant &p) const
+{
+    const QString identity = p.identity();
+    if (identity.isEmpty() || identity.startsWith(QLatin1String("EG_")) || p.kind() == ParticipantKind::Egress)
+        return false;
+    return !(m_host.isHost() && hostSeat(identity));
+}
+
+MtTileModel MeetingTiles::cameraTile(const tandro::room::RemoteParticipant &p) const
+{
+    const QString identity = p.identity();
+    MtTileModel cam;
+    cam.id = identity;
+    cam.identity = identity;
+    cam.name = p.name().isEmpty() ? identity : p.name();
+    const auto mic = p.firstPublication(tandro::room::TrackSource::Microphone);
+    cam.micOn = mic && !mic->isMuted();
+    const auto camPub = p.firstCameraPublication();
+    cam.track = videoOf(camPub);
+    cam.hasVideo = cam.track != nullptr;
+    cam.aspect = aspectOf(cam.track, camPub);
+    cam.speaking = m_activeSpeakers.contains(identity);
+    cam.quality = MtTiles::qualityLevel(p.connectionQuality());
+    return cam;
+}
+
+std::optional<MtTileModel> MeetingTiles::shareTile(const tandro::room::RemoteParticipant &p) const
+{
+    const auto screenPub = p.firstScreenSharePublication();
+    const auto screen = screenPub ? std::dynamic_pointer_cast<tandro::room::VideoTrack>(screenPub->track()) : nullptr;
+    if (!screen)
+        return std::nullopt;
+    const QString identity = p.identity();
+    MtTileModel share;
+    share.id = identity + MtTileModel::kScreenSuffix;
+    share.identity = identity;
+    share.name = (p.name().isEmpty() ? identity : p.name()) + QStringLiteral(" (screen)");
+    share.isScreen = true;
+    share.hasVideo = true;
+    share.track = screen;
+    share.aspect = aspectOf(screen, screenPub);
+    // A paused share is a muted track: its tile stays.
+    share.paused = screenPub->isMuted();
+    return share;
+}
+
+void MeetingTiles::refreshTile(const QString &identity)
+{
+    if (!m_host.inRoom() || m_host.isSample())
+        return;
+    tandro::room::RoomClient *room = m_host.room();
+    const auto indexOf = [this](const QString &id) {
+        for (int i = 0; i < m_tiles.size(); ++i)
+            if (m_tiles[i].id == id)
+                return i;
+        return -1;
+    };
+    QList<MtTileModel> next = m_tiles;
+    if (identity == MtTileModel::kSelfId || (room && identity == room->localParticipant().identity())) {
+        const int at = indexOf(MtTileModel::kSelfId);
+        if (at < 0)
+            return rebuildTiles();
+        next[at] = selfTile();
+    } else {
+        std::shared_ptr<tandro::room::RemoteParticipant> p;
+        if (room) {
+            for (const auto &r : room->remoteParticipants())
+                if (r->identity() == identity)
+                    p = r;
+        }
+        const int at = indexOf(identity);
+        const int shareAt = indexOf(identity + MtTileModel::kScreenSuffix);
+        const bool shown = p && onStage(*p);
+        // Nobody the stage shows, before or now (a recorder, say).
+        if (!shown && at < 0 && shareAt < 0)
+            return;
+        // A tile that comes or goes (a share too) moves the others and the share rules: all of them.
+        if (!shown || at < 0)
+            return rebuildTiles();
+        const auto share = shareTile(*p);
+        if (share.has_value() != (shareAt >= 0))
+            return rebuildTiles();
+        next[at] = cameraTile(*p);
+        if (share)
+            next[shareAt] = *share;
+    }
+    b4TilesChanging(m_tiles, next);
+    publishTiles(next);
+}
+
 void MeetingTiles::rebuildTiles()
 {
     if (!m_host.inRoom() || m_host.isSample())
@@ -333,39 +423,11 @@ void MeetingTiles::rebuildTiles()
     QList<MtTileModel> next{selfTile()};
     QList<MtTileModel> shares;
     for (const auto &p : orderedRemotes()) {
-        const QString identity = p->identity();
-        if (identity.isEmpty() || identity.startsWith(QLatin1String("EG_")) || p->kind() == ParticipantKind::Egress)
+        if (!onStage(*p))
             continue;
-        if (m_host.isHost() && hostSeat(identity))
-            continue;
-        MtTileModel cam;
-        cam.id = identity;
-        cam.identity = identity;
-        cam.name = p->name().isEmpty() ? identity : p->name();
-        const auto mic = p->firstPublication(tandro::room::TrackSource::Microphone);
-        cam.micOn = mic && !mic->isMuted();
-        const auto camPub = p->firstCameraPublication();
-        cam.track = videoOf(camPub);
-        cam.hasVideo = cam.track != nullptr;
-        cam.aspect = aspectOf(cam.track, camPub);
-        cam.speaking = m_activeSpeakers.contains(identity);
-        cam.quality = MtTiles::qualityLevel(p->connectionQuality());
-        next.append(cam);
-        const auto screenPub = p->firstScreenSharePublication();
-        // A paused share is a muted track: its tile stays.
-        if (const auto screen = screenPub ? std::dynamic_pointer_cast<tandro::room::VideoTrack>(screenPub->track())
-                                          : nullptr) {
-            MtTileModel share;
-            share.id = identity + MtTileModel::kScreenSuffix;
-            share.identity = identity;
-            share.name = cam.name + QStringLiteral(" (screen)");
-            share.isScreen = true;
-            share.hasVideo = true;
-            share.track = screen;
-            share.aspect = aspectOf(screen, screenPub);
-            share.paused = screenPub->isMuted();
-            shares.append(share);
-        }
+        next.append(cameraTile(*p));
+        if (auto share = shareTile(*p))
+            shares.append(*share);
     }
     QStringList oldShares;
     for (const MtTileModel &t : m_tiles) {

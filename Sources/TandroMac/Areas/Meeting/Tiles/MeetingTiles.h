@@ -121,6 +121,8 @@ public:
     // The people in the room as the toolbar counts them: tiles that are not shares, at least 1.
     int peopleCount() const;
     void rebuildTiles();
+    // The tiles of one participant (its identity, or the own one's), the others untouched.
+    void refreshTile(const QString &identity);
     std::vector<std::shared_ptr<tandro::room::RemoteParticipant>> orderedRemotes() const;
     void setSpeakers(const QStringList &identities);
     QString currentShareKey() const;
@@ -187,6 +189,9 @@ private:
     class LayerHost;
     class SendHost;
     MtTileModel selfTile() const;
+    bool onStage(const tandro::room::RemoteParticipant &p) const;
+    MtTileModel cameraTile(const tandro::room::RemoteParticipant &p) const;
+    std::optional<MtTileModel> shareTile(const tandro::room::RemoteParticipant &p) const;
     void publishTiles(const QList<MtTileModel> &tiles);
     void setActiveSpeaker(const QString &id);
 
