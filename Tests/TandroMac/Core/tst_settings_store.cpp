@@ -1,5 +1,10 @@
+#include "AudioSettings.h"
+#include "CaptionSettings.h"
 #include "GeneralSettings.h"
 #include "JoinSettings.h"
+#include "NotifySettings.h"
+#include "RecordingSettings.h"
+#include "SettingsAreas.h"
 #include "SettingsStore.h"
 #include "TestEnv.h"
 
@@ -9,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <functional>
 #include <thread>
 
 class TestSettingsStore : public QObject
@@ -33,6 +40,73 @@ private:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static QJsonValue json(const QString &v) { return QJsonValue(v); }
+    static QJsonValue json(bool v) { return QJsonValue(v); }
+    static QJsonValue json(int v) { return QJsonValue(v); }
+    // An unset box position reads as null, so it compares.
+    static QJsonValue json(double v) { return std::isnan(v) ? QJsonValue() : QJsonValue(v); }
+
+    // Each key's field, read through its area's record.
+    static QJsonValue readThrough(const QString &key, const SettingsStore &s)
+    {
+        using Read = std::function<QJsonValue(const SettingsStore &)>;
+        static const QHash<QString, Read> fields{
+            {AudioSettings::kMic, [](auto &s) { return json(AudioSettings::read(s).micId); }},
+            {AudioSettings::kSpeaker, [](auto &s) { return json(AudioSettings::read(s).speakerId); }},
+            {AudioSettings::kVoiceMode, [](auto &s) { return json(AudioSettings::read(s).voiceMode); }},
+            {AudioSettings::kEchoCancel, [](auto &s) { return json(AudioSettings::read(s).echoCancel); }},
+            {AudioSettings::kAutoGain, [](auto &s) { return json(AudioSettings::read(s).autoGain); }},
+            {AudioSettings::kNsLevel, [](auto &s) { return json(AudioSettings::read(s).nsLevel); }},
+            {AudioSettings::kHiFiMusic, [](auto &s) { return json(AudioSettings::read(s).hiFiMusic); }},
+            {AudioSettings::kPipeline, [](auto &s) { return json(AudioSettings::read(s).pipeline); }},
+            {AudioSettings::kMacEcho, [](auto &s) { return json(AudioSettings::read(s).macEcho); }},
+            {AudioSettings::kNoiseEngine, [](auto &s) { return json(AudioSettings::read(s).noiseEngine); }},
+            {NotifySettings::kChatSound, [](auto &s) { return json(NotifySettings::read(s).chatSound); }},
+            {NotifySettings::kDnd, [](auto &s) { return json(NotifySettings::read(s).dnd); }},
+            {NotifySettings::kDndFrom, [](auto &s) { return json(NotifySettings::read(s).dndFrom); }},
+            {NotifySettings::kDndTo, [](auto &s) { return json(NotifySettings::read(s).dndTo); }},
+            {NotifySettings::kChatHideInMeeting, [](auto &s) { return json(NotifySettings::read(s).chatHideInMeeting); }},
+            {NotifySettings::kChatPreview, [](auto &s) { return json(NotifySettings::read(s).chatPreview); }},
+            {NotifySettings::kSticky, [](auto &s) { return json(NotifySettings::read(s).sticky); }},
+            {NotifySettings::kSilenceSharing, [](auto &s) { return json(NotifySettings::read(s).silenceSharing); }},
+            {NotifySettings::kUpcoming, [](auto &s) { return json(NotifySettings::read(s).upcoming); }},
+            {NotifySettings::kUpcomingMin, [](auto &s) { return json(NotifySettings::read(s).upcomingMin); }},
+            {NotifySettings::kRecordings, [](auto &s) { return json(NotifySettings::read(s).recordings); }},
+            {NotifySettings::kChatNew, [](auto &s) { return json(NotifySettings::read(s).chatNew); }},
+            {NotifySettings::kChatScope, [](auto &s) { return json(NotifySettings::read(s).chatScope); }},
+            {NotifySettings::kChatKeywords, [](auto &s) { return json(NotifySettings::read(s).chatKeywords); }},
+            {NotifySettings::kChatContacts, [](auto &s) { return json(NotifySettings::read(s).chatContacts); }},
+            {NotifySettings::kChatExceptions, [](auto &s) { return json(NotifySettings::read(s).chatExceptions); }},
+            {NotifySettings::kActivityRecordings, [](auto &s) { return json(NotifySettings::read(s).activityRecordings); }},
+            {NotifySettings::kActivityNotes, [](auto &s) { return json(NotifySettings::read(s).activityNotes); }},
+            {RecordingSettings::kVoicePrompt, [](auto &s) { return json(RecordingSettings::read(s).voicePrompt); }},
+            {RecordingSettings::kAskLocation, [](auto &s) { return json(RecordingSettings::read(s).askLocation); }},
+            {RecordingSettings::kFolder, [](auto &s) { return json(RecordingSettings::read(s).folder); }},
+            {RecordingSettings::kExtraRoots, [](auto &s) { return json(RecordingSettings::read(s).extraRoots); }},
+            {RemoteControlSettings::kAutoAccept, [](auto &s) { return json(RemoteControlSettings::read(s).autoAccept); }},
+            {RemoteControlSettings::kShareClipboard,
+             [](auto &s) { return json(RemoteControlSettings::read(s).shareClipboard); }},
+            {CaptionSettings::kAlways, [](auto &s) { return json(CaptionSettings::read(s).always); }},
+            {CaptionSettings::kPosition, [](auto &s) { return json(CaptionSettings::read(s).position); }},
+            {CaptionSettings::kSpeakLanguage, [](auto &s) { return json(CaptionSettings::read(s).speakLanguage); }},
+            {CaptionSettings::kFont, [](auto &s) { return json(CaptionSettings::read(s).font); }},
+            {CaptionSettings::kColor, [](auto &s) { return json(CaptionSettings::read(s).color); }},
+            {CaptionSettings::kSize, [](auto &s) { return json(CaptionSettings::read(s).size); }},
+            {CaptionSettings::kPopX, [](auto &s) { return json(CaptionSettings::read(s).popX); }},
+            {CaptionSettings::kPopW, [](auto &s) { return json(CaptionSettings::read(s).popW); }},
+            {CaptionSettings::kLocalFallback, [](auto &s) { return json(CaptionSettings::read(s).localFallback); }},
+            {CaptionSettings::kLocalModel, [](auto &s) { return json(CaptionSettings::read(s).localModel); }},
+            {CaptionSettings::kLocalTest, [](auto &s) { return json(CaptionSettings::read(s).localTest); }},
+            {A11ySettings::kAutoDim, [](auto &s) { return json(A11ySettings::read(s).autoDim); }},
+            {A11ySettings::kDisableGif, [](auto &s) { return json(A11ySettings::read(s).disableGif); }},
+            {A11ySettings::kChatScale, [](auto &s) { return json(A11ySettings::read(s).chatScale); }},
+            {A11ySettings::kAlertPrefix + QStringLiteral("chat"),
+             [](auto &s) { return json(A11ySettings::alertOn(s, QStringLiteral("chat"))); }},
+        };
+        const Read read = fields.value(key);
+        return read ? read(s) : QJsonValue(QJsonValue::Undefined);
     }
 
 private slots:
@@ -113,6 +187,115 @@ private slots:
         QCOMPARE(JoinSettings::read(store).showPreview, !j.showPreview);
         QTRY_COMPARE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("showPreview")),
                      QJsonValue(!j.showPreview));
+    }
+
+    // Every key the records know, with the default the app shows and a stored value: a
+    // misspelled key reads the default back, a wrong default differs from the first column.
+    void recordKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("fallback");
+        QTest::addColumn<QJsonValue>("stored");
+        const auto row = [](const QString &key, const QJsonValue &fallback, const QJsonValue &stored) {
+            QTest::newRow(qPrintable(key)) << key << fallback << stored;
+        };
+        row(QStringLiteral("mic"), json(QString()), json(QStringLiteral("usb-mic")));
+        row(QStringLiteral("speaker"), json(QString()), json(QStringLiteral("usb-headset")));
+        row(QStringLiteral("voiceMode"), json(0), json(1));
+        row(QStringLiteral("echoCancel"), json(true), json(false));
+        row(QStringLiteral("audio.autoGain"), json(true), json(false));
+        row(QStringLiteral("audio.nsLevel"), json(3), json(1));
+        row(QStringLiteral("audio.hiFiMusic"), json(false), json(true));
+        row(QStringLiteral("audio.pipeline"), json(true), json(false));
+        row(QStringLiteral("audio.macEcho"), json(QStringLiteral("apple")), json(QStringLiteral("software")));
+        row(QStringLiteral("audio.noiseEngine"), json(QString()), json(QStringLiteral("rnnoise")));
+        row(QStringLiteral("notifications.chatSound"), json(true), json(false));
+        row(QStringLiteral("notifications.dnd"), json(false), json(true));
+        row(QStringLiteral("notifications.dndFrom"), json(34), json(40));
+        row(QStringLiteral("notifications.dndTo"), json(0), json(14));
+        row(QStringLiteral("notifications.chatHideInMeeting"), json(false), json(true));
+        row(QStringLiteral("notifications.chatPreview"), json(true), json(false));
+        row(QStringLiteral("notifications.sticky"), json(false), json(true));
+        row(QStringLiteral("notifications.silenceSharing"), json(true), json(false));
+        row(QStringLiteral("notifications.upcoming"), json(true), json(false));
+        row(QStringLiteral("notifications.upcomingMin"), json(5), json(15));
+        row(QStringLiteral("notifications.recordings"), json(true), json(false));
+        row(QStringLiteral("notifications.chatNew"), json(true), json(false));
+        row(QStringLiteral("notifications.chatScope"), json(0), json(1));
+        row(QStringLiteral("notifications.chatKeywords"), json(QString()), json(QStringLiteral("exam, quiz")));
+        row(QStringLiteral("notifications.chatContacts"), json(QString()), json(QStringLiteral("u1,u2")));
+        row(QStringLiteral("notifications.chatExceptions"), json(QString()), json(QStringLiteral("1:g=2")));
+        row(QStringLiteral("notifications.activityRecordings"), json(true), json(false));
+        row(QStringLiteral("notifications.activityNotes"), json(true), json(false));
+        row(QStringLiteral("recording.voicePrompt"), json(true), json(false));
+        row(QStringLiteral("lrec.askLocation"), json(false), json(true));
+        row(QStringLiteral("lrec.folder"), json(QString()), json(QStringLiteral("/home/t/Rec")));
+        row(QStringLiteral("lrec.extraRoots"), json(QString()), json(QStringLiteral("/a|/b")));
+        row(QStringLiteral("rc.autoAccept"), json(false), json(true));
+        row(QStringLiteral("rc.shareClipboard"), json(false), json(true));
+        row(QStringLiteral("accessibility.captionsAlways"), json(false), json(true));
+        row(QStringLiteral("accessibility.captionPosition"), json(1), json(0));
+        row(QStringLiteral("accessibility.captionSpeakLanguage"), json(QString()), json(QStringLiteral("fr")));
+        row(QStringLiteral("accessibility.captionFont"), json(QStringLiteral("Segoe UI")), json(QStringLiteral("Arial")));
+        row(QStringLiteral("accessibility.captionColor"), json(0), json(3));
+        row(QStringLiteral("accessibility.captionSize"), json(14), json(20));
+        row(QStringLiteral("accessibility.captionPopX"), QJsonValue(), json(12.5));
+        row(QStringLiteral("accessibility.captionPopW"), QJsonValue(), json(480.0));
+        row(QStringLiteral("accessibility.localCaptionsFallback"), json(true), json(false));
+        row(QStringLiteral("accessibility.localCaptionsModel"), json(QStringLiteral("base")), json(QStringLiteral("tiny")));
+        row(QStringLiteral("accessibility.localCaptionsTest"), json(false), json(true));
+        row(QStringLiteral("accessibility.autoDim"), json(false), json(true));
+        row(QStringLiteral("accessibility.disableGif"), json(false), json(true));
+        row(QStringLiteral("accessibility.chatScale"), json(100), json(150));
+        row(QStringLiteral("accessibility.alert.chat"), json(true), json(false));
+    }
+
+    void recordKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, fallback);
+        QFETCH(QJsonValue, stored);
+        QVERIFY(fallback != stored);
+        SettingsStore empty(freshPath());
+        QCOMPARE(readThrough(key, empty), fallback);
+
+        const QString path = freshPath();
+        writeFile(path, QJsonDocument(QJsonObject{{key, stored}}).toJson());
+        SettingsStore store(path);
+        QCOMPARE(readThrough(key, store), stored);
+    }
+
+    // QML writes through the area object under the file's own keys, and hears every change.
+    void areaWritesTheFilesKeys()
+    {
+        const QString path = freshPath();
+        SettingsStore store(path);
+        AudioSettingsArea audio(store);
+        QSignalSpy spy(&audio, &SettingsArea::changed);
+        audio.setMusicians(true);
+        audio.setEchoCancel(false);
+        QTRY_VERIFY(spy.count() >= 1);
+        QVERIFY(audio.musicians());
+        QVERIFY(!audio.echoCancel());
+        QTRY_COMPARE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("voiceMode")), QJsonValue(1));
+        QTRY_COMPARE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("echoCancel")),
+                     QJsonValue(false));
+        spy.clear();
+        store.set(AudioSettings::kNsLevel, QJsonValue(2));
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(audio.nsLevel(), 2);
+
+        // The page offers direct messages only while the rules still notify every message.
+        NotifySettingsArea notify(store);
+        QVERIFY(notify.directOnly());
+        QCOMPARE(NotifySettings::read(store).chatScope, 0);
+        notify.setDirectOnly(true);
+        QCOMPARE(NotifySettings::read(store).chatScope, 1);
+        notify.setDirectOnly(false);
+        QVERIFY(!notify.directOnly());
+        QCOMPARE(NotifySettings::read(store).chatScope, 0);
+        QTRY_COMPARE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("notifications.chatScope")),
+                     QJsonValue(0));
     }
 
     void setValueReadsBackInMemory()

@@ -1,6 +1,7 @@
 // The open conversation: loading and paging, rows, sending, stars, archiving, people, channels,
 // resources and link previews.
 #include "PgChatModel.h"
+#include "CaptionSettings.h"
 #include "PgChatShared.h"
 
 #include "PgApi.h"
@@ -778,12 +779,12 @@ QCoro::Task<> PgChatModel::unfurl(QString url)
 
 bool PgChatModel::animatePicture(const QString &url) const
 {
-    return PgChatK::isGif(url) && !m_settings.boolValue(QStringLiteral("accessibility.disableGif"), false);
+    return PgChatK::isGif(url) && !A11ySettings::read(m_settings).disableGif;
 }
 
 qreal PgChatModel::messageTextSize() const
 {
-    return PgChatK::textSize(m_settings.intValue(QStringLiteral("accessibility.chatScale"), 100));
+    return PgChatK::textSize(A11ySettings::read(m_settings).chatScale);
 }
 
 QString PgChatModel::meetingIdText() const

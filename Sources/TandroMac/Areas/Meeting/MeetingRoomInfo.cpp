@@ -1,6 +1,7 @@
 // The room's own information, the one-second room clock, the join and leave cues and the
 // health lines of the run log.
 #include "MeetingRoomInfo.h"
+#include "RecordingSettings.h"
 #include "MtShared.h"
 
 #include "MeetingDevices.h"
@@ -260,7 +261,7 @@ void MeetingRoomInfo::recStoppedPrompt()
 {
     if (!m_host.inRoom() || m_host.audioLeft())
         return;
-    if (!m_settings.boolValue(QStringLiteral("recording.voicePrompt"), true) || !m_host.recPromptAllowed())
+    if (!RecordingSettings::read(m_settings).voicePrompt || !m_host.recPromptAllowed())
         return;
     m_host.playCue(MtSounds::RecordingStopped);
 }

@@ -2,6 +2,7 @@
 // bookkeeping that keeps a line from showing twice, unread lines and preview notices.
 #include "MeetingChat.h"
 
+#include "NotifySettings.h"
 #include "MeetingDataChannel.h"
 #include "MtApi.h"
 #include "MtChatApi.h"
@@ -468,7 +469,7 @@ void MeetingChat::toggleChatPanel()
 void MeetingChat::chatSound()
 {
     const QDateTime now = m_clock.now();
-    if (!m_settings.boolValue(QStringLiteral("notifications.chatSound"), true))
+    if (!NotifySettings::read(m_settings).chatSound)
         return;
     if (m_cueAt.isValid() && m_cueAt.msecsTo(now) < kChatCueGapMs)
         return;

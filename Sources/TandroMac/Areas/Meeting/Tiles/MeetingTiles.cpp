@@ -2,6 +2,7 @@
 // the one-share rule; the layer requests and the camera send plan as the meeting runs them; the
 // badges, the shared-content window's share and the announcements of joins, leaves and shares.
 #include "MeetingTiles.h"
+#include "CaptionSettings.h"
 #include "MeetingRoomInfo.h"
 #include "MtPerf.h"
 #include "MtShared.h"
@@ -518,7 +519,7 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
         const QDateTime roomStart = m_host.roomStart();
         const bool early = !roomStart.isValid() || roomStart.msecsTo(m_clock.now()) < 8000;
         const bool shareSpoken = m_host.inRoom() && !m_host.isSample() &&
-                                 m_settings.boolValue(QStringLiteral("accessibility.alert.share"), true);
+                                 A11ySettings::alertOn(m_settings, QStringLiteral("share"));
         for (const MtTileModel &t : to) {
             if (oldIds.contains(t.id))
                 continue;

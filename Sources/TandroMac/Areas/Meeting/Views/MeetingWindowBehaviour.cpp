@@ -1,4 +1,6 @@
 #include "MeetingWindowBehaviour.h"
+#include "AudioSettings.h"
+#include "CaptionSettings.h"
 #include "ScLayoutNames.h"
 
 #include "MeetingSession.h"
@@ -200,7 +202,7 @@ void MeetingWindowBehaviour::enterRoom()
     MtB3 x;
     x.toolbarRemoved = int(settings().intValue(QStringLiteral("meetings.toolbarRemoved"), 0)) & kRemovableBits;
     x.captionsPinned = setting("meetings.captionsPinned", false);
-    x.voiceMode = settings().intValue(QStringLiteral("voiceMode"), 0) == 1 ? 1 : 0;
+    x.voiceMode = AudioSettings::read(settings()).musicians() ? 1 : 0;
     x.namesVisible = setting("meetings.namesVisible", true);
     WindowStates &ws = m_host->windows();
     x.fullScreen = m_xe.window && ws.fullScreen(m_xe.window);
@@ -1066,7 +1068,7 @@ void MeetingWindowBehaviour::a11yOnWaiting(const QList<QPair<QString, QString>> 
 
 void MeetingWindowBehaviour::a11yDimSync()
 {
-    const bool on = setting("accessibility.autoDim", false);
+    const bool on = A11ySettings::read(settings()).autoDim;
     if (on == m_host->tiles().ye().dimOn)
         return;
     m_host->tiles().ye().dimOn = on;

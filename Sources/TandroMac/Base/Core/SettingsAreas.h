@@ -1,0 +1,82 @@
+#pragma once
+// The settings areas as QML reads and writes them: typed properties over the records, announced
+// again whenever the store changes.
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+
+class SettingsStore;
+
+class SettingsArea : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsArea(SettingsStore &store, QObject *parent = nullptr);
+
+signals:
+    void changed();
+
+protected:
+    SettingsStore &m_store;
+};
+
+class AudioSettingsArea : public SettingsArea
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(AudioSettings)
+    QML_SINGLETON
+    Q_PROPERTY(bool musicians READ musicians WRITE setMusicians NOTIFY changed)
+    Q_PROPERTY(bool echoCancel READ echoCancel WRITE setEchoCancel NOTIFY changed)
+    Q_PROPERTY(bool autoGain READ autoGain WRITE setAutoGain NOTIFY changed)
+    Q_PROPERTY(int nsLevel READ nsLevel NOTIFY changed)
+    Q_PROPERTY(bool hiFiMusic READ hiFiMusic NOTIFY changed)
+    Q_PROPERTY(bool pipeline READ pipeline NOTIFY changed)
+    Q_PROPERTY(QString noiseEngine READ noiseEngine NOTIFY changed)
+
+public:
+    using SettingsArea::SettingsArea;
+    static AudioSettingsArea *create(QQmlEngine *, QJSEngine *);
+
+    bool musicians() const;
+    void setMusicians(bool on);
+    bool echoCancel() const;
+    void setEchoCancel(bool on);
+    bool autoGain() const;
+    void setAutoGain(bool on);
+    int nsLevel() const;
+    bool hiFiMusic() const;
+    bool pipeline() const;
+    QString noiseEngine() const;
+};
+
+class NotifySettingsArea : public SettingsArea
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(NotifySettings)
+    QML_SINGLETON
+    Q_PROPERTY(bool dnd READ dnd NOTIFY changed)
+    Q_PROPERTY(int dndFrom READ dndFrom WRITE setDndFrom NOTIFY changed)
+    Q_PROPERTY(int dndTo READ dndTo WRITE setDndTo NOTIFY changed)
+    Q_PROPERTY(bool upcoming READ upcoming NOTIFY changed)
+    Q_PROPERTY(int upcomingMin READ upcomingMin NOTIFY changed)
+    Q_PROPERTY(bool chatNew READ chatNew NOTIFY changed)
+    Q_PROPERTY(bool directOnly READ directOnly WRITE setDirectOnly NOTIFY changed)
+
+public:
+    using SettingsArea::SettingsArea;
+    static NotifySettingsArea *create(QQmlEngine *, QJSEngine *);
+
+    bool dnd() const;
+    // Half hours since midnight, 0 to 47.
+    int dndFrom() const;
+    void setDndFrom(int halfHour);
+    int dndTo() const;
+    void setDndTo(int halfHour);
+    bool upcoming() const;
+    int upcomingMin() const;
+    bool chatNew() const;
+    bool directOnly() const;
+    void setDirectOnly(bool on);
+};
