@@ -6,6 +6,7 @@
 #include "RecordingSettings.h"
 #include "SettingsAreas.h"
 #include "SettingsStore.h"
+#include "CameraSettings.h"
 #include "TestEnv.h"
 
 #include <QFile>
@@ -104,6 +105,26 @@ private:
             {A11ySettings::kChatScale, [](auto &s) { return json(A11ySettings::read(s).chatScale); }},
             {A11ySettings::kAlertPrefix + QStringLiteral("chat"),
              [](auto &s) { return json(A11ySettings::alertOn(s, QStringLiteral("chat"))); }},
+            {CameraSettings::kCamera, [](auto &s) { return json(CameraSettings::read(s).cameraId); }},
+            {CameraSettings::kHd, [](auto &s) { return json(CameraSettings::read(s).hd); }},
+            {CameraSettings::kMirror, [](auto &s) { return json(CameraSettings::read(s).mirror); }},
+            {CameraSettings::kOriginalRatio, [](auto &s) { return json(CameraSettings::read(s).originalRatio); }},
+            {CameraSettings::kAutoFraming, [](auto &s) { return json(CameraSettings::read(s).autoFraming); }},
+            {CameraSettings::kBgMode, [](auto &s) { return json(CameraSettings::read(s).bgMode); }},
+            {CameraSettings::kBgImage, [](auto &s) { return json(CameraSettings::read(s).bgImage); }},
+            {CameraSettings::kEffects, [](auto &s) { return json(CameraSettings::read(s).effects); }},
+            {CameraSettings::kTouchUp, [](auto &s) { return json(CameraSettings::read(s).touchUp); }},
+            {CameraSettings::kTouchUpLevel, [](auto &s) { return json(CameraSettings::read(s).touchUpLevel); }},
+            {CameraSettings::kLowLight, [](auto &s) { return json(CameraSettings::read(s).lowLight); }},
+            {CameraSettings::kLowLightMode, [](auto &s) { return json(CameraSettings::read(s).lowLightMode); }},
+            {CameraSettings::kLowLightLevel, [](auto &s) { return json(CameraSettings::read(s).lowLightLevel); }},
+            {CameraSettings::kZoomFilter, [](auto &s) { return json(CameraSettings::read(s).zoomFilter); }},
+            {CameraSettings::kLegacyFilter, [](auto &s) { return json(CameraSettings::read(s).legacyFilter); }},
+            {CameraSettings::kPortraitLight, [](auto &s) { return json(CameraSettings::read(s).portraitLight); }},
+            {CameraSettings::kRotation, [](auto &s) { return json(CameraSettings::read(s).rotation); }},
+            {CameraSettings::kTileLayers, [](auto &s) { return json(CameraSettings::read(s).tileLayers); }},
+            {PerfSettings::kTier, [](auto &s) { return json(PerfSettings::read(s).tier); }},
+            {JoinSettings::kGuestName, [](auto &s) { return json(JoinSettings::read(s).guestName); }},
         };
         const Read read = fields.value(key);
         return read ? read(s) : QJsonValue(QJsonValue::Undefined);
@@ -248,6 +269,26 @@ private slots:
         row(QStringLiteral("accessibility.disableGif"), json(false), json(true));
         row(QStringLiteral("accessibility.chatScale"), json(100), json(150));
         row(QStringLiteral("accessibility.alert.chat"), json(true), json(false));
+        row(QStringLiteral("camera"), json(QString()), json(QStringLiteral("cam-2")));
+        row(QStringLiteral("video.hd"), json(true), json(false));
+        row(QStringLiteral("video.mirror"), json(true), json(false));
+        row(QStringLiteral("video.originalRatio"), json(false), json(true));
+        row(QStringLiteral("video.autoFraming"), json(false), json(true));
+        row(QStringLiteral("bgMode"), json(0), json(2));
+        row(QStringLiteral("bgImage"), json(QString()), json(QStringLiteral("/p/beach.jpg")));
+        row(QStringLiteral("video.macEffects"), json(true), json(false));
+        row(QStringLiteral("video.touchUp"), json(true), json(false));
+        row(QStringLiteral("video.touchUpLevel"), json(35), json(80));
+        row(QStringLiteral("video.lowLight"), json(true), json(false));
+        row(QStringLiteral("video.lowLightMode"), json(0), json(1));
+        row(QStringLiteral("video.lowLightLevel"), json(50), json(20));
+        row(QStringLiteral("video.zoomFilter"), json(QString()), json(QStringLiteral("color:3")));
+        row(QStringLiteral("video.filter"), json(0), json(4));
+        row(QStringLiteral("video.portraitLight"), json(false), json(true));
+        row(QStringLiteral("video.rotation"), json(0), json(90));
+        row(QStringLiteral("video.macTileLayers"), json(true), json(false));
+        row(QStringLiteral("perf.tier"), json(QStringLiteral("auto")), json(QStringLiteral("low")));
+        row(QStringLiteral("join.guestName"), json(QString()), json(QStringLiteral("Ana")));
     }
 
     void recordKeys()

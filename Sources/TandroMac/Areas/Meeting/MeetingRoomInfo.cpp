@@ -1,6 +1,7 @@
 // The room's own information, the one-second room clock, the join and leave cues and the
 // health lines of the run log.
 #include "MeetingRoomInfo.h"
+#include "CameraSettings.h"
 #include "RecordingSettings.h"
 #include "MtShared.h"
 
@@ -52,7 +53,7 @@ MeetingRoomInfo::MeetingRoomInfo(MeetingDevices &devices, MeetingDialogs &dialog
     , m_mtClock(clock)
     , m_host(host)
     , m_settings(settings)
-    , m_mirror(m_settings.boolValue(QStringLiteral("video.mirror"), true))
+    , m_mirror(CameraSettings::read(m_settings).mirror)
 {
     // Another speaker may be loud enough: the banner may show again.
     connect(&devices, &MeetingDevices::speakerPicked, this, [this] { m_volBannerClosed = false; });
@@ -138,7 +139,7 @@ void MeetingRoomInfo::closeVolBanner()
 
 void MeetingRoomInfo::reloadPrefs()
 {
-    const bool mirror = m_settings.boolValue(QStringLiteral("video.mirror"), true);
+    const bool mirror = CameraSettings::read(m_settings).mirror;
     const bool showTimer = m_settings.boolValue(QStringLiteral("meetings.showTimer"), false);
     if (m_mirror == mirror && m_showTimer == showTimer)
         return;

@@ -3,6 +3,7 @@
 #include "AudioSettings.h"
 #include "NotifySettings.h"
 #include "SettingsStore.h"
+#include "CameraSettings.h"
 
 #include <QJsonValue>
 
@@ -134,4 +135,89 @@ bool NotifySettingsArea::directOnly() const
 void NotifySettingsArea::setDirectOnly(bool on)
 {
     m_store.set(NotifySettings::kChatScope, QJsonValue(on ? 1 : 0));
+}
+
+VideoSettingsArea *VideoSettingsArea::create(QQmlEngine *, QJSEngine *)
+{
+    return sharedArea<VideoSettingsArea>();
+}
+
+bool VideoSettingsArea::hd() const
+{
+    return CameraSettings::read(m_store).hd;
+}
+
+void VideoSettingsArea::setHd(bool on)
+{
+    m_store.set(CameraSettings::kHd, QJsonValue(on));
+}
+
+bool VideoSettingsArea::originalRatio() const
+{
+    return CameraSettings::read(m_store).originalRatio;
+}
+
+void VideoSettingsArea::setOriginalRatio(bool on)
+{
+    m_store.set(CameraSettings::kOriginalRatio, QJsonValue(on));
+}
+
+bool VideoSettingsArea::mirror() const
+{
+    return CameraSettings::read(m_store).mirror;
+}
+
+void VideoSettingsArea::setMirror(bool on)
+{
+    m_store.set(CameraSettings::kMirror, QJsonValue(on));
+}
+
+bool VideoSettingsArea::touchUp() const
+{
+    return CameraSettings::read(m_store).touchUp;
+}
+
+void VideoSettingsArea::setTouchUp(bool on)
+{
+    m_store.set(CameraSettings::kTouchUp, QJsonValue(on));
+}
+
+bool VideoSettingsArea::lowLight() const
+{
+    return CameraSettings::read(m_store).lowLight;
+}
+
+void VideoSettingsArea::setLowLight(bool on)
+{
+    m_store.set(CameraSettings::kLowLight, QJsonValue(on));
+}
+
+int VideoSettingsArea::bgMode() const
+{
+    return CameraSettings::read(m_store).bgMode;
+}
+
+QString VideoSettingsArea::bgImage() const
+{
+    return CameraSettings::read(m_store).bgImage;
+}
+
+int VideoSettingsArea::touchUpLevel() const
+{
+    return std::clamp(CameraSettings::read(m_store).touchUpLevel, 0, 100);
+}
+
+bool VideoSettingsArea::manualLowLight() const
+{
+    return CameraSettings::read(m_store).manualLowLight();
+}
+
+void VideoSettingsArea::setManualLowLight(bool on)
+{
+    m_store.set(CameraSettings::kLowLightMode, QJsonValue(on ? 1 : 0));
+}
+
+int VideoSettingsArea::lowLightLevel() const
+{
+    return std::clamp(CameraSettings::read(m_store).lowLightLevel, 0, 100);
 }

@@ -80,3 +80,41 @@ public:
     bool directOnly() const;
     void setDirectOnly(bool on);
 };
+
+class VideoSettingsArea : public SettingsArea
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(VideoSettings)
+    QML_SINGLETON
+    Q_PROPERTY(bool hd READ hd WRITE setHd NOTIFY changed)
+    Q_PROPERTY(bool originalRatio READ originalRatio WRITE setOriginalRatio NOTIFY changed)
+    Q_PROPERTY(bool mirror READ mirror WRITE setMirror NOTIFY changed)
+    Q_PROPERTY(int bgMode READ bgMode NOTIFY changed)
+    Q_PROPERTY(QString bgImage READ bgImage NOTIFY changed)
+    Q_PROPERTY(bool touchUp READ touchUp WRITE setTouchUp NOTIFY changed)
+    Q_PROPERTY(int touchUpLevel READ touchUpLevel NOTIFY changed)
+    Q_PROPERTY(bool lowLight READ lowLight WRITE setLowLight NOTIFY changed)
+    Q_PROPERTY(bool manualLowLight READ manualLowLight WRITE setManualLowLight NOTIFY changed)
+    Q_PROPERTY(int lowLightLevel READ lowLightLevel NOTIFY changed)
+
+public:
+    using SettingsArea::SettingsArea;
+    static VideoSettingsArea *create(QQmlEngine *, QJSEngine *);
+
+    bool hd() const;
+    void setHd(bool on);
+    bool originalRatio() const;
+    void setOriginalRatio(bool on);
+    bool mirror() const;
+    void setMirror(bool on);
+    int bgMode() const;
+    QString bgImage() const;
+    bool touchUp() const;
+    void setTouchUp(bool on);
+    int touchUpLevel() const; // 0 to 100
+    bool lowLight() const;
+    void setLowLight(bool on);
+    bool manualLowLight() const;
+    void setManualLowLight(bool on);
+    int lowLightLevel() const; // 0 to 100
+};

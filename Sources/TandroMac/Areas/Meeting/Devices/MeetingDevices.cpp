@@ -1,6 +1,7 @@
 // The meeting's microphones, speakers and cameras: the lists, the saved choices and the picks.
 #include "MeetingDevices.h"
 
+#include "CameraSettings.h"
 #include "AudioSettings.h"
 #include "AudioDeviceManager.h"
 #include "CameraCapturer.h"
@@ -44,7 +45,7 @@ MeetingDevices::MeetingDevices(std::function<tandro::room::AudioDeviceManager &(
     const AudioSettings audioPrefs = AudioSettings::read(settings);
     m_micId = audioPrefs.micId;
     m_speakerId = audioPrefs.speakerId;
-    m_camId = settings.stringValue(QStringLiteral("camera"), QString());
+    m_camId = CameraSettings::read(settings).cameraId;
     for (MtDeviceList *list : {m_micList, m_speakerList, m_cameraList})
         connect(list, &QAbstractItemModel::modelReset, this, &MeetingDevices::listsChanged);
 }
@@ -114,7 +115,7 @@ void MeetingDevices::pickSpeaker(const QString &id)
 void MeetingDevices::pickCamera(const QString &id)
 {
     setCamId(id);
-    m_settings.setValue(QStringLiteral("camera"), id);
+    m_settings.setValue(CameraSettings::kCamera, id);
     emit cameraPicked();
 }
 

@@ -1,5 +1,6 @@
 #include "ScPicker.h"
 
+#include "CameraSettings.h"
 #include "ScLayoutNames.h"
 #include "ScShareState.h"
 
@@ -23,7 +24,7 @@ ScPicker::ScPicker(ScreenCapture &capture, ScShareState &state, SettingsStore &s
     , m_canLayout(canLayout)
     , m_showOwn(m_settings.boolValue(QStringLiteral("share.showOwnWindows"), false))
     , m_optimize(m_settings.boolValue(QStringLiteral("share.optimizeVideo"), false))
-    , m_mirrorSelf(m_settings.boolValue(QStringLiteral("video.mirror"), true))
+    , m_mirrorSelf(CameraSettings::read(m_settings).mirror)
 {
     reload();
 }
