@@ -2,6 +2,7 @@
 #include "CaptionSettings.h"
 #include "GeneralSettings.h"
 #include "JoinSettings.h"
+#include "MeetingSettings.h"
 #include "NotifySettings.h"
 #include "RecordingSettings.h"
 #include "SettingsAreas.h"
@@ -125,6 +126,43 @@ private:
             {CameraSettings::kTileLayers, [](auto &s) { return json(CameraSettings::read(s).tileLayers); }},
             {PerfSettings::kTier, [](auto &s) { return json(PerfSettings::read(s).tier); }},
             {JoinSettings::kGuestName, [](auto &s) { return json(JoinSettings::read(s).guestName); }},
+            {MeetingSettings::kAutoAudio, [](auto &s) { return json(MeetingSettings::read(s).autoAudio); }},
+            {MeetingSettings::kAutoCopyInvite, [](auto &s) { return json(MeetingSettings::read(s).autoCopyInvite); }},
+            {MeetingSettings::kAutoFullScreen, [](auto &s) { return json(MeetingSettings::read(s).autoFullScreen); }},
+            {MeetingSettings::kAutoStartNotes, [](auto &s) { return json(MeetingSettings::read(s).autoStartNotes); }},
+            {MeetingSettings::kCaptionsPinned, [](auto &s) { return json(MeetingSettings::read(s).captionsPinned); }},
+            {MeetingSettings::kChatPreviews, [](auto &s) { return json(MeetingSettings::read(s).chatPreviews); }},
+            {MeetingSettings::kChatProfilePictures, [](auto &s) { return json(MeetingSettings::read(s).chatProfilePictures); }},
+            {MeetingSettings::kConfirmLeave, [](auto &s) { return json(MeetingSettings::read(s).confirmLeave); }},
+            {MeetingSettings::kAlwaysShowControls, [](auto &s) { return json(MeetingSettings::read(s).alwaysShowControls); }},
+            {MeetingSettings::kControlsVisible, [](auto &s) { return json(MeetingSettings::read(s).controlsVisible); }},
+            {MeetingSettings::kGalleryMax, [](auto &s) { return json(MeetingSettings::read(s).galleryMax); }},
+            {MeetingSettings::kHandChime, [](auto &s) { return json(MeetingSettings::read(s).handChime); }},
+            {MeetingSettings::kHideSelf, [](auto &s) { return json(MeetingSettings::read(s).hideSelf); }},
+            {MeetingSettings::kJoinLeaveSound, [](auto &s) { return json(MeetingSettings::read(s).joinLeaveSound); }},
+            {MeetingSettings::kMuteChime, [](auto &s) { return json(MeetingSettings::read(s).muteChime); }},
+            {MeetingSettings::kNamesVisible, [](auto &s) { return json(MeetingSettings::read(s).namesVisible); }},
+            {MeetingSettings::kReactionsAboveToolbar, [](auto &s) { return json(MeetingSettings::read(s).reactionsAboveToolbar); }},
+            {MeetingSettings::kSelfActiveSpeaker, [](auto &s) { return json(MeetingSettings::read(s).selfActiveSpeaker); }},
+            {MeetingSettings::kShowNonVideo, [](auto &s) { return json(MeetingSettings::read(s).showNonVideo); }},
+            {MeetingSettings::kShowTimer, [](auto &s) { return json(MeetingSettings::read(s).showTimer); }},
+            {MeetingSettings::kSpaceToTalk, [](auto &s) { return json(MeetingSettings::read(s).spaceToTalk); }},
+            {MeetingSettings::kStopOnLock, [](auto &s) { return json(MeetingSettings::read(s).stopOnLock); }},
+            {MeetingSettings::kToolbarRemoved, [](auto &s) { return json(MeetingSettings::read(s).toolbarRemoved); }},
+            {MeetingSettings::kWindowView, [](auto &s) { return json(MeetingSettings::read(s).windowView); }},
+            {ShareSettings::kButtonBehavior, [](auto &s) { return json(ShareSettings::read(s).buttonBehavior); }},
+            {ShareSettings::kFpsLimit, [](auto &s) { return json(ShareSettings::read(s).fpsLimit); }},
+            {ShareSettings::kGreenBorder, [](auto &s) { return json(ShareSettings::read(s).greenBorder); }},
+            {ShareSettings::kLimitFps, [](auto &s) { return json(ShareSettings::read(s).limitFps); }},
+            {ShareSettings::kLimitFpsValue, [](auto &s) { return json(ShareSettings::read(s).limitFpsValue); }},
+            {ShareSettings::kOptimizeVideo, [](auto &s) { return json(ShareSettings::read(s).optimizeVideo); }},
+            {ShareSettings::kScaleToFit, [](auto &s) { return json(ShareSettings::read(s).scaleToFit); }},
+            {ShareSettings::kShowOwnChrome, [](auto &s) { return json(ShareSettings::read(s).showOwnChrome); }},
+            {ShareSettings::kShowOwnWindows, [](auto &s) { return json(ShareSettings::read(s).showOwnWindows); }},
+            {ShareSettings::kSideBySide, [](auto &s) { return json(ShareSettings::read(s).sideBySide); }},
+            {ShareSettings::kSound, [](auto &s) { return json(ShareSettings::read(s).sound); }},
+            {ShareSettings::kViewFullScreen, [](auto &s) { return json(ShareSettings::read(s).viewFullScreen); }},
+            {ShareSettings::kSideBySideWidth, [](auto &s) { return json(ShareSettings::read(s).sideBySideWidth); }},
         };
         const Read read = fields.value(key);
         return read ? read(s) : QJsonValue(QJsonValue::Undefined);
@@ -289,6 +327,43 @@ private slots:
         row(QStringLiteral("video.macTileLayers"), json(true), json(false));
         row(QStringLiteral("perf.tier"), json(QStringLiteral("auto")), json(QStringLiteral("low")));
         row(QStringLiteral("join.guestName"), json(QString()), json(QStringLiteral("Ana")));
+        row(QStringLiteral("meetings.autoAudio"), json(true), json(false));
+        row(QStringLiteral("meetings.autoCopyInvite"), json(false), json(true));
+        row(QStringLiteral("meetings.autoFullScreen"), json(false), json(true));
+        row(QStringLiteral("meetings.autoStartNotes"), json(false), json(true));
+        row(QStringLiteral("meetings.captionsPinned"), json(false), json(true));
+        row(QStringLiteral("meetings.chatPreviews"), json(true), json(false));
+        row(QStringLiteral("meetings.chatProfilePictures"), json(true), json(false));
+        row(QStringLiteral("meetings.confirmLeave"), json(true), json(false));
+        row(QStringLiteral("meet.alwaysShowControls"), json(false), json(true));
+        row(QStringLiteral("meetings.controlsVisible"), json(false), json(true));
+        row(QStringLiteral("meetings.galleryMax"), json(25), json(49));
+        row(QStringLiteral("meetings.handChime"), json(false), json(true));
+        row(QStringLiteral("meetings.hideSelf"), json(false), json(true));
+        row(QStringLiteral("meetings.joinLeaveSound"), json(false), json(true));
+        row(QStringLiteral("meetings.muteChime"), json(false), json(true));
+        row(QStringLiteral("meetings.namesVisible"), json(true), json(false));
+        row(QStringLiteral("meetings.reactionsAboveToolbar"), json(true), json(false));
+        row(QStringLiteral("meetings.selfActiveSpeaker"), json(false), json(true));
+        row(QStringLiteral("meetings.showNonVideo"), json(true), json(false));
+        row(QStringLiteral("meetings.showTimer"), json(false), json(true));
+        row(QStringLiteral("meetings.spaceToTalk"), json(true), json(false));
+        row(QStringLiteral("meetings.stopOnLock"), json(false), json(true));
+        row(QStringLiteral("meetings.toolbarRemoved"), json(0), json(1));
+        row(QStringLiteral("meetings.windowView"), json(0), json(1));
+        row(QStringLiteral("share.buttonBehavior"), json(0), json(1));
+        row(QStringLiteral("share.fpsLimit"), json(0), json(1));
+        row(QStringLiteral("share.greenBorder"), json(true), json(false));
+        row(QStringLiteral("share.limitFps"), json(false), json(true));
+        row(QStringLiteral("share.limitFpsValue"), json(10), json(15));
+        row(QStringLiteral("share.optimizeVideo"), json(false), json(true));
+        row(QStringLiteral("share.scaleToFit"), json(true), json(false));
+        row(QStringLiteral("share.showOwnChrome"), json(false), json(true));
+        row(QStringLiteral("share.showOwnWindows"), json(false), json(true));
+        row(QStringLiteral("share.sideBySide"), json(false), json(true));
+        row(QStringLiteral("share.sound"), json(false), json(true));
+        row(QStringLiteral("share.viewFullScreen"), json(false), json(true));
+        row(QStringLiteral("share.sideBySideWidth"), json(200.0), json(320.0));
     }
 
     void recordKeys()
@@ -304,6 +379,16 @@ private slots:
         writeFile(path, QJsonDocument(QJsonObject{{key, stored}}).toJson());
         SettingsStore store(path);
         QCOMPARE(readThrough(key, store), stored);
+    }
+
+    // The toolbar's older "always show" key keeps the controls up until the newer key is set.
+    void olderControlsKeyStillCounts()
+    {
+        SettingsStore store(freshPath());
+        store.set(MeetingSettings::kAlwaysShowControls, QJsonValue(true));
+        QVERIFY(MeetingSettings::read(store).controlsVisible);
+        store.set(MeetingSettings::kControlsVisible, QJsonValue(false));
+        QVERIFY(!MeetingSettings::read(store).controlsVisible);
     }
 
     // QML writes through the area object under the file's own keys, and hears every change.

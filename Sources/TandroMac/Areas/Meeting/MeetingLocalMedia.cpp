@@ -2,6 +2,7 @@
 // capture options, the buttons with the host's rules, and leaving computer audio.
 #include "MeetingLocalMedia.h"
 
+#include "MeetingSettings.h"
 #include "CameraSettings.h"
 #include "ScSoundMic.h"
 #include "MtVideoFx.h"
@@ -364,7 +365,7 @@ void MeetingLocalMedia::toggleMic()
     setMicOn(!wasOn);
     sayMic(!wasOn);
     m_micBusy = true;
-    if (m_settings.boolValue(QStringLiteral("meetings.muteChime"), false))
+    if (MeetingSettings::read(m_settings).muteChime)
         m_host.sounds().play(wasOn ? MtSounds::Left : MtSounds::Joined, m_devices.speakerId());
     emit tilesStale();
     switchMic(!wasOn);

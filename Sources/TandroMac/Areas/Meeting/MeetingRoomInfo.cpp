@@ -1,6 +1,7 @@
 // The room's own information, the one-second room clock, the join and leave cues and the
 // health lines of the run log.
 #include "MeetingRoomInfo.h"
+#include "MeetingSettings.h"
 #include "CameraSettings.h"
 #include "RecordingSettings.h"
 #include "MtShared.h"
@@ -140,7 +141,7 @@ void MeetingRoomInfo::closeVolBanner()
 void MeetingRoomInfo::reloadPrefs()
 {
     const bool mirror = CameraSettings::read(m_settings).mirror;
-    const bool showTimer = m_settings.boolValue(QStringLiteral("meetings.showTimer"), false);
+    const bool showTimer = MeetingSettings::read(m_settings).showTimer;
     if (m_mirror == mirror && m_showTimer == showTimer)
         return;
     m_mirror = mirror;
@@ -282,7 +283,7 @@ void MeetingRoomInfo::joinLeaveSound(const QString &identity, bool joined)
         return;
     }
     const bool on = meetingFlag == true ||
-                    (meetingFlag != true && m_settings.boolValue(QStringLiteral("meetings.joinLeaveSound"), false));
+                    (meetingFlag != true && MeetingSettings::read(m_settings).joinLeaveSound);
     if (!on || identity.isEmpty())
         return;
     const QDateTime roomStart = m_host.roomStart();

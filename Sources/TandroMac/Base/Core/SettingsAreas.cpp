@@ -1,6 +1,8 @@
 #include "SettingsAreas.h"
 
 #include "AudioSettings.h"
+#include "CameraSettings.h"
+#include "MeetingSettings.h"
 #include "NotifySettings.h"
 #include "SettingsStore.h"
 #include "CameraSettings.h"
@@ -220,4 +222,104 @@ void VideoSettingsArea::setManualLowLight(bool on)
 int VideoSettingsArea::lowLightLevel() const
 {
     return std::clamp(CameraSettings::read(m_store).lowLightLevel, 0, 100);
+}
+
+MeetingSettingsArea *MeetingSettingsArea::create(QQmlEngine *, QJSEngine *)
+{
+    return sharedArea<MeetingSettingsArea>();
+}
+
+bool MeetingSettingsArea::autoAudio() const
+{
+    return MeetingSettings::read(m_store).autoAudio;
+}
+
+void MeetingSettingsArea::setAutoAudio(bool on)
+{
+    m_store.set(MeetingSettings::kAutoAudio, QJsonValue(on));
+}
+
+bool MeetingSettingsArea::windowViewAuto() const
+{
+    return MeetingSettings::read(m_store).windowView == 1;
+}
+
+void MeetingSettingsArea::setWindowViewAuto(bool on)
+{
+    m_store.set(MeetingSettings::kWindowView, QJsonValue(on ? 1 : 0));
+}
+
+bool MeetingSettingsArea::hideSelf() const
+{
+    return MeetingSettings::read(m_store).hideSelf;
+}
+
+void MeetingSettingsArea::setHideSelf(bool on)
+{
+    m_store.set(MeetingSettings::kHideSelf, QJsonValue(on));
+}
+
+bool MeetingSettingsArea::largeGallery() const
+{
+    return MeetingSettings::read(m_store).galleryTiles() == 49;
+}
+
+void MeetingSettingsArea::setLargeGallery(bool on)
+{
+    m_store.set(MeetingSettings::kGalleryMax, QJsonValue(on ? 49 : 25));
+}
+
+ShareSettingsArea *ShareSettingsArea::create(QQmlEngine *, QJSEngine *)
+{
+    return sharedArea<ShareSettingsArea>();
+}
+
+bool ShareSettingsArea::viewFullScreen() const
+{
+    return ShareSettings::read(m_store).viewFullScreen;
+}
+
+void ShareSettingsArea::setViewFullScreen(bool on)
+{
+    m_store.set(ShareSettings::kViewFullScreen, QJsonValue(on));
+}
+
+bool ShareSettingsArea::showOwnChrome() const
+{
+    return ShareSettings::read(m_store).showOwnChrome;
+}
+
+void ShareSettingsArea::setShowOwnChrome(bool on)
+{
+    m_store.set(ShareSettings::kShowOwnChrome, QJsonValue(on));
+}
+
+bool ShareSettingsArea::askBeforeTakeover() const
+{
+    return ShareSettings::read(m_store).buttonBehavior == 1;
+}
+
+void ShareSettingsArea::setAskBeforeTakeover(bool on)
+{
+    m_store.set(ShareSettings::kButtonBehavior, QJsonValue(on ? 1 : 0));
+}
+
+bool ShareSettingsArea::limitFps() const
+{
+    return ShareSettings::read(m_store).limitFps;
+}
+
+void ShareSettingsArea::setLimitFps(bool on)
+{
+    m_store.set(ShareSettings::kLimitFps, QJsonValue(on));
+}
+
+int ShareSettingsArea::limitFpsValue() const
+{
+    return ShareSettings::read(m_store).limitFpsValue;
+}
+
+void ShareSettingsArea::setLimitFpsValue(int fps)
+{
+    m_store.set(ShareSettings::kLimitFpsValue, QJsonValue(fps));
 }

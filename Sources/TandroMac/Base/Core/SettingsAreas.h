@@ -118,3 +118,55 @@ public:
     void setManualLowLight(bool on);
     int lowLightLevel() const; // 0 to 100
 };
+
+class MeetingSettingsArea : public SettingsArea
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(MeetingSettings)
+    QML_SINGLETON
+    Q_PROPERTY(bool autoAudio READ autoAudio WRITE setAutoAudio NOTIFY changed)
+    Q_PROPERTY(bool windowViewAuto READ windowViewAuto WRITE setWindowViewAuto NOTIFY changed)
+    Q_PROPERTY(bool hideSelf READ hideSelf WRITE setHideSelf NOTIFY changed)
+    Q_PROPERTY(bool largeGallery READ largeGallery WRITE setLargeGallery NOTIFY changed)
+
+public:
+    using SettingsArea::SettingsArea;
+    static MeetingSettingsArea *create(QQmlEngine *, QJSEngine *);
+
+    bool autoAudio() const;
+    void setAutoAudio(bool on);
+    bool windowViewAuto() const;
+    void setWindowViewAuto(bool on);
+    bool hideSelf() const;
+    void setHideSelf(bool on);
+    // 49 tiles a page instead of 25.
+    bool largeGallery() const;
+    void setLargeGallery(bool on);
+};
+
+class ShareSettingsArea : public SettingsArea
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ShareSettings)
+    QML_SINGLETON
+    Q_PROPERTY(bool viewFullScreen READ viewFullScreen WRITE setViewFullScreen NOTIFY changed)
+    Q_PROPERTY(bool showOwnChrome READ showOwnChrome WRITE setShowOwnChrome NOTIFY changed)
+    Q_PROPERTY(bool askBeforeTakeover READ askBeforeTakeover WRITE setAskBeforeTakeover NOTIFY changed)
+    Q_PROPERTY(bool limitFps READ limitFps WRITE setLimitFps NOTIFY changed)
+    Q_PROPERTY(int limitFpsValue READ limitFpsValue WRITE setLimitFpsValue NOTIFY changed)
+
+public:
+    using SettingsArea::SettingsArea;
+    static ShareSettingsArea *create(QQmlEngine *, QJSEngine *);
+
+    bool viewFullScreen() const;
+    void setViewFullScreen(bool on);
+    bool showOwnChrome() const;
+    void setShowOwnChrome(bool on);
+    bool askBeforeTakeover() const;
+    void setAskBeforeTakeover(bool on);
+    bool limitFps() const;
+    void setLimitFps(bool on);
+    int limitFpsValue() const;
+    void setLimitFpsValue(int fps);
+};

@@ -2,6 +2,7 @@
 // bookkeeping that keeps a line from showing twice, unread lines and preview notices.
 #include "MeetingChat.h"
 
+#include "MeetingSettings.h"
 #include "NotifySettings.h"
 #include "MeetingDataChannel.h"
 #include "MtApi.h"
@@ -425,7 +426,7 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
     while (m_chat.size() > kChatMax)
         m_chat.removeFirst();
     QString preview;
-    if (!mine && m_settings.boolValue(QStringLiteral("meetings.chatPreviews"), true))
+    if (!mine && MeetingSettings::read(m_settings).chatPreviews)
         preview = line.who + QStringLiteral(": ") + (text.size() > 80 ? text.left(80) + QStringLiteral("…") : text);
     if (m_panel != MtPanel::Chat && !mine) {
         setUnread(m_unread + 1);

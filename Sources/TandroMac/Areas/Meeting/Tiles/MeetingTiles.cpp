@@ -2,6 +2,7 @@
 // the one-share rule; the layer requests and the camera send plan as the meeting runs them; the
 // badges, the shared-content window's share and the announcements of joins, leaves and shares.
 #include "MeetingTiles.h"
+#include "MeetingSettings.h"
 #include "CaptionSettings.h"
 #include "MeetingRoomInfo.h"
 #include "MtPerf.h"
@@ -275,7 +276,7 @@ void MeetingTiles::setViewSpeaker(bool on)
 
 void MeetingTiles::setHideSelf(bool on)
 {
-    m_settings.setValue(QStringLiteral("meetings.hideSelf"), on);
+    m_settings.setValue(MeetingSettings::kHideSelf, on);
     setHideSelfHere(on);
 }
 
@@ -496,7 +497,7 @@ void MeetingTiles::viewDetach(const QString &newKey)
     m_ye.viewKey = newKey;
     m_ye.viewer.reset();
     MtB4 y = m_y;
-    y.viewZoom = m_settings.boolValue(QStringLiteral("share.scaleToFit"), true) ? 0 : 1;
+    y.viewZoom = ShareSettings::read(m_settings).scaleToFit ? 0 : 1;
     y.viewPanX = 0;
     y.viewPanY = 0;
     y.annotating = false;
