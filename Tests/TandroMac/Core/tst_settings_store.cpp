@@ -1,5 +1,6 @@
 #include "AudioSettings.h"
 #include "CaptionSettings.h"
+#include "ChatSettings.h"
 #include "GeneralSettings.h"
 #include "JoinSettings.h"
 #include "MeetingSettings.h"
@@ -163,6 +164,16 @@ private:
             {ShareSettings::kSound, [](auto &s) { return json(ShareSettings::read(s).sound); }},
             {ShareSettings::kViewFullScreen, [](auto &s) { return json(ShareSettings::read(s).viewFullScreen); }},
             {ShareSettings::kSideBySideWidth, [](auto &s) { return json(ShareSettings::read(s).sideBySideWidth); }},
+            {GeneralSettings::kAwayWhenIdle, [](auto &s) { return json(GeneralSettings::read(s).awayWhenIdle); }},
+            {GeneralSettings::kExitToTray, [](auto &s) { return json(GeneralSettings::read(s).exitToTray); }},
+            {GeneralSettings::kLastCleared, [](auto &s) { return json(GeneralSettings::read(s).lastCleared); }},
+            {ChatSettings::kSectionOrder, [](auto &s) { return json(ChatSettings::read(s).sectionOrder); }},
+            {ChatSettings::kGrouping, [](auto &s) { return json(ChatSettings::read(s).grouping); }},
+            {ChatSettings::kSections, [](auto &s) { return json(ChatSettings::read(s).sections); }},
+            {ChatSettings::kReadMarks, [](auto &s) { return json(ChatSettings::read(s).readMarks); }},
+            {ChatSettings::kUnreadStart, [](auto &s) { return json(ChatSettings::read(s).unreadStart); }},
+            {ChatSettings::kLinkPreview, [](auto &s) { return json(ChatSettings::read(s).linkPreview); }},
+            {MeetingSettings::kE2ee, [](auto &s) { return json(MeetingSettings::read(s).e2ee); }},
         };
         const Read read = fields.value(key);
         return read ? read(s) : QJsonValue(QJsonValue::Undefined);
@@ -364,6 +375,16 @@ private slots:
         row(QStringLiteral("share.sound"), json(false), json(true));
         row(QStringLiteral("share.viewFullScreen"), json(false), json(true));
         row(QStringLiteral("share.sideBySideWidth"), json(200.0), json(320.0));
+        row(QStringLiteral("general.awayWhenIdle"), json(true), json(false));
+        row(QStringLiteral("general.exitToTray"), json(true), json(false));
+        row(QStringLiteral("general.lastCleared"), json(QString()), json(QStringLiteral("2026-12-01")));
+        row(QStringLiteral("chat.sectionOrder"), json(QString()), json(QStringLiteral("2,1,3")));
+        row(QStringLiteral("chat.grouping"), json(0), json(1));
+        row(QStringLiteral("chat.sections"), json(1), json(0));
+        row(QStringLiteral("chat.readMarks"), json(QString()), json(QStringLiteral("1:c=5")));
+        row(QStringLiteral("chat.unreadStart"), json(0), json(1));
+        row(QStringLiteral("chat.linkPreview"), json(true), json(false));
+        row(QStringLiteral("experimental.e2ee"), json(false), json(true));
     }
 
     void recordKeys()

@@ -31,6 +31,7 @@ MeetingSettings MeetingSettings::read(const SettingsStore &settings)
     s.stopOnLock = settings.boolValue(kStopOnLock, d.stopOnLock);
     s.toolbarRemoved = settingsInt(settings.intValue(kToolbarRemoved, d.toolbarRemoved));
     s.windowView = settingsInt(settings.intValue(kWindowView, d.windowView));
+    s.e2ee = settings.boolValue(kE2ee, d.e2ee);
     return s;
 }
 

@@ -32,6 +32,7 @@ struct MeetingSettings
     static inline const QString kStopOnLock = QStringLiteral("meetings.stopOnLock");
     static inline const QString kToolbarRemoved = QStringLiteral("meetings.toolbarRemoved");
     static inline const QString kWindowView = QStringLiteral("meetings.windowView");
+    static inline const QString kE2ee = QStringLiteral("experimental.e2ee");
 
     bool autoAudio = true;
     bool autoCopyInvite = false;
@@ -57,6 +58,7 @@ struct MeetingSettings
     bool stopOnLock = false;
     int toolbarRemoved = 0; // a bit per button taken off the toolbar
     int windowView = 0;     // 1 picks the window layout while sharing automatically
+    bool e2ee = false;      // end-to-end encryption for meetings, still experimental
 
     static MeetingSettings read(const SettingsStore &settings);
 

@@ -2,6 +2,7 @@
 
 #include "AudioSettings.h"
 #include "CameraSettings.h"
+#include "GeneralSettings.h"
 #include "MeetingSettings.h"
 #include "NotifySettings.h"
 #include "SettingsStore.h"
@@ -322,4 +323,24 @@ int ShareSettingsArea::limitFpsValue() const
 void ShareSettingsArea::setLimitFpsValue(int fps)
 {
     m_store.set(ShareSettings::kLimitFpsValue, QJsonValue(fps));
+}
+
+GeneralSettingsArea *GeneralSettingsArea::create(QQmlEngine *, QJSEngine *)
+{
+    return sharedArea<GeneralSettingsArea>();
+}
+
+bool GeneralSettingsArea::exitToTray() const
+{
+    return GeneralSettings::read(m_store).exitToTray;
+}
+
+void GeneralSettingsArea::setExitToTray(bool on)
+{
+    m_store.set(GeneralSettings::kExitToTray, QJsonValue(on));
+}
+
+QString GeneralSettingsArea::lastCleared() const
+{
+    return GeneralSettings::read(m_store).lastCleared;
 }

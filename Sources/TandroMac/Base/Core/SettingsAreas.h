@@ -170,3 +170,20 @@ public:
     int limitFpsValue() const;
     void setLimitFpsValue(int fps);
 };
+
+class GeneralSettingsArea : public SettingsArea
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(GeneralSettings)
+    QML_SINGLETON
+    Q_PROPERTY(bool exitToTray READ exitToTray WRITE setExitToTray NOTIFY changed)
+    Q_PROPERTY(QString lastCleared READ lastCleared NOTIFY changed)
+
+public:
+    using SettingsArea::SettingsArea;
+    static GeneralSettingsArea *create(QQmlEngine *, QJSEngine *);
+
+    bool exitToTray() const;
+    void setExitToTray(bool on);
+    QString lastCleared() const;
+};

@@ -3,6 +3,7 @@
 // host's switch of the mode with the media reconnection it leads to.
 #include "MeetingEncryption.h"
 
+#include "MeetingSettings.h"
 #include "MeetingDialogs.h"
 #include "MeetingLocalMedia.h"
 #include "MeetingRoomInfo.h"
@@ -48,7 +49,7 @@ private:
 
 bool allowedHere(const SettingsStore &settings)
 {
-    return settings.boolValue(QStringLiteral("experimental.e2ee"), false);
+    return MeetingSettings::read(settings).e2ee;
 }
 
 QCoro::Task<> sleepOn(MtClock &clock, int ms)
