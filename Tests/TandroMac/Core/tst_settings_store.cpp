@@ -443,6 +443,18 @@ private slots:
         QCOMPARE(NotifySettings::read(store).chatScope, 0);
         QTRY_COMPARE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("notifications.chatScope")),
                      QJsonValue(0));
+
+        // Choices that are not plain switches keep the numbers the file has always held.
+        CaptionSettingsArea captions(store);
+        QVERIFY(captions.poppedOut());
+        captions.setPoppedOut(false);
+        QCOMPARE(CaptionSettings::read(store).position, 0);
+        MeetingSettingsArea meeting(store);
+        meeting.setLargeGallery(true);
+        QCOMPARE(MeetingSettings::read(store).galleryMax, 49);
+        ShareSettingsArea share(store);
+        share.setAskBeforeTakeover(true);
+        QCOMPARE(ShareSettings::read(store).buttonBehavior, 1);
     }
 
     void setValueReadsBackInMemory()

@@ -2,6 +2,7 @@
 
 #include "AudioSettings.h"
 #include "CameraSettings.h"
+#include "CaptionSettings.h"
 #include "GeneralSettings.h"
 #include "MeetingSettings.h"
 #include "NotifySettings.h"
@@ -343,4 +344,79 @@ void GeneralSettingsArea::setExitToTray(bool on)
 QString GeneralSettingsArea::lastCleared() const
 {
     return GeneralSettings::read(m_store).lastCleared;
+}
+
+CaptionSettingsArea *CaptionSettingsArea::create(QQmlEngine *, QJSEngine *)
+{
+    return sharedArea<CaptionSettingsArea>();
+}
+
+int CaptionSettingsArea::chatScale() const
+{
+    return A11ySettings::read(m_store).chatScale;
+}
+
+void CaptionSettingsArea::setChatScale(int percent)
+{
+    m_store.set(A11ySettings::kChatScale, QJsonValue(percent));
+}
+
+int CaptionSettingsArea::color() const
+{
+    return CaptionSettings::read(m_store).color;
+}
+
+void CaptionSettingsArea::setColor(int index)
+{
+    m_store.set(CaptionSettings::kColor, QJsonValue(index));
+}
+
+int CaptionSettingsArea::size() const
+{
+    return CaptionSettings::read(m_store).size;
+}
+
+void CaptionSettingsArea::setSize(int points)
+{
+    m_store.set(CaptionSettings::kSize, QJsonValue(points));
+}
+
+QString CaptionSettingsArea::font() const
+{
+    return CaptionSettings::read(m_store).font;
+}
+
+void CaptionSettingsArea::setFont(const QString &family)
+{
+    m_store.set(CaptionSettings::kFont, QJsonValue(family));
+}
+
+bool CaptionSettingsArea::poppedOut() const
+{
+    return CaptionSettings::read(m_store).poppedOut();
+}
+
+void CaptionSettingsArea::setPoppedOut(bool on)
+{
+    m_store.set(CaptionSettings::kPosition, QJsonValue(on ? 1 : 0));
+}
+
+QString CaptionSettingsArea::speakLanguage() const
+{
+    return CaptionSettings::read(m_store).speakLanguage;
+}
+
+void CaptionSettingsArea::setSpeakLanguage(const QString &code)
+{
+    m_store.set(CaptionSettings::kSpeakLanguage, QJsonValue(code));
+}
+
+QString CaptionSettingsArea::localModel() const
+{
+    return CaptionSettings::read(m_store).localModel;
+}
+
+void CaptionSettingsArea::setLocalModel(const QString &id)
+{
+    m_store.set(CaptionSettings::kLocalModel, QJsonValue(id));
 }

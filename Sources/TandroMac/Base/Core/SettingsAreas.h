@@ -187,3 +187,37 @@ public:
     void setExitToTray(bool on);
     QString lastCleared() const;
 };
+
+class CaptionSettingsArea : public SettingsArea
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(CaptionSettings)
+    QML_SINGLETON
+    Q_PROPERTY(int chatScale READ chatScale WRITE setChatScale NOTIFY changed)
+    Q_PROPERTY(int color READ color WRITE setColor NOTIFY changed)
+    Q_PROPERTY(int size READ size WRITE setSize NOTIFY changed)
+    Q_PROPERTY(QString font READ font WRITE setFont NOTIFY changed)
+    Q_PROPERTY(bool poppedOut READ poppedOut WRITE setPoppedOut NOTIFY changed)
+    Q_PROPERTY(QString speakLanguage READ speakLanguage WRITE setSpeakLanguage NOTIFY changed)
+    Q_PROPERTY(QString localModel READ localModel WRITE setLocalModel NOTIFY changed)
+
+public:
+    using SettingsArea::SettingsArea;
+    static CaptionSettingsArea *create(QQmlEngine *, QJSEngine *);
+
+    // The chat's text size in percent, beside the captions on the Accessibility page.
+    int chatScale() const;
+    void setChatScale(int percent);
+    int color() const;
+    void setColor(int index);
+    int size() const;
+    void setSize(int points);
+    QString font() const;
+    void setFont(const QString &family);
+    bool poppedOut() const;
+    void setPoppedOut(bool on);
+    QString speakLanguage() const;
+    void setSpeakLanguage(const QString &code);
+    QString localModel() const;
+    void setLocalModel(const QString &id);
+};
