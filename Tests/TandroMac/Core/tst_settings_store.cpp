@@ -174,6 +174,14 @@ private:
             {ChatSettings::kUnreadStart, [](auto &s) { return json(ChatSettings::read(s).unreadStart); }},
             {ChatSettings::kLinkPreview, [](auto &s) { return json(ChatSettings::read(s).linkPreview); }},
             {MeetingSettings::kE2ee, [](auto &s) { return json(MeetingSettings::read(s).e2ee); }},
+            {RecordingsPageSettings::kStarred, [](auto &s) { return json(RecordingsPageSettings::read(s).starred); }},
+            {RecordingsPageSettings::kViewed, [](auto &s) { return json(RecordingsPageSettings::read(s).viewed); }},
+            {RecordingsPageSettings::kOpenMethod, [](auto &s) { return json(RecordingsPageSettings::read(s).openMethod); }},
+            {RecordingsPageSettings::kInAppPlayer,
+             [](auto &s) { return json(RecordingsPageSettings::read(s).inAppPlayer); }},
+            {AnnotateSettings::kColor, [](auto &s) { return json(int(AnnotateSettings::read(s).color)); }},
+            {AnnotateSettings::kHidePencil, [](auto &s) { return json(AnnotateSettings::read(s).hidePencil); }},
+            {AnnotateSettings::kPencilCorner, [](auto &s) { return json(AnnotateSettings::read(s).pencilCorner); }},
         };
         const Read read = fields.value(key);
         return read ? read(s) : QJsonValue(QJsonValue::Undefined);
@@ -385,6 +393,13 @@ private slots:
         row(QStringLiteral("chat.unreadStart"), json(0), json(1));
         row(QStringLiteral("chat.linkPreview"), json(true), json(false));
         row(QStringLiteral("experimental.e2ee"), json(false), json(true));
+        row(QStringLiteral("recordings.starred"), json(QString()), json(QStringLiteral("r1;r2")));
+        row(QStringLiteral("recordings.viewed"), json(QString()), json(QStringLiteral("r1")));
+        row(QStringLiteral("recordings.openMethod"), json(QStringLiteral("window")), json(QStringLiteral("tab")));
+        row(QStringLiteral("recordings.inAppPlayer"), json(true), json(false));
+        row(QStringLiteral("annotate.color"), json(-1), json(0xff0000));
+        row(QStringLiteral("annotate.hidePencil"), json(false), json(true));
+        row(QStringLiteral("annotate.pencilCorner"), json(0), json(2));
     }
 
     void recordKeys()
