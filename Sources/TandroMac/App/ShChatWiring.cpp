@@ -1,5 +1,8 @@
 #include "ShChatWiring.h"
 
+#include "CaptionSettings.h"
+#include "NotifySettings.h"
+#include "AudioSettings.h"
 #include "Announcer.h"
 #include "AppState.h"
 #include "MeetingSession.h"
@@ -83,7 +86,7 @@ void ShChatWiring::setSounds(MtSounds *sounds, std::function<qint64()> clockMs)
 void ShChatWiring::playChatCue()
 {
     static std::optional<qint64> last;
-    if (!SettingsStore::shared().boolValue(QStringLiteral("notifications.chatSound"), true))
+    if (!NotifySettings::read(SettingsStore::shared()).chatSound)
         return;
     static QElapsedTimer steady;
     if (!steady.isValid())
@@ -92,7 +95,7 @@ void ShChatWiring::playChatCue()
     if (last && now - *last < kCueGapMs)
         return;
     last = now;
-    cues().play(MtSounds::Chat, SettingsStore::shared().stringValue(QStringLiteral("speaker"), QString()));
+    cues().play(MtSounds::Chat, AudioSettings::read(SettingsStore::shared()).speakerId);
 }
 
 MtSounds &ShChatWiring::cues()
@@ -106,13 +109,13 @@ bool ShChatWiring::stepTextSize(int step)
     if (!inMeeting() && !PgChatModel::shared().visible())
         return false;
     SettingsStore &s = SettingsStore::shared();
-    const QString key = QStringLiteral("accessibility.chatScale");
+    const QString &key = A11ySettings::kChatScale;
     if (step == 0) {
         s.set(key, QJsonValue(100));
         return true;
     }
     const QList<int> scales = StA11y::scales();
-    const int at = StA11y::scaleIndex(int(s.intValue(key, 100)));
+    const int at = StA11y::scaleIndex(A11ySettings::read(s).chatScale);
     const int next = std::clamp(at + step, 0, int(scales.size()) - 1);
     // At either end the key is still taken, and nothing is written.
     if (next != at)

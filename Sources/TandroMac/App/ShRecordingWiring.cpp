@@ -1,5 +1,6 @@
 #include "ShRecordingWiring.h"
 
+#include "NotifySettings.h"
 #include "RcLibrary.h"
 #include "SettingsStore.h"
 #include "ShA11y.h"
@@ -41,7 +42,7 @@ void ShRecordingWiring::localRecordingReady(const QString &path, const QString &
         return;
     TdxLog::line(QStringLiteral("notifications: a local recording is ready (%1)")
                      .arg(name.isEmpty() ? QStringLiteral("no name") : name));
-    if (!SettingsStore::shared().boolValue(QStringLiteral("notifications.recordings"), true))
+    if (!NotifySettings::read(SettingsStore::shared()).recordings)
         return;
     if (ShReminders::shared().silenced())
         return;

@@ -1,5 +1,6 @@
 #include "ShUtilityWiring.h"
 
+#include "CaptionSettings.h"
 #include "ShHelp.h"
 
 #include "AppState.h"
@@ -150,6 +151,6 @@ void ShUtilityWiring::checkInstalled()
 void ShUtilityWiring::fetchCaptionModels()
 {
     // Only for a user who has captions on in every meeting; others fetch when they turn them on.
-    if (SettingsStore::shared().boolValue(QStringLiteral("accessibility.captionsAlways"), false))
+    if (CaptionSettings::read(SettingsStore::shared()).always)
         CcModelStore::shared().autoFetch();
 }

@@ -1,5 +1,6 @@
 #include "ShLiveMeeting.h"
 
+#include "MeetingSettings.h"
 #include "AppState.h"
 #include "SettingsStore.h"
 #include "ShMain.h"
@@ -88,7 +89,7 @@ void ShLiveMeeting::endFromClose()
     }
     if (m_endMenuOpen)
         return;
-    if (!m_join.asHost && !m_settings.boolValue(QStringLiteral("meetings.confirmLeave"), true)) {
+    if (!m_join.asHost && !MeetingSettings::read(m_settings).confirmLeave) {
         leaveMeeting();
         return;
     }

@@ -1,5 +1,6 @@
 #include "ShTray.h"
 
+#include "GeneralSettings.h"
 #include "AppState.h"
 #include "SettingsStore.h"
 #include "ShAppIcon.h"
@@ -96,7 +97,7 @@ void ShTray::start()
 void ShTray::sync()
 {
     StatusItem &status = item();
-    if (m_settings.boolValue(QStringLiteral("general.exitToTray"), true)) {
+    if (GeneralSettings::read(m_settings).exitToTray) {
         if (status.exists()) {
             refreshEntries();
             return;

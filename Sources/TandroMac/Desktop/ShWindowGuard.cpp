@@ -1,5 +1,6 @@
 #include "ShWindowGuard.h"
 
+#include "GeneralSettings.h"
 #include "AppState.h"
 #include "ShLiveMeeting.h"
 #include "SettingsStore.h"
@@ -111,7 +112,7 @@ void ShWindowGuard::closeClicked()
     if (divertCloseToMeeting())
         return;
     m_placement.save();
-    if (m_settings.boolValue(QStringLiteral("general.exitToTray"), true)) {
+    if (GeneralSettings::read(m_settings).exitToTray) {
         m_tray.hide();
         return;
     }
@@ -123,7 +124,7 @@ bool ShWindowGuard::divertCloseToMeeting()
 {
     if (m_live.live()) {
         m_placement.save();
-        if (m_settings.boolValue(QStringLiteral("general.exitToTray"), true))
+        if (GeneralSettings::read(m_settings).exitToTray)
             m_tray.hide();
         else
             m_live.endCard();

@@ -1,6 +1,14 @@
+#include "AudioSettings.h"
+#include "CaptionSettings.h"
+#include "ChatSettings.h"
 #include "GeneralSettings.h"
 #include "JoinSettings.h"
+#include "MeetingSettings.h"
+#include "NotifySettings.h"
+#include "RecordingSettings.h"
+#include "SettingsAreas.h"
 #include "SettingsStore.h"
+#include "CameraSettings.h"
 #include "TestEnv.h"
 
 #include <QFile>
@@ -9,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <functional>
 #include <thread>
 
 class TestSettingsStore : public QObject
@@ -33,6 +43,148 @@ private:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static QJsonValue json(const QString &v) { return QJsonValue(v); }
+    static QJsonValue json(bool v) { return QJsonValue(v); }
+    static QJsonValue json(int v) { return QJsonValue(v); }
+    // An unset box position reads as null, so it compares.
+    static QJsonValue json(double v) { return std::isnan(v) ? QJsonValue() : QJsonValue(v); }
+
+    // Each key's field, read through its area's record.
+    static QJsonValue readThrough(const QString &key, const SettingsStore &s)
+    {
+        using Read = std::function<QJsonValue(const SettingsStore &)>;
+        static const QHash<QString, Read> fields{
+            {AudioSettings::kMic, [](auto &s) { return json(AudioSettings::read(s).micId); }},
+            {AudioSettings::kSpeaker, [](auto &s) { return json(AudioSettings::read(s).speakerId); }},
+            {AudioSettings::kVoiceMode, [](auto &s) { return json(AudioSettings::read(s).voiceMode); }},
+            {AudioSettings::kEchoCancel, [](auto &s) { return json(AudioSettings::read(s).echoCancel); }},
+            {AudioSettings::kAutoGain, [](auto &s) { return json(AudioSettings::read(s).autoGain); }},
+            {AudioSettings::kNsLevel, [](auto &s) { return json(AudioSettings::read(s).nsLevel); }},
+            {AudioSettings::kHiFiMusic, [](auto &s) { return json(AudioSettings::read(s).hiFiMusic); }},
+            {AudioSettings::kPipeline, [](auto &s) { return json(AudioSettings::read(s).pipeline); }},
+            {AudioSettings::kMacEcho, [](auto &s) { return json(AudioSettings::read(s).macEcho); }},
+            {AudioSettings::kNoiseEngine, [](auto &s) { return json(AudioSettings::read(s).noiseEngine); }},
+            {NotifySettings::kChatSound, [](auto &s) { return json(NotifySettings::read(s).chatSound); }},
+            {NotifySettings::kDnd, [](auto &s) { return json(NotifySettings::read(s).dnd); }},
+            {NotifySettings::kDndFrom, [](auto &s) { return json(NotifySettings::read(s).dndFrom); }},
+            {NotifySettings::kDndTo, [](auto &s) { return json(NotifySettings::read(s).dndTo); }},
+            {NotifySettings::kChatHideInMeeting, [](auto &s) { return json(NotifySettings::read(s).chatHideInMeeting); }},
+            {NotifySettings::kChatPreview, [](auto &s) { return json(NotifySettings::read(s).chatPreview); }},
+            {NotifySettings::kSticky, [](auto &s) { return json(NotifySettings::read(s).sticky); }},
+            {NotifySettings::kSilenceSharing, [](auto &s) { return json(NotifySettings::read(s).silenceSharing); }},
+            {NotifySettings::kUpcoming, [](auto &s) { return json(NotifySettings::read(s).upcoming); }},
+            {NotifySettings::kUpcomingMin, [](auto &s) { return json(NotifySettings::read(s).upcomingMin); }},
+            {NotifySettings::kRecordings, [](auto &s) { return json(NotifySettings::read(s).recordings); }},
+            {NotifySettings::kChatNew, [](auto &s) { return json(NotifySettings::read(s).chatNew); }},
+            {NotifySettings::kChatScope, [](auto &s) { return json(NotifySettings::read(s).chatScope); }},
+            {NotifySettings::kChatKeywords, [](auto &s) { return json(NotifySettings::read(s).chatKeywords); }},
+            {NotifySettings::kChatContacts, [](auto &s) { return json(NotifySettings::read(s).chatContacts); }},
+            {NotifySettings::kChatExceptions, [](auto &s) { return json(NotifySettings::read(s).chatExceptions); }},
+            {NotifySettings::kActivityRecordings, [](auto &s) { return json(NotifySettings::read(s).activityRecordings); }},
+            {NotifySettings::kActivityNotes, [](auto &s) { return json(NotifySettings::read(s).activityNotes); }},
+            {RecordingSettings::kVoicePrompt, [](auto &s) { return json(RecordingSettings::read(s).voicePrompt); }},
+            {RecordingSettings::kAskLocation, [](auto &s) { return json(RecordingSettings::read(s).askLocation); }},
+            {RecordingSettings::kFolder, [](auto &s) { return json(RecordingSettings::read(s).folder); }},
+            {RecordingSettings::kExtraRoots, [](auto &s) { return json(RecordingSettings::read(s).extraRoots); }},
+            {RemoteControlSettings::kAutoAccept, [](auto &s) { return json(RemoteControlSettings::read(s).autoAccept); }},
+            {RemoteControlSettings::kShareClipboard,
+             [](auto &s) { return json(RemoteControlSettings::read(s).shareClipboard); }},
+            {CaptionSettings::kAlways, [](auto &s) { return json(CaptionSettings::read(s).always); }},
+            {CaptionSettings::kPosition, [](auto &s) { return json(CaptionSettings::read(s).position); }},
+            {CaptionSettings::kSpeakLanguage, [](auto &s) { return json(CaptionSettings::read(s).speakLanguage); }},
+            {CaptionSettings::kFont, [](auto &s) { return json(CaptionSettings::read(s).font); }},
+            {CaptionSettings::kColor, [](auto &s) { return json(CaptionSettings::read(s).color); }},
+            {CaptionSettings::kSize, [](auto &s) { return json(CaptionSettings::read(s).size); }},
+            {CaptionSettings::kPopX, [](auto &s) { return json(CaptionSettings::read(s).popX); }},
+            {CaptionSettings::kPopW, [](auto &s) { return json(CaptionSettings::read(s).popW); }},
+            {CaptionSettings::kLocalFallback, [](auto &s) { return json(CaptionSettings::read(s).localFallback); }},
+            {CaptionSettings::kLocalModel, [](auto &s) { return json(CaptionSettings::read(s).localModel); }},
+            {CaptionSettings::kLocalTest, [](auto &s) { return json(CaptionSettings::read(s).localTest); }},
+            {A11ySettings::kAutoDim, [](auto &s) { return json(A11ySettings::read(s).autoDim); }},
+            {A11ySettings::kDisableGif, [](auto &s) { return json(A11ySettings::read(s).disableGif); }},
+            {A11ySettings::kChatScale, [](auto &s) { return json(A11ySettings::read(s).chatScale); }},
+            {A11ySettings::kAlertPrefix + QStringLiteral("chat"),
+             [](auto &s) { return json(A11ySettings::alertOn(s, QStringLiteral("chat"))); }},
+            {CameraSettings::kCamera, [](auto &s) { return json(CameraSettings::read(s).cameraId); }},
+            {CameraSettings::kHd, [](auto &s) { return json(CameraSettings::read(s).hd); }},
+            {CameraSettings::kMirror, [](auto &s) { return json(CameraSettings::read(s).mirror); }},
+            {CameraSettings::kOriginalRatio, [](auto &s) { return json(CameraSettings::read(s).originalRatio); }},
+            {CameraSettings::kAutoFraming, [](auto &s) { return json(CameraSettings::read(s).autoFraming); }},
+            {CameraSettings::kBgMode, [](auto &s) { return json(CameraSettings::read(s).bgMode); }},
+            {CameraSettings::kBgImage, [](auto &s) { return json(CameraSettings::read(s).bgImage); }},
+            {CameraSettings::kEffects, [](auto &s) { return json(CameraSettings::read(s).effects); }},
+            {CameraSettings::kTouchUp, [](auto &s) { return json(CameraSettings::read(s).touchUp); }},
+            {CameraSettings::kTouchUpLevel, [](auto &s) { return json(CameraSettings::read(s).touchUpLevel); }},
+            {CameraSettings::kLowLight, [](auto &s) { return json(CameraSettings::read(s).lowLight); }},
+            {CameraSettings::kLowLightMode, [](auto &s) { return json(CameraSettings::read(s).lowLightMode); }},
+            {CameraSettings::kLowLightLevel, [](auto &s) { return json(CameraSettings::read(s).lowLightLevel); }},
+            {CameraSettings::kZoomFilter, [](auto &s) { return json(CameraSettings::read(s).zoomFilter); }},
+            {CameraSettings::kLegacyFilter, [](auto &s) { return json(CameraSettings::read(s).legacyFilter); }},
+            {CameraSettings::kPortraitLight, [](auto &s) { return json(CameraSettings::read(s).portraitLight); }},
+            {CameraSettings::kRotation, [](auto &s) { return json(CameraSettings::read(s).rotation); }},
+            {CameraSettings::kTileLayers, [](auto &s) { return json(CameraSettings::read(s).tileLayers); }},
+            {PerfSettings::kTier, [](auto &s) { return json(PerfSettings::read(s).tier); }},
+            {JoinSettings::kGuestName, [](auto &s) { return json(JoinSettings::read(s).guestName); }},
+            {MeetingSettings::kAutoAudio, [](auto &s) { return json(MeetingSettings::read(s).autoAudio); }},
+            {MeetingSettings::kAutoCopyInvite, [](auto &s) { return json(MeetingSettings::read(s).autoCopyInvite); }},
+            {MeetingSettings::kAutoFullScreen, [](auto &s) { return json(MeetingSettings::read(s).autoFullScreen); }},
+            {MeetingSettings::kAutoStartNotes, [](auto &s) { return json(MeetingSettings::read(s).autoStartNotes); }},
+            {MeetingSettings::kCaptionsPinned, [](auto &s) { return json(MeetingSettings::read(s).captionsPinned); }},
+            {MeetingSettings::kChatPreviews, [](auto &s) { return json(MeetingSettings::read(s).chatPreviews); }},
+            {MeetingSettings::kChatProfilePictures, [](auto &s) { return json(MeetingSettings::read(s).chatProfilePictures); }},
+            {MeetingSettings::kConfirmLeave, [](auto &s) { return json(MeetingSettings::read(s).confirmLeave); }},
+            {MeetingSettings::kAlwaysShowControls, [](auto &s) { return json(MeetingSettings::read(s).alwaysShowControls); }},
+            {MeetingSettings::kControlsVisible, [](auto &s) { return json(MeetingSettings::read(s).controlsVisible); }},
+            {MeetingSettings::kGalleryMax, [](auto &s) { return json(MeetingSettings::read(s).galleryMax); }},
+            {MeetingSettings::kHandChime, [](auto &s) { return json(MeetingSettings::read(s).handChime); }},
+            {MeetingSettings::kHideSelf, [](auto &s) { return json(MeetingSettings::read(s).hideSelf); }},
+            {MeetingSettings::kJoinLeaveSound, [](auto &s) { return json(MeetingSettings::read(s).joinLeaveSound); }},
+            {MeetingSettings::kMuteChime, [](auto &s) { return json(MeetingSettings::read(s).muteChime); }},
+            {MeetingSettings::kNamesVisible, [](auto &s) { return json(MeetingSettings::read(s).namesVisible); }},
+            {MeetingSettings::kReactionsAboveToolbar, [](auto &s) { return json(MeetingSettings::read(s).reactionsAboveToolbar); }},
+            {MeetingSettings::kSelfActiveSpeaker, [](auto &s) { return json(MeetingSettings::read(s).selfActiveSpeaker); }},
+            {MeetingSettings::kShowNonVideo, [](auto &s) { return json(MeetingSettings::read(s).showNonVideo); }},
+            {MeetingSettings::kShowTimer, [](auto &s) { return json(MeetingSettings::read(s).showTimer); }},
+            {MeetingSettings::kSpaceToTalk, [](auto &s) { return json(MeetingSettings::read(s).spaceToTalk); }},
+            {MeetingSettings::kStopOnLock, [](auto &s) { return json(MeetingSettings::read(s).stopOnLock); }},
+            {MeetingSettings::kToolbarRemoved, [](auto &s) { return json(MeetingSettings::read(s).toolbarRemoved); }},
+            {MeetingSettings::kWindowView, [](auto &s) { return json(MeetingSettings::read(s).windowView); }},
+            {ShareSettings::kButtonBehavior, [](auto &s) { return json(ShareSettings::read(s).buttonBehavior); }},
+            {ShareSettings::kFpsLimit, [](auto &s) { return json(ShareSettings::read(s).fpsLimit); }},
+            {ShareSettings::kGreenBorder, [](auto &s) { return json(ShareSettings::read(s).greenBorder); }},
+            {ShareSettings::kLimitFps, [](auto &s) { return json(ShareSettings::read(s).limitFps); }},
+            {ShareSettings::kLimitFpsValue, [](auto &s) { return json(ShareSettings::read(s).limitFpsValue); }},
+            {ShareSettings::kOptimizeVideo, [](auto &s) { return json(ShareSettings::read(s).optimizeVideo); }},
+            {ShareSettings::kScaleToFit, [](auto &s) { return json(ShareSettings::read(s).scaleToFit); }},
+            {ShareSettings::kShowOwnChrome, [](auto &s) { return json(ShareSettings::read(s).showOwnChrome); }},
+            {ShareSettings::kShowOwnWindows, [](auto &s) { return json(ShareSettings::read(s).showOwnWindows); }},
+            {ShareSettings::kSideBySide, [](auto &s) { return json(ShareSettings::read(s).sideBySide); }},
+            {ShareSettings::kSound, [](auto &s) { return json(ShareSettings::read(s).sound); }},
+            {ShareSettings::kViewFullScreen, [](auto &s) { return json(ShareSettings::read(s).viewFullScreen); }},
+            {ShareSettings::kSideBySideWidth, [](auto &s) { return json(ShareSettings::read(s).sideBySideWidth); }},
+            {GeneralSettings::kAwayWhenIdle, [](auto &s) { return json(GeneralSettings::read(s).awayWhenIdle); }},
+            {GeneralSettings::kExitToTray, [](auto &s) { return json(GeneralSettings::read(s).exitToTray); }},
+            {GeneralSettings::kLastCleared, [](auto &s) { return json(GeneralSettings::read(s).lastCleared); }},
+            {ChatSettings::kSectionOrder, [](auto &s) { return json(ChatSettings::read(s).sectionOrder); }},
+            {ChatSettings::kGrouping, [](auto &s) { return json(ChatSettings::read(s).grouping); }},
+            {ChatSettings::kSections, [](auto &s) { return json(ChatSettings::read(s).sections); }},
+            {ChatSettings::kReadMarks, [](auto &s) { return json(ChatSettings::read(s).readMarks); }},
+            {ChatSettings::kUnreadStart, [](auto &s) { return json(ChatSettings::read(s).unreadStart); }},
+            {ChatSettings::kLinkPreview, [](auto &s) { return json(ChatSettings::read(s).linkPreview); }},
+            {MeetingSettings::kE2ee, [](auto &s) { return json(MeetingSettings::read(s).e2ee); }},
+            {RecordingsPageSettings::kStarred, [](auto &s) { return json(RecordingsPageSettings::read(s).starred); }},
+            {RecordingsPageSettings::kViewed, [](auto &s) { return json(RecordingsPageSettings::read(s).viewed); }},
+            {RecordingsPageSettings::kOpenMethod, [](auto &s) { return json(RecordingsPageSettings::read(s).openMethod); }},
+            {RecordingsPageSettings::kInAppPlayer,
+             [](auto &s) { return json(RecordingsPageSettings::read(s).inAppPlayer); }},
+            {AnnotateSettings::kColor, [](auto &s) { return json(int(AnnotateSettings::read(s).color)); }},
+            {AnnotateSettings::kHidePencil, [](auto &s) { return json(AnnotateSettings::read(s).hidePencil); }},
+            {AnnotateSettings::kPencilCorner, [](auto &s) { return json(AnnotateSettings::read(s).pencilCorner); }},
+        };
+        const Read read = fields.value(key);
+        return read ? read(s) : QJsonValue(QJsonValue::Undefined);
     }
 
 private slots:
@@ -113,6 +265,211 @@ private slots:
         QCOMPARE(JoinSettings::read(store).showPreview, !j.showPreview);
         QTRY_COMPARE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("showPreview")),
                      QJsonValue(!j.showPreview));
+    }
+
+    // Every key the records know, with the default the app shows and a stored value: a
+    // misspelled key reads the default back, a wrong default differs from the first column.
+    void recordKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("fallback");
+        QTest::addColumn<QJsonValue>("stored");
+        const auto row = [](const QString &key, const QJsonValue &fallback, const QJsonValue &stored) {
+            QTest::newRow(qPrintable(key)) << key << fallback << stored;
+        };
+        row(QStringLiteral("mic"), json(QString()), json(QStringLiteral("usb-mic")));
+        row(QStringLiteral("speaker"), json(QString()), json(QStringLiteral("usb-headset")));
+        row(QStringLiteral("voiceMode"), json(0), json(1));
+        row(QStringLiteral("echoCancel"), json(true), json(false));
+        row(QStringLiteral("audio.autoGain"), json(true), json(false));
+        row(QStringLiteral("audio.nsLevel"), json(3), json(1));
+        row(QStringLiteral("audio.hiFiMusic"), json(false), json(true));
+        row(QStringLiteral("audio.pipeline"), json(true), json(false));
+        row(QStringLiteral("audio.macEcho"), json(QStringLiteral("apple")), json(QStringLiteral("software")));
+        row(QStringLiteral("audio.noiseEngine"), json(QString()), json(QStringLiteral("rnnoise")));
+        row(QStringLiteral("notifications.chatSound"), json(true), json(false));
+        row(QStringLiteral("notifications.dnd"), json(false), json(true));
+        row(QStringLiteral("notifications.dndFrom"), json(34), json(40));
+        row(QStringLiteral("notifications.dndTo"), json(0), json(14));
+        row(QStringLiteral("notifications.chatHideInMeeting"), json(false), json(true));
+        row(QStringLiteral("notifications.chatPreview"), json(true), json(false));
+        row(QStringLiteral("notifications.sticky"), json(false), json(true));
+        row(QStringLiteral("notifications.silenceSharing"), json(true), json(false));
+        row(QStringLiteral("notifications.upcoming"), json(true), json(false));
+        row(QStringLiteral("notifications.upcomingMin"), json(5), json(15));
+        row(QStringLiteral("notifications.recordings"), json(true), json(false));
+        row(QStringLiteral("notifications.chatNew"), json(true), json(false));
+        row(QStringLiteral("notifications.chatScope"), json(0), json(1));
+        row(QStringLiteral("notifications.chatKeywords"), json(QString()), json(QStringLiteral("exam, quiz")));
+        row(QStringLiteral("notifications.chatContacts"), json(QString()), json(QStringLiteral("u1,u2")));
+        row(QStringLiteral("notifications.chatExceptions"), json(QString()), json(QStringLiteral("1:g=2")));
+        row(QStringLiteral("notifications.activityRecordings"), json(true), json(false));
+        row(QStringLiteral("notifications.activityNotes"), json(true), json(false));
+        row(QStringLiteral("recording.voicePrompt"), json(true), json(false));
+        row(QStringLiteral("lrec.askLocation"), json(false), json(true));
+        row(QStringLiteral("lrec.folder"), json(QString()), json(QStringLiteral("/home/t/Rec")));
+        row(QStringLiteral("lrec.extraRoots"), json(QString()), json(QStringLiteral("/a|/b")));
+        row(QStringLiteral("rc.autoAccept"), json(false), json(true));
+        row(QStringLiteral("rc.shareClipboard"), json(false), json(true));
+        row(QStringLiteral("accessibility.captionsAlways"), json(false), json(true));
+        row(QStringLiteral("accessibility.captionPosition"), json(1), json(0));
+        row(QStringLiteral("accessibility.captionSpeakLanguage"), json(QString()), json(QStringLiteral("fr")));
+        row(QStringLiteral("accessibility.captionFont"), json(QStringLiteral("Segoe UI")), json(QStringLiteral("Arial")));
+        row(QStringLiteral("accessibility.captionColor"), json(0), json(3));
+        row(QStringLiteral("accessibility.captionSize"), json(14), json(20));
+        row(QStringLiteral("accessibility.captionPopX"), QJsonValue(), json(12.5));
+        row(QStringLiteral("accessibility.captionPopW"), QJsonValue(), json(480.0));
+        row(QStringLiteral("accessibility.localCaptionsFallback"), json(true), json(false));
+        row(QStringLiteral("accessibility.localCaptionsModel"), json(QStringLiteral("base")), json(QStringLiteral("tiny")));
+        row(QStringLiteral("accessibility.localCaptionsTest"), json(false), json(true));
+        row(QStringLiteral("accessibility.autoDim"), json(false), json(true));
+        row(QStringLiteral("accessibility.disableGif"), json(false), json(true));
+        row(QStringLiteral("accessibility.chatScale"), json(100), json(150));
+        row(QStringLiteral("accessibility.alert.chat"), json(true), json(false));
+        row(QStringLiteral("camera"), json(QString()), json(QStringLiteral("cam-2")));
+        row(QStringLiteral("video.hd"), json(true), json(false));
+        row(QStringLiteral("video.mirror"), json(true), json(false));
+        row(QStringLiteral("video.originalRatio"), json(false), json(true));
+        row(QStringLiteral("video.autoFraming"), json(false), json(true));
+        row(QStringLiteral("bgMode"), json(0), json(2));
+        row(QStringLiteral("bgImage"), json(QString()), json(QStringLiteral("/p/beach.jpg")));
+        row(QStringLiteral("video.macEffects"), json(true), json(false));
+        row(QStringLiteral("video.touchUp"), json(true), json(false));
+        row(QStringLiteral("video.touchUpLevel"), json(35), json(80));
+        row(QStringLiteral("video.lowLight"), json(true), json(false));
+        row(QStringLiteral("video.lowLightMode"), json(0), json(1));
+        row(QStringLiteral("video.lowLightLevel"), json(50), json(20));
+        row(QStringLiteral("video.zoomFilter"), json(QString()), json(QStringLiteral("color:3")));
+        row(QStringLiteral("video.filter"), json(0), json(4));
+        row(QStringLiteral("video.portraitLight"), json(false), json(true));
+        row(QStringLiteral("video.rotation"), json(0), json(90));
+        row(QStringLiteral("video.macTileLayers"), json(true), json(false));
+        row(QStringLiteral("perf.tier"), json(QStringLiteral("auto")), json(QStringLiteral("low")));
+        row(QStringLiteral("join.guestName"), json(QString()), json(QStringLiteral("Ana")));
+        row(QStringLiteral("meetings.autoAudio"), json(true), json(false));
+        row(QStringLiteral("meetings.autoCopyInvite"), json(false), json(true));
+        row(QStringLiteral("meetings.autoFullScreen"), json(false), json(true));
+        row(QStringLiteral("meetings.autoStartNotes"), json(false), json(true));
+        row(QStringLiteral("meetings.captionsPinned"), json(false), json(true));
+        row(QStringLiteral("meetings.chatPreviews"), json(true), json(false));
+        row(QStringLiteral("meetings.chatProfilePictures"), json(true), json(false));
+        row(QStringLiteral("meetings.confirmLeave"), json(true), json(false));
+        row(QStringLiteral("meet.alwaysShowControls"), json(false), json(true));
+        row(QStringLiteral("meetings.controlsVisible"), json(false), json(true));
+        row(QStringLiteral("meetings.galleryMax"), json(25), json(49));
+        row(QStringLiteral("meetings.handChime"), json(false), json(true));
+        row(QStringLiteral("meetings.hideSelf"), json(false), json(true));
+        row(QStringLiteral("meetings.joinLeaveSound"), json(false), json(true));
+        row(QStringLiteral("meetings.muteChime"), json(false), json(true));
+        row(QStringLiteral("meetings.namesVisible"), json(true), json(false));
+        row(QStringLiteral("meetings.reactionsAboveToolbar"), json(true), json(false));
+        row(QStringLiteral("meetings.selfActiveSpeaker"), json(false), json(true));
+        row(QStringLiteral("meetings.showNonVideo"), json(true), json(false));
+        row(QStringLiteral("meetings.showTimer"), json(false), json(true));
+        row(QStringLiteral("meetings.spaceToTalk"), json(true), json(false));
+        row(QStringLiteral("meetings.stopOnLock"), json(false), json(true));
+        row(QStringLiteral("meetings.toolbarRemoved"), json(0), json(1));
+        row(QStringLiteral("meetings.windowView"), json(0), json(1));
+        row(QStringLiteral("share.buttonBehavior"), json(0), json(1));
+        row(QStringLiteral("share.fpsLimit"), json(0), json(1));
+        row(QStringLiteral("share.greenBorder"), json(true), json(false));
+        row(QStringLiteral("share.limitFps"), json(false), json(true));
+        row(QStringLiteral("share.limitFpsValue"), json(10), json(15));
+        row(QStringLiteral("share.optimizeVideo"), json(false), json(true));
+        row(QStringLiteral("share.scaleToFit"), json(true), json(false));
+        row(QStringLiteral("share.showOwnChrome"), json(false), json(true));
+        row(QStringLiteral("share.showOwnWindows"), json(false), json(true));
+        row(QStringLiteral("share.sideBySide"), json(false), json(true));
+        row(QStringLiteral("share.sound"), json(false), json(true));
+        row(QStringLiteral("share.viewFullScreen"), json(false), json(true));
+        row(QStringLiteral("share.sideBySideWidth"), json(200.0), json(320.0));
+        row(QStringLiteral("general.awayWhenIdle"), json(true), json(false));
+        row(QStringLiteral("general.exitToTray"), json(true), json(false));
+        row(QStringLiteral("general.lastCleared"), json(QString()), json(QStringLiteral("2026-12-01")));
+        row(QStringLiteral("chat.sectionOrder"), json(QString()), json(QStringLiteral("2,1,3")));
+        row(QStringLiteral("chat.grouping"), json(0), json(1));
+        row(QStringLiteral("chat.sections"), json(1), json(0));
+        row(QStringLiteral("chat.readMarks"), json(QString()), json(QStringLiteral("1:c=5")));
+        row(QStringLiteral("chat.unreadStart"), json(0), json(1));
+        row(QStringLiteral("chat.linkPreview"), json(true), json(false));
+        row(QStringLiteral("experimental.e2ee"), json(false), json(true));
+        row(QStringLiteral("recordings.starred"), json(QString()), json(QStringLiteral("r1;r2")));
+        row(QStringLiteral("recordings.viewed"), json(QString()), json(QStringLiteral("r1")));
+        row(QStringLiteral("recordings.openMethod"), json(QStringLiteral("window")), json(QStringLiteral("tab")));
+        row(QStringLiteral("recordings.inAppPlayer"), json(true), json(false));
+        row(QStringLiteral("annotate.color"), json(-1), json(0xff0000));
+        row(QStringLiteral("annotate.hidePencil"), json(false), json(true));
+        row(QStringLiteral("annotate.pencilCorner"), json(0), json(2));
+    }
+
+    void recordKeys()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, fallback);
+        QFETCH(QJsonValue, stored);
+        QVERIFY(fallback != stored);
+        SettingsStore empty(freshPath());
+        QCOMPARE(readThrough(key, empty), fallback);
+
+        const QString path = freshPath();
+        writeFile(path, QJsonDocument(QJsonObject{{key, stored}}).toJson());
+        SettingsStore store(path);
+        QCOMPARE(readThrough(key, store), stored);
+    }
+
+    // The toolbar's older "always show" key keeps the controls up until the newer key is set.
+    void olderControlsKeyStillCounts()
+    {
+        SettingsStore store(freshPath());
+        store.set(MeetingSettings::kAlwaysShowControls, QJsonValue(true));
+        QVERIFY(MeetingSettings::read(store).controlsVisible);
+        store.set(MeetingSettings::kControlsVisible, QJsonValue(false));
+        QVERIFY(!MeetingSettings::read(store).controlsVisible);
+    }
+
+    // QML writes through the area object under the file's own keys, and hears every change.
+    void areaWritesTheFilesKeys()
+    {
+        const QString path = freshPath();
+        SettingsStore store(path);
+        AudioSettingsArea audio(store);
+        QSignalSpy spy(&audio, &SettingsArea::changed);
+        audio.setMusicians(true);
+        audio.setEchoCancel(false);
+        QTRY_VERIFY(spy.count() >= 1);
+        QVERIFY(audio.musicians());
+        QVERIFY(!audio.echoCancel());
+        QTRY_COMPARE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("voiceMode")), QJsonValue(1));
+        QTRY_COMPARE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("echoCancel")),
+                     QJsonValue(false));
+        spy.clear();
+        store.set(AudioSettings::kNsLevel, QJsonValue(2));
+        QTRY_COMPARE(spy.count(), 1);
+        QCOMPARE(audio.nsLevel(), 2);
+
+        // The page offers direct messages only while the rules still notify every message.
+        NotifySettingsArea notify(store);
+        QVERIFY(notify.directOnly());
+        QCOMPARE(NotifySettings::read(store).chatScope, 0);
+        notify.setDirectOnly(true);
+        QCOMPARE(NotifySettings::read(store).chatScope, 1);
+        notify.setDirectOnly(false);
+        QVERIFY(!notify.directOnly());
+        QCOMPARE(NotifySettings::read(store).chatScope, 0);
+        QTRY_COMPARE(QJsonDocument::fromJson(readFile(path)).object().value(QStringLiteral("notifications.chatScope")),
+                     QJsonValue(0));
+
+        // Choices that are not plain switches keep the numbers the file has always held.
+        CaptionSettingsArea captions(store);
+        QVERIFY(captions.poppedOut());
+        captions.setPoppedOut(false);
+        QCOMPARE(CaptionSettings::read(store).position, 0);
+        MeetingSettingsArea meeting(store);
+        meeting.setLargeGallery(true);
+        QCOMPARE(MeetingSettings::read(store).galleryMax, 49);
+        ShareSettingsArea share(store);
+        share.setAskBeforeTakeover(true);
+        QCOMPARE(ShareSettings::read(store).buttonBehavior, 1);
     }
 
     void setValueReadsBackInMemory()

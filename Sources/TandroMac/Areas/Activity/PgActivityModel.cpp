@@ -1,5 +1,6 @@
 #include "PgActivityModel.h"
 
+#include "NotifySettings.h"
 #include "AppState.h"
 #include "JoinSettings.h"
 #include "PgActivityKit.h"
@@ -316,8 +317,8 @@ QCoro::Task<> PgActivityModel::run()
 {
     QPointer<PgActivityModel> self(this);
     const SettingsStore &settings = m_settings;
-    const bool recsOn = settings.boolValue(QStringLiteral("notifications.activityRecordings"), true);
-    const bool notesOn = settings.boolValue(QStringLiteral("notifications.activityNotes"), true);
+    const bool recsOn = NotifySettings::read(settings).activityRecordings;
+    const bool notesOn = NotifySettings::read(settings).activityNotes;
     const QDateTime at = now();
     const QDateTime dayStart = QDateTime(at.toLocalTime().date(), QTime(0, 0));
     const QString from = encoded(dayStart.addDays(-1));

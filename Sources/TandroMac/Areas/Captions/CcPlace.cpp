@@ -1,5 +1,6 @@
 #include "CcPlace.h"
 
+#include "CaptionSettings.h"
 #include "CcStyle.h"
 #include "SettingsStore.h"
 
@@ -9,16 +10,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-double stored(const SettingsStore &settings, const char *key)
-{
-    const QJsonValue v = settings.value(QLatin1String(key));
-    return v.isDouble() ? v.toDouble() : std::numeric_limits<double>::quiet_NaN();
-}
-
-} // namespace
-
 CcPlace *CcPlace::create(QQmlEngine *, QJSEngine *)
 {
     return new CcPlace(SettingsStore::shared());
@@ -26,12 +17,12 @@ CcPlace *CcPlace::create(QQmlEngine *, QJSEngine *)
 
 bool CcPlace::poppedOut() const
 {
-    return m_settings.intValue(QStringLiteral("accessibility.captionPosition"), 1) == 1;
+    return CaptionSettings::read(m_settings).poppedOut();
 }
 
 void CcPlace::togglePosition()
 {
-    m_settings.setValue(QStringLiteral("accessibility.captionPosition"), poppedOut() ? 0 : 1);
+    m_settings.setValue(CaptionSettings::kPosition, poppedOut() ? 0 : 1);
 }
 
 double CcPlace::dockedWidth(double stageWidth)
@@ -53,7 +44,7 @@ double CcPlace::minHeight() const
 
 bool CcPlace::heightChosen() const
 {
-    return !std::isnan(stored(m_settings, "accessibility.captionPopH"));
+    return !std::isnan(CaptionSettings::read(m_settings).popH);
 }
 
 QRectF CcPlace::popRect(double stageW, double stageH) const
@@ -61,20 +52,13 @@ QRectF CcPlace::popRect(double stageW, double stageH) const
     const double W = stageW <= 0 ? 800 : stageW;
     const double H = stageH <= 0 ? 450 : stageH;
     const double hMin = minHeight();
-    const double wantW = std::isnan(stored(m_settings, "accessibility.captionPopW"))
-                             ? std::min(W - 40, 560.0)
-                             : stored(m_settings, "accessibility.captionPopW");
+    const CaptionSettings pop = CaptionSettings::read(m_settings);
+    const double wantW = std::isnan(pop.popW) ? std::min(W - 40, 560.0) : pop.popW;
     const double w = std::min(std::max(W, kMinW), std::max(wantW, kMinW));
-    const double wantH = std::isnan(stored(m_settings, "accessibility.captionPopH"))
-                             ? 2 * rowHeight() + kChromeV
-                             : stored(m_settings, "accessibility.captionPopH");
+    const double wantH = std::isnan(pop.popH) ? 2 * rowHeight() + kChromeV : pop.popH;
     const double h = std::min(std::max(H, hMin), std::max(wantH, hMin));
-    const double wantX = std::isnan(stored(m_settings, "accessibility.captionPopX"))
-                             ? (W - w) / 2
-                             : stored(m_settings, "accessibility.captionPopX");
-    const double wantY = std::isnan(stored(m_settings, "accessibility.captionPopY"))
-                             ? H - h - 12
-                             : stored(m_settings, "accessibility.captionPopY");
+    const double wantX = std::isnan(pop.popX) ? (W - w) / 2 : pop.popX;
+    const double wantY = std::isnan(pop.popY) ? H - h - 12 : pop.popY;
     const double x = std::min(std::max(W - w, 0.0), std::max(wantX, 0.0));
     const double y = std::min(std::max(H - h, 0.0), std::max(wantY, 0.0));
     return {x, y, w, h};
@@ -97,8 +81,8 @@ QRectF CcPlace::dragged(const QRectF &from, double dx, double dy, bool resize, d
 void CcPlace::savePop(const QRectF &r)
 {
     SettingsStore &s = m_settings;
-    s.set(QStringLiteral("accessibility.captionPopX"), QJsonValue(r.x()));
-    s.set(QStringLiteral("accessibility.captionPopY"), QJsonValue(r.y()));
-    s.set(QStringLiteral("accessibility.captionPopW"), QJsonValue(r.width()));
-    s.set(QStringLiteral("accessibility.captionPopH"), QJsonValue(r.height()));
+    s.set(CaptionSettings::kPopX, QJsonValue(r.x()));
+    s.set(CaptionSettings::kPopY, QJsonValue(r.y()));
+    s.set(CaptionSettings::kPopW, QJsonValue(r.width()));
+    s.set(CaptionSettings::kPopH, QJsonValue(r.height()));
 }

@@ -1,5 +1,6 @@
 #include "CcStyle.h"
 
+#include "CaptionSettings.h"
 #include "SettingsStore.h"
 #include "TdxRoles.h"
 #include "TdxTheme.h"
@@ -184,7 +185,7 @@ const QList<CcColorPair> &CcStyle::colors()
 
 int CcStyle::speakIdx(const SettingsStore &settings)
 {
-    const QString code = settings.stringValue(QStringLiteral("accessibility.captionSpeakLanguage"), QString());
+    const QString code = CaptionSettings::read(settings).speakLanguage;
     const auto &all = speakLanguages();
     for (qsizetype i = 1; i < all.size(); ++i)
         if (all[i].code == code)
@@ -194,21 +195,20 @@ int CcStyle::speakIdx(const SettingsStore &settings)
 
 int CcStyle::fontIdx(const SettingsStore &settings)
 {
-    const QString family =
-        settings.stringValue(QStringLiteral("accessibility.captionFont"), QStringLiteral("Segoe UI"));
+    const QString family = CaptionSettings::read(settings).font;
     const qsizetype i = fonts().indexOf(family);
     return i < 0 ? 1 : int(i);
 }
 
 CcColorPair CcStyle::colorPair(const SettingsStore &settings)
 {
-    const qint64 i = settings.intValue(QStringLiteral("accessibility.captionColor"), 0);
+    const qint64 i = CaptionSettings::read(settings).color;
     return colors().at(int(std::clamp<qint64>(i, 0, colors().size() - 1)));
 }
 
 int CcStyle::sizeStep(const SettingsStore &settings)
 {
-    return int(std::clamp<qint64>(settings.intValue(QStringLiteral("accessibility.captionSize"), 14), 14, 32));
+    return int(std::clamp(CaptionSettings::read(settings).size, 14, 32));
 }
 
 bool CcStyle::faceInstalled(const QString &family)
@@ -349,7 +349,7 @@ void CcStyle::setSpeak(int index)
 {
     if (index < 0 || index >= speakLanguages().size())
         return;
-    m_settings.setValue(QStringLiteral("accessibility.captionSpeakLanguage"), speakLanguages().at(index).code);
+    m_settings.setValue(CaptionSettings::kSpeakLanguage, speakLanguages().at(index).code);
 }
 
 QColor CcStyle::accent() const

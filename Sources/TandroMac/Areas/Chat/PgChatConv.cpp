@@ -1,6 +1,8 @@
 // The open conversation: loading and paging, rows, sending, stars, archiving, people, channels,
 // resources and link previews.
 #include "PgChatModel.h"
+#include "ChatSettings.h"
+#include "CaptionSettings.h"
 #include "PgChatShared.h"
 
 #include "PgApi.h"
@@ -294,7 +296,7 @@ void PgChatModel::renderMessages(bool scrollToEnd)
     bool stick = m_atEnd;
     if (scrollToEnd) {
         firstUnread = m_firstUnreadPending && m_openMark != 0 && m_selKind != 0 &&
-                      m_settings.intValue(QStringLiteral("chat.unreadStart"), 0) == 0;
+                      ChatSettings::read(m_settings).unreadStart == 0;
         m_firstUnreadPending = false;
         stick = true;
     }
@@ -312,7 +314,7 @@ void PgChatModel::renderMessages(bool scrollToEnd)
         return;
     }
     const bool previews =
-        m_settings.boolValue(QStringLiteral("chat.linkPreview"), true) && !m_cur.platform && !m_orgId.isEmpty();
+        ChatSettings::read(m_settings).linkPreview && !m_cur.platform && !m_orgId.isEmpty();
     int lastDay = -1;
     bool cont = false;
     QString gName, gKind;
@@ -765,12 +767,12 @@ QCoro::Task<> PgChatModel::unfurl(QString url)
 
 bool PgChatModel::animatePicture(const QString &url) const
 {
-    return PgChatK::isGif(url) && !m_settings.boolValue(QStringLiteral("accessibility.disableGif"), false);
+    return PgChatK::isGif(url) && !A11ySettings::read(m_settings).disableGif;
 }
 
 qreal PgChatModel::messageTextSize() const
 {
-    return PgChatK::textSize(m_settings.intValue(QStringLiteral("accessibility.chatScale"), 100));
+    return PgChatK::textSize(A11ySettings::read(m_settings).chatScale);
 }
 
 QString PgChatModel::meetingIdText() const
@@ -793,7 +795,7 @@ QVariantMap PgChatModel::unfurlFor(const QString &url) const
 {
     const PgChatUnfurl u = m_unfurls.value(url);
     // Switched off, even previews already loaded stay hidden.
-    const bool shown = u.done && u.ok && m_settings.boolValue(QStringLiteral("chat.linkPreview"), true);
+    const bool shown = u.done && u.ok && ChatSettings::read(m_settings).linkPreview;
     return {{QStringLiteral("ok"), shown},
             {QStringLiteral("title"), u.title},
             {QStringLiteral("desc"), u.desc},

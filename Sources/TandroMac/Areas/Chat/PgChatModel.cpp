@@ -1,4 +1,5 @@
 #include "PgChatModel.h"
+#include "ChatSettings.h"
 #include "PgChatShared.h"
 
 #include "AppState.h"
@@ -36,7 +37,7 @@ bool badgeOn(const SettingsStore &settings, int kind)
 QList<int> sectionOrder(const SettingsStore &settings)
 {
     QList<int> order;
-    for (const QString &piece : settings.stringValue(QStringLiteral("chat.sectionOrder"), {}).split(u',')) {
+    for (const QString &piece : ChatSettings::read(settings).sectionOrder.split(u',')) {
         bool ok = false;
         const int n = piece.trimmed().toInt(&ok);
         if (ok && n >= 0 && n <= 4 && !order.contains(n))
@@ -394,7 +395,7 @@ void PgChatModel::renderList()
         QList<PgChatItem> items;
     };
     QList<Built> built;
-    const bool grouped = m_settings.intValue(QStringLiteral("chat.grouping"), 0) != 0;
+    const bool grouped = ChatSettings::read(m_settings).grouping != 0;
     const bool academy = !m_orgId.isEmpty();
     if (academy)
         built << Built{0, QStringLiteral("Starred"), starred};
@@ -413,7 +414,7 @@ void PgChatModel::renderList()
     const QList<int> order = sectionOrder(m_settings);
     std::stable_sort(built.begin(), built.end(),
                      [&](const Built &a, const Built &b) { return order.indexOf(a.sec) < order.indexOf(b.sec); });
-    const bool oneOpen = m_settings.intValue(QStringLiteral("chat.sections"), 1) == 0;
+    const bool oneOpen = ChatSettings::read(m_settings).oneSectionOpen();
     bool anyOpen = false;
     bool anyRows = false;
     QList<PgChatSection> sections;
@@ -469,7 +470,7 @@ void PgChatModel::toggleSection(int sec, bool empty)
             m_openEmpty << sec;
     } else if (m_collapsed.contains(sec)) {
         m_collapsed.remove(sec);
-        if (m_settings.intValue(QStringLiteral("chat.sections"), 1) == 0)
+        if (ChatSettings::read(m_settings).oneSectionOpen())
             for (int n = 0; n <= 4; ++n)
                 if (n != sec)
                     m_collapsed << n;
@@ -520,7 +521,7 @@ void PgChatModel::moveSection(int sec, int slot)
     for (const int n : *order)
         text << QString::number(n);
     const QString saved = text.join(u',');
-    m_settings.set(QStringLiteral("chat.sectionOrder"), QJsonValue(saved));
+    m_settings.set(ChatSettings::kSectionOrder, QJsonValue(saved));
     TdxLog::line(QStringLiteral("chat: sidebar sections reordered (") + saved + u')');
     renderList();
 }
@@ -588,7 +589,7 @@ void PgChatModel::loadReads()
     if (m_readLoaded)
         return;
     m_readLoaded = true;
-    m_readMap = PgChatK::parseReads(m_settings.stringValue(QStringLiteral("chat.readMarks"), {}));
+    m_readMap = PgChatK::parseReads(ChatSettings::read(m_settings).readMarks);
 }
 
 quint64 PgChatModel::readMark(const QString &key)
@@ -607,7 +608,7 @@ void PgChatModel::markRead(int kind, const QString &id, quint64 ticks)
         return;
     m_readMap.insert(k, ticks);
     PgChatK::boundReads(m_readMap);
-    m_settings.set(QStringLiteral("chat.readMarks"), QJsonValue(PgChatK::formatReads(m_readMap)));
+    m_settings.set(ChatSettings::kReadMarks, QJsonValue(PgChatK::formatReads(m_readMap)));
 }
 
 void PgChatModel::srvReplace(int kind, const QHash<QString, int> &counts, bool ok)

@@ -1,4 +1,5 @@
 #include "PgChatToasts.h"
+#include "NotifySettings.h"
 #include "PgChatShared.h"
 
 #include "AppState.h"
@@ -80,7 +81,7 @@ void PgChatToasts::sound()
 
 bool PgChatToasts::silencedBySharing() const
 {
-    return m_env.sharing() && m_settings.boolValue(QStringLiteral("notifications.silenceSharing"), true);
+    return m_env.sharing() && NotifySettings::read(m_settings).silenceSharing;
 }
 
 PgChatToasts &PgChatToasts::shared()
@@ -131,12 +132,11 @@ QCoro::Task<> PgChatToasts::poll()
 
 bool PgChatToasts::dnd() const
 {
-    const SettingsStore &s = m_settings;
-    if (!s.boolValue(QStringLiteral("notifications.dnd"), false))
+    const NotifySettings prefs = NotifySettings::read(m_settings);
+    if (!prefs.dnd)
         return false;
     const QTime t = m_env.now().toLocalTime().time();
-    return PgChatK::inDndWindow(int(s.intValue(QStringLiteral("notifications.dndFrom"), 34)),
-                                int(s.intValue(QStringLiteral("notifications.dndTo"), 0)), t.hour() * 60 + t.minute());
+    return PgChatK::inDndWindow(prefs.dndFrom, prefs.dndTo, t.hour() * 60 + t.minute());
 }
 
 bool PgChatToasts::silenced() const
@@ -147,9 +147,9 @@ bool PgChatToasts::silenced() const
 bool PgChatToasts::quiet() const
 {
     const SettingsStore &s = m_settings;
-    if (!s.boolValue(QStringLiteral("notifications.chatNew"), true))
+    if (!NotifySettings::read(s).chatNew)
         return true;
-    return silenced() || (m_env.inMeeting() && s.boolValue(QStringLiteral("notifications.chatHideInMeeting"), false)) ||
+    return silenced() || (m_env.inMeeting() && NotifySettings::read(s).chatHideInMeeting) ||
            silencedBySharing();
 }
 
@@ -157,12 +157,12 @@ void PgChatToasts::afterList(PgChatModel &model)
 {
     const bool isQuiet = quiet();
     const bool looking = model.appActive() && model.visible();
-    const int scope = int(m_settings.intValue(QStringLiteral("notifications.chatScope"), 0));
+    const int scope = NotifySettings::read(m_settings).chatScope;
     const SettingsStore &s = m_settings;
-    const QStringList keywords = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatKeywords"), {}), u',');
-    const QStringList contacts = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatContacts"), {}), u',');
+    const QStringList keywords = PgChatK::split(NotifySettings::read(s).chatKeywords, u',');
+    const QStringList contacts = PgChatK::split(NotifySettings::read(s).chatContacts, u',');
     const QHash<QString, int> exceptions =
-        PgChatK::exceptions(s.stringValue(QStringLiteral("notifications.chatExceptions"), {}));
+        PgChatK::exceptions(NotifySettings::read(s).chatExceptions);
     QList<Candidate> candidates;
     QSet<QString> matchSet;
     for (const PgChatItem &it : model.items()) {
@@ -215,7 +215,7 @@ void PgChatToasts::afterList(PgChatModel &model)
         candidates.resize(kMaxPerList);
     std::reverse(candidates.begin(), candidates.end());
     fetchAndShow(candidates, QStringLiteral("/orgs/") + model.orgId() + QStringLiteral("/chat"), model.meId(),
-                 model.meName(), matchSet, s.boolValue(QStringLiteral("notifications.chatPreview"), true));
+                 model.meName(), matchSet, NotifySettings::read(s).chatPreview);
 }
 
 QCoro::Task<> PgChatToasts::fetchAndShow(QList<Candidate> candidates, QString base, QString meId, QString meName,
@@ -228,8 +228,8 @@ QCoro::Task<> PgChatToasts::fetchAndShow(QList<Candidate> candidates, QString ba
             --m_fetching;
     });
     const SettingsStore &s = m_settings;
-    const QStringList keywords = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatKeywords"), {}), u',');
-    const QStringList contacts = PgChatK::split(s.stringValue(QStringLiteral("notifications.chatContacts"), {}), u',');
+    const QStringList keywords = PgChatK::split(NotifySettings::read(s).chatKeywords, u',');
+    const QStringList contacts = PgChatK::split(NotifySettings::read(s).chatContacts, u',');
     for (const Candidate &c : candidates) {
         const QString kindPath = c.kind == 0   ? QStringLiteral("/dms/")
                                  : c.kind == 1 ? QStringLiteral("/channels/")

@@ -7,12 +7,6 @@
 #include "ShMeetingText.h"
 #include "TdxLog.h"
 
-namespace {
-
-const QString kGuestName = QStringLiteral("join.guestName");
-
-} // namespace
-
 ShHomeJoin::ShHomeJoin(Hooks &hooks, AppState &app, SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_hooks(hooks)
@@ -36,7 +30,7 @@ void ShHomeJoin::openDialog(const QString &prefillId, const QString &prefillName
     QString name = prefillName;
     if (name.isEmpty()) {
         const QString me = m_hooks.meName();
-        name = m_app.user() || !me.isEmpty() ? me : m_settings.stringValue(kGuestName, QString());
+        name = m_app.user() || !me.isEmpty() ? me : JoinSettings::read(m_settings).guestName;
     }
     const bool changed = !m_open || m_prefillId != prefillId || m_prefillName != name;
     m_prefillId = prefillId;
@@ -55,7 +49,7 @@ std::optional<QString> ShHomeJoin::go(const QString &idText, const QString &name
     m_pendingName = !name.isEmpty() ? name : !me.isEmpty() ? me : QStringLiteral("Guest");
     SettingsStore &settings = m_settings;
     if (!name.isEmpty() && !m_app.user())
-        settings.set(kGuestName, QJsonValue(name));
+        settings.set(JoinSettings::kGuestName, QJsonValue(name));
     m_pendingMicOn = !noAudio && !JoinSettings::read(settings).joinMuted;
     m_pendingCamOn = !noVideo;
     m_pendingJoinId = input.id;
@@ -87,7 +81,7 @@ bool ShHomeJoin::fromLink(const MeetingId &id, const QString &pwd, const QString
         if (preview) {
             chosen = name; // the pre-join card asks for it
         } else {
-            chosen = !name.isEmpty() ? name : settings.stringValue(kGuestName, QString());
+            chosen = !name.isEmpty() ? name : JoinSettings::read(settings).guestName;
             if (chosen.isEmpty())
                 return false;
         }

@@ -1,5 +1,6 @@
 #include "MeetingDialogs.h"
 
+#include "MeetingSettings.h"
 #include "SettingsStore.h"
 
 MeetingDialogs::MeetingDialogs(Host &host, SettingsStore &settings, QObject *parent)
@@ -11,7 +12,7 @@ MeetingDialogs::MeetingDialogs(Host &host, SettingsStore &settings, QObject *par
 
 bool MeetingDialogs::confirmLeave() const
 {
-    return m_settings.boolValue(QStringLiteral("meetings.confirmLeave"), true);
+    return MeetingSettings::read(m_settings).confirmLeave;
 }
 
 void MeetingDialogs::setMenu(const std::optional<MtMenu> &menu)

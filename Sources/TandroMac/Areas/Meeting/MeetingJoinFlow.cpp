@@ -1,5 +1,6 @@
 // The join: the host's seat, a participant's join with passcode and waiting room.
 #include "MeetingSession.h"
+#include "MeetingSettings.h"
 #include "MeetingSessionState.h"
 #include "MtShared.h"
 
@@ -21,7 +22,7 @@ const QString kCouldNotJoin = QStringLiteral("Could not join — check the ID an
 
 bool e2eeWanted(const SettingsStore &settings)
 {
-    return settings.boolValue(QStringLiteral("experimental.e2ee"), false);
+    return MeetingSettings::read(settings).e2ee;
 }
 
 QString answered(const QString &what, const MtApiResult &r)

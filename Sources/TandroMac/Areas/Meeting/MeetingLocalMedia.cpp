@@ -2,6 +2,8 @@
 // capture options, the buttons with the host's rules, and leaving computer audio.
 #include "MeetingLocalMedia.h"
 
+#include "MeetingSettings.h"
+#include "CameraSettings.h"
 #include "ScSoundMic.h"
 #include "MtVideoFx.h"
 
@@ -234,7 +236,7 @@ QCoro::Task<tandro::room::CameraCaptureOptions> MeetingLocalMedia::cameraOptions
             }
         }
     }
-    const bool hd = m_settings.boolValue(QStringLiteral("video.hd"), true);
+    const bool hd = CameraSettings::read(m_settings).hd;
     const MtCamTierPlan plan = m_camPlan ? m_camPlan() : MtS56::planCamTier(MtSendTier::High, 0, false);
     tandro::room::VideoDimensions size{1280, 720};
     if (!hd || plan.reduced) {
@@ -281,8 +283,8 @@ void MeetingLocalMedia::syncVideoFx()
     if (m_host.isSample())
         return;
     m_videoFx.sync(backgroundAllowed());
-    const int bg = int(m_settings.intValue(QStringLiteral("bgMode"), 0));
-    const bool framing = m_settings.boolValue(QStringLiteral("video.autoFraming"), false);
+    const int bg = CameraSettings::read(m_settings).bgMode;
+    const bool framing = CameraSettings::read(m_settings).autoFraming;
     const bool changed = bg != m_bgMode || framing != m_autoFraming;
     m_bgMode = bg;
     m_autoFraming = framing;
@@ -326,14 +328,14 @@ void MeetingLocalMedia::toggleVideoFx(const QString &which)
     if (which == QLatin1String("blur")) {
         // As the row shows it: a blur that cannot be made is not on, and choosing it asks again.
         const bool on = m_bgMode == 1 && m_noMask.isEmpty();
-        settings.set(QStringLiteral("bgMode"), QJsonValue(on ? 0 : 1));
+        settings.set(CameraSettings::kBgMode, QJsonValue(on ? 0 : 1));
         if (!on && !m_noMask.isEmpty())
             m_videoFx.askMaskAgain();
         // The choice is kept for later meetings; this one's host does not allow it.
         if (!on && !backgroundAllowed())
             m_host.noticeFor(QStringLiteral("The host turned off virtual backgrounds for this meeting."), 2500);
     } else if (which == QLatin1String("autoFrame"))
-        settings.set(QStringLiteral("video.autoFraming"), QJsonValue(!m_autoFraming));
+        settings.set(CameraSettings::kAutoFraming, QJsonValue(!m_autoFraming));
     syncVideoFx();
 }
 
@@ -363,7 +365,7 @@ void MeetingLocalMedia::toggleMic()
     setMicOn(!wasOn);
     sayMic(!wasOn);
     m_micBusy = true;
-    if (m_settings.boolValue(QStringLiteral("meetings.muteChime"), false))
+    if (MeetingSettings::read(m_settings).muteChime)
         m_host.sounds().play(wasOn ? MtSounds::Left : MtSounds::Joined, m_devices.speakerId());
     emit tilesStale();
     switchMic(!wasOn);

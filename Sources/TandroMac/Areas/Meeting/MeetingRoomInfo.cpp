@@ -1,6 +1,9 @@
 // The room's own information, the one-second room clock, the join and leave cues and the
 // health lines of the run log.
 #include "MeetingRoomInfo.h"
+#include "MeetingSettings.h"
+#include "CameraSettings.h"
+#include "RecordingSettings.h"
 #include "MtShared.h"
 
 #include "MeetingDevices.h"
@@ -51,7 +54,7 @@ MeetingRoomInfo::MeetingRoomInfo(MeetingDevices &devices, MeetingDialogs &dialog
     , m_mtClock(clock)
     , m_host(host)
     , m_settings(settings)
-    , m_mirror(m_settings.boolValue(QStringLiteral("video.mirror"), true))
+    , m_mirror(CameraSettings::read(m_settings).mirror)
 {
     // Another speaker may be loud enough: the banner may show again.
     connect(&devices, &MeetingDevices::speakerPicked, this, [this] { m_volBannerClosed = false; });
@@ -137,8 +140,8 @@ void MeetingRoomInfo::closeVolBanner()
 
 void MeetingRoomInfo::reloadPrefs()
 {
-    const bool mirror = m_settings.boolValue(QStringLiteral("video.mirror"), true);
-    const bool showTimer = m_settings.boolValue(QStringLiteral("meetings.showTimer"), false);
+    const bool mirror = CameraSettings::read(m_settings).mirror;
+    const bool showTimer = MeetingSettings::read(m_settings).showTimer;
     if (m_mirror == mirror && m_showTimer == showTimer)
         return;
     m_mirror = mirror;
@@ -260,7 +263,7 @@ void MeetingRoomInfo::recStoppedPrompt()
 {
     if (!m_host.inRoom() || m_host.audioLeft())
         return;
-    if (!m_settings.boolValue(QStringLiteral("recording.voicePrompt"), true) || !m_host.recPromptAllowed())
+    if (!RecordingSettings::read(m_settings).voicePrompt || !m_host.recPromptAllowed())
         return;
     m_host.playCue(MtSounds::RecordingStopped);
 }
@@ -280,7 +283,7 @@ void MeetingRoomInfo::joinLeaveSound(const QString &identity, bool joined)
         return;
     }
     const bool on = meetingFlag == true ||
-                    (meetingFlag != true && m_settings.boolValue(QStringLiteral("meetings.joinLeaveSound"), false));
+                    (meetingFlag != true && MeetingSettings::read(m_settings).joinLeaveSound);
     if (!on || identity.isEmpty())
         return;
     const QDateTime roomStart = m_host.roomStart();

@@ -43,11 +43,6 @@ inline MeetingSession *sessionOf(MeetingBridge *bridge)
     return bridge ? qobject_cast<MeetingSession *>(bridge->bridgeObject()) : nullptr;
 }
 
-inline bool setting(const SettingsStore &settings, const char *key, bool fallback)
-{
-    return settings.boolValue(QString::fromLatin1(key), fallback);
-}
-
 using tandro::steadyMs;
 
 inline const QString kNoMediaToken =

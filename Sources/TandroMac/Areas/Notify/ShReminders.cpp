@@ -1,4 +1,6 @@
 #include "ShReminders.h"
+#include "NotifySettings.h"
+#include "AudioSettings.h"
 #include "PgDate.h"
 
 #include "AppState.h"
@@ -264,12 +266,12 @@ void ShReminders::tick()
 {
     const QDateTime now = m_env.now();
     if (m_banner) {
-        const bool sticky = m_settings.boolValue(QStringLiteral("notifications.sticky"), false);
+        const bool sticky = NotifySettings::read(m_settings).sticky;
         if ((!sticky && now > m_bannerShownAt.addSecs(kBannerLifeSec)) || !signedIn())
             setBanner(std::nullopt);
     }
     recTick(now);
-    if (!m_settings.boolValue(QStringLiteral("notifications.upcoming"), true))
+    if (!NotifySettings::read(m_settings).upcoming)
         return;
     if (!signedIn())
         return;
@@ -279,7 +281,7 @@ void ShReminders::tick()
     }
 
     const qint64 lead =
-        std::clamp<qint64>(m_settings.intValue(QStringLiteral("notifications.upcomingMin"), 5), 0, kMaxLeadMin);
+        std::clamp<qint64>(NotifySettings::read(m_settings).upcomingMin, 0, kMaxLeadMin);
     QList<Item> candidates = m_items;
     if (!m_itemsOk) {
         candidates.clear();
@@ -316,7 +318,7 @@ void ShReminders::showReminder(const Item &item, qint64 seconds)
     m_bannerShownAt = m_env.now();
     followClock(m_bannerGen);
     if (ShNotifyHost *host = m_toasts.host())
-        host->playSoundCue(m_settings.stringValue(QStringLiteral("speaker"), QString()));
+        host->playSoundCue(AudioSettings::read(m_settings).speakerId);
     m_a11y.say(QStringLiteral("Upcoming meeting. ") + topic + QStringLiteral(". ") + when);
     const bool active = m_env.appActive();
     const bool inFront = m_env.mainWindowUp() && active;
@@ -347,10 +349,10 @@ bool ShReminders::silencedAt(const QDateTime &now) const
 {
     if (m_home.presence() == ShHomeModel::kDoNotDisturb)
         return true;
-    if (!m_settings.boolValue(QStringLiteral("notifications.dnd"), false))
+    if (!NotifySettings::read(m_settings).dnd)
         return false;
-    const int from = int(std::clamp<qint64>(m_settings.intValue(QStringLiteral("notifications.dndFrom"), 34), 0, 47));
-    const int to = int(std::clamp<qint64>(m_settings.intValue(QStringLiteral("notifications.dndTo"), 0), 0, 47));
+    const int from = int(std::clamp<qint64>(NotifySettings::read(m_settings).dndFrom, 0, 47));
+    const int to = int(std::clamp<qint64>(NotifySettings::read(m_settings).dndTo, 0, 47));
     const QTime local = now.toLocalTime().time();
     return quietHours(from, to, local.hour() * 60 + local.minute());
 }
@@ -367,7 +369,7 @@ bool ShReminders::quietHours(int from, int to, int minuteOfDay)
 bool ShReminders::heldBySharing() const
 {
     const ShNotifyHost *host = m_toasts.host();
-    return host && host->sharingScreen() && m_settings.boolValue(QStringLiteral("notifications.silenceSharing"), true);
+    return host && host->sharingScreen() && NotifySettings::read(m_settings).silenceSharing;
 }
 
 QString ShReminders::whenText(qint64 secondsToStart, const QDateTime &start)
@@ -503,7 +505,7 @@ void ShReminders::recTick(const QDateTime &now)
 {
     if (!signedIn())
         return;
-    if (!m_settings.boolValue(QStringLiteral("notifications.recordings"), true)) {
+    if (!NotifySettings::read(m_settings).recordings) {
         // Turning the setting on again starts with a silent first poll.
         m_recSeen.clear();
         m_recPrimed = false;
@@ -540,7 +542,7 @@ void ShReminders::applyRecordings(int gen, bool ok, const QByteArray &body)
     }
     m_recBusy = false;
     const std::optional<QJsonArray> list = ok ? arrayBody(body) : std::nullopt;
-    if (!list || !m_settings.boolValue(QStringLiteral("notifications.recordings"), true)) {
+    if (!list || !NotifySettings::read(m_settings).recordings) {
         emit recordingsAnswered();
         return;
     }

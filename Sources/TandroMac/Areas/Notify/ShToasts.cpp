@@ -1,5 +1,6 @@
 #include "ShToasts.h"
 
+#include "NotifySettings.h"
 #include "SettingsStore.h"
 #include "ShMain.h"
 #include "ShNotifyHost.h"
@@ -197,7 +198,7 @@ void ShToasts::show(int kind, const QString &id, const QString &title, const QSt
     card.panel = makePanel(serial, kind, title, sender, preview, &card.height);
     if (!card.panel)
         return;
-    const bool sticky = m_settings.boolValue(QStringLiteral("notifications.sticky"), false);
+    const bool sticky = NotifySettings::read(m_settings).sticky;
     card.expireAt = expiryFor(kind, sticky, m_now());
     m_cards.append(card);
     layout();

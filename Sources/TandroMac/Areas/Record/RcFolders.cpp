@@ -1,5 +1,6 @@
 #include "RcFolders.h"
 
+#include "RecordingSettings.h"
 #include "SettingsStore.h"
 #include "TdxPaths.h"
 #include "tdx_rc_core.h"
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace {
-
-const QString kFolderKey = QStringLiteral("lrec.folder");
-const QString kRootsKey = QStringLiteral("lrec.extraRoots");
 
 template <typename F> QString core(size_t capacity, F &&fn)
 {
@@ -39,7 +37,7 @@ QString RcFolders::defaultFolder()
 
 QString RcFolders::folder(const SettingsStore &settings)
 {
-    QString path = settings.stringValue(kFolderKey, {});
+    QString path = RecordingSettings::read(settings).folder;
     while (path.size() >= 2 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     if (!path.isEmpty()) {
@@ -59,7 +57,7 @@ QStringList RcFolders::roots(const SettingsStore &settings)
 {
     QStringList out{folder(settings)};
     const QStringList pieces =
-        settings.stringValue(kRootsKey, {}).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        RecordingSettings::read(settings).extraRoots.split(QLatin1Char('|'), Qt::SkipEmptyParts);
     for (const QString &raw : pieces) {
         QString p = raw;
         while (!p.isEmpty() && (p.front() == QLatin1Char(' ') || p.front() == QLatin1Char('\t')))
@@ -80,12 +78,12 @@ QStringList RcFolders::roots(const SettingsStore &settings)
 
 void RcFolders::rememberRoot(SettingsStore &settings, const QString &dir)
 {
-    const QByteArray list = settings.stringValue(kRootsKey, {}).toUtf8();
+    const QByteArray list = RecordingSettings::read(settings).extraRoots.toUtf8();
     const QByteArray root = dir.toUtf8();
     const QString next =
         core(8192, [&](char *o, size_t s) { return tdx_rc_add_root(list.constData(), root.constData(), 12, o, s); });
     if (!next.isEmpty())
-        settings.setValue(kRootsKey, next);
+        settings.setValue(RecordingSettings::kExtraRoots, next);
 }
 
 std::optional<QString> RcFolders::newMeetingFolder(const SettingsStore &settings, const QString &topic)

@@ -1,5 +1,6 @@
 #include "RcLocalRecorder.h"
 
+#include "RecordingSettings.h"
 #include "LocalParticipant.h"
 #include "MeetingDialogs.h"
 #include "MeetingJoin.h"
@@ -251,7 +252,7 @@ void RcLocalRecorder::finish(bool showConvert)
     // The meeting is over: everything it recorded is converted now.
     if (showConvert && !m_pending.isEmpty())
         RcConvertWindow::show(std::exchange(m_pending, {}),
-                              m_settings.boolValue(QStringLiteral("lrec.askLocation"), false), m_library, m_settings,
+                              RecordingSettings::read(m_settings).askLocation, m_library, m_settings,
                               {}, true);
 }
 

@@ -1,5 +1,6 @@
 #include "PgRecHub.h"
 
+#include "RecordingSettings.h"
 #include "AppState.h"
 #include "Pasteboard.h"
 #include "PgApi.h"
@@ -637,7 +638,7 @@ bool PgRecHub::isStarred(const QString &id) const
 {
     if (id.isEmpty())
         return false;
-    const QString stored = m_settings.stringValue(QStringLiteral("recordings.starred"), QString());
+    const QString stored = RecordingsPageSettings::read(m_settings).starred;
     return stored.split(u';', Qt::SkipEmptyParts).contains(key(id));
 }
 
@@ -646,13 +647,13 @@ void PgRecHub::setStarred(const QString &id, bool starred)
     if (id.isEmpty())
         return;
     QStringList keys =
-        m_settings.stringValue(QStringLiteral("recordings.starred"), QString()).split(u';', Qt::SkipEmptyParts);
+        RecordingsPageSettings::read(m_settings).starred.split(u';', Qt::SkipEmptyParts);
     keys.removeAll(key(id));
     if (starred)
         keys.append(key(id));
     keys.removeDuplicates();
     keys.sort();
-    m_settings.setValue(QStringLiteral("recordings.starred"), keys.join(u';'));
+    m_settings.setValue(RecordingsPageSettings::kStarred, keys.join(u';'));
     ++m_rev;
     publish();
 }
@@ -660,7 +661,7 @@ void PgRecHub::setStarred(const QString &id, bool starred)
 QHash<QString, QString> PgRecHub::viewedMap() const
 {
     QHash<QString, QString> out;
-    const QString stored = m_settings.stringValue(QStringLiteral("recordings.viewed"), QString());
+    const QString stored = RecordingsPageSettings::read(m_settings).viewed;
     for (const QString &piece : stored.split(u';', Qt::SkipEmptyParts)) {
         const qsizetype eq = piece.indexOf(u'=');
         if (eq <= 0 || eq == piece.size() - 1)
@@ -697,7 +698,7 @@ void PgRecHub::noteViewed(const QString &id)
     QStringList pieces;
     for (const auto &[k, v] : entries)
         pieces.append(k + u'=' + v);
-    m_settings.setValue(QStringLiteral("recordings.viewed"), pieces.join(u';'));
+    m_settings.setValue(RecordingsPageSettings::kViewed, pieces.join(u';'));
     ++m_rev;
     publish();
 }

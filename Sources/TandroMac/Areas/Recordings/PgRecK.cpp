@@ -1,5 +1,6 @@
 #include "PgRecK.h"
 
+#include "RecordingSettings.h"
 #include "MeetingIdText.h"
 #include "PgDate.h"
 #include "SettingsStore.h"
@@ -288,13 +289,13 @@ std::optional<QJsonObject> PgRecK::jsonObject(const QByteArray &text)
 
 int PgRecK::openMethod(const SettingsStore &settings)
 {
-    const QString m = settings.stringValue(QStringLiteral("recordings.openMethod"), QStringLiteral("window"));
+    const QString m = RecordingsPageSettings::read(settings).openMethod;
     return m == u"browser" ? 1 : m == u"tab" ? 2 : 0;
 }
 
 void PgRecK::setOpenMethod(SettingsStore &settings, int method)
 {
-    settings.setValue(QStringLiteral("recordings.openMethod"), method == 2   ? QStringLiteral("tab")
+    settings.setValue(RecordingsPageSettings::kOpenMethod, method == 2   ? QStringLiteral("tab")
                                                                : method == 1 ? QStringLiteral("browser")
                                                                              : QStringLiteral("window"));
 }
@@ -305,7 +306,7 @@ bool PgRecK::playerOn(const SettingsStore &settings)
         return false;
     if (openMethod(settings) != 0)
         return false;
-    return settings.boolValue(QStringLiteral("recordings.inAppPlayer"), true);
+    return RecordingsPageSettings::read(settings).inAppPlayer;
 }
 
 int PgRecK::playState(const QString &status)

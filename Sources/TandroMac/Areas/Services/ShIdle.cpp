@@ -52,7 +52,7 @@ void ShIdle::stop()
 void ShIdle::tick()
 {
     const SettingsStore &settings = m_settings;
-    const bool enabled = settings.boolValue(QStringLiteral("general.awayWhenIdle"), true);
+    const bool enabled = GeneralSettings::read(settings).awayWhenIdle;
     const int minutes = clampMinutes(GeneralSettings::read(settings).awayMinutes);
     const AppState &app = m_app;
     const bool applies = !app.route().isMeeting() && enabled && app.user().has_value();

@@ -1,5 +1,6 @@
 #include "StA11y.h"
 
+#include "CaptionSettings.h"
 #include "CcModelStore.h"
 #include "CcStyle.h"
 #include "SettingsStore.h"
@@ -148,7 +149,7 @@ QVariantList StA11y::alerts(int card)
     for (const Alert &a : kAlerts) {
         if (a.card == card)
             out.append(
-                QVariantMap{{QStringLiteral("key"), QStringLiteral("accessibility.alert.") + QLatin1String(a.id)},
+                QVariantMap{{QStringLiteral("key"), A11ySettings::kAlertPrefix + QLatin1String(a.id)},
                             {QStringLiteral("label"), QString::fromLatin1(a.label)},
                             {QStringLiteral("sep"), a.sep}});
     }
@@ -158,7 +159,7 @@ QVariantList StA11y::alerts(int card)
 void StA11y::restoreAlerts()
 {
     for (const Alert &a : kAlerts)
-        m_settings.remove(QStringLiteral("accessibility.alert.") + QLatin1String(a.id));
+        m_settings.remove(A11ySettings::kAlertPrefix + QLatin1String(a.id));
 }
 
 QString StA11y::tipLanguage(const QString &code)

@@ -1,5 +1,6 @@
 #include "StAudio.h"
 
+#include "AudioSettings.h"
 #include "StAudioModel.h"
 #include "StC.h"
 
@@ -59,7 +60,7 @@ int StAudio::nsStored(int index)
 
 void StAudio::pickNoise(int index)
 {
-    m_settings.set(QStringLiteral("audio.nsLevel"), QJsonValue(nsStored(index)));
+    m_settings.set(AudioSettings::kNsLevel, QJsonValue(nsStored(index)));
     TdxLog::line(QStringLiteral("settings audio: background noise suppression = ") +
                  nsNames().value(nsShown(nsStored(index))).toLower());
 }
@@ -85,22 +86,22 @@ void StAudio::pickEngine(int index)
 {
     const int i = index >= 0 && index < 3 ? index : 0;
     if (i == 0)
-        m_settings.set(QStringLiteral("audio.noiseEngine"), std::nullopt);
+        m_settings.set(AudioSettings::kNoiseEngine, std::nullopt);
     else
-        m_settings.set(QStringLiteral("audio.noiseEngine"), QJsonValue(QString::fromLatin1(kEngines[i])));
+        m_settings.set(AudioSettings::kNoiseEngine, QJsonValue(QString::fromLatin1(kEngines[i])));
     TdxLog::line(QStringLiteral("settings audio: noise engine = ") + engineItems().at(i));
 }
 
 void StAudio::setHiFi(bool on)
 {
-    m_settings.set(QStringLiteral("audio.hiFiMusic"), QJsonValue(on));
+    m_settings.set(AudioSettings::kHiFiMusic, QJsonValue(on));
     TdxLog::line(QStringLiteral("settings audio: high-fidelity music mode ") +
                  (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
 }
 
 void StAudio::setPipeline(bool on)
 {
-    m_settings.set(QStringLiteral("audio.pipeline"), QJsonValue(on));
+    m_settings.set(AudioSettings::kPipeline, QJsonValue(on));
     TdxLog::line(QStringLiteral("settings audio: enhanced audio processing ") +
                  (on ? QStringLiteral("ON") : QStringLiteral("OFF")));
 }

@@ -1,5 +1,6 @@
 #include "StAudioModel.h"
 
+#include "AudioSettings.h"
 #include "StAudioVolumes.h"
 #include "StLive.h"
 
@@ -210,7 +211,7 @@ QString StAudioModel::storedUid(bool input) const
 {
     if (!m_hubs)
         return {};
-    return m_hubs->hubs().settings.stringValue(input ? QStringLiteral("mic") : QStringLiteral("speaker"), QString());
+    return input ? AudioSettings::read(m_hubs->hubs().settings).micId : AudioSettings::read(m_hubs->hubs().settings).speakerId;
 }
 
 QString StAudioModel::effectiveId(bool input) const
@@ -285,7 +286,7 @@ void StAudioModel::pick(bool input, int index)
         return;
     const auto &list = input ? m_mics : m_speakers;
     const QString uid = index >= 0 && size_t(index) < list.size() ? list[size_t(index)].uid : QString();
-    m_hubs->hubs().settings.set(input ? QStringLiteral("mic") : QStringLiteral("speaker"), QJsonValue(uid));
+    m_hubs->hubs().settings.set(input ? AudioSettings::kMic : AudioSettings::kSpeaker, QJsonValue(uid));
     if (input) {
         m_inTouched = -1e9;
         if (started())

@@ -1,5 +1,6 @@
 #include "StCameraModel.h"
 
+#include "CameraSettings.h"
 #include "StLive.h"
 #include "StVideoDiag.h"
 
@@ -112,7 +113,7 @@ void StCameraModel::refreshList()
 
 int StCameraModel::selectedIndex() const
 {
-    const QString saved = m_hubs ? m_hubs->hubs().settings.stringValue(QStringLiteral("camera"), QString()) : QString();
+    const QString saved = m_hubs ? CameraSettings::read(m_hubs->hubs().settings).cameraId : QString();
     const qsizetype i = m_ids.indexOf(saved);
     // The system's default camera is the first one listed.
     return i >= 0 ? int(i) : 0;
@@ -176,7 +177,7 @@ void StCameraModel::open()
     closeTrack();
     tandro::room::CameraCaptureOptions options;
     options.deviceId = id;
-    const bool hd = m_hubs->hubs().settings.boolValue(QStringLiteral("video.hd"), true);
+    const bool hd = CameraSettings::read(m_hubs->hubs().settings).hd;
     options.dimensions = hd ? tandro::room::VideoDimensions{1280, 720} : tandro::room::VideoDimensions{640, 360};
     options.fps = 30;
     // The camera's own frames reach the tap unprocessed; only a test's processor sits in the track.
@@ -240,7 +241,7 @@ void StCameraModel::pick(int index)
 {
     if (!m_hubs || index < 0 || index >= m_ids.size() || m_ids.at(index) == m_currentId)
         return;
-    m_hubs->hubs().settings.setValue(QStringLiteral("camera"), m_ids.at(index));
+    m_hubs->hubs().settings.setValue(CameraSettings::kCamera, m_ids.at(index));
     emit listChanged();
     open();
 }

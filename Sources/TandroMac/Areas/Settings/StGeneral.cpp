@@ -184,7 +184,7 @@ void StGeneral::clearLocalData()
     QFile::remove(TdxPaths::logFile());
     QFile::remove(TdxPaths::logsDir() + QStringLiteral("/crash.log"));
     QFile::remove(diagnosticCopy());
-    m_settings.set("general.lastCleared", QJsonValue(today()));
+    m_settings.set(GeneralSettings::kLastCleared, QJsonValue(today()));
     TdxLog::line(QStringLiteral("general: local app data cleared"));
 }
 

@@ -1,5 +1,6 @@
 #include "StNotif.h"
 
+#include "NotifySettings.h"
 #include "SettingsStore.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ int StNotif::leadIndex(int minutes)
 void StNotif::chooseLead(int index)
 {
     if (index >= 0 && index < leadMinutes().size())
-        m_settings.set(QStringLiteral("notifications.upcomingMin"), QJsonValue(leadMinutes().at(index)));
+        m_settings.set(NotifySettings::kUpcomingMin, QJsonValue(leadMinutes().at(index)));
 }
 
 int StNotif::hourIndex(const QString &key, int fallback) const
@@ -63,7 +64,7 @@ int StNotif::hourIndex(const QString &key, int fallback) const
 QMap<QString, int> StNotif::exceptions(const SettingsStore &settings)
 {
     QMap<QString, int> map;
-    const QString stored = settings.stringValue(QStringLiteral("notifications.chatExceptions"), {});
+    const QString stored = NotifySettings::read(settings).chatExceptions;
     for (const QString &entry : split(stored, QStringLiteral(";"))) {
         const qsizetype eq = entry.lastIndexOf(u'=');
         if (eq <= 0)
@@ -88,17 +89,17 @@ void StNotif::setException(SettingsStore &settings, int kind, const QString &id,
     QStringList entries;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         entries.append(it.key() + u'=' + QString::number(it.value()));
-    settings.set(QStringLiteral("notifications.chatExceptions"), QJsonValue(entries.join(u';')));
+    settings.set(NotifySettings::kChatExceptions, QJsonValue(entries.join(u';')));
 }
 
 void StNotif::setContact(SettingsStore &settings, const QString &id, bool on)
 {
     QStringList list =
-        split(settings.stringValue(QStringLiteral("notifications.chatContacts"), {}), QStringLiteral(","));
+        split(NotifySettings::read(settings).chatContacts, QStringLiteral(","));
     list.removeAll(id);
     if (on)
         list.append(id);
-    settings.set(QStringLiteral("notifications.chatContacts"), QJsonValue(list.join(u',')));
+    settings.set(NotifySettings::kChatContacts, QJsonValue(list.join(u',')));
 }
 
 int StNotif::keywordCount() const
@@ -109,17 +110,17 @@ int StNotif::keywordCount() const
 int StNotif::contactCount() const
 {
     return int(
-        split(m_settings.stringValue(QStringLiteral("notifications.chatContacts"), {}), QStringLiteral(",")).size());
+        split(NotifySettings::read(m_settings).chatContacts, QStringLiteral(",")).size());
 }
 
 QString StNotif::keywords() const
 {
-    return m_settings.stringValue(QStringLiteral("notifications.chatKeywords"), {});
+    return NotifySettings::read(m_settings).chatKeywords;
 }
 
 QString StNotif::saveKeywords(const QString &text)
 {
     const QString joined = split(text, QStringLiteral(",")).join(QStringLiteral(", "));
-    m_settings.set(QStringLiteral("notifications.chatKeywords"), QJsonValue(joined));
+    m_settings.set(NotifySettings::kChatKeywords, QJsonValue(joined));
     return joined;
 }

@@ -1,5 +1,6 @@
 #include "StNotifModel.h"
 
+#include "NotifySettings.h"
 #include "Api.h"
 #include "SettingsStore.h"
 #include "StNotif.h"
@@ -232,7 +233,7 @@ bool StNotifModel::contactOn(const QString &id) const
 {
     if (!m_settings)
         return false;
-    return StNotif::split(m_settings->stringValue(QStringLiteral("notifications.chatContacts"), QString()),
+    return StNotif::split(NotifySettings::read(*m_settings).chatContacts,
                           QStringLiteral(","))
         .contains(id);
 }
@@ -246,5 +247,5 @@ void StNotifModel::setContactOn(const QString &id, bool on)
 void StNotifModel::resetContacts()
 {
     if (m_settings)
-        m_settings->set(QStringLiteral("notifications.chatContacts"), QJsonValue(QString()));
+        m_settings->set(NotifySettings::kChatContacts, QJsonValue(QString()));
 }

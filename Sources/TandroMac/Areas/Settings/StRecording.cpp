@@ -1,5 +1,6 @@
 #include "StRecording.h"
 
+#include "RecordingSettings.h"
 #include "PgOpen.h"
 #include "PgWeb.h"
 #include "RcFolders.h"
@@ -69,7 +70,7 @@ void StRecording::choose(const QString &picked)
     if (picked.isEmpty())
         return;
     const bool isDefault = QDir::cleanPath(picked) == QDir::cleanPath(defaultFolder());
-    m_settings.set(QStringLiteral("lrec.folder"), QJsonValue(isDefault ? QString() : picked));
+    m_settings.set(RecordingSettings::kFolder, QJsonValue(isDefault ? QString() : picked));
     TdxLog::line(QStringLiteral("settings: Recording > local recordings stored at ") + picked);
 }
 

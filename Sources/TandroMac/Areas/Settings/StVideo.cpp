@@ -1,4 +1,5 @@
 #include "StVideo.h"
+#include "CameraSettings.h"
 #include "ShFileChooser.h"
 
 #include "FxVideoBg.h"
@@ -58,12 +59,12 @@ void StVideo::chooseBackground(int mode, const QString &path)
 void StVideo::chooseBackground(SettingsStore &settings, int mode, const QString &path)
 {
     if (mode == 1) {
-        settings.set(QStringLiteral("bgMode"), QJsonValue(1));
+        settings.set(CameraSettings::kBgMode, QJsonValue(1));
     } else if (mode == 2 && !path.isEmpty()) {
-        settings.set(QStringLiteral("bgMode"), QJsonValue(2));
-        settings.set(QStringLiteral("bgImage"), QJsonValue(path));
+        settings.set(CameraSettings::kBgMode, QJsonValue(2));
+        settings.set(CameraSettings::kBgImage, QJsonValue(path));
     } else {
-        settings.set(QStringLiteral("bgMode"), QJsonValue(0));
+        settings.set(CameraSettings::kBgMode, QJsonValue(0));
     }
 }
 
@@ -115,8 +116,8 @@ void StVideo::removeBackground(const QString &path)
     if (!list.removeAll(path))
         return;
     m_settings.set(kImages, QJsonValue(list.join(u'\n')));
-    if (m_settings.intValue(QStringLiteral("bgMode"), 0) == 2 &&
-        m_settings.stringValue(QStringLiteral("bgImage"), {}) == path)
+    const CameraSettings v = CameraSettings::read(m_settings);
+    if (v.bgMode == 2 && v.bgImage == path)
         chooseBackground(0, {});
 }
 
@@ -154,31 +155,29 @@ QColor StVideo::filterSwatch(int n)
 
 QString StVideo::filterPref()
 {
-    const QString key = QStringLiteral("video.zoomFilter");
-    const QString value = m_settings.stringValue(key, QString());
-    if (!value.isEmpty())
-        return value;
-    const qint64 legacy = m_settings.intValue(QStringLiteral("video.filter"), 0);
+    const CameraSettings v = CameraSettings::read(m_settings);
+    if (!v.zoomFilter.isEmpty())
+        return v.zoomFilter;
+    const int legacy = v.legacyFilter;
     const QString converted =
         legacy >= 1 && legacy <= 7 ? QStringLiteral("color:%1").arg(legacy) : QStringLiteral("none");
-    m_settings.set(key, QJsonValue(converted));
+    m_settings.set(CameraSettings::kZoomFilter, QJsonValue(converted));
     return converted;
 }
 
 void StVideo::chooseFilter(const QString &value)
 {
-    m_settings.set(QStringLiteral("video.zoomFilter"), QJsonValue(value));
+    m_settings.set(CameraSettings::kZoomFilter, QJsonValue(value));
 }
 
 int StVideo::rotation() const
 {
-    const qint64 r = m_settings.intValue(QStringLiteral("video.rotation"), 0);
-    return r == 90 || r == 180 || r == 270 ? int(r) : 0;
+    return CameraSettings::read(m_settings).quarterTurns();
 }
 
 void StVideo::rotate()
 {
-    m_settings.set(QStringLiteral("video.rotation"), QJsonValue((rotation() + 90) % 360));
+    m_settings.set(CameraSettings::kRotation, QJsonValue((rotation() + 90) % 360));
 }
 
 int StVideo::level(const QString &key, int fallback) const

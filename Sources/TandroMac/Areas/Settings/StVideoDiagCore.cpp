@@ -1,5 +1,6 @@
 #include "StVideoDiagCore.h"
 
+#include "CameraSettings.h"
 #include "SettingsStore.h"
 
 #include <algorithm>
@@ -77,22 +78,22 @@ QString stringArray(const QStringList &items)
 
 StVideoDiagEffects StVideoDiagEffects::current(const SettingsStore &s)
 {
+    const CameraSettings v = CameraSettings::read(s);
     StVideoDiagEffects e;
-    e.bgMode = int(s.intValue(QStringLiteral("bgMode"), 0));
-    e.portrait = s.boolValue(QStringLiteral("video.portraitLight"), false);
-    e.lowMode = !s.boolValue(QStringLiteral("video.lowLight"), true)       ? 0
-                : s.intValue(QStringLiteral("video.lowLightMode"), 0) == 1 ? 2
+    e.bgMode = v.bgMode;
+    e.portrait = v.portraitLight;
+    e.lowMode = !v.lowLight             ? 0
+                : v.manualLowLight() ? 2
                                                                            : 1;
-    e.lowLevel = int(s.intValue(QStringLiteral("video.lowLightLevel"), 50));
-    e.touchUp = s.boolValue(QStringLiteral("video.touchUp"), true)
-                    ? int(std::clamp<qint64>(s.intValue(QStringLiteral("video.touchUpLevel"), 35), 1, 100))
+    e.lowLevel = v.lowLightLevel;
+    e.touchUp = v.touchUp
+                    ? std::clamp(v.touchUpLevel, 1, 100)
                     : 0;
-    const QString zoom = s.stringValue(QStringLiteral("video.zoomFilter"), QStringLiteral("none"));
+    const QString zoom = v.zoomFilter;
     e.filter = zoom.startsWith(QLatin1String("color:")) ? zoom.mid(6).toInt() : 0;
-    e.autoFrame = s.boolValue(QStringLiteral("video.autoFraming"), false);
-    e.sendHalf = !s.boolValue(QStringLiteral("video.hd"), true);
-    const qint64 r = s.intValue(QStringLiteral("video.rotation"), 0);
-    e.rotation = r == 90 || r == 180 || r == 270 ? int(r) : 0;
+    e.autoFrame = v.autoFraming;
+    e.sendHalf = !v.hd;
+    e.rotation = v.quarterTurns();
     return e;
 }
 

@@ -1,5 +1,6 @@
 #include "ShFeedbackModel.h"
 
+#include "JoinSettings.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
 #include "ShLogTail.h"
@@ -31,6 +32,6 @@ QString ShFeedbackModel::heading() const
 
 QString ShFeedbackModel::guestName() const
 {
-    const QString name = m_settings.stringValue(QStringLiteral("join.guestName"), QString());
+    const QString name = JoinSettings::read(m_settings).guestName;
     return name.isEmpty() ? m_home.meName() : name;
 }

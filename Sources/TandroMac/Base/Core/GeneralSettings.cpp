@@ -1,5 +1,6 @@
 #include "GeneralSettings.h"
 
+#include "SettingsRecord.h"
 #include "SettingsStore.h"
 
 GeneralSettings GeneralSettings::read(const SettingsStore &settings)
@@ -8,7 +9,10 @@ GeneralSettings GeneralSettings::read(const SettingsStore &settings)
     GeneralSettings s;
     s.colorMode = settings.stringValue(kColorMode, d.colorMode);
     s.theme = settings.stringValue(kTheme, d.theme);
-    s.skinTone = int(settings.intValue(kSkinTone, d.skinTone));
-    s.awayMinutes = int(settings.intValue(kAwayMinutes, d.awayMinutes));
+    s.skinTone = settingsInt(settings.intValue(kSkinTone, d.skinTone));
+    s.awayMinutes = settingsInt(settings.intValue(kAwayMinutes, d.awayMinutes));
+    s.awayWhenIdle = settings.boolValue(kAwayWhenIdle, d.awayWhenIdle);
+    s.exitToTray = settings.boolValue(kExitToTray, d.exitToTray);
+    s.lastCleared = settings.stringValue(kLastCleared, d.lastCleared);
     return s;
 }

@@ -12,11 +12,17 @@ struct GeneralSettings
     static inline const QString kTheme = QStringLiteral("general.theme");
     static inline const QString kSkinTone = QStringLiteral("general.skinTone");
     static inline const QString kAwayMinutes = QStringLiteral("general.awayMinutes");
+    static inline const QString kAwayWhenIdle = QStringLiteral("general.awayWhenIdle");
+    static inline const QString kExitToTray = QStringLiteral("general.exitToTray");
+    static inline const QString kLastCleared = QStringLiteral("general.lastCleared");
 
     QString colorMode = QStringLiteral("light"); // "light", "dark" or "system"
     QString theme = QStringLiteral("classic");
     int skinTone = 0;     // 1 to 5 tone the hands; anything else leaves them yellow
     int awayMinutes = 15; // idle minutes before the presence turns away
+    bool awayWhenIdle = true;
+    bool exitToTray = true; // closing the main window keeps the app in the tray
+    QString lastCleared;    // the day the user last cleared the app's data
 
     static GeneralSettings read(const SettingsStore &settings);
 

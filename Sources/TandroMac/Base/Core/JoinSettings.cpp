@@ -10,6 +10,7 @@ JoinSettings JoinSettings::read(const SettingsStore &settings)
     JoinSettings s;
     s.showPreview = settings.boolValue(kShowPreview, d.showPreview);
     s.joinMuted = settings.boolValue(kJoinMuted, d.joinMuted);
+    s.guestName = settings.stringValue(kGuestName, d.guestName);
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "PgA11y.h"
 
+#include "CaptionSettings.h"
 #include "Announcer.h"
 #include "SettingsStore.h"
 
@@ -34,7 +35,7 @@ void PgA11y::raise(const QString &kind, const QString &text) const
 {
     if (text.isEmpty())
         return;
-    if (!kind.isEmpty() && !m_settings.boolValue(QStringLiteral("accessibility.alert.") + kind, true))
+    if (!kind.isEmpty() && !A11ySettings::alertOn(m_settings, kind))
         return;
     say(text);
 }

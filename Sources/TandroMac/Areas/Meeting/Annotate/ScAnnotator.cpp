@@ -1,4 +1,5 @@
 #include "ScAnnotator.h"
+#include "RecordingSettings.h"
 #include "ScShareState.h"
 #include "MtShared.h"
 
@@ -209,7 +210,7 @@ void ScAnnotator::toggle()
     }
     TdxLog::line(QStringLiteral("annotate: opened on the shared screen"));
     if (m_layer.style.stroke == InkStyle{}.stroke && m_layer.style.fill == InkStyle{}.fill) {
-        qint64 stored = m_hubs.settings.intValue(QStringLiteral("annotate.color"), -1);
+        qint64 stored = AnnotateSettings::read(m_hubs.settings).color;
         if (stored < 0 || stored > 0xFFFFFF)
             stored = TdxArt::kAnnotateFirstPen;
         m_layer.style.stroke = m_layer.style.fill = uint32_t(stored);
@@ -334,7 +335,7 @@ void ScAnnotator::openSaved()
 
 bool ScAnnotator::hidePencil() const
 {
-    return m_hubs.settings.boolValue(QStringLiteral("annotate.hidePencil"), false);
+    return AnnotateSettings::read(m_hubs.settings).hidePencil;
 }
 
 int ScAnnotator::pitch() const
@@ -362,7 +363,7 @@ void ScAnnotator::setStyle(int mask, const QColor &stroke, double width, double 
     m_layer.style = s;
     m_layer.applyStyleToSelection(mask, s);
     if (mask & 1)
-        m_hubs.settings.setValue(QStringLiteral("annotate.color"), qint64(rgb));
+        m_hubs.settings.setValue(AnnotateSettings::kColor, qint64(rgb));
     redraw();
 }
 
@@ -385,7 +386,7 @@ void ScAnnotator::setNames(bool shown)
 
 void ScAnnotator::setHidePencil(bool hidden)
 {
-    m_hubs.settings.setValue(QStringLiteral("annotate.hidePencil"), hidden);
+    m_hubs.settings.setValue(AnnotateSettings::kHidePencil, hidden);
     emit changed();
 }
 

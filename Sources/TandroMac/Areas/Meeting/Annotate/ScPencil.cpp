@@ -1,5 +1,6 @@
 #include "ScPencil.h"
 
+#include "RecordingSettings.h"
 #include "ScShareState.h"
 
 #include "InkSurface.h"
@@ -12,9 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-const QString kCornerKey = QStringLiteral("annotate.pencilCorner");
-const QString kHideKey = QStringLiteral("annotate.hidePencil");
 
 bool isLeft(int corner)
 {
@@ -92,11 +90,11 @@ QRect ScPencil::workArea(const QRect &display)
 
 void ScPencil::sync(bool want, const QRect &display)
 {
-    if (want && !m_settings.boolValue(kHideKey, false)) {
+    if (want && !AnnotateSettings::read(m_settings).hidePencil) {
         if (m_shown)
             return;
         m_display = display;
-        reset(validCorner(m_settings.intValue(kCornerKey, 0)));
+        reset(validCorner(AnnotateSettings::read(m_settings).pencilCorner));
         m_shown = true;
         place();
         emit shownChanged();
@@ -137,7 +135,7 @@ void ScPencil::dock(int corner)
 {
     reset(corner);
     place();
-    m_settings.setValue(kCornerKey, m_corner);
+    m_settings.setValue(AnnotateSettings::kPencilCorner, m_corner);
 }
 
 void ScPencil::dropped()

@@ -1,5 +1,6 @@
 #include "AuDeepFilter.h"
 
+#include "AudioSettings.h"
 #include "DfPipeline.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
@@ -65,7 +66,7 @@ QString AuDeepFilter::choice() const
     const QString env = qEnvironmentVariable("TANDRO_NS_ENGINE");
     if (!env.isEmpty())
         return env;
-    return m_settings.stringValue(QStringLiteral("audio.noiseEngine"), QString());
+    return AudioSettings::read(m_settings).noiseEngine;
 }
 
 QString AuDeepFilter::modelFolder()

@@ -1,5 +1,6 @@
 #include "MtAudioFx.h"
 
+#include "AudioSettings.h"
 #include "AuNoiseStatus.h"
 #include "MtNoiseProcessor.h"
 #include "SettingsStore.h"
@@ -16,17 +17,17 @@ bool ownEngineFree(const MtNoiseProcessor &hook)
 
 MtAudioPrefs MtAudioPrefs::load(const SettingsStore &s, const MtNoiseProcessor &noise)
 {
+    const AudioSettings a = AudioSettings::read(s);
     MtAudioPrefs p;
-    p.voiceMode = s.intValue(QStringLiteral("voiceMode"), 0) == 1 ? 1 : 0;
-    p.echoCancel = s.boolValue(QStringLiteral("echoCancel"), true);
-    p.autoGain = s.boolValue(QStringLiteral("audio.autoGain"), true);
-    const int level = s.intValue(QStringLiteral("audio.nsLevel"), 3);
-    p.nsLevel = level >= 0 && level <= 3 ? level : 4;
-    p.hiFi = s.boolValue(QStringLiteral("audio.hiFiMusic"), false);
-    p.pipeline = s.boolValue(QStringLiteral("audio.pipeline"), true);
-    p.appleEcho = s.stringValue(QStringLiteral("audio.macEcho"), QStringLiteral("apple")) != QLatin1String("software");
+    p.voiceMode = a.musicians() ? 1 : 0;
+    p.echoCancel = a.echoCancel;
+    p.autoGain = a.autoGain;
+    p.nsLevel = a.nsLevel >= 0 && a.nsLevel <= 3 ? a.nsLevel : 4;
+    p.hiFi = a.hiFiMusic;
+    p.pipeline = a.pipeline;
+    p.appleEcho = a.macEcho != QLatin1String("software");
     p.ownNoise = p.pipeline && ownEngineFree(noise);
-    p.noiseEngine = s.stringValue(QStringLiteral("audio.noiseEngine"), QString());
+    p.noiseEngine = a.noiseEngine;
     return p;
 }
 

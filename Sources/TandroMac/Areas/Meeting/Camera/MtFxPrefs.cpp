@@ -1,22 +1,24 @@
 #include "MtFxPrefs.h"
 
+#include "CameraSettings.h"
 #include "SettingsStore.h"
 
 #include <algorithm>
 
 MtFxPrefs MtFxPrefs::load(const SettingsStore &s, bool allowBackground)
 {
+    const CameraSettings v = CameraSettings::read(s);
     MtFxPrefs p;
-    p.enabled = s.boolValue(QStringLiteral("video.macEffects"), true);
-    p.bgImage = s.stringValue(QStringLiteral("bgImage"), QString());
-    const qint64 bg = s.intValue(QStringLiteral("bgMode"), 0);
+    p.enabled = v.effects;
+    p.bgImage = v.bgImage;
+    const int bg = v.bgMode;
     p.bgMode = !allowBackground ? 0 : bg == 1 ? 1 : (bg == 2 && !p.bgImage.isEmpty()) ? 2 : 0;
-    if (s.boolValue(QStringLiteral("video.touchUp"), true))
-        p.touchUp = int(std::clamp<qint64>(s.intValue(QStringLiteral("video.touchUpLevel"), 35), 1, 100));
-    if (s.boolValue(QStringLiteral("video.lowLight"), true))
-        p.lowMode = s.intValue(QStringLiteral("video.lowLightMode"), 0) == 1 ? 2 : 1;
-    p.lowLevel = int(std::clamp<qint64>(s.intValue(QStringLiteral("video.lowLightLevel"), 50), 0, 100));
-    const QString zoom = s.stringValue(QStringLiteral("video.zoomFilter"), QStringLiteral("none"));
+    if (v.touchUp)
+        p.touchUp = std::clamp(v.touchUpLevel, 1, 100);
+    if (v.lowLight)
+        p.lowMode = v.manualLowLight() ? 2 : 1;
+    p.lowLevel = std::clamp(v.lowLightLevel, 0, 100);
+    const QString zoom = v.zoomFilter;
     if (zoom.startsWith(QLatin1String("color:"))) {
         bool ok = false;
         const QStringView digits = QStringView(zoom).mid(6);
@@ -26,10 +28,9 @@ MtFxPrefs MtFxPrefs::load(const SettingsStore &s, bool allowBackground)
         if (ok && decimal && n >= 1 && n <= 7)
             p.filter = n;
     }
-    p.portrait = s.boolValue(QStringLiteral("video.portraitLight"), false);
-    p.autoFrame = s.boolValue(QStringLiteral("video.autoFraming"), false);
-    const qint64 rot = s.intValue(QStringLiteral("video.rotation"), 0);
-    p.rotation = (rot == 90 || rot == 180 || rot == 270) ? int(rot) : 0;
+    p.portrait = v.portraitLight;
+    p.autoFrame = v.autoFraming;
+    p.rotation = v.quarterTurns();
     return p;
 }
 

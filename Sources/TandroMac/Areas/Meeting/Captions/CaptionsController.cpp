@@ -1,4 +1,5 @@
 #include "CaptionsController.h"
+#include "CaptionSettings.h"
 #include "MtShared.h"
 
 #include "CaptionsOnDevice.h"
@@ -38,7 +39,7 @@ QString textOf(const QJsonObject &o, const char *key)
 
 bool always(const SettingsStore &settings)
 {
-    return settings.boolValue(QStringLiteral("accessibility.captionsAlways"), false);
+    return CaptionSettings::read(settings).always;
 }
 
 using MtShared::sessionOf;
@@ -234,7 +235,7 @@ QString CaptionsController::currentStatus() const
     MeetingBridge *bridge = m_bridge.get();
     const bool e2ee = bridge && bridge->isE2EE();
     // In a Standard meeting the note says only why this computer cannot stand in for the service.
-    if (!e2ee && !m_settings.boolValue(QStringLiteral("accessibility.localCaptionsTest"), false) &&
+    if (!e2ee && !CaptionSettings::read(m_settings).localTest &&
         m_local->fbState() != 4)
         return {};
     return m_local->note();
@@ -796,7 +797,7 @@ void CaptionsController::announceOnce()
     if (m_a11ySaid || !m_inRoom)
         return;
     m_a11ySaid = true;
-    if (m_settings.boolValue(QStringLiteral("accessibility.alert.captions"), true))
+    if (A11ySettings::alertOn(m_settings, QStringLiteral("captions")))
         emit announce(QStringLiteral("Closed captioning is available"));
 }
 

@@ -1,5 +1,6 @@
 // The captions controller's on-device part, held by the controller: see CaptionsOnDevice.h.
 #include "CaptionsOnDevice.h"
+#include "CaptionSettings.h"
 #include "MtShared.h"
 
 #include "CaptionsController.h"
@@ -22,13 +23,6 @@ namespace {
 using MtShared::kSelf;
 
 using MtShared::sessionOf;
-
-using MtShared::setting;
-
-QString text(const SettingsStore &settings, const char *key)
-{
-    return settings.stringValue(QString::fromLatin1(key), QString());
-}
 
 qint64 megabytes(qint64 total)
 {
@@ -146,7 +140,7 @@ bool CaptionsOnDevice::fallbackDue()
     const bool others = m_owner.othersWant() && m_owner.autoCaptionsAllowed();
     MeetingBridge *bridge = m_owner.m_bridge.get();
     if (!m_owner.m_inRoom || !bridge || bridge->isE2EE() || !m_owner.connected() || !(others || m_owner.m_on) ||
-        !setting(m_owner.settings(), "accessibility.localCaptionsFallback", true)) {
+        !CaptionSettings::read(m_owner.settings()).localFallback) {
         m_fbState = 0;
         return false;
     }
@@ -199,7 +193,7 @@ void CaptionsOnDevice::sync()
     m_owner.m_wishes.removeIf([now](const auto &wish) { return now - wish.value() > 20.0; });
     MeetingBridge *bridge = m_owner.m_bridge.get();
     const bool e2ee = bridge && bridge->isE2EE();
-    const bool test = setting(m_owner.settings(), "accessibility.localCaptionsTest", false);
+    const bool test = CaptionSettings::read(m_owner.settings()).localTest;
     const int fbBefore = m_fbState;
     const bool due = fallbackDue();
     const bool wanted = e2ee ? (m_owner.m_on || !m_owner.m_wishes.isEmpty()) : (due || (test && m_owner.m_on));
@@ -209,7 +203,7 @@ void CaptionsOnDevice::sync()
         return;
     }
     CcModelStore &st = store();
-    const QString modelId = text(m_owner.settings(), "accessibility.localCaptionsModel");
+    const QString modelId = CaptionSettings::read(m_owner.settings()).localModel;
     const int found = st.indexOf(modelId.isEmpty() ? QStringLiteral("base") : modelId);
     const int h = found >= 0 ? found : 0;
     CcSnapshot s = snapshot(h);
@@ -227,7 +221,7 @@ void CaptionsOnDevice::sync()
         return;
     }
     if (s.onDisk) {
-        const QString lang = text(m_owner.settings(), "accessibility.captionSpeakLanguage");
+        const QString lang = CaptionSettings::read(m_owner.settings()).speakLanguage;
         if (!(m_running && m_model == h && m_lang == lang)) {
             // A new language restarts the runner; the generation drops what the old one still says.
             stop();
@@ -318,11 +312,11 @@ void CaptionsOnDevice::onText(quint64 gen, const QString &phrase, const QString 
         return;
     MeetingBridge *bridge = m_owner.m_bridge.get();
     const bool e2ee = bridge && bridge->isE2EE();
-    const bool test = setting(m_owner.settings(), "accessibility.localCaptionsTest", false);
+    const bool test = CaptionSettings::read(m_owner.settings()).localTest;
     enum { Sealed, Fallback, Test } mode;
     if (e2ee)
         mode = Sealed;
-    else if (m_fbState == 2 && setting(m_owner.settings(), "accessibility.localCaptionsFallback", true))
+    else if (m_fbState == 2 && CaptionSettings::read(m_owner.settings()).localFallback)
         mode = Fallback;
     else if (test)
         mode = Test;
@@ -335,7 +329,7 @@ void CaptionsOnDevice::onText(quint64 gen, const QString &phrase, const QString 
     if (mode == Fallback) {
         if (m_owner.m_srvAt != 0 && now - m_owner.m_srvAt < 8.0)
             return;
-        const QString spoken = text(m_owner.settings(), "accessibility.captionSpeakLanguage");
+        const QString spoken = CaptionSettings::read(m_owner.settings()).speakLanguage;
         packet.insert(QStringLiteral("lang"), spoken.isEmpty() ? lang : spoken);
         ++m_fbSeq;
         packet.insert(QStringLiteral("id"), QStringLiteral("d%1-%2").arg(quint64(now * 1000)).arg(m_fbSeq));

@@ -2,6 +2,8 @@
 // bookkeeping that keeps a line from showing twice, unread lines and preview notices.
 #include "MeetingChat.h"
 
+#include "MeetingSettings.h"
+#include "NotifySettings.h"
 #include "MeetingDataChannel.h"
 #include "MtApi.h"
 #include "MtChatApi.h"
@@ -421,7 +423,7 @@ int MeetingChat::appendChat(const QString &name, const QString &text, bool mine,
     while (m_model->count() > kChatMax)
         m_model->remove(0);
     QString preview;
-    if (!mine && m_settings.boolValue(QStringLiteral("meetings.chatPreviews"), true))
+    if (!mine && MeetingSettings::read(m_settings).chatPreviews)
         preview = line.who + QStringLiteral(": ") + (text.size() > 80 ? text.left(80) + QStringLiteral("…") : text);
     if (m_panel != MtPanel::Chat && !mine) {
         setUnread(m_unread + 1);
@@ -465,7 +467,7 @@ void MeetingChat::toggleChatPanel()
 void MeetingChat::chatSound()
 {
     const QDateTime now = m_clock.now();
-    if (!m_settings.boolValue(QStringLiteral("notifications.chatSound"), true))
+    if (!NotifySettings::read(m_settings).chatSound)
         return;
     if (m_cueAt.isValid() && m_cueAt.msecsTo(now) < kChatCueGapMs)
         return;

@@ -1,5 +1,6 @@
 // Reactions, raised hands and the tile badges and floating bubbles that show them.
 #include "MeetingReactions.h"
+#include "MeetingSettings.h"
 #include "MeetingDataChannel.h"
 #include "MeetingTiles.h"
 #include "MtTileLayers.h"
@@ -115,7 +116,7 @@ void MeetingReactions::handFrom(const QString &identity, const QString &name, bo
         emit handsChanged();
         showFloat(QStringLiteral("✋"), name + QStringLiteral(" raised a hand"));
         emit handRaised(name);
-        if (m_host.isHost() && m_settings.boolValue(QStringLiteral("meetings.handChime"), false))
+        if (m_host.isHost() && MeetingSettings::read(m_settings).handChime)
             m_host.playCue(MtSounds::Hand);
         m_host.a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has raised a hand"), true);
     }
@@ -134,7 +135,7 @@ void MeetingReactions::loweredByHost()
 
 void MeetingReactions::showReaction(const QString &emoji, const QString &name, const QString &tileId)
 {
-    const bool onTile = !m_settings.boolValue(QStringLiteral("meetings.reactionsAboveToolbar"), true) &&
+    const bool onTile = !MeetingSettings::read(m_settings).reactionsAboveToolbar &&
                         m_host.inRoom() && tileShown(tileId);
     if (!onTile) {
         showFloat(emoji, name);

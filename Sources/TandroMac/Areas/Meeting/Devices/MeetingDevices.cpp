@@ -1,6 +1,8 @@
 // The meeting's microphones, speakers and cameras: the lists, the saved choices and the picks.
 #include "MeetingDevices.h"
 
+#include "CameraSettings.h"
+#include "AudioSettings.h"
 #include "AudioDeviceManager.h"
 #include "CameraCapturer.h"
 #include "MediaDevices.h"
@@ -40,9 +42,10 @@ MeetingDevices::MeetingDevices(std::function<tandro::room::AudioDeviceManager &(
     , m_speakerList(new MtDeviceList(this))
     , m_cameraList(new MtDeviceList(this))
 {
-    m_micId = settings.stringValue(QStringLiteral("mic"), QString());
-    m_speakerId = settings.stringValue(QStringLiteral("speaker"), QString());
-    m_camId = settings.stringValue(QStringLiteral("camera"), QString());
+    const AudioSettings audioPrefs = AudioSettings::read(settings);
+    m_micId = audioPrefs.micId;
+    m_speakerId = audioPrefs.speakerId;
+    m_camId = CameraSettings::read(settings).cameraId;
     for (MtDeviceList *list : {m_micList, m_speakerList, m_cameraList})
         connect(list, &QAbstractItemModel::modelReset, this, &MeetingDevices::listsChanged);
 }
@@ -83,7 +86,7 @@ void MeetingDevices::pickMic(const QString &id)
         m_micId = id;
         emit micIdChanged();
     }
-    m_settings.setValue(QStringLiteral("mic"), id);
+    m_settings.setValue(AudioSettings::kMic, id);
     tandro::room::AudioDeviceManager &audio = m_audio();
     // None chosen: the system's default, also when that changes later.
     if (id.isEmpty()) {
@@ -99,7 +102,7 @@ void MeetingDevices::pickSpeaker(const QString &id)
         m_speakerId = id;
         emit speakerIdChanged();
     }
-    m_settings.setValue(QStringLiteral("speaker"), id);
+    m_settings.setValue(AudioSettings::kSpeaker, id);
     tandro::room::AudioDeviceManager &audio = m_audio();
     if (id.isEmpty()) {
         audio.setOutputDevice({});
@@ -112,7 +115,7 @@ void MeetingDevices::pickSpeaker(const QString &id)
 void MeetingDevices::pickCamera(const QString &id)
 {
     setCamId(id);
-    m_settings.setValue(QStringLiteral("camera"), id);
+    m_settings.setValue(CameraSettings::kCamera, id);
     emit cameraPicked();
 }
 

@@ -4,6 +4,7 @@
 #include "MeetingEncryption.h"
 
 #include "MeetingDataChannel.h"
+#include "MeetingSettings.h"
 #include "MeetingDialogs.h"
 #include "MeetingLocalMedia.h"
 #include "MeetingRoomInfo.h"
@@ -49,7 +50,7 @@ private:
 
 bool allowedHere(const SettingsStore &settings)
 {
-    return settings.boolValue(QStringLiteral("experimental.e2ee"), false);
+    return MeetingSettings::read(settings).e2ee;
 }
 
 QCoro::Task<> sleepOn(MtClock &clock, int ms)

@@ -1,4 +1,5 @@
 #include "MtPrejoin.h"
+#include "CameraSettings.h"
 #include "MtShared.h"
 
 #include "JoinSettings.h"
@@ -96,7 +97,7 @@ void MtPrejoin::openPrejoin()
     set(m_pjBusy, false);
     set(m_pjAskName, !join.asHost && !signedIn(m_state) && join.displayName.isEmpty());
     set(m_pjName, m_pjAskName
-                      ? ShText::firstGraphemes(m_settings.stringValue(QStringLiteral("join.guestName"), {}), kNameLimit)
+                      ? ShText::firstGraphemes(JoinSettings::read(m_settings).guestName, kNameLimit)
                       : QString());
     set(m_previewNameBack, false);
     m_host.showPrejoinCard();
@@ -193,7 +194,7 @@ void MtPrejoin::pjStart()
         if (ShText::drawsNothing(name))
             return;
         m_host.setJoinName(name);
-        m_settings.set(QStringLiteral("join.guestName"), QJsonValue(name));
+        m_settings.set(JoinSettings::kGuestName, QJsonValue(name));
     }
     JoinSettings::setShowPreview(m_settings, m_pjAlways);
     // The room publishes a camera track of its own.
@@ -288,7 +289,7 @@ QString MtPrejoin::startLabel() const
 
 bool MtPrejoin::mirror() const
 {
-    return m_settings.boolValue(QStringLiteral("video.mirror"), true);
+    return CameraSettings::read(m_settings).mirror;
 }
 
 QString MtPrejoin::groupedId(const QString &id)
@@ -309,7 +310,7 @@ tandro::room::CameraCaptureOptions MtPrejoin::cameraOptions() const
 {
     tandro::room::CameraCaptureOptions options;
     options.deviceId = resolvedCamera();
-    const bool hd = m_settings.boolValue(QStringLiteral("video.hd"), true);
+    const bool hd = CameraSettings::read(m_settings).hd;
     options.dimensions = hd ? tandro::room::VideoDimensions{1280, 720} : tandro::room::VideoDimensions{640, 360};
     options.fps = 30;
     return options;
@@ -559,7 +560,7 @@ void MtPrejoin::toggleBlur()
         return;
     // Blur off leaves no background effect; a picture used before the blur does not come back.
     const bool on = blurOn();
-    m_settings.set(QStringLiteral("bgMode"), QJsonValue(on ? 0 : 1));
+    m_settings.set(CameraSettings::kBgMode, QJsonValue(on ? 0 : 1));
     if (!on && !m_noMask.isEmpty())
         m_videoFx.askMaskAgain();
     syncVideoFx();
@@ -595,7 +596,7 @@ void MtPrejoin::toggleAutoFraming()
 {
     if (!effectsAvailable())
         return;
-    m_settings.set(QStringLiteral("video.autoFraming"), QJsonValue(!m_autoFraming));
+    m_settings.set(CameraSettings::kAutoFraming, QJsonValue(!m_autoFraming));
     syncVideoFx();
 }
 
@@ -605,8 +606,8 @@ void MtPrejoin::syncVideoFx()
         return;
     const bool allowed = !phaseIs(MtPhase::Kind::Room) || m_host.isHost();
     m_videoFx.sync(allowed);
-    set(m_bgMode, int(m_settings.intValue(QStringLiteral("bgMode"), 0)));
-    set(m_autoFraming, m_settings.boolValue(QStringLiteral("video.autoFraming"), false));
+    set(m_bgMode, CameraSettings::read(m_settings).bgMode);
+    set(m_autoFraming, CameraSettings::read(m_settings).autoFraming);
     watchMask();
 }
 

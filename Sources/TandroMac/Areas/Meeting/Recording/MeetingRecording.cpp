@@ -1,6 +1,7 @@
 // Cloud recording as the service runs it (confirmation, announcements, the live state) and
 // recording on this computer through the installed hook.
 #include "MeetingRecording.h"
+#include "RecordingSettings.h"
 #include "MeetingDataChannel.h"
 
 #include "MeetingBridge.h"
@@ -127,7 +128,7 @@ void MeetingRecording::onPeerLocal(const QString &identity, const QString &name,
     m_host.noticeFor(text, 4000);
     m_host.a11yAnnounce(QStringLiteral("recording"), text, false);
     // The same spoken cues as a cloud recording's.
-    const bool prompt = m_settings.boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
+    const bool prompt = RecordingSettings::read(m_settings).voicePrompt && recPromptAllowed();
     if (prompt && !m_host.audioLeft()) {
         const bool joined = MtJson::flag(packet, QStringLiteral("joined")).value_or(false);
         m_host.playCue(!on ? MtSounds::RecordingStopped : joined ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted);
@@ -224,7 +225,7 @@ void MeetingRecording::recFetchLive()
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "cloudRecording") && !flagOn(*rec, "askHostConfirm") &&
             !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !s.cloudRecording() &&
             !self->m_recEarlyAt && promptAll &&
-            self->m_settings.boolValue(QStringLiteral("recording.voicePrompt"), true) && !s.audioLeft()) {
+            RecordingSettings::read(self->m_settings).voicePrompt && !s.audioLeft()) {
             self->m_recEarlyAt = self->m_clock.now();
             TdxLog::line(QStringLiteral("recording: early voice prompt (automatic recording is starting)"));
             s.playCue(MtSounds::RecordingOnJoin);
@@ -249,7 +250,7 @@ void MeetingRecording::recFetchLive()
 
 void MeetingRecording::recStarted(bool onJoin)
 {
-    const bool prompt = m_settings.boolValue(QStringLiteral("recording.voicePrompt"), true) && recPromptAllowed();
+    const bool prompt = RecordingSettings::read(m_settings).voicePrompt && recPromptAllowed();
     const bool audioLeft = m_host.audioLeft();
     TdxLog::line(QStringLiteral("recording: prompt (voice ") +
                  (prompt && !audioLeft ? QStringLiteral("on") : QStringLiteral("off")) + u')');

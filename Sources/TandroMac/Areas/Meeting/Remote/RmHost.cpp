@@ -1,5 +1,7 @@
 #include "RmHost.h"
 
+#include "CaptionSettings.h"
+#include "RecordingSettings.h"
 #include "InputInjector.h"
 #include "Announcer.h"
 #include "InputMonitor.h"
@@ -92,7 +94,7 @@ bool ownWindowTakesKeys(const InputInjector &injector)
 // Spoken for screen readers on the app's main window, unless the user turned it off.
 void say(const ScShareHubs &hubs, const QString &text)
 {
-    if (!hubs.settings.boolValue(QStringLiteral("accessibility.alert.remoteControl"), true))
+    if (!A11ySettings::alertOn(hubs.settings, QStringLiteral("remoteControl")))
         return;
     QWindow *target = QGuiApplication::focusWindow();
     if (!target && !QGuiApplication::topLevelWindows().isEmpty())
@@ -209,7 +211,7 @@ void RmHost::onMessage(const QString &type, const QString &fromId, const QJsonOb
         if (m_requestTimes.contains(fromId) && t - m_requestTimes.value(fromId) < kRequestGap)
             return;
         m_requestTimes.insert(fromId, t);
-        if (m_hubs.settings.boolValue(QStringLiteral("rc.autoAccept"), false)) {
+        if (RemoteControlSettings::read(m_hubs.settings).autoAccept) {
             closeAsk();
             start(fromId, name, true, true);
             if (m_controllerId == fromId) {
@@ -321,7 +323,7 @@ void RmHost::start(const QString &id, const QString &name, bool keys, bool tellI
     m_lastInjectPoint = m_injector->pointer().value_or(QPoint());
     setController(id, name);
     installMonitors();
-    const bool clip = m_hubs.settings.boolValue(QStringLiteral("rc.shareClipboard"), false);
+    const bool clip = RemoteControlSettings::read(m_hubs.settings).shareClipboard;
     m_wire.send(QStringLiteral("rc_grant"), {{QStringLiteral("keys"), keys}, {QStringLiteral("clip"), clip}}, id);
     m_clip.listen(clip);
     TdxLog::line(QStringLiteral("remote control: granted") +
@@ -400,8 +402,8 @@ QList<RmMenuRow> RmHost::menuRows() const
     QList<RmMenuRow> rows;
     SettingsStore &settings = m_hubs.settings;
     tdx_rm_menu *menu =
-        tdx_rm_menu_new(m_controllerId.toUtf8().constData(), settings.boolValue(QStringLiteral("rc.autoAccept"), false),
-                        settings.boolValue(QStringLiteral("rc.shareClipboard"), false));
+        tdx_rm_menu_new(m_controllerId.toUtf8().constData(), RemoteControlSettings::read(settings).autoAccept,
+                        RemoteControlSettings::read(settings).shareClipboard);
     if (!menu)
         return rows;
     for (const auto &[id, name] : m_wire.peers())
@@ -436,12 +438,12 @@ void RmHost::menuAction(int kind, bool checked, const QString &peerId, const QSt
         stopByPresenter(QStringLiteral("the teacher pressed Stop remote control in the Remote control menu"));
         break;
     case TDX_RM_ROW_AUTO_ACCEPT:
-        settings.setValue(QStringLiteral("rc.autoAccept"), !checked);
+        settings.setValue(RemoteControlSettings::kAutoAccept, !checked);
         TdxLog::line(!checked ? QStringLiteral("remote control: auto accept all requests on")
                               : QStringLiteral("remote control: auto accept all requests off"));
         break;
     case TDX_RM_ROW_SHARE_CLIPBOARD:
-        settings.setValue(QStringLiteral("rc.shareClipboard"), !checked);
+        settings.setValue(RemoteControlSettings::kShareClipboard, !checked);
         if (!m_controllerId.isEmpty())
             m_clip.listen(!checked);
         if (!m_controllerId.isEmpty())
@@ -626,7 +628,7 @@ void RmHost::physicalEsc()
 void RmHost::clipFromController(const QJsonObject &o)
 {
     const QString text = TdxJson::str(o, QStringLiteral("text"));
-    const bool on = m_hubs.settings.boolValue(QStringLiteral("rc.shareClipboard"), false);
+    const bool on = RemoteControlSettings::read(m_hubs.settings).shareClipboard;
     if (!tdx_rm_clip_should_accept(on, !m_controllerId.isEmpty(), text.toUtf8().constData()) || text == m_clipLast)
         return;
     m_clipLast = text;
@@ -642,7 +644,7 @@ void RmHost::clipChanged()
     const QString text = m_hubs.pasteboard.text();
     if (text.isEmpty())
         return;
-    const bool on = m_hubs.settings.boolValue(QStringLiteral("rc.shareClipboard"), false);
+    const bool on = RemoteControlSettings::read(m_hubs.settings).shareClipboard;
     const QByteArray utf8 = text.toUtf8();
     const QVariantMap fields{{QStringLiteral("text"), text}};
     const bool fits = tdx_rm_clip_fits(utf8.constData()) && m_wire.fits(QStringLiteral("rc_clip"), fields);

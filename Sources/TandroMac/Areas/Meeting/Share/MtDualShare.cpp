@@ -1,5 +1,6 @@
 #include "MtDualShare.h"
 
+#include "MeetingSettings.h"
 #include "MeetingTiles.h"
 #include "MtVideoSource.h"
 
@@ -56,7 +57,7 @@ void MtDualShare::sync()
     for (const MtTileModel &t : list)
         if (!key.isEmpty() && t.id == key)
             tile = &t;
-    const bool autoMode = m_settings.intValue(QStringLiteral("meetings.windowView"), 0) == 1;
+    const bool autoMode = MeetingSettings::read(m_settings).windowView == 1;
     const bool wanted = tile && ((autoMode && key != m_declined) || key == m_popKey);
     if (!wanted) {
         close();

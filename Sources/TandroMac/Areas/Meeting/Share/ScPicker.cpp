@@ -1,5 +1,7 @@
 #include "ScPicker.h"
 
+#include "MeetingSettings.h"
+#include "CameraSettings.h"
 #include "ScLayoutNames.h"
 #include "ScShareState.h"
 
@@ -21,9 +23,9 @@ ScPicker::ScPicker(ScreenCapture &capture, ScShareState &state, SettingsStore &s
     , m_windows(new ShRowModel<SourceRow>(this))
     , m_layout(canLayout ? std::clamp(layout, 0, 2) : 0)
     , m_canLayout(canLayout)
-    , m_showOwn(m_settings.boolValue(QStringLiteral("share.showOwnWindows"), false))
-    , m_optimize(m_settings.boolValue(QStringLiteral("share.optimizeVideo"), false))
-    , m_mirrorSelf(m_settings.boolValue(QStringLiteral("video.mirror"), true))
+    , m_showOwn(ShareSettings::read(m_settings).showOwnWindows)
+    , m_optimize(ShareSettings::read(m_settings).optimizeVideo)
+    , m_mirrorSelf(CameraSettings::read(m_settings).mirror)
 {
     reload();
 }
@@ -178,7 +180,7 @@ void ScPicker::setShowOwn(bool on)
     if (m_showOwn == on)
         return;
     m_showOwn = on;
-    m_settings.set(QStringLiteral("share.showOwnWindows"), QJsonValue(on));
+    m_settings.set(ShareSettings::kShowOwnWindows, QJsonValue(on));
     emit showOwnChanged();
     reload();
 }

@@ -1,4 +1,5 @@
 #include "ShareController.h"
+#include "MeetingSettings.h"
 #include "MtShared.h"
 
 #include "ScLayoutNames.h"
@@ -160,16 +161,6 @@ ShareController::~ShareController()
         m_hubs.soundMic.end();
 }
 
-bool ShareController::setting(const char *key, bool fallback) const
-{
-    return m_hubs.settings.boolValue(QString::fromLatin1(key), fallback);
-}
-
-int ShareController::settingInt(const char *key, int fallback) const
-{
-    return int(m_hubs.settings.intValue(QString::fromLatin1(key), fallback));
-}
-
 MeetingSession *ShareController::session() const
 {
     return dynamic_cast<MeetingSession *>(m_bridge.get());
@@ -205,7 +196,7 @@ void ShareController::pickAndStartAllowed()
 {
     if (m_sharing || m_starting || m_picker)
         return;
-    if (settingInt("share.buttonBehavior", 0) != 1 || !roomConnected()) {
+    if (ShareSettings::read(m_hubs.settings).buttonBehavior != 1 || !roomConnected()) {
         openPicker();
         return;
     }
@@ -227,8 +218,8 @@ void ShareController::pickAndStartAllowed()
     }
     ScPickerChoice choice;
     choice.source = *main;
-    choice.sound = setting("share.sound", false) && m_audio->available();
-    choice.optimize = setting("share.optimizeVideo", false);
+    choice.sound = ShareSettings::read(m_hubs.settings).sound && m_audio->available();
+    choice.optimize = ShareSettings::read(m_hubs.settings).optimizeVideo;
     choice.layout = m_layout;
     start(choice);
 }
@@ -240,7 +231,7 @@ void ShareController::openPicker()
     m_hubs.state.setPickerOpen(true);
     m_picker = new ScPicker(m_capture, m_hubs.state, m_hubs.settings, m_layout, roomConnected(), this);
     m_picker->setSoundAvailable(m_audio->available());
-    m_picker->setSound(setting("share.sound", false));
+    m_picker->setSound(ShareSettings::read(m_hubs.settings).sound);
     // The presenter's own camera, where the layout will place it.
     if (roomConnected()) {
         tandro::room::LocalParticipant &me = m_bridge.get()->room()->localParticipant();
@@ -268,8 +259,9 @@ void ShareController::closePicker()
 int ShareController::shareFps(bool optimize) const
 {
     const MtSendTier tier = session() ? session()->tilesFeature()->sendPlan().tier() : MtSendTier::Mid;
-    const int fps = MtShareSend::shareFps(tier, optimize, settingInt("share.fpsLimit", 0));
-    return MtShareSend::limited(fps, setting("share.limitFps", false), settingInt("share.limitFpsValue", 10));
+    const int fps = MtShareSend::shareFps(tier, optimize, ShareSettings::read(m_hubs.settings).fpsLimit);
+    const ShareSettings prefs = ShareSettings::read(m_hubs.settings);
+    return MtShareSend::limited(fps, prefs.limitFps, prefs.limitFpsValue);
 }
 
 CapturePlan ShareController::plan() const
@@ -283,7 +275,7 @@ CapturePlan ShareController::plan() const
     // Read again each time: the live optimize switch and the frame-rate limit change it.
     p.fps = shareFps(m_optimize);
     p.showCursor = true;
-    p.showOwnWindows = setting("share.showOwnWindows", false);
+    p.showOwnWindows = ShareSettings::read(m_hubs.settings).showOwnWindows;
     p.excludedWindowIds = m_hubs.state.helperWindowIds();
     // Shown or not, the app's private windows (settings, picker, notices) stay out of a screen.
     if (p.showOwnWindows && !p.windowId) {
@@ -331,8 +323,8 @@ void ShareController::start(const ScPickerChoice &choice)
     m_optimize = choice.optimize;
     if (roomConnected())
         m_layout = choice.layout;
-    m_hubs.settings.set(QStringLiteral("share.sound"), QJsonValue(choice.sound));
-    m_hubs.settings.set(QStringLiteral("share.optimizeVideo"), QJsonValue(choice.optimize));
+    m_hubs.settings.set(ShareSettings::kSound, QJsonValue(choice.sound));
+    m_hubs.settings.set(ShareSettings::kOptimizeVideo, QJsonValue(choice.optimize));
     m_current = src;
     m_isWindow = src.isWindow;
     m_portion = false;
@@ -422,7 +414,7 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
         const QSize sent = ScreenCapture::sentSize(m_capture.sourceSize(plan()));
         const MtSendTier tier = session() ? session()->tilesFeature()->sendPlan().tier() : MtSendTier::Mid;
         auto options =
-            MtShareSend::screenPublishOptions(sent.width(), sent.height(), fps, tier, settingInt("share.fpsLimit", 0));
+            MtShareSend::screenPublishOptions(sent.width(), sent.height(), fps, tier, ShareSettings::read(m_hubs.settings).fpsLimit);
         QPointer<QObject> roomOwner(bridge->bridgeObject());
         auto published = co_await bridge->room()->localParticipant().publishVideoTrack(track, options);
         if (!self)
@@ -563,7 +555,7 @@ QCoro::Task<> ShareController::applyPlan()
 void ShareController::syncHold()
 {
     ScShareState &state = m_hubs.state;
-    state.holdNewHelpers = m_current && !m_current->isWindow && setting("share.showOwnWindows", false);
+    state.holdNewHelpers = m_current && !m_current->isWindow && ShareSettings::read(m_hubs.settings).showOwnWindows;
     if (!state.holdNewHelpers)
         state.revealHeld(state.heldSeq);
 }
@@ -580,7 +572,7 @@ void ShareController::setOptimizeLive(bool on)
 {
     if (!m_sharing)
         return;
-    m_hubs.settings.set(QStringLiteral("share.optimizeVideo"), QJsonValue(on));
+    m_hubs.settings.set(ShareSettings::kOptimizeVideo, QJsonValue(on));
     set(m_optimize, on);
 }
 
@@ -630,7 +622,7 @@ void ShareController::setSoundLive(bool on)
     } else {
         stopSound();
     }
-    m_hubs.settings.set(QStringLiteral("share.sound"), QJsonValue(on));
+    m_hubs.settings.set(ShareSettings::kSound, QJsonValue(on));
     emit changed();
 }
 
@@ -862,7 +854,7 @@ void ShareController::openBorder()
 {
     // Around a window, or over the edge of a whole screen where the capture leaves the app's
     // windows out of the picture (else viewers would see the line); a portion has its frame.
-    const bool wanted = m_current && !m_portion && setting("share.greenBorder", true) &&
+    const bool wanted = m_current && !m_portion && ShareSettings::read(m_hubs.settings).greenBorder &&
                         (m_isWindow || m_capture.leavesOutOwnWindows());
     if (!wanted) {
         m_border->close();
@@ -874,11 +866,10 @@ void ShareController::openBorder()
 
 QString ShareController::settingsStamp() const
 {
-    const auto bit = [this](const char *key, bool fallback) {
-        return setting(key, fallback) ? QStringLiteral("1") : QStringLiteral("0");
-    };
-    return bit("share.showOwnWindows", false) + bit("share.showOwnChrome", false) + bit("share.limitFps", false) +
-           QString::number(settingInt("share.limitFpsValue", 10)) + bit("share.greenBorder", true);
+    const auto bit = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    const ShareSettings prefs = ShareSettings::read(m_hubs.settings);
+    return bit(prefs.showOwnWindows) + bit(prefs.showOwnChrome) + bit(prefs.limitFps) +
+           QString::number(prefs.limitFpsValue) + bit(prefs.greenBorder);
 }
 
 void ShareController::settingsSync()
@@ -905,7 +896,7 @@ void ShareController::watchTick()
     if (!m_sharing)
         return;
     // A private window opened or closed while the app's own windows show: the capture leaves it out.
-    if (m_stream && m_current && !m_current->isWindow && setting("share.showOwnWindows", false) &&
+    if (m_stream && m_current && !m_current->isWindow && ShareSettings::read(m_hubs.settings).showOwnWindows &&
         m_hubs.state.privateWindowIds() != m_privateSeen)
         planChanged();
     m_remote->tick();

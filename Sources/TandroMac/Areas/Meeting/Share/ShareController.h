@@ -171,8 +171,6 @@ private:
     void sendPaused();
     MeetingSession *session() const;
     bool roomConnected() const;
-    bool setting(const char *key, bool fallback) const;
-    int settingInt(const char *key, int fallback) const;
     void set(bool &field, bool value);
     // Asks for the capture to follow the current plan; calls until that happens make one.
     void planChanged();

@@ -1,5 +1,6 @@
 #include "MtPerf.h"
 
+#include "CameraSettings.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
@@ -200,7 +201,7 @@ const MtPerf::State &MtPerf::state(const SettingsStore &settings)
         std::optional<QString> env;
         if (qEnvironmentVariableIsSet("TANDRO_TIER"))
             env = qEnvironmentVariable("TANDRO_TIER");
-        const QString setting = settings.stringValue(QStringLiteral("perf.tier"), QStringLiteral("auto"));
+        const QString setting = PerfSettings::read(settings).tier;
         QStringList lines;
         State decided = decideWith(info, env, setting, int(timer.elapsed()), &lines);
         for (const QString &line : lines)

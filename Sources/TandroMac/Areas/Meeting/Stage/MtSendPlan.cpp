@@ -1,5 +1,6 @@
 #include "MtSendPlan.h"
 
+#include "CameraSettings.h"
 #include "MtS56.h"
 #include "MtSend.h"
 #include "MtTileLayers.h"
@@ -49,7 +50,7 @@ bool MtSendPlan::camWeakNow() const
 
 bool MtSendPlan::hdOff() const
 {
-    return !m_settings.boolValue(QStringLiteral("video.hd"), true);
+    return !CameraSettings::read(m_settings).hd;
 }
 
 MtCamTierPlan MtSendPlan::plan() const

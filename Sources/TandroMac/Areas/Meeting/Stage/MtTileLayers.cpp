@@ -1,5 +1,6 @@
 #include "MtTileLayers.h"
 
+#include "CameraSettings.h"
 #include "RoomClient.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
@@ -18,7 +19,7 @@ MtTileLayers::MtTileLayers(MtTileLayersHost &host, const SettingsStore &settings
 
 bool MtTileLayers::s54Off(const SettingsStore &settings)
 {
-    return !settings.boolValue(QStringLiteral("video.macTileLayers"), true) ||
+    return !CameraSettings::read(settings).tileLayers ||
            qEnvironmentVariable("TANDRO_S54_OFF").startsWith(QLatin1Char('1'));
 }
 

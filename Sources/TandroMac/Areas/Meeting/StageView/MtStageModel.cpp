@@ -1,21 +1,12 @@
 #include "MtStageModel.h"
 
+#include "MeetingSettings.h"
 #include "MtTileLayers.h"
 #include "SettingsStore.h"
 
 #include <QSet>
 
 #include <cmath>
-
-namespace {
-
-const QString kShowNonVideo = QStringLiteral("meetings.showNonVideo");
-const QString kSelfActive = QStringLiteral("meetings.selfActiveSpeaker");
-const QString kSideBySide = QStringLiteral("share.sideBySide");
-const QString kSideWidth = QStringLiteral("share.sideBySideWidth");
-const QString kGalleryMax = QStringLiteral("meetings.galleryMax");
-
-} // namespace
 
 bool MtStageModel::Entry::sameView(const Entry &o) const
 {
@@ -160,7 +151,7 @@ void MtStageModel::setTileLayers(QObject *layers)
 
 int MtStageModel::galleryPerPage() const
 {
-    return m_settings && m_settings->intValue(kGalleryMax, 25) == 49 ? 49 : 25;
+    return m_settings ? MeetingSettings::read(*m_settings).galleryTiles() : MeetingSettings().galleryTiles();
 }
 
 void MtStageModel::schedule()
@@ -221,24 +212,23 @@ void MtStageModel::relayout()
     m_scheduled = false;
     const std::vector<Entry> tiles = readTiles();
     const SettingsStore *settings = m_settings.data();
-    const auto flag = [settings](const QString &key, bool fallback) {
-        return settings ? settings->boolValue(key, fallback) : fallback;
-    };
+    const MeetingSettings meeting = settings ? MeetingSettings::read(*settings) : MeetingSettings();
+    const ShareSettings share = settings ? ShareSettings::read(*settings) : ShareSettings();
     MtStageLayout::Input in;
     for (const Entry &e : tiles)
         in.tiles.push_back(e.tile);
     in.size = QSizeF(m_width, m_height);
     in.speakerView = m_speakerView;
     in.hideSelf = m_hideSelf;
-    in.hideNonVideo = !flag(kShowNonVideo, true);
+    in.hideNonVideo = !meeting.showNonVideo;
     in.shareKey = m_leaveOutShares ? QString() : m_shareKey;
     in.shareMax = m_shareMax;
     in.activeSpeaker = m_activeSpeaker;
-    in.selfMayBeSpeaker = flag(kSelfActive, false);
+    in.selfMayBeSpeaker = meeting.selfActiveSpeaker;
     in.remoteLayout = m_remoteLayout;
     in.layoutFrom = m_layoutFrom;
-    in.sideBySide = flag(kSideBySide, false);
-    in.sideBySideWidth = settings ? settings->doubleValue(kSideWidth, 200) : 200;
+    in.sideBySide = share.sideBySide;
+    in.sideBySideWidth = share.sideBySideWidth;
     in.galPage = m_galPage;
     in.galPer = galleryPerPage();
     if (!(m_width > 0 && m_height > 0 && std::isfinite(m_width) && std::isfinite(m_height)))

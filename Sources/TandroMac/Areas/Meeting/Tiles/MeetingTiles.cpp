@@ -2,6 +2,8 @@
 // the one-share rule; the layer requests and the camera send plan as the meeting runs them; the
 // badges, the shared-content window's share and the announcements of joins, leaves and shares.
 #include "MeetingTiles.h"
+#include "MeetingSettings.h"
+#include "CaptionSettings.h"
 #include "MeetingRoomInfo.h"
 #include "MtPerf.h"
 #include "MtShared.h"
@@ -274,7 +276,7 @@ void MeetingTiles::setViewSpeaker(bool on)
 
 void MeetingTiles::setHideSelf(bool on)
 {
-    m_settings.setValue(QStringLiteral("meetings.hideSelf"), on);
+    m_settings.setValue(MeetingSettings::kHideSelf, on);
     setHideSelfHere(on);
 }
 
@@ -557,7 +559,7 @@ void MeetingTiles::viewDetach(const QString &newKey)
     m_ye.viewKey = newKey;
     m_ye.viewer.reset();
     MtB4 y = m_y;
-    y.viewZoom = m_settings.boolValue(QStringLiteral("share.scaleToFit"), true) ? 0 : 1;
+    y.viewZoom = ShareSettings::read(m_settings).scaleToFit ? 0 : 1;
     y.viewPanX = 0;
     y.viewPanY = 0;
     y.annotating = false;
@@ -580,7 +582,7 @@ void MeetingTiles::b4TilesChanging(const QList<MtTileModel> &from, const QList<M
         const QDateTime roomStart = m_host.roomStart();
         const bool early = !roomStart.isValid() || roomStart.msecsTo(m_clock.now()) < 8000;
         const bool shareSpoken = m_host.inRoom() && !m_host.isSample() &&
-                                 m_settings.boolValue(QStringLiteral("accessibility.alert.share"), true);
+                                 A11ySettings::alertOn(m_settings, QStringLiteral("share"));
         for (const MtTileModel &t : to) {
             if (oldIds.contains(t.id))
                 continue;

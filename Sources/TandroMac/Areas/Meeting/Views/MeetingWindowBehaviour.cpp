@@ -1,4 +1,7 @@
 #include "MeetingWindowBehaviour.h"
+#include "MeetingSettings.h"
+#include "AudioSettings.h"
+#include "CaptionSettings.h"
 #include "ScLayoutNames.h"
 
 #include "MeetingSession.h"
@@ -94,11 +97,6 @@ void MeetingWindowBehaviour::showVoiceMode(int mode)
 SettingsStore &MeetingWindowBehaviour::settings() const
 {
     return m_host->settings();
-}
-
-bool MeetingWindowBehaviour::setting(const char *key, bool fallback) const
-{
-    return settings().boolValue(QString::fromLatin1(key), fallback);
 }
 
 MeetingWindowBehaviour::~MeetingWindowBehaviour()
@@ -198,10 +196,10 @@ void MeetingWindowBehaviour::after(int ms, std::function<void()> work)
 void MeetingWindowBehaviour::enterRoom()
 {
     MtB3 x;
-    x.toolbarRemoved = int(settings().intValue(QStringLiteral("meetings.toolbarRemoved"), 0)) & kRemovableBits;
-    x.captionsPinned = setting("meetings.captionsPinned", false);
-    x.voiceMode = settings().intValue(QStringLiteral("voiceMode"), 0) == 1 ? 1 : 0;
-    x.namesVisible = setting("meetings.namesVisible", true);
+    x.toolbarRemoved = int(MeetingSettings::read(settings()).toolbarRemoved) & kRemovableBits;
+    x.captionsPinned = MeetingSettings::read(settings()).captionsPinned;
+    x.voiceMode = AudioSettings::read(settings()).musicians() ? 1 : 0;
+    x.namesVisible = MeetingSettings::read(settings()).namesVisible;
     WindowStates &ws = m_host->windows();
     x.fullScreen = m_xe.window && ws.fullScreen(m_xe.window);
     x.windowAway = m_xe.window && ws.minimized(m_xe.window);
@@ -216,14 +214,13 @@ void MeetingWindowBehaviour::enterRoom()
     m_host->tiles().layers().reset();
     m_host->tiles().sendPlan().roomEntered();
     m_host->tiles().sendPlan().resetWatch();
-    const bool keep = settings().boolValue(QStringLiteral("meetings.controlsVisible"),
-                                           setting("meet.alwaysShowControls", false));
+    const bool keep = MeetingSettings::read(settings()).controlsVisible;
     TdxLog::line(QStringLiteral("toolbar: init: the controls are always shown (no auto-hide); Alt alone hides / "
                                 "shows them; keep visible ") +
                  (keep ? QStringLiteral("ON") : QStringLiteral("OFF")));
-    if (setting("meetings.hideSelf", false))
+    if (MeetingSettings::read(settings()).hideSelf)
         m_host->tiles().setHideSelf(true);
-    if (setting("meetings.autoFullScreen", false) && m_xe.window && !ws.fullScreen(m_xe.window))
+    if (MeetingSettings::read(settings()).autoFullScreen && m_xe.window && !ws.fullScreen(m_xe.window))
         toggleFullScreen();
     startMonitors();
 }
@@ -235,11 +232,11 @@ void MeetingWindowBehaviour::afterConnect()
     if (m_xe.afterConnectDone || !m_host->inRoom())
         return;
     m_xe.afterConnectDone = true;
-    if (setting("meetings.autoCopyInvite", false) && !m_host->meetingId().isEmpty()) {
+    if (MeetingSettings::read(settings()).autoCopyInvite && !m_host->meetingId().isEmpty()) {
         m_host->copyInvite();
         TdxLog::line(QStringLiteral("meetings: invite link copied to the clipboard (Automatically copy invite link)"));
     }
-    if (!setting("meetings.autoAudio", true)) {
+    if (!MeetingSettings::read(settings()).autoAudio) {
         // Before the first publish, so the others never hear a microphone this user did not join.
         m_host->localMedia().leaveComputerAudio();
         ++m_xe.holdNoteGen;
@@ -249,7 +246,7 @@ void MeetingWindowBehaviour::afterConnect()
         setX(x);
         TdxLog::line(QStringLiteral("meetings: Join audio prompt shown (Automatically connect to computer audio is off)"));
     }
-    if (setting("meetings.autoStartNotes", false)) {
+    if (MeetingSettings::read(settings()).autoStartNotes) {
         const QUrl notes(ShAuthLinks::webBase() + QStringLiteral("/notes"), QUrl::StrictMode);
         if (notes.isValid() && !notes.scheme().isEmpty()) {
             ShSystem::open(m_host->workspace(), notes.toString());
@@ -272,13 +269,13 @@ void MeetingWindowBehaviour::tick()
         if (m_x.holdNote.contains(QStringLiteral("not connected to audio")))
             clearHoldNote();
     }
-    const bool names = setting("meetings.namesVisible", true);
+    const bool names = MeetingSettings::read(settings()).namesVisible;
     if (names != m_x.namesVisible) {
         MtB3 x = m_x;
         x.namesVisible = names;
         setX(x);
     }
-    if (m_x.barsHidden && setting("meetings.controlsVisible", false))
+    if (m_x.barsHidden && MeetingSettings::read(settings()).controlsVisible)
         tbShow(true);
     miniSync();
 }
@@ -367,9 +364,10 @@ void MeetingWindowBehaviour::tbToggleAlways()
     MtShareControl *share = m_host->share();
     if (share && share->isSharing())
         return;
-    if (!m_x.barsHidden && (setting("meet.alwaysShowControls", false) || setting("meetings.controlsVisible", false))) {
-        settings().setValue(QStringLiteral("meet.alwaysShowControls"), false);
-        settings().setValue(QStringLiteral("meetings.controlsVisible"), false);
+    const MeetingSettings prefs = MeetingSettings::read(settings());
+    if (!m_x.barsHidden && (prefs.alwaysShowControls || prefs.controlsVisible)) {
+        settings().setValue(MeetingSettings::kAlwaysShowControls, false);
+        settings().setValue(MeetingSettings::kControlsVisible, false);
         TdxLog::line(QStringLiteral("toolbar: Alt hid the controls - \"Keep meeting controls visible\" turned OFF"));
     }
     const bool show = m_x.barsHidden;
@@ -469,10 +467,10 @@ void MeetingWindowBehaviour::clearHoldNote()
 
 void MeetingWindowBehaviour::toolbarRemove(int bit, bool on)
 {
-    int removed = int(settings().intValue(QStringLiteral("meetings.toolbarRemoved"), 0)) & kRemovableBits;
+    int removed = int(MeetingSettings::read(settings()).toolbarRemoved) & kRemovableBits;
     removed = on ? (removed | bit) : (removed & ~bit);
     removed &= kRemovableBits;
-    settings().setValue(QStringLiteral("meetings.toolbarRemoved"), removed);
+    settings().setValue(MeetingSettings::kToolbarRemoved, removed);
     MtB3 x = m_x;
     x.toolbarRemoved = removed;
     setX(x);
@@ -480,7 +478,7 @@ void MeetingWindowBehaviour::toolbarRemove(int bit, bool on)
 
 void MeetingWindowBehaviour::captionsPin(bool on)
 {
-    settings().setValue(QStringLiteral("meetings.captionsPinned"), on);
+    settings().setValue(MeetingSettings::kCaptionsPinned, on);
     MtB3 x = m_x;
     x.captionsPinned = on;
     setX(x);
@@ -488,8 +486,8 @@ void MeetingWindowBehaviour::captionsPin(bool on)
 
 void MeetingWindowBehaviour::toolbarReset()
 {
-    settings().setValue(QStringLiteral("meetings.toolbarRemoved"), 0);
-    settings().setValue(QStringLiteral("meetings.captionsPinned"), false);
+    settings().setValue(MeetingSettings::kToolbarRemoved, 0);
+    settings().setValue(MeetingSettings::kCaptionsPinned, false);
     MtB3 x = m_x;
     x.toolbarRemoved = 0;
     x.captionsPinned = false;
@@ -602,7 +600,7 @@ bool MeetingWindowBehaviour::key(const InputEvent &e)
             return true; // repeats while talking
         if (e.autoRepeat || e.typing || m_host->dialogs().dialog())
             return false;
-        if (!setting("meetings.spaceToTalk", true) || m_xe.pttLastDown)
+        if (!MeetingSettings::read(settings()).spaceToTalk || m_xe.pttLastDown)
             return false;
         m_xe.pttLastDown = true;
         return pttDown();
@@ -633,7 +631,7 @@ bool MeetingWindowBehaviour::pttDown()
     x.holdNote = kPttNote;
     setX(x);
     m_host->localMedia().setMicOn(true);
-    if (setting("meetings.muteChime", false))
+    if (MeetingSettings::read(settings()).muteChime)
         m_host->sounds().play(MtSounds::Joined, m_host->devices().speakerId());
     if (!m_host->room())
         return true;
@@ -662,7 +660,7 @@ void MeetingWindowBehaviour::pttUp()
     if (!m_host->inRoom() || !m_host->localMedia().micOn() || m_host->localMedia().audioLeft())
         return;
     setLocalMic(false);
-    if (setting("meetings.muteChime", false))
+    if (MeetingSettings::read(settings()).muteChime)
         m_host->sounds().play(MtSounds::Left, m_host->devices().speakerId());
 }
 
@@ -692,7 +690,7 @@ void MeetingWindowBehaviour::setLocalCam(bool on)
 
 void MeetingWindowBehaviour::onSessionLock()
 {
-    if (!m_host->inRoom() || !setting("meetings.stopOnLock", false))
+    if (!m_host->inRoom() || !MeetingSettings::read(settings()).stopOnLock)
         return;
     if (m_x.pttActive) {
         MtB3 x = m_x;
@@ -1066,7 +1064,7 @@ void MeetingWindowBehaviour::a11yOnWaiting(const QList<QPair<QString, QString>> 
 
 void MeetingWindowBehaviour::a11yDimSync()
 {
-    const bool on = setting("accessibility.autoDim", false);
+    const bool on = A11ySettings::read(settings()).autoDim;
     if (on == m_host->tiles().ye().dimOn)
         return;
     m_host->tiles().ye().dimOn = on;
@@ -1178,7 +1176,7 @@ void MeetingWindowBehaviour::shareFollow()
         ended = !has;
     }
     if (!ended) {
-        if (!setting("share.viewFullScreen", false))
+        if (!ShareSettings::read(settings()).viewFullScreen)
             return;
         MtShareControl *share = m_host->share();
         if ((share && share->isSharing()) || !windowShown() || windowMinimised() || windowFullScreen())

@@ -193,7 +193,6 @@ public:
 
 private:
     SettingsStore &settings() const;
-    bool setting(const char *key, bool fallback) const;
     void setX(const MtB3 &x);
     void after(int ms, std::function<void()> work);
     void windowChanged();

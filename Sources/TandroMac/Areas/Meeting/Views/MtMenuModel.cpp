@@ -1,4 +1,5 @@
 #include "MtMenuModel.h"
+#include "MeetingSettings.h"
 #include "CaptionsController.h"
 #include "MtHeldHost.h"
 #include "MeetingLocalMedia.h"
@@ -238,7 +239,7 @@ QVariantList MtMenuModel::rows(const QString &menu) const
         out << row(QStringLiteral("Remove from toolbar"), QStringLiteral("remove"), host, false, QStringLiteral("8"));
     } else if (menu == QLatin1String("view")) {
         const bool speaker = s.tiles().viewSpeaker();
-        const bool showNonVideo = s.settings().boolValue(QStringLiteral("meetings.showNonVideo"), true);
+        const bool showNonVideo = MeetingSettings::read(s.settings()).showNonVideo;
         out << row(QStringLiteral("Speaker"), QStringLiteral("viewSpeaker"), true, speaker, QStringLiteral("1"))
             << row(QStringLiteral("Gallery"), QStringLiteral("viewSpeaker"), true, !speaker, QStringLiteral("0"))
             << separator() << header(QStringLiteral("Self view options"), true)
@@ -396,10 +397,10 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
         s.tiles().setHideSelf(!s.tiles().hideSelf());
     else if (action == QLatin1String("nonVideo")) {
         SettingsStore &settings = s.settings();
-        settings.setValue(QStringLiteral("meetings.showNonVideo"),
-                          !settings.boolValue(QStringLiteral("meetings.showNonVideo"), true));
+        settings.setValue(MeetingSettings::kShowNonVideo,
+                          !MeetingSettings::read(settings).showNonVideo);
     } else if (action == QLatin1String("timer")) {
-        s.settings().setValue(QStringLiteral("meetings.showTimer"), !s.roomInfo().showTimer());
+        s.settings().setValue(MeetingSettings::kShowTimer, !s.roomInfo().showTimer());
         // At once, not at the room's next read of the settings.
         s.roomInfo().reloadPrefs();
     } else if (action == QLatin1String("pickShare"))

@@ -6,10 +6,9 @@ import Tandro.Settings
 StCard {
     id: card
 
-    required property int stamp
     property int tick: 0
-    readonly property int model: stamp >= 0 ? StCaptionModels.index(SettingsStore.stringValue("accessibility.localCaptionsModel", "base")) : 0
-    readonly property string speak: stamp >= 0 ? SettingsStore.stringValue("accessibility.captionSpeakLanguage", "") : ""
+    readonly property int model: StCaptionModels.index(CaptionSettings.localModel)
+    readonly property string speak: CaptionSettings.speakLanguage
 
     anchor: "localCaptionsCard"
     // The store's download goes on in the background; its state is read twice a second.
@@ -32,7 +31,7 @@ StCard {
         help: "Downloaded once from Hugging Face and kept on this computer. A bigger model writes Urdu, Arabic and Hindi much better, and needs a faster computer."
         items: StCaptionModels.labels
         selected: card.model
-        onChosen: i => SettingsStore.setValue("accessibility.localCaptionsModel", StCaptionModels.id(i))
+        onChosen: i => CaptionSettings.localModel = StCaptionModels.id(i)
     }
     StHelp {
         visible: StA11y.showTip(card.speak, card.model)

@@ -61,7 +61,7 @@ Rectangle {
                     visible: cam.live
                     source: cam.source
                     fill: true
-                    mirror: SettingsStore.boolValue("video.mirror", true)
+                    mirror: VideoSettings.mirror
                 }
                 Text {
                     anchors.centerIn: parent

@@ -9,15 +9,9 @@ import Tandro.Settings
 StPage {
     id: page
 
-    property int stamp: 0
-    readonly property int color: stamp >= 0 ? Math.max(0, Math.min(7, SettingsStore.intValue("accessibility.captionColor", 0))) : 0
-    readonly property int size: stamp >= 0 ? Math.max(14, Math.min(32, SettingsStore.intValue("accessibility.captionSize", 14))) : 14
-    readonly property int font: stamp >= 0 ? StA11y.fontIndex(SettingsStore.stringValue("accessibility.captionFont", "Segoe UI")) : 1
-
-    Connections {
-        target: SettingsStore
-        function onChanged() { page.stamp++ }
-    }
+    readonly property int color: Math.max(0, Math.min(7, CaptionSettings.color))
+    readonly property int size: Math.max(14, Math.min(32, CaptionSettings.size))
+    readonly property int font: StA11y.fontIndex(CaptionSettings.font)
 
     StSection { title: "Chat and video"; anchor: "chat" }
     StCard {
@@ -25,8 +19,8 @@ StPage {
             label: "Chat display size (ctrl+/-)"
             boxWidth: 86
             items: StA11y.scaleItems
-            selected: page.stamp >= 0 ? StA11y.scaleIndex(SettingsStore.intValue("accessibility.chatScale", 100)) : 2
-            onChosen: i => SettingsStore.setValue("accessibility.chatScale", StA11y.scales[i])
+            selected: StA11y.scaleIndex(CaptionSettings.chatScale)
+            onChosen: i => CaptionSettings.chatScale = StA11y.scales[i]
         }
         StKeyToggleRow { label: "Automatically dim video when flashing images or visual patterns (such as stripes) are detected."; key: "accessibility.autoDim" }
         StKeyToggleRow { label: "Disable GIF Animations"; key: "accessibility.disableGif" }
@@ -55,7 +49,7 @@ StPage {
                 to: 32
                 value: page.size
                 label: "Caption font size"
-                onPicked: v => SettingsStore.setValue("accessibility.captionSize", Math.round(v))
+                onPicked: v => CaptionSettings.size = Math.round(v)
             }
             StText {
                 id: largeEnd
@@ -92,7 +86,7 @@ StPage {
                         border.color: TdxRoles.panelEdge
                         Text { anchors.centerIn: parent; text: "Aa"; font.pixelSize: 14; color: StA11y.capText(index) }
                     }
-                    TapHandler { onTapped: SettingsStore.setValue("accessibility.captionColor", index) }
+                    TapHandler { onTapped: CaptionSettings.color = index }
                 }
             }
         }
@@ -102,7 +96,7 @@ StPage {
             items: StA11y.capFonts
             selected: page.font
             label: "Font type"
-            onChosen: i => SettingsStore.setValue("accessibility.captionFont", StA11y.fontKey(i))
+            onChosen: i => CaptionSettings.font = StA11y.fontKey(i)
         }
         StHelp {
             visible: !StA11y.fontInstalled(page.font)
@@ -112,9 +106,9 @@ StPage {
         StDropdown {
             width: 319
             items: ["Pin to Bottom", "Pop out overlay"]
-            selected: page.stamp >= 0 && SettingsStore.intValue("accessibility.captionPosition", 1) === 1 ? 1 : 0
+            selected: CaptionSettings.poppedOut ? 1 : 0
             label: "Caption position"
-            onChosen: i => SettingsStore.setValue("accessibility.captionPosition", i === 1 ? 1 : 0)
+            onChosen: i => CaptionSettings.poppedOut = i === 1
         }
         Rectangle {
             objectName: "captionPreview"
@@ -170,14 +164,14 @@ StPage {
             boxWidth: 220
             help: "The language you speak in meetings. Captions of your voice are written in it. Detect automatically lets the caption service guess."
             items: StCaptionLanguages.speakLabels
-            selected: page.stamp >= 0 ? StCaptionLanguages.speakIndex(SettingsStore.stringValue("accessibility.captionSpeakLanguage", "")) : 0
-            onChosen: i => SettingsStore.setValue("accessibility.captionSpeakLanguage", StCaptionLanguages.speakCode(i))
+            selected: StCaptionLanguages.speakIndex(CaptionSettings.speakLanguage)
+            onChosen: i => CaptionSettings.speakLanguage = StCaptionLanguages.speakCode(i)
         }
         StHelp { text: "Tandro recognises your speech on this computer with its own speech model (below), in the language you speak." }
     }
 
     StSection { title: "On-device captions"; anchor: "localcaptions" }
-    StA11yLocalCaptions { stamp: page.stamp }
+    StA11yLocalCaptions {}
 
     Item {
         width: parent.width

@@ -9,18 +9,13 @@ import Tandro.Settings
 StPage {
     id: page
 
-    property int stamp: 0
-    readonly property bool musicians: stamp >= 0 && SettingsStore.intValue("voiceMode", 0) === 1
-    readonly property int nsShown: stamp >= 0 ? StAudio.nsShown(SettingsStore.intValue("audio.nsLevel", 3)) : 0
-    readonly property bool hiFi: stamp >= 0 && SettingsStore.boolValue("audio.hiFiMusic", false)
-    readonly property bool echo: stamp >= 0 && SettingsStore.boolValue("echoCancel", true)
-    readonly property bool pipeline: stamp >= 0 && SettingsStore.boolValue("audio.pipeline", true)
+    readonly property bool musicians: AudioSettings.musicians
+    readonly property int nsShown: StAudio.nsShown(AudioSettings.nsLevel)
+    readonly property bool hiFi: AudioSettings.hiFiMusic
+    readonly property bool echo: AudioSettings.echoCancel
+    readonly property bool pipeline: AudioSettings.pipeline
     property bool showAdvanced: false
 
-    Connections {
-        target: SettingsStore
-        function onChanged() { page.stamp++ }
-    }
     StAudioModel { id: model; hubs: StMediaHubs }
     Component.onCompleted: model.start()
     Component.onDestruction: model.stop()
@@ -101,7 +96,7 @@ StPage {
                 items: ["Noise removal (default)"]
                 helps: ["Recommended for most users."]
                 selected: page.musicians ? -1 : 0
-                onChosen: SettingsStore.setValue("voiceMode", 0)
+                onChosen: AudioSettings.musicians = false
             }
             StInfoIcon { tooltip: "Removes background noise such as fans, typing and traffic, so your voice comes through clearly." }
         }
@@ -154,7 +149,7 @@ StPage {
                 items: ["Original sound for musicians"]
                 helps: ["Recommended for studio environments."]
                 selected: page.musicians ? 0 : -1
-                onChosen: SettingsStore.setValue("voiceMode", 1)
+                onChosen: AudioSettings.musicians = true
             }
             StInfoIcon { tooltip: "Turns off noise suppression and automatic volume, so instruments and voices reach the class as they are. Use headphones to avoid echo." }
         }
@@ -180,7 +175,7 @@ StPage {
                     objectName: "echo"
                     text: "Echo cancellation"
                     isOn: page.echo && !page.hiFi
-                    onFlip: on => SettingsStore.setValue("echoCancel", on)
+                    onFlip: on => AudioSettings.echoCancel = on
                 }
                 StInfoIcon { tooltip: "Prevents the creation of echoes between the mic and speakers. It is recommended to disable this option only when using headphones to isolate audio or when playing instruments." }
             }
@@ -222,7 +217,7 @@ StPage {
                 visible: page.pipeline
                 width: parent.width
                 items: StAudio.engineItems
-                selected: page.stamp >= 0 ? StAudio.engineShown(SettingsStore.stringValue("audio.noiseEngine", "")) : 0
+                selected: StAudio.engineShown(AudioSettings.noiseEngine)
                 label: "Noise engine"
                 onChosen: i => StAudio.pickEngine(i)
             }

@@ -133,8 +133,8 @@ StPage {
         StRadioGroup {
             objectName: "exitpreference"
             items: ["Minimize to notification area", "Close the window to exit Tandro"]
-            selected: page.stamp >= 0 && SettingsStore.boolValue("general.exitToTray", true) ? 0 : 1
-            onChosen: index => SettingsStore.setValue("general.exitToTray", index === 0)
+            selected: GeneralSettings.exitToTray ? 0 : 1
+            onChosen: index => GeneralSettings.exitToTray = index === 0
         }
         StKeyToggleRow {
             id: viewer
@@ -187,7 +187,7 @@ StPage {
                                         })
         }
         StHelp {
-            readonly property string cleared: page.stamp >= 0 ? SettingsStore.stringValue("general.lastCleared", "") : ""
+            readonly property string cleared: GeneralSettings.lastCleared
             visible: cleared !== ""
             text: "Last cleared: " + cleared
         }

@@ -36,8 +36,8 @@ StPage {
             items: ["Single window with tabs", "Dual window"]
             helps: ["One window for video with an option to pop out shared content tabs.",
                     "Separate windows for video and shared content."]
-            selected: page.stamp >= 0 && SettingsStore.intValue("meetings.windowView", 0) === 1 ? 1 : 0
-            onChosen: index => SettingsStore.setValue("meetings.windowView", index)
+            selected: MeetingSettings.windowViewAuto ? 1 : 0
+            onChosen: index => MeetingSettings.windowViewAuto = index === 1
         }
         StKeyToggleRow { label: "Keep participant names visible"; key: "meetings.namesVisible"; fallback: true }
         StKeyToggleRow {
@@ -72,8 +72,8 @@ StPage {
         StText { text: "Choose how you view your own video tile:"; topPadding: 2; bottomPadding: 4 }
         StRadioGroup {
             items: ["Show in gallery", "Hide"]
-            selected: page.stamp >= 0 && SettingsStore.boolValue("meetings.hideSelf", false) ? 1 : 0
-            onChosen: index => SettingsStore.setValue("meetings.hideSelf", index === 1)
+            selected: MeetingSettings.hideSelf ? 1 : 0
+            onChosen: index => MeetingSettings.hideSelf = index === 1
         }
         StKeyToggleRow { label: "Show me as an active speaker when I talk"; key: "meetings.selfActiveSpeaker" }
         StKeyToggleRow {
@@ -89,8 +89,8 @@ StPage {
         StRadioGroup {
             objectName: "galleryMax"
             items: ["25 participants", "49 participants"]
-            selected: page.stamp >= 0 && SettingsStore.intValue("meetings.galleryMax", 25) === 49 ? 1 : 0
-            onChosen: index => SettingsStore.setValue("meetings.galleryMax", index === 1 ? 49 : 25)
+            selected: MeetingSettings.largeGallery ? 1 : 0
+            onChosen: index => MeetingSettings.largeGallery = index === 1
         }
     }
     StCard {

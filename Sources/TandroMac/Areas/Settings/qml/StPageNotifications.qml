@@ -21,7 +21,6 @@ StPage {
         target: SettingsStore
         function onChanged() { page.stamp++ }
     }
-    function on(key, fallback) { return page.stamp >= 0 && SettingsStore.boolValue(key, fallback) }
 
     StSection { title: "Sounds"; anchor: "sounds" }
     StCard {
@@ -44,23 +43,23 @@ StPage {
         }
         Row {
             objectName: "dndHours"
-            visible: page.on("notifications.dnd", false)
+            visible: NotifySettings.dnd
             spacing: 8
             StText { anchors.verticalCenter: parent.verticalCenter; text: "From" }
             StDropdown {
                 width: 120
                 label: "Do not disturb from"
                 items: StNotif.halfHours
-                selected: page.stamp >= 0 ? StNotif.hourIndex("notifications.dndFrom", 34) : 34
-                onChosen: index => SettingsStore.setValue("notifications.dndFrom", index)
+                selected: NotifySettings.dndFrom
+                onChosen: index => NotifySettings.dndFrom = index
             }
             StText { anchors.verticalCenter: parent.verticalCenter; text: "to" }
             StDropdown {
                 width: 120
                 label: "Do not disturb to"
                 items: StNotif.halfHours
-                selected: page.stamp >= 0 ? StNotif.hourIndex("notifications.dndTo", 0) : 0
-                onChosen: index => SettingsStore.setValue("notifications.dndTo", index)
+                selected: NotifySettings.dndTo
+                onChosen: index => NotifySettings.dndTo = index
             }
         }
         StSeparator {}
@@ -88,23 +87,23 @@ StPage {
         StKeyToggleRow { label: "Upcoming meetings"; key: "notifications.upcoming"; fallback: true }
         StDropdownRow {
             objectName: "notifyMe"
-            visible: page.on("notifications.upcoming", true)
+            visible: NotifySettings.upcoming
             label: "Notify me"
             boxWidth: 194
             items: StNotif.leadItems
-            selected: page.stamp >= 0 ? StNotif.leadIndex(SettingsStore.intValue("notifications.upcomingMin", 5)) : 3
+            selected: StNotif.leadIndex(NotifySettings.upcomingMin)
             onChosen: index => StNotif.chooseLead(index)
         }
         StKeyToggleRow { label: "New recordings available"; key: "notifications.recordings"; fallback: true }
         StKeyToggleRow { label: "New chat messages"; key: "notifications.chatNew"; fallback: true }
         Column {
             objectName: "chatMore"
-            visible: page.on("notifications.chatNew", true)
+            visible: NotifySettings.chatNew
             width: parent.width
             StRadioGroup {
                 items: ["All messages", "Direct messages, mentions, and replies only"]
-                selected: page.stamp >= 0 && SettingsStore.intValue("notifications.chatScope", 1) === 1 ? 1 : 0
-                onChosen: index => SettingsStore.setValue("notifications.chatScope", index === 1 ? 1 : 0)
+                selected: NotifySettings.directOnly ? 1 : 0
+                onChosen: index => NotifySettings.directOnly = index === 1
                 bottomPadding: 8
             }
             StCountRow {

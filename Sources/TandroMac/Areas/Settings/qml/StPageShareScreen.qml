@@ -8,21 +8,16 @@ import Tandro.Settings
 StPage {
     id: page
 
-    property int stamp: 0
     property bool showAdvanced: false
     readonly property var rates: [1, 2, 4, 6, 8, 10, 15, 20, 25, 30]
-    Connections {
-        target: SettingsStore
-        function onChanged() { page.stamp++ }
-    }
 
     StSection { title: "When others share"; anchor: "others" }
     StCard {
         StSubHeading { text: "Window size when viewing a shared screen" }
         StRadioGroup {
             items: ["Maintain current size", "Enter into fullscreen"]
-            selected: page.stamp >= 0 && SettingsStore.boolValue("share.viewFullScreen", false) ? 1 : 0
-            onChosen: index => SettingsStore.setValue("share.viewFullScreen", index === 1)
+            selected: ShareSettings.viewFullScreen ? 1 : 0
+            onChosen: index => ShareSettings.viewFullScreen = index === 1
         }
         StKeyToggleRow {
             label: "Scale-to-fit content"
@@ -49,8 +44,8 @@ StPage {
         StCheckBox {
             visible: own.isOn
             text: "Include sharing toolbar, annotation toolbar, and meeting notifications"
-            isOn: page.stamp >= 0 && SettingsStore.boolValue("share.showOwnChrome", false)
-            onFlip: on => SettingsStore.setValue("share.showOwnChrome", on)
+            isOn: ShareSettings.showOwnChrome
+            onFlip: on => ShareSettings.showOwnChrome = on
         }
     }
 
@@ -59,8 +54,8 @@ StPage {
         StSubHeading { text: "Share button behavior in meetings" }
         StRadioGroup {
             items: ["Preview available content", "Share entire desktop"]
-            selected: page.stamp >= 0 && SettingsStore.intValue("share.buttonBehavior", 0) === 1 ? 1 : 0
-            onChosen: index => SettingsStore.setValue("share.buttonBehavior", index === 1 ? 1 : 0)
+            selected: ShareSettings.askBeforeTakeover ? 1 : 0
+            onChosen: index => ShareSettings.askBeforeTakeover = index === 1
         }
     }
 
@@ -84,9 +79,9 @@ StPage {
         padding: 20
         background: Rectangle { radius: 10; color: TdxRoles.panelFill; border.color: TdxRoles.panelEdge }
 
-        readonly property bool limit: page.stamp >= 0 && SettingsStore.boolValue("share.limitFps", false)
+        readonly property bool limit: ShareSettings.limitFps
         readonly property int rate: {
-            const i = page.rates.indexOf(page.stamp >= 0 ? SettingsStore.intValue("share.limitFpsValue", 10) : 10)
+            const i = page.rates.indexOf(ShareSettings.limitFpsValue)
             return i >= 0 ? i : 5
         }
 
@@ -99,7 +94,7 @@ StPage {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Limit your screen share to"
                     isOn: sheet.limit
-                    onFlip: on => SettingsStore.setValue("share.limitFps", on)
+                    onFlip: on => ShareSettings.limitFps = on
                 }
                 StDropdown {
                     width: 76
@@ -107,7 +102,7 @@ StPage {
                     items: page.rates.map(r => String(r))
                     selected: sheet.rate
                     enabled: sheet.limit
-                    onChosen: index => SettingsStore.setValue("share.limitFpsValue", page.rates[index])
+                    onChosen: index => ShareSettings.limitFpsValue = page.rates[index]
                 }
                 StText { anchors.verticalCenter: parent.verticalCenter; text: "frames-per-second" }
             }

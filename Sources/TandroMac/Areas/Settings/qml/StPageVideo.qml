@@ -14,8 +14,8 @@ Item {
     property int tab: 0
     property string bgError: ""
     readonly property var anchors_: ["video", "appearance", "backgrounds", "avatars", "filters", "effects"]
-    readonly property int bgMode: stamp >= 0 ? SettingsStore.intValue("bgMode", 0) : 0
-    readonly property string bgImage: stamp >= 0 ? SettingsStore.stringValue("bgImage", "") : ""
+    readonly property int bgMode: VideoSettings.bgMode
+    readonly property string bgImage: VideoSettings.bgImage
     readonly property string filter: stamp >= 0 ? StVideo.filterPref() : ""
     readonly property string avatar: stamp >= 0 ? StVideoStudio.avatar() : "none"
 
@@ -143,20 +143,20 @@ Item {
                     spacing: 24
                     StCheckBox {
                         text: "HD"
-                        isOn: page.stamp >= 0 && SettingsStore.boolValue("video.hd", true)
-                        onFlip: on => SettingsStore.setValue("video.hd", on)
+                        isOn: VideoSettings.hd
+                        onFlip: on => VideoSettings.hd = on
                     }
                     StCheckBox {
                         text: "Original ratio"
-                        isOn: page.stamp >= 0 && SettingsStore.boolValue("video.originalRatio", false)
-                        onFlip: on => SettingsStore.setValue("video.originalRatio", on)
+                        isOn: VideoSettings.originalRatio
+                        onFlip: on => VideoSettings.originalRatio = on
                     }
                     Row {
                         spacing: 4
                         StCheckBox {
                             text: "Mirror my video preview"
-                            isOn: page.stamp >= 0 && SettingsStore.boolValue("video.mirror", true)
-                            onFlip: on => SettingsStore.setValue("video.mirror", on)
+                            isOn: VideoSettings.mirror
+                            onFlip: on => VideoSettings.mirror = on
                         }
                         StInfoIcon { tooltip: "Flips only your own view of your video. Others still see you the right way round." }
                     }
@@ -165,7 +165,7 @@ Item {
             }
 
             StSection { title: "Appearance"; anchor: "appearance" }
-            StVideoAppearance { stamp: page.stamp }
+            StVideoAppearance {}
 
             StSection { title: "Backgrounds"; anchor: "backgrounds" }
             Grid {

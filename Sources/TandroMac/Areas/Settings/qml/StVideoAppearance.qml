@@ -7,28 +7,27 @@ import Tandro.ShellKit
 StCard {
     id: card
 
-    required property int stamp
-    readonly property bool touchUp: stamp >= 0 && SettingsStore.boolValue("video.touchUp", true)
-    readonly property bool lowLight: stamp >= 0 && SettingsStore.boolValue("video.lowLight", true)
-    readonly property bool manual: stamp >= 0 && SettingsStore.intValue("video.lowLightMode", 0) === 1
+    readonly property bool touchUp: VideoSettings.touchUp
+    readonly property bool lowLight: VideoSettings.lowLight
+    readonly property bool manual: VideoSettings.manualLowLight
 
     anchor: "appearanceCard"
     StToggleRow {
         label: "Touch up my appearance"
         isOn: card.touchUp
-        onToggled: on => SettingsStore.setValue("video.touchUp", on)
+        onToggled: on => VideoSettings.touchUp = on
     }
     StLevelRow {
         visible: card.touchUp
         sliderName: "touchUpLevel"
-        value: card.stamp >= 0 ? StVideo.level("video.touchUpLevel", 35) : 0
+        value: VideoSettings.touchUpLevel
         label: "Touch up my appearance"
         onPicked: v => StVideo.setLevel("video.touchUpLevel", v)
     }
     StToggleRow {
         label: "Adjust for low light"
         isOn: card.lowLight
-        onToggled: on => SettingsStore.setValue("video.lowLight", on)
+        onToggled: on => VideoSettings.lowLight = on
     }
     StDropdown {
         visible: card.lowLight
@@ -36,12 +35,12 @@ StCard {
         items: ["Auto", "Manual"]
         selected: card.manual ? 1 : 0
         label: "Adjust for low light"
-        onChosen: i => SettingsStore.setValue("video.lowLightMode", i === 1 ? 1 : 0)
+        onChosen: i => VideoSettings.manualLowLight = i === 1
     }
     StLevelRow {
         visible: card.lowLight && card.manual
         sliderName: "lowLightLevel"
-        value: card.stamp >= 0 ? StVideo.level("video.lowLightLevel", 50) : 0
+        value: VideoSettings.lowLightLevel
         label: "Adjust for low light"
         onPicked: v => StVideo.setLevel("video.lowLightLevel", v)
     }

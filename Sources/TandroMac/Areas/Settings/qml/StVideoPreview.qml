@@ -13,7 +13,7 @@ Rectangle {
     required property int stamp
     readonly property int turn: stamp >= 0 ? StVideo.rotation() : 0
     readonly property bool sideways: turn === 90 || turn === 270
-    readonly property bool fit: sideways || (stamp >= 0 && SettingsStore.boolValue("video.originalRatio", false))
+    readonly property bool fit: sideways || VideoSettings.originalRatio
 
     width: 549
     height: 309
@@ -30,7 +30,7 @@ Rectangle {
         visible: box.cam.live
         source: box.cam.source
         fill: !box.fit
-        mirror: box.stamp >= 0 && SettingsStore.boolValue("video.mirror", true)
+        mirror: VideoSettings.mirror
     }
     Text {
         objectName: "videoOff"

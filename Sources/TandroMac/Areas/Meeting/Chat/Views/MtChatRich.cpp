@@ -1,5 +1,6 @@
 #include "MtChatRich.h"
 
+#include "CaptionSettings.h"
 #include "Api.h"
 #include "SettingsStore.h"
 #include "Workspace.h"
@@ -124,5 +125,5 @@ bool MtChatRich::openFile(const QString &address) const
 
 bool MtChatRich::gifStill(const SettingsStore &settings)
 {
-    return settings.boolValue(QStringLiteral("accessibility.disableGif"), false);
+    return A11ySettings::read(settings).disableGif;
 }

@@ -1,15 +1,10 @@
 #include "MtChatView.h"
 
+#include "MeetingSettings.h"
 #include "MtText.h"
 #include "SettingsStore.h"
 
 #include <QJsonObject>
-
-namespace {
-
-const QString kPreviews = QStringLiteral("meetings.chatPreviews");
-
-} // namespace
 
 MtChatView::MtChatView(QObject *parent)
     : QObject(parent)
@@ -59,7 +54,7 @@ bool MtChatView::showPicture() const
 {
     if (!m_session)
         return showPicture(std::nullopt, true);
-    const bool on = m_session->settings().boolValue(QStringLiteral("meetings.chatProfilePictures"), true);
+    const bool on = MeetingSettings::read(m_session->settings()).chatProfilePictures;
     return showPicture(m_session->grantSettings(), on);
 }
 
@@ -86,13 +81,13 @@ QString MtChatView::initials(const QString &name)
 
 bool MtChatView::previews() const
 {
-    return m_session ? m_session->settings().boolValue(kPreviews, true) : true;
+    return m_session ? MeetingSettings::read(m_session->settings()).chatPreviews : MeetingSettings().chatPreviews;
 }
 
 void MtChatView::setPreviews(bool on) const
 {
     if (m_session)
-        m_session->settings().setValue(kPreviews, on);
+        m_session->settings().setValue(MeetingSettings::kChatPreviews, on);
 }
 
 QStringList MtChatView::emojis()

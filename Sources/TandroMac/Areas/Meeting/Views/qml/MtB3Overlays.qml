@@ -135,14 +135,14 @@ Item {
             }
             ShOwnedCheck {
                 id: autoAudio
-                property bool on: SettingsStore.boolValue("meetings.autoAudio", true)
+                property bool on: MeetingSettings.autoAudio
                 width: parent.width
                 height: Math.max(18, autoText.implicitHeight)
                 isOn: on
                 text: autoText.text
                 onFlip: v => {
                     on = v;
-                    SettingsStore.setValue("meetings.autoAudio", v);
+                    MeetingSettings.autoAudio = v;
                 }
                 contentItem: Row {
                     spacing: 8
