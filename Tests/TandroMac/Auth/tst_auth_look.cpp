@@ -59,7 +59,7 @@ private slots:
         const ShAccountLook::AccountRow row = ShAccountLook::rowAccount({"a@b.cc", "A", "secret-token", "/p.png"}, true);
         QStringList shown;
         for (int role = ShAccountLook::AccountRow::Email; role <= ShAccountLook::AccountRow::Current; ++role)
-            shown << row.value(role).toString();
+            shown << ShAccountLook::AccountRow::fields.value(row, role).toString();
         QCOMPARE(shown, (QStringList{"a@b.cc", "A", "/p.png", "true"}));
     }
 

@@ -11,12 +11,11 @@ namespace {
 struct LetterRow
 {
     enum Role { Id = Qt::UserRole, Value };
-    static constexpr const char *roles[] = {"id", "value"};
     QString id;
     QString text;
 
     QString key() const { return id; }
-    QVariant value(int role) const { return role == Id ? id : text; }
+    static inline const ShRowFields<LetterRow> fields{{"id", &LetterRow::id}, {"value", &LetterRow::text}};
     bool operator==(const LetterRow &) const = default;
 };
 

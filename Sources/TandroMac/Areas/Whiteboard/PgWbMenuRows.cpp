@@ -1,21 +1,5 @@
 #include "PgWbMenuRows.h"
 
-QVariant PgWbMenuRow::value(int role) const
-{
-    switch (Role(role)) {
-    case Id: return id;
-    case Title: return title;
-    case Symbol: return symbol;
-    case Danger: return danger;
-    case Separator: return separator;
-    case Disabled: return disabled;
-    case Checkable: return checkable;
-    case Checked: return checked;
-    case Key: return templateKey;
-    }
-    return {};
-}
-
 namespace PgWbMenuRows {
 
 PgWbMenuRow entry(int id, const QString &title, const QString &symbol, bool danger, bool disabled)
