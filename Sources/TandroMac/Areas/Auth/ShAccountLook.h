@@ -39,9 +39,9 @@ public:
         bool current = false;
         QString key() const { return email; }
         static inline const ShRowFields<AccountRow> fields{
-            {"email", [](const AccountRow &r) { return QVariant(r.email); }},
-            {"name", [](const AccountRow &r) { return QVariant(r.name); }},
-            {"avatarUrl", [](const AccountRow &r) { return QVariant(r.avatarUrl); }},
+            {"email", &AccountRow::email},
+            {"name", &AccountRow::name},
+            {"avatarUrl", &AccountRow::avatarUrl},
             {"current", &AccountRow::current}
         };
         bool operator==(const AccountRow &) const = default;

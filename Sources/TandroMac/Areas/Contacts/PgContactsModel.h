@@ -49,8 +49,8 @@ struct PgContactDept
     qint64 count = 0;
     QString key() const { return id; }
     static inline const ShRowFields<PgContactDept> fields{
-        {"deptId", [](const PgContactDept &r) { return QVariant(r.id); }},
-        {"name", [](const PgContactDept &r) { return QVariant(r.name); }}, {"members", &PgContactDept::count}
+        {"deptId", &PgContactDept::id},
+        {"name", &PgContactDept::name}, {"members", &PgContactDept::count}
     };
     bool operator==(const PgContactDept &) const = default;
 };

@@ -33,8 +33,8 @@ public:
         QObject *tiles = nullptr;
         QString key() const { return QString::number(section); }
         static inline const ShRowFields<SectionRow> fields{
-            {"section", [](const SectionRow &r) { return QVariant(r.section); }},
-            {"title", [](const SectionRow &r) { return QVariant(r.title); }},
+            {"section", &SectionRow::section},
+            {"title", &SectionRow::title},
             {"tiles", [](const SectionRow &r) { return QVariant::fromValue(r.tiles); }}
         };
         bool operator==(const SectionRow &) const = default;
@@ -47,9 +47,9 @@ public:
         bool selected = false;
         QString key() const { return tileId; }
         static inline const ShRowFields<TileRow> fields{
-            {"tileId", [](const TileRow &r) { return QVariant(r.tileId); }},
-            {"name", [](const TileRow &r) { return QVariant(r.name); }},
-            {"file", [](const TileRow &r) { return QVariant(r.file); }}, {"selected", &TileRow::selected}
+            {"tileId", &TileRow::tileId},
+            {"name", &TileRow::name},
+            {"file", &TileRow::file}, {"selected", &TileRow::selected}
         };
         bool operator==(const TileRow &) const = default;
     };

@@ -14,8 +14,8 @@ struct ShRailPage
 
     QString key() const { return QString::number(id); }
     static inline const ShRowFields<ShRailPage> fields{
-        {"pageId", [](const ShRailPage &r) { return QVariant(r.id); }},
-        {"label", [](const ShRailPage &r) { return QVariant(r.label); }}, {"glyph", &ShRailPage::glyph}
+        {"pageId", &ShRailPage::id},
+        {"label", &ShRailPage::label}, {"glyph", &ShRailPage::glyph}
     };
     bool operator==(const ShRailPage &) const = default;
 };

@@ -24,8 +24,8 @@ struct StNotifGroup
     QString key() const { return QString::number(kind) + u':' + id; }
     static inline const ShRowFields<StNotifGroup> fields{
         {"key", [](const StNotifGroup &r) { return QVariant(r.key()); }},
-        {"groupId", [](const StNotifGroup &r) { return QVariant(r.id); }},
-        {"kind", [](const StNotifGroup &r) { return QVariant(r.kind); }}, {"name", &StNotifGroup::name}
+        {"groupId", &StNotifGroup::id},
+        {"kind", &StNotifGroup::kind}, {"name", &StNotifGroup::name}
     };
     bool operator==(const StNotifGroup &) const = default;
 };

@@ -76,9 +76,9 @@ public:
         bool current = false;
         QString key() const { return personId; }
         static inline const ShRowFields<AssignRow> fields{
-            {"personId", [](const AssignRow &r) { return QVariant(r.personId); }},
-            {"label", [](const AssignRow &r) { return QVariant(r.label); }},
-            {"current", [](const AssignRow &r) { return QVariant(r.current); }}
+            {"personId", &AssignRow::personId},
+            {"label", &AssignRow::label},
+            {"current", &AssignRow::current}
         };
         bool operator==(const AssignRow &) const = default;
     };

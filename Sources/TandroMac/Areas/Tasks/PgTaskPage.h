@@ -223,8 +223,8 @@ public:
         QObject *tasks = nullptr;
         QString key() const { return title; }
         static inline const ShRowFields<SectionRow> fields{
-            {"title", [](const SectionRow &r) { return QVariant(r.title); }},
-            {"count", [](const SectionRow &r) { return QVariant(r.count); }},
+            {"title", &SectionRow::title},
+            {"count", &SectionRow::count},
             {"tasks", [](const SectionRow &r) { return QVariant::fromValue(r.tasks); }}
         };
         bool operator==(const SectionRow &) const = default;

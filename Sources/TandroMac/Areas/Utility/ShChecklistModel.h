@@ -72,8 +72,8 @@ public:
         int answer = 0;
         QString key() const { return itemId; }
         static inline const ShRowFields<ItemRow> fields{
-            {"itemId", [](const ItemRow &r) { return QVariant(r.itemId); }},
-            {"text", [](const ItemRow &r) { return QVariant(r.text); }}, {"value", &ItemRow::answer}
+            {"itemId", &ItemRow::itemId},
+            {"text", &ItemRow::text}, {"value", &ItemRow::answer}
         };
         bool operator==(const ItemRow &) const = default;
     };

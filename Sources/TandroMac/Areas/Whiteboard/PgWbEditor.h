@@ -193,8 +193,8 @@ private:
         QString name;
         QString key() const { return name; }
         static inline const ShRowFields<SwatchRow> fields{
-            {"value", [](const SwatchRow &r) { return QVariant(r.rgb); }},
-            {"name", [](const SwatchRow &r) { return QVariant(r.name); }}
+            {"value", &SwatchRow::rgb},
+            {"name", &SwatchRow::name}
         };
         bool operator==(const SwatchRow &) const = default;
     };

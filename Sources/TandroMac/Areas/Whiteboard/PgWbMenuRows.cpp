@@ -4,13 +4,7 @@ namespace PgWbMenuRows {
 
 PgWbMenuRow entry(int id, const QString &title, const QString &symbol, bool danger, bool disabled)
 {
-    PgWbMenuRow row;
-    row.id = id;
-    row.title = title;
-    row.symbol = symbol;
-    row.danger = danger;
-    row.disabled = disabled;
-    return row;
+    return {.id = id, .title = title, .symbol = symbol, .danger = danger, .disabled = disabled, .templateKey = {}};
 }
 
 PgWbMenuRow separator(int id)

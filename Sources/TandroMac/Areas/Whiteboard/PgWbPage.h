@@ -127,7 +127,7 @@ public:
         QString symbol;
         QString key() const { return QString::number(filter); }
         static inline const ShRowFields<FilterRow> fields{
-            {"filter", [](const FilterRow &r) { return QVariant(r.filter); }}, {"title", &FilterRow::title},
+            {"filter", &FilterRow::filter}, {"title", &FilterRow::title},
             {"symbol", &FilterRow::symbol}
         };
         bool operator==(const FilterRow &) const = default;
@@ -138,8 +138,8 @@ public:
         QString title;
         QString key() const { return QString::number(sort); }
         static inline const ShRowFields<SortRow> fields{
-            {"sort", [](const SortRow &r) { return QVariant(r.sort); }},
-            {"title", [](const SortRow &r) { return QVariant(r.title); }}
+            {"sort", &SortRow::sort},
+            {"title", &SortRow::title}
         };
         bool operator==(const SortRow &) const = default;
     };

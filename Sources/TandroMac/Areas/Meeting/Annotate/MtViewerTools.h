@@ -186,9 +186,9 @@ public:
         bool separator = false;
         QString key() const { return action; }
         static inline const ShRowFields<MenuRow> fields{
-            {"title", [](const MenuRow &r) { return QVariant(r.title); }},
-            {"checked", [](const MenuRow &r) { return QVariant(r.checked); }},
-            {"action", [](const MenuRow &r) { return QVariant(r.action); }},
+            {"title", &MenuRow::title},
+            {"checked", &MenuRow::checked},
+            {"action", &MenuRow::action},
             {"separator", &MenuRow::separator}
         };
         bool operator==(const MenuRow &) const = default;

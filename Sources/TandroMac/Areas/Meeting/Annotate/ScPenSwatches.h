@@ -15,8 +15,8 @@ struct ScPenSwatch
     QString name;
     QString key() const { return name; }
     static inline const ShRowFields<ScPenSwatch> fields{
-        {"color", [](const ScPenSwatch &r) { return QVariant(r.color); }},
-        {"name", [](const ScPenSwatch &r) { return QVariant(r.name); }}
+        {"color", &ScPenSwatch::color},
+        {"name", &ScPenSwatch::name}
     };
     bool operator==(const ScPenSwatch &) const = default;
 };

@@ -17,9 +17,9 @@ struct MtFloatReaction
 
     QString key() const { return QString::number(id); }
     static inline const ShRowFields<MtFloatReaction> fields{
-        {"id", [](const MtFloatReaction &r) { return QVariant(r.id); }},
-        {"emoji", [](const MtFloatReaction &r) { return QVariant(r.emoji); }},
-        {"text", [](const MtFloatReaction &r) { return QVariant(r.text); }}
+        {"id", &MtFloatReaction::id},
+        {"emoji", &MtFloatReaction::emoji},
+        {"text", &MtFloatReaction::text}
     };
     bool operator==(const MtFloatReaction &) const = default;
 };

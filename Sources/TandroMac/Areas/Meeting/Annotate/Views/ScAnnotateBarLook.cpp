@@ -36,8 +36,8 @@ struct ToolRow
     QString name;
     QString key() const { return QString::number(tool); }
     static inline const ShRowFields<ToolRow> fields{
-        {"tool", [](const ToolRow &r) { return QVariant(r.tool); }},
-        {"name", [](const ToolRow &r) { return QVariant(r.name); }}
+        {"tool", &ToolRow::tool},
+        {"name", &ToolRow::name}
     };
     bool operator==(const ToolRow &) const = default;
 };
@@ -49,9 +49,9 @@ struct WidthRow
     QString name;
     QString key() const { return name; }
     static inline const ShRowFields<WidthRow> fields{
-        {"lineWidth", [](const WidthRow &r) { return QVariant(r.lineWidth); }},
-        {"sample", [](const WidthRow &r) { return QVariant(r.sample); }},
-        {"name", [](const WidthRow &r) { return QVariant(r.name); }}
+        {"lineWidth", &WidthRow::lineWidth},
+        {"sample", &WidthRow::sample},
+        {"name", &WidthRow::name}
     };
     bool operator==(const WidthRow &) const = default;
 };
@@ -65,10 +65,10 @@ struct StampRow
     QString text;
     QString key() const { return id; }
     static inline const ShRowFields<StampRow> fields{
-        {"key", [](const StampRow &r) { return QVariant(r.id); }},
-        {"name", [](const StampRow &r) { return QVariant(r.name); }},
-        {"icon", [](const StampRow &r) { return QVariant(r.icon); }},
-        {"text", [](const StampRow &r) { return QVariant(r.text); }}
+        {"key", &StampRow::id},
+        {"name", &StampRow::name},
+        {"icon", &StampRow::icon},
+        {"text", &StampRow::text}
     };
     bool operator==(const StampRow &) const = default;
 };
