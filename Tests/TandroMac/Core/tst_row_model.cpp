@@ -10,7 +10,6 @@ namespace {
 // A row keyed by its letter, with a value that may change.
 struct LetterRow
 {
-    enum Role { Id = Qt::UserRole, Value };
     QString id;
     QString text;
 
@@ -55,8 +54,8 @@ QString textOf(const Letters &model)
     QStringList parts;
     for (int i = 0; i < model.rowCount(); ++i) {
         const QModelIndex at = model.index(i);
-        const QString id = at.data(LetterRow::Id).toString();
-        const QString value = at.data(LetterRow::Value).toString();
+        const QString id = at.data(Qt::UserRole).toString();
+        const QString value = at.data(Qt::UserRole + 1).toString();
         parts.append(value.isEmpty() ? id : id + u'=' + value);
     }
     return parts.join(u' ');
@@ -179,13 +178,13 @@ private slots:
         model.setRows(rowsOf("a=1 b=2"));
         const QHash<int, QByteArray> names = model.roleNames();
         QCOMPARE(names.size(), 2);
-        QCOMPARE(names.value(LetterRow::Id), QByteArray("id"));
-        QCOMPARE(names.value(LetterRow::Value), QByteArray("value"));
+        QCOMPARE(names.value(Qt::UserRole), QByteArray("id"));
+        QCOMPARE(names.value(Qt::UserRole + 1), QByteArray("value"));
         QCOMPARE(model.get(1).value("value").toString(), QStringLiteral("2"));
         QCOMPARE(model.get(1).value("id").toString(), QStringLiteral("b"));
         QVERIFY(model.get(2).isEmpty());
         QVERIFY(model.get(-1).isEmpty());
-        QVERIFY(!model.index(0).data(LetterRow::Value + 1).isValid());
+        QVERIFY(!model.index(0).data(Qt::UserRole + 2).isValid());
     }
 
     // A view reads each role under its name, in the table's order, with the value's own type;

@@ -32,7 +32,6 @@ public:
     // A saved account as the list shows it, `current` for the signed-in one; the token stays out.
     struct AccountRow
     {
-        enum Role { Email = Qt::UserRole, Name, AvatarUrl, Current };
         QString email;
         QString name;
         QString avatarUrl;

@@ -1,7 +1,7 @@
 #pragma once
-// A list that a view shows, over rows of one struct type. Each row type lists its roles in
-// one table (`Row::fields`: a name and a member or getter per role, the first at
-// Qt::UserRole), tells itself apart by `key()` and compares with ==. setRows() compares new rows with the shown
+// A list that a view shows, over rows of one struct type. Each row type lists its roles in one
+// table (`Row::fields`: a name and a member or getter per role, the first at Qt::UserRole),
+// tells itself apart by `key()` and compares with ==. setRows() compares new rows with the shown
 // ones by key and reports the difference as removals, moves, insertions and changed rows, so a
 // view redraws only what changed and keeps its selection and scroll position; append(),
 // change() and remove() report one row when a source gives one change. Main thread only.
