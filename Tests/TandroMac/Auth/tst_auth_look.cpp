@@ -58,8 +58,8 @@ private slots:
         // The token never reaches a view.
         const ShAccountLook::AccountRow row = ShAccountLook::rowAccount({"a@b.cc", "A", "secret-token", "/p.png"}, true);
         QStringList shown;
-        for (int role = ShAccountLook::AccountRow::Email; role <= ShAccountLook::AccountRow::Current; ++role)
-            shown << row.value(role).toString();
+        for (int role = Qt::UserRole; role < Qt::UserRole + ShAccountLook::AccountRow::fields.size(); ++role)
+            shown << ShAccountLook::AccountRow::fields.value(row, role).toString();
         QCOMPARE(shown, (QStringList{"a@b.cc", "A", "/p.png", "true"}));
     }
 

@@ -10,17 +10,32 @@ namespace {
 // A row keyed by its letter, with a value that may change.
 struct LetterRow
 {
-    enum Role { Id = Qt::UserRole, Value };
-    static constexpr const char *roles[] = {"id", "value"};
     QString id;
     QString text;
 
     QString key() const { return id; }
-    QVariant value(int role) const { return role == Id ? id : text; }
+    static inline const ShRowFields<LetterRow> fields{{"id", &LetterRow::id}, {"value", &LetterRow::text}};
     bool operator==(const LetterRow &) const = default;
 };
 
 using Letters = ShRowModel<LetterRow>;
+
+// A row whose roles are a plain member, an enum and one worked out from the fields.
+struct MarkRow
+{
+    enum Kind { Plain, Bold, Struck };
+    QString name;
+    Kind kind = Plain;
+    int count = 0;
+
+    QString key() const { return name; }
+    static inline const ShRowFields<MarkRow> fields{
+        {"name", &MarkRow::name},
+        {"kind", &MarkRow::kind},
+        {"label", [](const MarkRow &r) { return r.name + u' ' + QString::number(r.count); }},
+        {"many", [](const MarkRow &r) { return r.count > 1; }}};
+    bool operator==(const MarkRow &) const = default;
+};
 
 // "a=1 b" as rows.
 QList<LetterRow> rowsOf(const QString &text)
@@ -39,8 +54,8 @@ QString textOf(const Letters &model)
     QStringList parts;
     for (int i = 0; i < model.rowCount(); ++i) {
         const QModelIndex at = model.index(i);
-        const QString id = at.data(LetterRow::Id).toString();
-        const QString value = at.data(LetterRow::Value).toString();
+        const QString id = at.data(Qt::UserRole).toString();
+        const QString value = at.data(Qt::UserRole + 1).toString();
         parts.append(value.isEmpty() ? id : id + u'=' + value);
     }
     return parts.join(u' ');
@@ -163,13 +178,44 @@ private slots:
         model.setRows(rowsOf("a=1 b=2"));
         const QHash<int, QByteArray> names = model.roleNames();
         QCOMPARE(names.size(), 2);
-        QCOMPARE(names.value(LetterRow::Id), QByteArray("id"));
-        QCOMPARE(names.value(LetterRow::Value), QByteArray("value"));
+        QCOMPARE(names.value(Qt::UserRole), QByteArray("id"));
+        QCOMPARE(names.value(Qt::UserRole + 1), QByteArray("value"));
         QCOMPARE(model.get(1).value("value").toString(), QStringLiteral("2"));
         QCOMPARE(model.get(1).value("id").toString(), QStringLiteral("b"));
         QVERIFY(model.get(2).isEmpty());
         QVERIFY(model.get(-1).isEmpty());
-        QVERIFY(!model.index(0).data(LetterRow::Value + 1).isValid());
+        QVERIFY(!model.index(0).data(Qt::UserRole + 2).isValid());
+    }
+
+    // A view reads each role under its name, in the table's order, with the value's own type;
+    // an enum as its number, as QML compares it.
+    void fieldsGiveNamedValues_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("member") << int(Qt::UserRole) << QByteArray("name") << QVariant(QStringLiteral("ink"));
+        QTest::newRow("enum") << Qt::UserRole + 1 << QByteArray("kind") << QVariant(int(MarkRow::Struck));
+        QTest::newRow("getter") << Qt::UserRole + 2 << QByteArray("label") << QVariant(QStringLiteral("ink 3"));
+        QTest::newRow("getter of a bool") << Qt::UserRole + 3 << QByteArray("many") << QVariant(true);
+        QTest::newRow("past the table") << Qt::UserRole + 4 << QByteArray() << QVariant();
+        QTest::newRow("before the table") << Qt::UserRole - 1 << QByteArray() << QVariant();
+    }
+
+    void fieldsGiveNamedValues()
+    {
+        QFETCH(int, role);
+        QFETCH(QByteArray, name);
+        QFETCH(QVariant, value);
+        ShRowModel<MarkRow> model;
+        model.append({QStringLiteral("ink"), MarkRow::Struck, 3});
+        QCOMPARE(model.roleNames().size(), 4);
+        QCOMPARE(model.roleNames().value(role), name);
+        const QVariant shown = model.index(0).data(role);
+        QCOMPARE(shown.metaType(), value.metaType());
+        QCOMPARE(shown, value);
+        if (!name.isEmpty())
+            QCOMPARE(model.get(0).value(QString::fromUtf8(name)), value);
     }
 };
 

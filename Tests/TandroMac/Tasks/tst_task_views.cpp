@@ -75,11 +75,13 @@ private slots:
         t.title = QStringLiteral("Read chapter 3");
         const PgTaskRow row = PgTaskPage::rowOf(t, QStringLiteral("2026-12-18"), QStringLiteral("me"));
         const QMetaObject &mo = PgTaskCurrent::staticMetaObject;
-        for (int role = PgTaskRow::Id; role < PgTaskRow::Section; ++role) {
-            const char *name = PgTaskRow::roles[role - Qt::UserRole];
+        const QList<QByteArray> names = PgTaskRow::fields.names();
+        QVERIFY(names.contains("section"));
+        for (int i = 0; i < names.indexOf("section"); ++i) {
+            const char *name = names[i].constData();
             const int at = mo.indexOfProperty(name);
             QVERIFY2(at >= 0, name);
-            QCOMPARE(mo.property(at).metaType(), row.value(role).metaType());
+            QCOMPARE(mo.property(at).metaType(), PgTaskRow::fields.value(row, Qt::UserRole + i).metaType());
         }
     }
 

@@ -3,6 +3,7 @@
 // initial, avatar address, tooltips and spoken labels, the cards' explanations, and their
 // colours and sizes by the shell's dark flag and the pointer.
 
+#include "ShRowFields.h"
 #include "ShAccountSizes.h"
 
 #include "ShSavedAccount.h"
@@ -31,17 +32,17 @@ public:
     // A saved account as the list shows it, `current` for the signed-in one; the token stays out.
     struct AccountRow
     {
-        enum Role { Email = Qt::UserRole, Name, AvatarUrl, Current };
-        static constexpr const char *roles[] = {"email", "name", "avatarUrl", "current"};
         QString email;
         QString name;
         QString avatarUrl;
         bool current = false;
         QString key() const { return email; }
-        QVariant value(int role) const
-        {
-            return role == Email ? QVariant(email) : role == Name ? QVariant(name) : role == AvatarUrl ? QVariant(avatarUrl) : current;
-        }
+        static inline const ShRowFields<AccountRow> fields{
+            {"email", &AccountRow::email},
+            {"name", &AccountRow::name},
+            {"avatarUrl", &AccountRow::avatarUrl},
+            {"current", &AccountRow::current}
+        };
         bool operator==(const AccountRow &) const = default;
     };
     static AccountRow rowAccount(const ShSavedAccount &account, bool current);

@@ -113,12 +113,12 @@ public:
     // A sign-in provider the page offers.
     struct ProviderRow
     {
-        enum Role { ProviderId = Qt::UserRole, Label };
-        static constexpr const char *roles[] = {"providerId", "label"};
         QString providerId;
         QString label;
         QString key() const { return providerId; }
-        QVariant value(int role) const { return role == ProviderId ? providerId : label; }
+        static inline const ShRowFields<ProviderRow> fields{
+            {"providerId", &ProviderRow::providerId}, {"label", &ProviderRow::label}
+        };
         bool operator==(const ProviderRow &) const = default;
     };
     ShRowModel<ProviderRow> *providerModel() const { return m_providers; }

@@ -2,6 +2,8 @@
 // The records the chat page passes around: conversations, messages, rendered rows, sidebar
 // entries, members, resources and link previews.
 
+#include "ShRowFields.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -82,20 +84,16 @@ struct PgChatMember
 // Also a row of the resources lists.
 struct PgChatResource
 {
-    enum Role { ResId = Qt::UserRole, Label, Url, Tip };
-    static constexpr const char *roles[] = {"resId", "label", "url", "tip"};
-
     QString id;
     QString label;
     QString url;
     QString tip;
 
     QString key() const { return id; }
-    QVariant value(int role) const
-    {
-        const QString *values[] = {&id, &label, &url, &tip};
-        return *values[role - ResId];
-    }
+    static inline const ShRowFields<PgChatResource> fields{{"resId", &PgChatResource::id},
+                                                           {"label", &PgChatResource::label},
+                                                           {"url", &PgChatResource::url},
+                                                           {"tip", &PgChatResource::tip}};
     bool operator==(const PgChatResource &) const = default;
 };
 

@@ -44,14 +44,14 @@ public:
 // Also a row of the departments list.
 struct PgContactDept
 {
-    enum Role { DeptId = Qt::UserRole, Name, Members };
-    static constexpr const char *roles[] = {"deptId", "name", "members"};
-
     QString id;
     QString name;
     qint64 count = 0;
     QString key() const { return id; }
-    QVariant value(int role) const { return role == DeptId ? QVariant(id) : role == Name ? QVariant(name) : count; }
+    static inline const ShRowFields<PgContactDept> fields{
+        {"deptId", &PgContactDept::id},
+        {"name", &PgContactDept::name}, {"members", &PgContactDept::count}
+    };
     bool operator==(const PgContactDept &) const = default;
 };
 

@@ -28,31 +28,29 @@ public:
     // A section of the grid with its tiles; a tile, ringed while it is the chosen picture.
     struct SectionRow
     {
-        enum Role { Section = Qt::UserRole, Title, Tiles };
-        static constexpr const char *roles[] = {"section", "title", "tiles"};
         int section = 0;
         QString title;
         QObject *tiles = nullptr;
         QString key() const { return QString::number(section); }
-        QVariant value(int role) const
-        {
-            return role == Section ? QVariant(section) : role == Title ? QVariant(title) : QVariant::fromValue(tiles);
-        }
+        static inline const ShRowFields<SectionRow> fields{
+            {"section", &SectionRow::section},
+            {"title", &SectionRow::title},
+            {"tiles", [](const SectionRow &r) { return QVariant::fromValue(r.tiles); }}
+        };
         bool operator==(const SectionRow &) const = default;
     };
     struct TileRow
     {
-        enum Role { TileId = Qt::UserRole, Name, File, Selected };
-        static constexpr const char *roles[] = {"tileId", "name", "file", "selected"};
         QString tileId;
         QString name;
         QString file;
         bool selected = false;
         QString key() const { return tileId; }
-        QVariant value(int role) const
-        {
-            return role == TileId ? QVariant(tileId) : role == Name ? QVariant(name) : role == File ? QVariant(file) : selected;
-        }
+        static inline const ShRowFields<TileRow> fields{
+            {"tileId", &TileRow::tileId},
+            {"name", &TileRow::name},
+            {"file", &TileRow::file}, {"selected", &TileRow::selected}
+        };
         bool operator==(const TileRow &) const = default;
     };
     ShRowModel<SectionRow> *sections() const { return m_sections; }

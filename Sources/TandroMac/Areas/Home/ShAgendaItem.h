@@ -2,6 +2,8 @@
 // One meeting of the signed-in user's agenda as the home page loaded it; the agenda record
 // the shell's services read (reminders, search).
 
+#include "ShRowFields.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -9,11 +11,6 @@
 // Also a row of the agenda's lists, keyed by meeting and start.
 struct ShAgendaItem
 {
-    enum Role { Id = Qt::UserRole, Iso, Start, MeetingId, Topic, Meta, DurationMin, JoinUrl, IdFormatted, HostName,
-                Passcode };
-    static constexpr const char *roles[] = {"id",          "iso",     "start",       "meetingId", "topic",   "meta",
-                                            "durationMin", "joinUrl", "idFormatted", "hostName",  "passcode"};
-
     QString iso; // the start as the service sent it
     QDateTime start;
     QString meetingId;
@@ -26,6 +23,13 @@ struct ShAgendaItem
     QString passcode;
 
     QString key() const { return meetingId + u'|' + iso; }
-    QVariant value(int role) const;
+    static inline const ShRowFields<ShAgendaItem> fields{
+        {"id", [](const ShAgendaItem &r) { return r.key(); }}, {"iso", &ShAgendaItem::iso},
+        {"start", &ShAgendaItem::start}, {"meetingId", &ShAgendaItem::meetingId},
+        {"topic", &ShAgendaItem::topic}, {"meta", &ShAgendaItem::meta},
+        {"durationMin", &ShAgendaItem::durationMin}, {"joinUrl", &ShAgendaItem::joinUrl},
+        {"idFormatted", &ShAgendaItem::idFormatted}, {"hostName", &ShAgendaItem::hostName},
+        {"passcode", &ShAgendaItem::passcode}
+    };
     bool operator==(const ShAgendaItem &) const = default;
 };

@@ -125,20 +125,3 @@ bool ShAgendaList::emptyIsNote(bool loading, const QString &error, bool noItems)
     return noItems;
 }
 
-QVariant ShAgendaItem::value(int role) const
-{
-    switch (Role(role)) {
-    case Id: return key();
-    case Iso: return iso;
-    case Start: return start;
-    case MeetingId: return meetingId;
-    case Topic: return topic;
-    case Meta: return meta;
-    case DurationMin: return durationMin;
-    case JoinUrl: return joinUrl;
-    case IdFormatted: return idFormatted;
-    case HostName: return hostName;
-    case Passcode: return passcode;
-    }
-    return {};
-}

@@ -789,25 +789,6 @@ QList<ShAgendaItem> ShHomeModel::agendaDay() const
     return m_agenda->day();
 }
 
-QVariant ShHomeModel::SearchHit::value(int role) const
-{
-    switch (Role(role)) {
-    case Id: return id;
-    case Title: return title;
-    case Sub: return sub;
-    case Glyph: return glyph;
-    case Page: return page.value_or(-1);
-    case MeetingId: return meetingId.value_or(QString());
-    case Group: return group;
-    case Header: return header;
-    case Right: return right;
-    case RecId: return recId;
-    case WbId: return wbId;
-    case Url: return url;
-    }
-    return {};
-}
-
 void ShHomeModel::refreshSearchResults()
 {
     m_searchModel->setRows(searchHits());

@@ -170,23 +170,26 @@ public:
         QString wbId;
         QString url;
 
-        enum Role { Id = Qt::UserRole, Title, Sub, Glyph, Page, MeetingId, Group, Header, Right, RecId, WbId, Url };
-        static constexpr const char *roles[] = {"id",    "title",  "sub",   "glyph", "page", "meetingId",
-                                                "group", "header", "right", "recId", "wbId", "url"};
         QString key() const { return id; }
-        QVariant value(int role) const;
+        static inline const ShRowFields<SearchHit> fields{
+            {"id", &SearchHit::id}, {"title", &SearchHit::title}, {"sub", &SearchHit::sub},
+            {"glyph", &SearchHit::glyph}, {"page", [](const SearchHit &r) { return r.page.value_or(-1); }},
+            {"meetingId", [](const SearchHit &r) { return r.meetingId.value_or(QString()); }},
+            {"group", &SearchHit::group}, {"header", &SearchHit::header}, {"right", &SearchHit::right},
+            {"recId", &SearchHit::recId}, {"wbId", &SearchHit::wbId}, {"url", &SearchHit::url}
+        };
         bool operator==(const SearchHit &) const = default;
     };
     // A line of the recent-meetings menu: "none", "id", "divider" or "clear", keyed by its text,
     // since IDs are unique and so are the three fixed entries.
     struct RecentRow
     {
-        enum Role { Kind = Qt::UserRole, Text };
-        static constexpr const char *roles[] = {"kind", "text"};
         QString kind;
         QString text;
         QString key() const { return text; }
-        QVariant value(int role) const { return role == Kind ? kind : text; }
+        static inline const ShRowFields<RecentRow> fields{
+            {"kind", &RecentRow::kind}, {"text", &RecentRow::text}
+        };
         bool operator==(const RecentRow &) const = default;
     };
 

@@ -2,6 +2,7 @@
 // The small values the meeting's data messages and host tools publish: chat lines, participant
 // rows, waiting people and the open side panel; with the value headers they share.
 
+#include "ShRowFields.h"
 #include "MtDialog.h"
 #include "MtFloatReaction.h"
 #include "MtSecurity.h"
@@ -15,9 +16,6 @@
 struct MtChatMessage
 {
     enum Role { Id = Qt::UserRole, Who, Text, Mine, Direct, Clock, ClientMsgId, NotSent, Failed };
-    static constexpr const char *roles[] = {"id",    "who",         "text",    "mine",  "direct",
-                                            "clock", "clientMsgId", "notSent", "failed"};
-
     int id = 0;
     QString who;
     QString text;
@@ -28,7 +26,13 @@ struct MtChatMessage
     std::optional<QString> notSent;
 
     QString key() const { return QString::number(id); }
-    QVariant value(int role) const;
+    static inline const ShRowFields<MtChatMessage> fields{
+        {"id", &MtChatMessage::id}, {"who", &MtChatMessage::who}, {"text", &MtChatMessage::text},
+        {"mine", &MtChatMessage::mine}, {"direct", &MtChatMessage::direct}, {"clock", &MtChatMessage::clock},
+        {"clientMsgId", &MtChatMessage::clientMsgId},
+        {"notSent", [](const MtChatMessage &r) { return r.notSent.value_or(QString()); }},
+        {"failed", [](const MtChatMessage &r) { return r.notSent.has_value(); }}
+    };
     bool operator==(const MtChatMessage &) const = default;
 };
 
@@ -49,13 +53,10 @@ struct MtPersonRow
 struct MtWaiter
 {
     // Also the waiting list's row.
-    enum Role { Id = Qt::UserRole, Name };
-    static constexpr const char *roles[] = {"id", "name"};
-
     QString id;
     QString name;
     QString key() const { return id; }
-    QVariant value(int role) const { return role == Id ? id : name; }
+    static inline const ShRowFields<MtWaiter> fields{{"id", &MtWaiter::id}, {"name", &MtWaiter::name}};
     bool operator==(const MtWaiter &) const = default;
 };
 

@@ -50,19 +50,9 @@ QAbstractListModel *MtMiniModel::cellModel() const
     return m_cellModel;
 }
 
-QVariant MtMiniTile::value(int role) const
+QString MtMiniTile::initials() const
 {
-    switch (Role(role)) {
-    case Id: return id;
-    case Name: return name;
-    case Initials: return initialsOf(name);
-    case MicOn: return micOn;
-    case HasVideo: return hasVideo && track;
-    case IsSelf: return isSelf;
-    case Speaking: return speaking;
-    case Track: return QVariant::fromValue(track.data());
-    }
-    return {};
+    return initialsOf(name);
 }
 
 void MtMiniModel::publishCells()

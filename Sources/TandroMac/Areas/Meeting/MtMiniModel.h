@@ -4,6 +4,8 @@
 // picture and the rows follow the meeting's tiles once a second; nothing is published while
 // nothing changes.
 
+#include "ShRowFields.h"
+
 #include <QAbstractListModel>
 #include <QElapsedTimer>
 #include <QObject>
@@ -24,10 +26,6 @@ class WindowStates;
 // Also a cell of the mini window's grid.
 struct MtMiniTile
 {
-    enum Role { Id = Qt::UserRole, Name, Initials, MicOn, HasVideo, IsSelf, Speaking, Track };
-    static constexpr const char *roles[] = {"id",       "name",   "initials", "micOn",
-                                            "hasVideo", "isSelf", "speaking", "track"};
-
     QString id;
     QString name;
     bool isSelf = false;
@@ -38,7 +36,14 @@ struct MtMiniTile
     QPointer<QObject> track;
 
     QString key() const { return id; }
-    QVariant value(int role) const;
+    QString initials() const;
+    static inline const ShRowFields<MtMiniTile> fields{
+        {"id", &MtMiniTile::id}, {"name", &MtMiniTile::name},
+        {"initials", [](const MtMiniTile &r) { return r.initials(); }}, {"micOn", &MtMiniTile::micOn},
+        {"hasVideo", [](const MtMiniTile &r) { return r.hasVideo && r.track; }},
+        {"isSelf", &MtMiniTile::isSelf}, {"speaking", &MtMiniTile::speaking},
+        {"track", [](const MtMiniTile &r) { return QVariant::fromValue(r.track.data()); }}
+    };
     bool operator==(const MtMiniTile &) const = default;
     bool sameAs(const MtMiniTile &o) const
     {

@@ -416,41 +416,6 @@ void ShMeetingsModel::refreshRows()
     publishRows();
 }
 
-QVariant ShMeetingsModel::Row::value(int role) const
-{
-    // A head has only its title, a marker nothing: the other roles are a card's.
-    if (role == Key)
-        return rowKey;
-    if (role == RowKind)
-        return rowKind;
-    if (role == Title || role == First)
-        return rowKind == u"head" ? (role == Title ? QVariant(title) : QVariant(first)) : QVariant();
-    if (rowKind != u"card")
-        return {};
-    switch (Role(role)) {
-    case Id: return item.id();
-    case MeetingId: return item.meetingId;
-    case IdFormatted: return item.idFormatted;
-    case Topic: return topic;
-    case HostLine: return hostLine;
-    case Status: return item.status;
-    case SeriesId: return item.seriesId;
-    case Passcode: return item.passcode;
-    case Past: return past;
-    case Editable: return editable;
-    case Mine: return mine;
-    case Live: return item.status == QLatin1String("live");
-    case TimeStart: return timeStart;
-    case DateStart: return dateStart;
-    case TimeEnd: return timeEnd;
-    case DateEnd: return dateEnd;
-    case DateLine: return dateLine;
-    case Start: return item.start;
-    case End: return item.end;
-    default: return {};
-    }
-}
-
 void ShMeetingsModel::publishRows()
 {
     QList<Row> rows;

@@ -121,14 +121,6 @@ public:
     // A line of the list: a day's head, "none" for an empty day, the "now" marker or a meeting's card.
     struct Row
     {
-        enum Role { Key = Qt::UserRole, RowKind, Title, First, Id, MeetingId, IdFormatted, Topic, HostLine, Status,
-                    SeriesId, Passcode, Past, Editable, Mine, Live, TimeStart, DateStart, TimeEnd, DateEnd,
-                    DateLine, Start, End };
-        static constexpr const char *roles[] = {
-            "key",      "rowKind",  "title",    "first",     "id",       "meetingId", "idFormatted", "topic",
-            "hostLine", "status",   "seriesId", "passcode",  "past",     "editable",  "mine",        "live",
-            "timeStart", "dateStart", "timeEnd", "dateEnd", "dateLine", "start",     "end"};
-
         QString rowKey;
         QString rowKind;
         QString title;
@@ -146,7 +138,34 @@ public:
         QString dateLine;
 
         QString key() const { return rowKey; }
-        QVariant value(int role) const;
+        // A head has only its title, a marker nothing: the other roles are a card's.
+        QVariant ofHead(const QVariant &v) const { return rowKind == u"head" ? v : QVariant(); }
+        QVariant ofCard(const QVariant &v) const { return rowKind == u"card" ? v : QVariant(); }
+        static inline const ShRowFields<Row> fields{
+            {"key", &Row::rowKey},
+            {"rowKind", &Row::rowKind},
+            {"title", [](const Row &r) { return r.ofHead(r.title); }},
+            {"first", [](const Row &r) { return r.ofHead(r.first); }},
+            {"id", [](const Row &r) { return r.ofCard(r.item.id()); }},
+            {"meetingId", [](const Row &r) { return r.ofCard(r.item.meetingId); }},
+            {"idFormatted", [](const Row &r) { return r.ofCard(r.item.idFormatted); }},
+            {"topic", [](const Row &r) { return r.ofCard(r.topic); }},
+            {"hostLine", [](const Row &r) { return r.ofCard(r.hostLine); }},
+            {"status", [](const Row &r) { return r.ofCard(r.item.status); }},
+            {"seriesId", [](const Row &r) { return r.ofCard(r.item.seriesId); }},
+            {"passcode", [](const Row &r) { return r.ofCard(r.item.passcode); }},
+            {"past", [](const Row &r) { return r.ofCard(r.past); }},
+            {"editable", [](const Row &r) { return r.ofCard(r.editable); }},
+            {"mine", [](const Row &r) { return r.ofCard(r.mine); }},
+            {"live", [](const Row &r) { return r.ofCard(r.item.status == QLatin1String("live")); }},
+            {"timeStart", [](const Row &r) { return r.ofCard(r.timeStart); }},
+            {"dateStart", [](const Row &r) { return r.ofCard(r.dateStart); }},
+            {"timeEnd", [](const Row &r) { return r.ofCard(r.timeEnd); }},
+            {"dateEnd", [](const Row &r) { return r.ofCard(r.dateEnd); }},
+            {"dateLine", [](const Row &r) { return r.ofCard(r.dateLine); }},
+            {"start", [](const Row &r) { return r.ofCard(r.item.start); }},
+            {"end", [](const Row &r) { return r.ofCard(r.item.end); }},
+        };
         bool operator==(const Row &) const = default;
     };
     ShRowModel<Row> *rowsModel() const { return m_rows; }

@@ -106,64 +106,6 @@ PgRecHub::PgRecHub(Deps &deps, const AppState &app, SettingsStore &settings, QOb
 {
 }
 
-QVariant PgRecHub::ShownRow::value(int role) const
-{
-    switch (Role(role)) {
-    case Id: return rec.id;
-    case Topic: return rec.topic;
-    case Status: return rec.status;
-    case CreatedAt: return rec.createdAt;
-    case MeetingNumber: return rec.meetingNumber;
-    case CreatorName: return rec.creatorName;
-    case Duration: return PgRecK::duration(rec.durationSec);
-    case Day: return PgRecK::day(rec.createdAt);
-    case Initials: return PgRecK::initials(rec.creatorName);
-    case Mine: return rec.mine;
-    case Starred: return starred;
-    case PlayState: return PgRecK::playState(rec.status);
-    case Label: return label;
-    case Title: return title;
-    case Failed: return PgRecK::failed(rec.status);
-    case CreatorShown: return creatorShown;
-    case AgoText: return agoText;
-    case ViewedTip: return viewedTip;
-    case HoverDate: return hoverDate;
-    case ClockText: return clockText;
-    }
-    return {};
-}
-
-QVariant PgRecHub::AssetRow::value(int role) const
-{
-    switch (Role(role)) {
-    case Id: return id;
-    case Title: return title;
-    case Group: return group;
-    case Times: return times;
-    case Host: return host;
-    case Badge: return badge;
-    case PlayState: return playState;
-    case LengthText: return lengthText;
-    case Mine: return mine;
-    }
-    return {};
-}
-
-QVariant PgRecHub::TranscriptRow::value(int role) const
-{
-    switch (Role(role)) {
-    case Id: return id;
-    case Title: return title;
-    case Label: return label;
-    case CreatorText: return creatorText;
-    case AgoText: return agoText;
-    case OpenedTip: return openedTip;
-    case Mine: return mine;
-    case CreatorName: return creatorName;
-    }
-    return {};
-}
-
 void PgRecHub::setVisits(PgRecVisits *visits)
 {
     g_visits = visits;

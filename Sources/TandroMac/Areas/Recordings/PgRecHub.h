@@ -4,6 +4,7 @@
 // and last-viewed marks kept on this computer, opening a recording, the Trash and transcripts.
 // One shared instance; main thread only.
 
+#include "PgRecK.h"
 #include "PgRecRow.h"
 #include "ShRowModel.h"
 
@@ -114,13 +115,6 @@ public:
     // The lists' rows: the table's recordings, the assets' cards, the transcripts and the trash.
     struct ShownRow
     {
-        enum Role { Id = Qt::UserRole, Topic, Status, CreatedAt, MeetingNumber, CreatorName, Duration, Day, Initials,
-                    Mine, Starred, PlayState, Label, Title, Failed, CreatorShown, AgoText, ViewedTip, HoverDate,
-                    ClockText };
-        static constexpr const char *roles[] = {
-            "id",      "topic",    "status",   "createdAt", "meetingNumber", "creatorName",  "duration",
-            "day",     "initials", "mine",     "starred",   "playState",     "label",        "title",
-            "failed",  "creatorShown", "agoText", "viewedTip", "hoverDate", "clockText"};
         PgRecRow rec;
         bool starred = false;
         QString label;
@@ -131,14 +125,28 @@ public:
         QString hoverDate;
         QString clockText;
         QString key() const { return rec.id; }
-        QVariant value(int role) const;
+        static inline const ShRowFields<ShownRow> fields{
+            {"id", [](const ShownRow &r) { return r.rec.id; }},
+            {"topic", [](const ShownRow &r) { return r.rec.topic; }},
+            {"status", [](const ShownRow &r) { return r.rec.status; }},
+            {"createdAt", [](const ShownRow &r) { return r.rec.createdAt; }},
+            {"meetingNumber", [](const ShownRow &r) { return r.rec.meetingNumber; }},
+            {"creatorName", [](const ShownRow &r) { return r.rec.creatorName; }},
+            {"duration", [](const ShownRow &r) { return PgRecK::duration(r.rec.durationSec); }},
+            {"day", [](const ShownRow &r) { return PgRecK::day(r.rec.createdAt); }},
+            {"initials", [](const ShownRow &r) { return PgRecK::initials(r.rec.creatorName); }},
+            {"mine", [](const ShownRow &r) { return r.rec.mine; }}, {"starred", &ShownRow::starred},
+            {"playState", [](const ShownRow &r) { return PgRecK::playState(r.rec.status); }},
+            {"label", &ShownRow::label}, {"title", &ShownRow::title},
+            {"failed", [](const ShownRow &r) { return PgRecK::failed(r.rec.status); }},
+            {"creatorShown", &ShownRow::creatorShown}, {"agoText", &ShownRow::agoText},
+            {"viewedTip", &ShownRow::viewedTip}, {"hoverDate", &ShownRow::hoverDate},
+            {"clockText", &ShownRow::clockText}
+        };
         bool operator==(const ShownRow &) const = default;
     };
     struct AssetRow
     {
-        enum Role { Id = Qt::UserRole, Title, Group, Times, Host, Badge, PlayState, LengthText, Mine };
-        static constexpr const char *roles[] = {"id",    "title",     "group",      "times", "host",
-                                                "badge", "playState", "lengthText", "mine"};
         QString id;
         QString title;
         QString group;
@@ -149,14 +157,16 @@ public:
         QString lengthText;
         bool mine = false;
         QString key() const { return id; }
-        QVariant value(int role) const;
+        static inline const ShRowFields<AssetRow> fields{
+            {"id", &AssetRow::id}, {"title", &AssetRow::title}, {"group", &AssetRow::group},
+            {"times", &AssetRow::times}, {"host", &AssetRow::host}, {"badge", &AssetRow::badge},
+            {"playState", &AssetRow::playState}, {"lengthText", &AssetRow::lengthText},
+            {"mine", &AssetRow::mine}
+        };
         bool operator==(const AssetRow &) const = default;
     };
     struct TranscriptRow
     {
-        enum Role { Id = Qt::UserRole, Title, Label, CreatorText, AgoText, OpenedTip, Mine, CreatorName };
-        static constexpr const char *roles[] = {"id",        "title", "label", "creatorText", "agoText",
-                                                "openedTip", "mine",  "creatorName"};
         QString id;
         QString title;
         QString label;
@@ -166,18 +176,23 @@ public:
         bool mine = false;
         QString creatorName;
         QString key() const { return id; }
-        QVariant value(int role) const;
+        static inline const ShRowFields<TranscriptRow> fields{
+            {"id", &TranscriptRow::id}, {"title", &TranscriptRow::title}, {"label", &TranscriptRow::label},
+            {"creatorText", &TranscriptRow::creatorText}, {"agoText", &TranscriptRow::agoText},
+            {"openedTip", &TranscriptRow::openedTip}, {"mine", &TranscriptRow::mine},
+            {"creatorName", &TranscriptRow::creatorName}
+        };
         bool operator==(const TranscriptRow &) const = default;
     };
     struct TrashRow
     {
-        enum Role { Id = Qt::UserRole, Topic, Recorded };
-        static constexpr const char *roles[] = {"id", "topic", "recorded"};
         QString id;
         QString topic;
         QString recorded;
         QString key() const { return id; }
-        QVariant value(int role) const { return role == Id ? id : role == Topic ? topic : recorded; }
+        static inline const ShRowFields<TrashRow> fields{
+            {"id", &TrashRow::id}, {"topic", &TrashRow::topic}, {"recorded", &TrashRow::recorded}
+        };
         bool operator==(const TrashRow &) const = default;
     };
 

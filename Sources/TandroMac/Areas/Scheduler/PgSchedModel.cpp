@@ -140,21 +140,6 @@ PgSchedView PgSchedModel::currentView() const
     return c ? scheduleView(*c) : PgSchedView();
 }
 
-QVariant PgSchedModel::BookingRow::value(int role) const
-{
-    switch (Role(role)) {
-    case BookingId: return bookingId;
-    case DayHeader: return dayHeader;
-    case Title: return title;
-    case GuestName: return guestName;
-    case GuestContact: return guestContact;
-    case Time: return time;
-    case Cancelled: return cancelled;
-    case MeetingId: return meetingId;
-    }
-    return {};
-}
-
 void PgSchedModel::publishBookings()
 {
     QList<BookingRow> out;

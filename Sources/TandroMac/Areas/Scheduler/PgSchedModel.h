@@ -203,9 +203,6 @@ public:
     // A booking as the list shows it; the day's header on the day's first one.
     struct BookingRow
     {
-        enum Role { BookingId = Qt::UserRole, DayHeader, Title, GuestName, GuestContact, Time, Cancelled, MeetingId };
-        static constexpr const char *roles[] = {"bookingId",    "dayHeader", "title",     "guestName",
-                                                "guestContact", "time",      "cancelled", "meetingId"};
         QString bookingId;
         QString dayHeader;
         QString title;
@@ -215,7 +212,12 @@ public:
         bool cancelled = false;
         QString meetingId;
         QString key() const { return bookingId; }
-        QVariant value(int role) const;
+        static inline const ShRowFields<BookingRow> fields{
+            {"bookingId", &BookingRow::bookingId}, {"dayHeader", &BookingRow::dayHeader},
+            {"title", &BookingRow::title}, {"guestName", &BookingRow::guestName},
+            {"guestContact", &BookingRow::guestContact}, {"time", &BookingRow::time},
+            {"cancelled", &BookingRow::cancelled}, {"meetingId", &BookingRow::meetingId}
+        };
         bool operator==(const BookingRow &) const = default;
     };
     ShRowModel<BookingRow> *bookingModel() const { return m_bookingModel; }

@@ -62,18 +62,6 @@ ShHistory *ShHistory::create(QQmlEngine *, QJSEngine *)
     return h;
 }
 
-QVariant ShHistory::Row::value(int role) const
-{
-    switch (Role(role)) {
-    case Key: return visit.id();
-    case Visit: return QVariant::fromValue(visit);
-    case Label: return visit.label;
-    case Recording: return visit.recording();
-    case At: return visit.at;
-    }
-    return {};
-}
-
 void ShHistory::publish()
 {
     QList<Row> rows;

@@ -45,11 +45,15 @@ public:
     // A visit as the history's list shows it, the visit itself among its roles.
     struct Row
     {
-        enum Role { Key = Qt::UserRole, Visit, Label, Recording, At };
-        static constexpr const char *roles[] = {"key", "visit", "label", "recording", "at"};
         ShVisit visit;
         QString key() const { return visit.id(); }
-        QVariant value(int role) const;
+        static inline const ShRowFields<Row> fields{
+            {"key", [](const Row &r) { return r.visit.id(); }},
+            {"visit", [](const Row &r) { return QVariant::fromValue(r.visit); }},
+            {"label", [](const Row &r) { return r.visit.label; }},
+            {"recording", [](const Row &r) { return r.visit.recording(); }},
+            {"at", [](const Row &r) { return r.visit.at; }}
+        };
         bool operator==(const Row &) const = default;
     };
     ShRowModel<Row> *entryModel() const { return m_model; }

@@ -43,13 +43,13 @@ public:
     // A command of a menu, with the keys that run it.
     struct CommandRow
     {
-        enum Role { Command = Qt::UserRole, Title, Chord };
-        static constexpr const char *roles[] = {"command", "title", "chord"};
         QString command;
         QString title;
         QString chord;
         QString key() const { return command; }
-        QVariant value(int role) const { return role == Command ? command : role == Title ? title : chord; }
+        static inline const ShRowFields<CommandRow> fields{
+            {"command", &CommandRow::command}, {"title", &CommandRow::title}, {"chord", &CommandRow::chord}
+        };
         bool operator==(const CommandRow &) const = default;
     };
     static QList<CommandRow> rowsOf(const QList<TdxShortcuts::Id> &ids);

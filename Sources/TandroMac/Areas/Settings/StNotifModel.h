@@ -18,29 +18,26 @@
 // Also the rows of the groups and contacts lists.
 struct StNotifGroup
 {
-    enum Role { Key = Qt::UserRole, GroupId, Kind, Name };
-    static constexpr const char *roles[] = {"key", "groupId", "kind", "name"};
-
     QString id;
     int kind = 1; // 1 channel, 2 meeting chat
     QString name;
     QString key() const { return QString::number(kind) + u':' + id; }
-    QVariant value(int role) const
-    {
-        return role == Key ? QVariant(key()) : role == GroupId ? QVariant(id) : role == Kind ? QVariant(kind) : name;
-    }
+    static inline const ShRowFields<StNotifGroup> fields{
+        {"key", [](const StNotifGroup &r) { return QVariant(r.key()); }},
+        {"groupId", &StNotifGroup::id},
+        {"kind", &StNotifGroup::kind}, {"name", &StNotifGroup::name}
+    };
     bool operator==(const StNotifGroup &) const = default;
 };
 
 struct StNotifContact
 {
-    enum Role { ContactId = Qt::UserRole, Name };
-    static constexpr const char *roles[] = {"contactId", "name"};
-
     QString id;
     QString name;
     QString key() const { return id; }
-    QVariant value(int role) const { return role == ContactId ? id : name; }
+    static inline const ShRowFields<StNotifContact> fields{
+        {"contactId", &StNotifContact::id}, {"name", &StNotifContact::name}
+    };
     bool operator==(const StNotifContact &) const = default;
 };
 

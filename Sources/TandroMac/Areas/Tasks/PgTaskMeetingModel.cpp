@@ -91,20 +91,6 @@ QList<PgTask> PgTaskMeetingModel::shownTasks() const
     return m_store ? PgTaskM::meetingTasks(m_store->tasks(), m_meetingId, me(), m_canCreate) : QList<PgTask>();
 }
 
-QVariant PgTaskMeetingModel::TaskRow::value(int role) const
-{
-    switch (Role(role)) {
-    case TaskId: return taskId;
-    case Title: return title;
-    case Done: return done;
-    case Meta: return meta;
-    case Overdue: return overdue;
-    case CanCheck: return canCheck;
-    case Tip: return tip;
-    }
-    return {};
-}
-
 QList<PgTaskMeetingModel::TaskRow> PgTaskMeetingModel::computeRows() const
 {
     const QString today = PgTaskK::today();

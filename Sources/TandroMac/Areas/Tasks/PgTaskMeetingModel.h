@@ -54,8 +54,6 @@ public:
     // A task of the meeting as the panel lists it, and a choice of whom a new task goes to.
     struct TaskRow
     {
-        enum Role { TaskId = Qt::UserRole, Title, Done, Meta, Overdue, CanCheck, Tip };
-        static constexpr const char *roles[] = {"taskId", "title", "done", "meta", "overdue", "canCheck", "tip"};
         QString taskId;
         QString title;
         bool done = false;
@@ -64,21 +62,24 @@ public:
         bool canCheck = false;
         QString tip;
         QString key() const { return taskId; }
-        QVariant value(int role) const;
+        static inline const ShRowFields<TaskRow> fields{
+            {"taskId", &TaskRow::taskId}, {"title", &TaskRow::title}, {"done", &TaskRow::done},
+            {"meta", &TaskRow::meta}, {"overdue", &TaskRow::overdue}, {"canCheck", &TaskRow::canCheck},
+            {"tip", &TaskRow::tip}
+        };
         bool operator==(const TaskRow &) const = default;
     };
     struct AssignRow
     {
-        enum Role { PersonId = Qt::UserRole, Label, Current };
-        static constexpr const char *roles[] = {"personId", "label", "current"};
         QString personId;
         QString label;
         bool current = false;
         QString key() const { return personId; }
-        QVariant value(int role) const
-        {
-            return role == PersonId ? QVariant(personId) : role == Label ? QVariant(label) : QVariant(current);
-        }
+        static inline const ShRowFields<AssignRow> fields{
+            {"personId", &AssignRow::personId},
+            {"label", &AssignRow::label},
+            {"current", &AssignRow::current}
+        };
         bool operator==(const AssignRow &) const = default;
     };
     ShRowModel<TaskRow> *rows() const { return m_rows; }

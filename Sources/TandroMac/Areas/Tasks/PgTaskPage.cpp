@@ -134,37 +134,6 @@ QStringList PgTaskPage::sortNames()
     return {QStringLiteral("Due date"), QStringLiteral("Priority"), QStringLiteral("Created"), QStringLiteral("Title")};
 }
 
-QVariant PgTaskRow::value(int role) const
-{
-    switch (Role(role)) {
-    case Id: return id;
-    case Owner: return owner;
-    case Meeting: return meeting;
-    case MeetingTip: return meetingTip;
-    case ChecksTip: return checksTip;
-    case DueKind: return dueKind;
-    case DueTip: return dueTip;
-    case Letters: return letters;
-    case MoreCount: return moreCount;
-    case AssignedTip: return assignedTip;
-    case Title: return title;
-    case Done: return done;
-    case Starred: return starred;
-    case Trashed: return trashed;
-    case Priority: return priority;
-    case Due: return due;
-    case Overdue: return overdue;
-    case Assignees: return assignees;
-    case Checks: return checks;
-    case CanCheck: return canCheck;
-    case Section: return section;
-    case SectionInk: return sectionInk;
-    case SectionCount: return sectionCount;
-    case SectionFirst: return sectionFirst;
-    }
-    return {};
-}
-
 PgTaskRow PgTaskPage::rowOf(const PgTask &t, const QString &today, const QString &me)
 {
     QStringList names;
@@ -394,10 +363,12 @@ PgTaskCurrent PgTaskPage::computeCurrent() const
     // The row's values, made once for the list and the panel alike; every role is a field.
     const PgTaskRow row = rowOf(*t, PgTaskK::today(), m_store->meId());
     const QMetaObject &mo = PgTaskCurrent::staticMetaObject;
-    for (int role = PgTaskRow::Id; role < PgTaskRow::Section; ++role) {
-        const int at = mo.indexOfProperty(PgTaskRow::roles[role - Qt::UserRole]);
+    // The roles up to the section's, which only the list has.
+    const QList<QByteArray> names = PgTaskRow::fields.names();
+    for (int i = 0; i < names.indexOf("section"); ++i) {
+        const int at = mo.indexOfProperty(names[i].constData());
         Q_ASSERT(at >= 0);
-        mo.property(at).writeOnGadget(&out, row.value(role));
+        mo.property(at).writeOnGadget(&out, PgTaskRow::fields.value(row, Qt::UserRole + i));
     }
     out.valid = true;
     for (const PgTaskPerson &p : t->assignees)

@@ -111,11 +111,6 @@ struct PgTaskRow
     enum Role { Id = Qt::UserRole, Owner, Meeting, MeetingTip, ChecksTip, DueKind, DueTip, Letters, MoreCount,
                 AssignedTip, Title, Done, Starred, Trashed, Priority, Due, Overdue, Assignees, Checks, CanCheck,
                 Section, SectionInk, SectionCount, SectionFirst };
-    static constexpr const char *roles[] = {
-        "id",      "owner",    "meeting", "meetingTip", "checksTip", "dueKind",   "dueTip",    "letters",
-        "moreCount", "assignedTip", "title", "done",    "starred",   "trashed",   "priority",  "due",
-        "overdue", "assignees", "checks", "canCheck",  "section",   "sectionInk", "sectionCount", "sectionFirst"};
-
     QString id;
     bool owner = false;
     bool meeting = false;
@@ -142,7 +137,18 @@ struct PgTaskRow
     bool sectionFirst = false;
 
     QString key() const { return id; }
-    QVariant value(int role) const;
+    static inline const ShRowFields<PgTaskRow> fields{
+        {"id", &PgTaskRow::id}, {"owner", &PgTaskRow::owner}, {"meeting", &PgTaskRow::meeting},
+        {"meetingTip", &PgTaskRow::meetingTip}, {"checksTip", &PgTaskRow::checksTip},
+        {"dueKind", &PgTaskRow::dueKind}, {"dueTip", &PgTaskRow::dueTip}, {"letters", &PgTaskRow::letters},
+        {"moreCount", &PgTaskRow::moreCount}, {"assignedTip", &PgTaskRow::assignedTip},
+        {"title", &PgTaskRow::title}, {"done", &PgTaskRow::done}, {"starred", &PgTaskRow::starred},
+        {"trashed", &PgTaskRow::trashed}, {"priority", &PgTaskRow::priority}, {"due", &PgTaskRow::due},
+        {"overdue", &PgTaskRow::overdue}, {"assignees", &PgTaskRow::assignees},
+        {"checks", &PgTaskRow::checks}, {"canCheck", &PgTaskRow::canCheck}, {"section", &PgTaskRow::section},
+        {"sectionInk", &PgTaskRow::sectionInk}, {"sectionCount", &PgTaskRow::sectionCount},
+        {"sectionFirst", &PgTaskRow::sectionFirst}
+    };
     bool operator==(const PgTaskRow &) const = default;
 };
 
@@ -212,28 +218,27 @@ public:
     // A section of the home overview: its title, how many tasks it has and its first rows.
     struct SectionRow
     {
-        enum Role { Title = Qt::UserRole, Count, Tasks };
-        static constexpr const char *roles[] = {"title", "count", "tasks"};
         QString title;
         int count = 0;
         QObject *tasks = nullptr;
         QString key() const { return title; }
-        QVariant value(int role) const
-        {
-            return role == Title ? QVariant(title) : role == Count ? QVariant(count) : QVariant::fromValue(tasks);
-        }
+        static inline const ShRowFields<SectionRow> fields{
+            {"title", &SectionRow::title},
+            {"count", &SectionRow::count},
+            {"tasks", [](const SectionRow &r) { return QVariant::fromValue(r.tasks); }}
+        };
         bool operator==(const SectionRow &) const = default;
     };
     // A person the picker offers.
     struct PickRow
     {
-        enum Role { PersonId = Qt::UserRole, Name, Email };
-        static constexpr const char *roles[] = {"personId", "name", "email"};
         QString personId;
         QString name;
         QString email;
         QString key() const { return personId; }
-        QVariant value(int role) const { return role == PersonId ? personId : role == Name ? name : email; }
+        static inline const ShRowFields<PickRow> fields{
+            {"personId", &PickRow::personId}, {"name", &PickRow::name}, {"email", &PickRow::email}
+        };
         bool operator==(const PickRow &) const = default;
     };
     ShRowModel<PgTaskRow> *rows() const { return m_rows; }

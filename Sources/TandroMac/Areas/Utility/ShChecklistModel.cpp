@@ -85,17 +85,6 @@ ShChecklistModel::ShChecklistModel(QString file, QString logFile, const AppState
     publishAreas();
 }
 
-QVariant ShChecklistModel::AreaRow::value(int role) const
-{
-    switch (Role(role)) {
-    case AreaId: return areaId;
-    case Title: return title;
-    case Items: return QVariant::fromValue(items);
-    case Done: return done;
-    }
-    return {};
-}
-
 void ShChecklistModel::publishAreas()
 {
     QList<AreaRow> areas;

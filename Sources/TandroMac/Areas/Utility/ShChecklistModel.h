@@ -53,25 +53,28 @@ public:
     // An area with its items' list and how many are answered; an item with its answer.
     struct AreaRow
     {
-        enum Role { AreaId = Qt::UserRole, Title, Items, Done };
-        static constexpr const char *roles[] = {"areaId", "title", "items", "done"};
         QString areaId;
         QString title;
         QObject *items = nullptr;
         int done = 0;
         QString key() const { return areaId; }
-        QVariant value(int role) const;
+        static inline const ShRowFields<AreaRow> fields{
+            {"areaId", &AreaRow::areaId}, {"title", &AreaRow::title},
+            {"items", [](const AreaRow &r) { return QVariant::fromValue(r.items); }},
+            {"done", &AreaRow::done}
+        };
         bool operator==(const AreaRow &) const = default;
     };
     struct ItemRow
     {
-        enum Role { ItemId = Qt::UserRole, Text, Value };
-        static constexpr const char *roles[] = {"itemId", "text", "value"};
         QString itemId;
         QString text;
         int answer = 0;
         QString key() const { return itemId; }
-        QVariant value(int role) const { return role == ItemId ? QVariant(itemId) : role == Text ? QVariant(text) : answer; }
+        static inline const ShRowFields<ItemRow> fields{
+            {"itemId", &ItemRow::itemId},
+            {"text", &ItemRow::text}, {"value", &ItemRow::answer}
+        };
         bool operator==(const ItemRow &) const = default;
     };
     ShRowModel<AreaRow> *areas() const { return m_areas; }

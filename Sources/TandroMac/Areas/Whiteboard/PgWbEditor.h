@@ -189,12 +189,13 @@ private:
     // A colour of a palette, by its name.
     struct SwatchRow
     {
-        enum Role { Value = Qt::UserRole, Name };
-        static constexpr const char *roles[] = {"value", "name"};
         int rgb = 0;
         QString name;
         QString key() const { return name; }
-        QVariant value(int role) const { return role == Value ? QVariant(rgb) : QVariant(name); }
+        static inline const ShRowFields<SwatchRow> fields{
+            {"value", &SwatchRow::rgb},
+            {"name", &SwatchRow::name}
+        };
         bool operator==(const SwatchRow &) const = default;
     };
     PgWbMenuRows::Model *m_menuItems = nullptr;

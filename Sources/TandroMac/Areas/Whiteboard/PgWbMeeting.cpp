@@ -678,19 +678,6 @@ QString PgWbMeeting::shortTitle(const QString &title)
     return title.left(39) + QStringLiteral("\u2026");
 }
 
-QVariant PgWbMeeting::PickerRow::value(int role) const
-{
-    switch (Role(role)) {
-    case Key: return key();
-    case Kind: return kind;
-    case Text: return text;
-    case Enabled: return enabled;
-    case Action: return action;
-    case Arg: return arg;
-    }
-    return {};
-}
-
 QAbstractItemModel *PgWbMeeting::pickerRows(bool waited)
 {
     const auto entry = [](const QString &kind, const QString &text, bool enabled, const QString &action,

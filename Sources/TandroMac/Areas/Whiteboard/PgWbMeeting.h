@@ -146,15 +146,17 @@ private:
     // A line of the share picker: a "header", a "separator" or a "row" that does `action` on `arg`.
     struct PickerRow
     {
-        enum Role { Key = Qt::UserRole, Kind, Text, Enabled, Action, Arg };
-        static constexpr const char *roles[] = {"key", "kind", "text", "enabled", "action", "arg"};
         QString kind;
         QString text;
         bool enabled = false;
         QString action;
         QString arg;
         QString key() const { return kind + u':' + action + u':' + arg + u':' + text; }
-        QVariant value(int role) const;
+        static inline const ShRowFields<PickerRow> fields{
+            {"key", [](const PickerRow &r) { return r.key(); }}, {"kind", &PickerRow::kind},
+            {"text", &PickerRow::text}, {"enabled", &PickerRow::enabled}, {"action", &PickerRow::action},
+            {"arg", &PickerRow::arg}
+        };
         bool operator==(const PickerRow &) const = default;
     };
 

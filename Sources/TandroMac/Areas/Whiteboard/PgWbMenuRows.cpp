@@ -1,32 +1,10 @@
 #include "PgWbMenuRows.h"
 
-QVariant PgWbMenuRow::value(int role) const
-{
-    switch (Role(role)) {
-    case Id: return id;
-    case Title: return title;
-    case Symbol: return symbol;
-    case Danger: return danger;
-    case Separator: return separator;
-    case Disabled: return disabled;
-    case Checkable: return checkable;
-    case Checked: return checked;
-    case Key: return templateKey;
-    }
-    return {};
-}
-
 namespace PgWbMenuRows {
 
 PgWbMenuRow entry(int id, const QString &title, const QString &symbol, bool danger, bool disabled)
 {
-    PgWbMenuRow row;
-    row.id = id;
-    row.title = title;
-    row.symbol = symbol;
-    row.danger = danger;
-    row.disabled = disabled;
-    return row;
+    return {.id = id, .title = title, .symbol = symbol, .danger = danger, .disabled = disabled, .templateKey = {}};
 }
 
 PgWbMenuRow separator(int id)

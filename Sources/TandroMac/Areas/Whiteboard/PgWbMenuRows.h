@@ -11,10 +11,6 @@ class QObject;
 
 struct PgWbMenuRow
 {
-    enum Role { Id = Qt::UserRole, Title, Symbol, Danger, Separator, Disabled, Checkable, Checked, Key };
-    static constexpr const char *roles[] = {"id",       "title",     "symbol",  "danger", "separator",
-                                            "disabled", "checkable", "checked", "key"};
-
     int id = 0;
     QString title;
     QString symbol;
@@ -27,7 +23,12 @@ struct PgWbMenuRow
     QString templateKey;
 
     QString key() const { return QString::number(id); }
-    QVariant value(int role) const;
+    static inline const ShRowFields<PgWbMenuRow> fields{
+        {"id", &PgWbMenuRow::id}, {"title", &PgWbMenuRow::title}, {"symbol", &PgWbMenuRow::symbol},
+        {"danger", &PgWbMenuRow::danger}, {"separator", &PgWbMenuRow::separator},
+        {"disabled", &PgWbMenuRow::disabled}, {"checkable", &PgWbMenuRow::checkable},
+        {"checked", &PgWbMenuRow::checked}, {"key", &PgWbMenuRow::templateKey}
+    };
     bool operator==(const PgWbMenuRow &) const = default;
 };
 

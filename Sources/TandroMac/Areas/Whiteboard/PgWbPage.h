@@ -113,34 +113,34 @@ public:
     // An owner ("" for all of them) or a template, by its key.
     struct NamedRow
     {
-        enum Role { Key = Qt::UserRole, Name };
-        static constexpr const char *roles[] = {"key", "name"};
         QString id;
         QString name;
         QString key() const { return id; }
-        QVariant value(int role) const { return role == Key ? id : name; }
+        static inline const ShRowFields<NamedRow> fields{{"key", &NamedRow::id}, {"name", &NamedRow::name}};
         bool operator==(const NamedRow &) const = default;
     };
     // A filter of the list (with its symbol) or a sort, by its number.
     struct FilterRow
     {
-        enum Role { Filter = Qt::UserRole, Title, Symbol };
-        static constexpr const char *roles[] = {"filter", "title", "symbol"};
         int filter = 0;
         QString title;
         QString symbol;
         QString key() const { return QString::number(filter); }
-        QVariant value(int role) const { return role == Filter ? QVariant(filter) : role == Title ? title : symbol; }
+        static inline const ShRowFields<FilterRow> fields{
+            {"filter", &FilterRow::filter}, {"title", &FilterRow::title},
+            {"symbol", &FilterRow::symbol}
+        };
         bool operator==(const FilterRow &) const = default;
     };
     struct SortRow
     {
-        enum Role { Sort = Qt::UserRole, Title };
-        static constexpr const char *roles[] = {"sort", "title"};
         int sort = 0;
         QString title;
         QString key() const { return QString::number(sort); }
-        QVariant value(int role) const { return role == Sort ? QVariant(sort) : QVariant(title); }
+        static inline const ShRowFields<SortRow> fields{
+            {"sort", &SortRow::sort},
+            {"title", &SortRow::title}
+        };
         bool operator==(const SortRow &) const = default;
     };
     ShRowModel<NamedRow> *owners() const { return m_owners; }

@@ -42,19 +42,15 @@ public:
     // A person the board is shared with, keyed by user id ("@" and the e-mail for an invitee).
     struct PersonRow
     {
-        enum Role { UserId = Qt::UserRole, Name, Email, Rights, You };
-        static constexpr const char *roles[] = {"userId", "name", "email", "role", "you"};
         QString userId;
         QString name;
         QString email;
         QString role;
         bool you = false;
         QString key() const { return userId.isEmpty() ? u'@' + email : userId; }
-        QVariant value(int r) const
-        {
-            return r == UserId ? QVariant(userId) : r == Name ? QVariant(name) : r == Email ? QVariant(email)
-                 : r == Rights ? QVariant(role) : QVariant(you);
-        }
+        static inline const ShRowFields<PersonRow> fields{{"userId", &PersonRow::userId}, {"name", &PersonRow::name},
+                                                          {"email", &PersonRow::email}, {"role", &PersonRow::role},
+                                                          {"you", &PersonRow::you}};
         bool operator==(const PersonRow &) const = default;
     };
     ShRowModel<PersonRow> *people() const { return m_people; }

@@ -1,10 +1,10 @@
 #include "ShRowModel.h"
 
-ShRowModelBase::ShRowModelBase(std::span<const char *const> roles, QObject *parent)
+ShRowModelBase::ShRowModelBase(const QList<QByteArray> &roles, QObject *parent)
     : QAbstractListModel(parent)
 {
     for (int i = 0; i < int(roles.size()); ++i)
-        m_names.insert(Qt::UserRole + i, QByteArray(roles[i]));
+        m_names.insert(Qt::UserRole + i, roles[i]);
 }
 
 QVariantMap ShRowModelBase::get(int row) const

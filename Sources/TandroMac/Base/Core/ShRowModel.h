@@ -1,7 +1,7 @@
 #pragma once
-// A list that a view shows, over rows of one struct type. Each row type names its roles in
-// order (`Row::roles`, the first at Qt::UserRole), answers one role with `value(role)`, tells
-// itself apart by `key()` and compares with ==. setRows() compares new rows with the shown
+// A list that a view shows, over rows of one struct type. Each row type lists its roles in one
+// table (`Row::fields`: a name and a member or getter per role, the first at Qt::UserRole),
+// tells itself apart by `key()` and compares with ==. setRows() compares new rows with the shown
 // ones by key and reports the difference as removals, moves, insertions and changed rows, so a
 // view redraws only what changed and keeps its selection and scroll position; append(),
 // change() and remove() report one row when a source gives one change. Main thread only.
@@ -13,7 +13,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <span>
+#include "ShRowFields.h"
 
 class ShRowModelBase : public QAbstractListModel
 {
@@ -30,7 +30,7 @@ signals:
     void countChanged();
 
 protected:
-    ShRowModelBase(std::span<const char *const> roles, QObject *parent);
+    ShRowModelBase(const QList<QByteArray> &roles, QObject *parent);
 
     // The nth repeat of a key gets its own key, so a repeated key counts as a new row each time.
     static QString uniqueKey(const QString &key, QHash<QString, int> &seen);
@@ -44,7 +44,7 @@ class ShRowModel : public ShRowModelBase
 {
 public:
     explicit ShRowModel(QObject *parent = nullptr)
-        : ShRowModelBase(Row::roles, parent)
+        : ShRowModelBase(Row::fields.names(), parent)
     {
     }
 
@@ -66,9 +66,7 @@ public:
     {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
             return {};
-        if (role < Qt::UserRole || role >= Qt::UserRole + int(std::size(Row::roles)))
-            return {};
-        return m_rows[index.row()].value(role);
+        return Row::fields.value(m_rows[index.row()], role);
     }
 
     void append(Row row)

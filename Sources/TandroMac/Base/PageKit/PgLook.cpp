@@ -101,25 +101,6 @@ bool PgLook::iconColumn(const QList<PgMenuEntry> &entries, bool icons)
     return false;
 }
 
-QVariant PgMenuRowLook::value(int role) const
-{
-    switch (Role(role)) {
-    case Id: return id;
-    case Title: return title;
-    case Separator: return separator;
-    case HasCheck: return hasCheck;
-    case Checked: return checked;
-    case CheckSymbol: return checkSymbol;
-    case CheckColor: return checkColor;
-    case ShowIcons: return showIcons;
-    case IconSymbol: return iconSymbol;
-    case IconOpacity: return iconOpacity;
-    case IconColor: return iconColor;
-    case TitleColor: return titleColor;
-    }
-    return {};
-}
-
 PgMenuRowLook PgLook::rowLook(const PgMenuEntry &e, bool iconColumn) const
 {
     const quint32 glyph = PgMenuIcons::glyph(e.glyph, e.title);

@@ -2,6 +2,7 @@
 // The colours, sizes and rules of the page kit's controls: text weights, the switch, the
 // flat and primary button styles, the menu list and the focus ring. Colours go through PgPal.
 
+#include "ShRowFields.h"
 #include "PgLookSizes.h"
 
 #include "PgMenuEntry.h"
@@ -18,11 +19,6 @@ class PgPal;
 // A menu entry as its row draws it.
 struct PgMenuRowLook
 {
-    enum Role { Id = Qt::UserRole, Title, Separator, HasCheck, Checked, CheckSymbol, CheckColor, ShowIcons,
-                IconSymbol, IconOpacity, IconColor, TitleColor };
-    static constexpr const char *roles[] = {"id",         "title",      "separator",   "hasCheck",
-                                            "checked",    "checkSymbol", "checkColor", "showIcons",
-                                            "iconSymbol", "iconOpacity", "iconColor",  "titleColor"};
     int id = 0;
     QString title;
     bool separator = false;
@@ -37,7 +33,14 @@ struct PgMenuRowLook
     QColor titleColor;
 
     QString key() const { return QString::number(id); }
-    QVariant value(int role) const;
+    static inline const ShRowFields<PgMenuRowLook> fields{
+        {"id", &PgMenuRowLook::id}, {"title", &PgMenuRowLook::title},
+        {"separator", &PgMenuRowLook::separator}, {"hasCheck", &PgMenuRowLook::hasCheck},
+        {"checked", &PgMenuRowLook::checked}, {"checkSymbol", &PgMenuRowLook::checkSymbol},
+        {"checkColor", &PgMenuRowLook::checkColor}, {"showIcons", &PgMenuRowLook::showIcons},
+        {"iconSymbol", &PgMenuRowLook::iconSymbol}, {"iconOpacity", &PgMenuRowLook::iconOpacity},
+        {"iconColor", &PgMenuRowLook::iconColor}, {"titleColor", &PgMenuRowLook::titleColor}
+    };
     bool operator==(const PgMenuRowLook &) const = default;
 };
 

@@ -20,14 +20,15 @@ public:
     // A cell, keyed by its place in the grid.
     struct DayCell
     {
-        enum Role { Id = Qt::UserRole, Year, Month, Date };
-        static constexpr const char *roles[] = {"id", "year", "month", "date"};
         int id = 0;
         int year = 0;
         int month = 0;
         int date = 0;
         QString key() const { return QString::number(id); }
-        QVariant value(int role) const { return role == Id ? id : role == Year ? year : role == Month ? month : date; }
+        static inline const ShRowFields<DayCell> fields{
+            {"id", &DayCell::id}, {"year", &DayCell::year}, {"month", &DayCell::month},
+            {"date", &DayCell::date}
+        };
         bool operator==(const DayCell &) const = default;
     };
 

@@ -3,6 +3,7 @@
 // host's permission, pointer input on the drawing canvas, undo, redo, clearing, and painting
 // the viewer's own marks while they are shown. One per meeting; main thread.
 
+#include "ShRowFields.h"
 #include "AnnoPacket.h"
 #include "TdxPropertySignals.h"
 
@@ -168,28 +169,28 @@ public:
     // A stamp the viewer can place, and a line of the view menu.
     struct StampRow
     {
-        enum Role { Key = Qt::UserRole, Glyph, Name };
-        static constexpr const char *roles[] = {"key", "glyph", "name"};
         QString id;
         QString glyph;
         QString name;
         QString key() const { return id; }
-        QVariant value(int role) const { return role == Key ? id : role == Glyph ? glyph : name; }
+        static inline const ShRowFields<StampRow> fields{
+            {"key", &StampRow::id}, {"glyph", &StampRow::glyph}, {"name", &StampRow::name}
+        };
         bool operator==(const StampRow &) const = default;
     };
     struct MenuRow
     {
-        enum Role { Title = Qt::UserRole, Checked, Action, Separator };
-        static constexpr const char *roles[] = {"title", "checked", "action", "separator"};
         QString title;
         bool checked = false;
         QString action;
         bool separator = false;
         QString key() const { return action; }
-        QVariant value(int role) const
-        {
-            return role == Title ? QVariant(title) : role == Checked ? QVariant(checked) : role == Action ? QVariant(action) : separator;
-        }
+        static inline const ShRowFields<MenuRow> fields{
+            {"title", &MenuRow::title},
+            {"checked", &MenuRow::checked},
+            {"action", &MenuRow::action},
+            {"separator", &MenuRow::separator}
+        };
         bool operator==(const MenuRow &) const = default;
     };
 

@@ -2,6 +2,7 @@
 // The rows of an annotation colour panel, the sharer's and the viewer's alike: each pen's
 // color and name, in the panels' order. The colour is the pen's own bytes, which go on the wire.
 
+#include "ShRowFields.h"
 #include "TdxArt.h"
 
 #include <QColor>
@@ -10,12 +11,13 @@
 
 struct ScPenSwatch
 {
-    enum Role { Color = Qt::UserRole, Name };
-    static constexpr const char *roles[] = {"color", "name"};
     QColor color;
     QString name;
     QString key() const { return name; }
-    QVariant value(int role) const { return role == Color ? QVariant(color) : QVariant(name); }
+    static inline const ShRowFields<ScPenSwatch> fields{
+        {"color", &ScPenSwatch::color},
+        {"name", &ScPenSwatch::name}
+    };
     bool operator==(const ScPenSwatch &) const = default;
 };
 

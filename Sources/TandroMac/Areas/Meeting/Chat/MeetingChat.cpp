@@ -71,22 +71,6 @@ QAbstractListModel *MeetingChat::model() const
     return m_model;
 }
 
-QVariant MtChatMessage::value(int role) const
-{
-    switch (Role(role)) {
-    case Id: return id;
-    case Who: return who;
-    case Text: return text;
-    case Mine: return mine;
-    case Direct: return direct;
-    case Clock: return clock;
-    case ClientMsgId: return clientMsgId;
-    case NotSent: return notSent.value_or(QString());
-    case Failed: return notSent.has_value();
-    }
-    return {};
-}
-
 void MeetingChat::setPanel(MtPanel panel)
 {
     if (m_panel == panel)

@@ -43,31 +43,21 @@ using MtShared::hostSeat;
 // A participant as the list shows them: the person, the words under the name and a raised hand.
 struct MeetingHostTools::PartRow
 {
-    enum Role { Identity = Qt::UserRole, Name, Label, MicOn, CamOn, Cohost, IsHost, IsMe, Sharing, Hand };
-    static constexpr const char *roles[] = {"identity", "name",   "label",   "micOn",   "camOn",
-                                            "cohost",   "isHost", "isMe",    "sharing", "hand"};
-
     MtPersonRow person;
     QString label;
     bool hand = false;
 
     QString key() const { return person.identity; }
-    QVariant value(int role) const
-    {
-        switch (Role(role)) {
-        case Identity: return person.identity;
-        case Name: return person.name;
-        case Label: return label;
-        case MicOn: return person.micOn;
-        case CamOn: return person.camOn;
-        case Cohost: return person.cohost;
-        case IsHost: return person.isHost;
-        case IsMe: return person.isMe;
-        case Sharing: return person.sharing;
-        case Hand: return hand;
-        }
-        return {};
-    }
+    static inline const ShRowFields<PartRow> fields{
+        {"identity", [](const PartRow &r) { return r.person.identity; }},
+        {"name", [](const PartRow &r) { return r.person.name; }}, {"label", &PartRow::label},
+        {"micOn", [](const PartRow &r) { return r.person.micOn; }},
+        {"camOn", [](const PartRow &r) { return r.person.camOn; }},
+        {"cohost", [](const PartRow &r) { return r.person.cohost; }},
+        {"isHost", [](const PartRow &r) { return r.person.isHost; }},
+        {"isMe", [](const PartRow &r) { return r.person.isMe; }},
+        {"sharing", [](const PartRow &r) { return r.person.sharing; }}, {"hand", &PartRow::hand}
+    };
     bool operator==(const PartRow &) const = default;
 };
 

@@ -1,14 +1,13 @@
 #pragma once
 // One row of the presenter's "Remote control" menu, by the core's row kinds.
 
+#include "ShRowFields.h"
+
 #include <QString>
 #include <QVariant>
 
 struct RmMenuRow
 {
-    enum Role { Kind = Qt::UserRole, Text, Checked, PeerId, Key };
-    static constexpr const char *roles[] = {"kind", "text", "checked", "peerId", "key"};
-
     int id = 0;
     int kind = 3;
     QString text;
@@ -16,16 +15,9 @@ struct RmMenuRow
     QString peerId;
 
     QString key() const { return QString::number(kind) + u'/' + peerId; }
-    QVariant value(int role) const
-    {
-        switch (Role(role)) {
-        case Kind: return kind;
-        case Text: return text;
-        case Checked: return checked;
-        case PeerId: return peerId;
-        case Key: return key();
-        }
-        return {};
-    }
+    static inline const ShRowFields<RmMenuRow> fields{
+        {"kind", &RmMenuRow::kind}, {"text", &RmMenuRow::text}, {"checked", &RmMenuRow::checked},
+        {"peerId", &RmMenuRow::peerId}, {"key", [](const RmMenuRow &r) { return r.key(); }}
+    };
     bool operator==(const RmMenuRow &) const = default;
 };

@@ -3,6 +3,7 @@
 // options; it answers once, with a choice or a cancel. Its rows are every listed source,
 // screens first; the views show them as one list with a section for each kind.
 
+#include "ShRowFields.h"
 #include "ScPickerChoice.h"
 
 #include <QAbstractListModel>
@@ -158,12 +159,12 @@ private:
     // A screen or window of its section.
     struct SourceRow
     {
-        enum Role { SourceId = Qt::UserRole, Title };
-        static constexpr const char *roles[] = {"sourceId", "title"};
         QString sourceId;
         QString title;
         QString key() const { return sourceId; }
-        QVariant value(int role) const { return role == SourceId ? sourceId : title; }
+        static inline const ShRowFields<SourceRow> fields{
+            {"sourceId", &SourceRow::sourceId}, {"title", &SourceRow::title}
+        };
         bool operator==(const SourceRow &) const = default;
     };
     void fillSections();

@@ -17,58 +17,59 @@ namespace {
 // A cell of the bar, by its action; the panel it opens, if any.
 struct CellRow
 {
-    enum Role { Name = Qt::UserRole, Action, Panel, Unavailable };
-    static constexpr const char *roles[] = {"name", "action", "panel", "unavailable"};
     QString name;
     QString action;
     QString panel;
     QString unavailable;
     QString key() const { return action; }
-    QVariant value(int role) const
-    {
-        return role == Name ? name : role == Action ? action : role == Panel ? panel : unavailable;
-    }
+    static inline const ShRowFields<CellRow> fields{
+        {"name", &CellRow::name}, {"action", &CellRow::action}, {"panel", &CellRow::panel},
+        {"unavailable", &CellRow::unavailable}
+    };
     bool operator==(const CellRow &) const = default;
 };
 
 // A pen or shape, by its tool number.
 struct ToolRow
 {
-    enum Role { Tool = Qt::UserRole, Name };
-    static constexpr const char *roles[] = {"tool", "name"};
     int tool = 0;
     QString name;
     QString key() const { return QString::number(tool); }
-    QVariant value(int role) const { return role == Tool ? QVariant(tool) : QVariant(name); }
+    static inline const ShRowFields<ToolRow> fields{
+        {"tool", &ToolRow::tool},
+        {"name", &ToolRow::name}
+    };
     bool operator==(const ToolRow &) const = default;
 };
 
 struct WidthRow
 {
-    enum Role { LineWidth = Qt::UserRole, Sample, Name };
-    static constexpr const char *roles[] = {"lineWidth", "sample", "name"};
     double lineWidth = 0;
     double sample = 0;
     QString name;
     QString key() const { return name; }
-    QVariant value(int role) const { return role == LineWidth ? QVariant(lineWidth) : role == Sample ? QVariant(sample) : QVariant(name); }
+    static inline const ShRowFields<WidthRow> fields{
+        {"lineWidth", &WidthRow::lineWidth},
+        {"sample", &WidthRow::sample},
+        {"name", &WidthRow::name}
+    };
     bool operator==(const WidthRow &) const = default;
 };
 
 // A stamp: its drawn icon, or its text where it has none.
 struct StampRow
 {
-    enum Role { Key = Qt::UserRole, Name, Icon, Text };
-    static constexpr const char *roles[] = {"key", "name", "icon", "text"};
     QString id;
     QString name;
     QVariantList icon;
     QString text;
     QString key() const { return id; }
-    QVariant value(int role) const
-    {
-        return role == Key ? QVariant(id) : role == Name ? QVariant(name) : role == Icon ? QVariant(icon) : QVariant(text);
-    }
+    static inline const ShRowFields<StampRow> fields{
+        {"key", &StampRow::id},
+        {"name", &StampRow::name},
+        {"icon", &StampRow::icon},
+        {"text", &StampRow::text}
+    };
     bool operator==(const StampRow &) const = default;
 };
 
