@@ -1,7 +1,8 @@
 #include "ShNamedAction.h"
 
+#include "ShItemAccessible.h"
+
 #include <QAccessible>
-#include <QAccessibleObject>
 #include <functional>
 #include <QMetaMethod>
 #include <QPointer>
@@ -13,35 +14,12 @@ namespace {
 const char *const kNameProperty = "accessibleAction";
 const char *const kSignal = "accessibleActionRequested()";
 
-class NamedActionItem : public QAccessibleObject, public QAccessibleActionInterface
+class NamedActionItem : public ShItemAccessible, public QAccessibleActionInterface
 {
 public:
     explicit NamedActionItem(QQuickItem *item)
-        : QAccessibleObject(item)
-        , m_item(item)
+        : ShItemAccessible(item)
     {
-    }
-
-    QWindow *window() const override { return m_item ? m_item->window() : nullptr; }
-    QRect rect() const override
-    {
-        if (!m_item || !m_item->window())
-            return {};
-        const QRectF r = m_item->mapRectToScene(QRectF(0, 0, m_item->width(), m_item->height()));
-        return QRect(m_item->window()->mapToGlobal(r.topLeft().toPoint()), r.size().toSize());
-    }
-    // The nearest enclosing item the bus knows, else the window.
-    QAccessibleInterface *parent() const override
-    {
-        if (!m_item)
-            return nullptr;
-        for (QQuickItem *up = m_item->parentItem(); up; up = up->parentItem()) {
-            if (m_item->window() && up == m_item->window()->contentItem())
-                break;
-            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(up))
-                return iface;
-        }
-        return m_item->window() ? QAccessible::queryAccessibleInterface(m_item->window()) : nullptr;
     }
     QAccessibleInterface *child(int index) const override { return children().value(index); }
     int childCount() const override { return int(children().size()); }
@@ -164,8 +142,6 @@ private:
         collect(m_item);
         return out;
     }
-
-    QPointer<QQuickItem> m_item;
 };
 
 QAccessibleInterface *namedActionItems(const QString &, QObject *object)

@@ -1,7 +1,8 @@
 #include "ShSecretText.h"
 
+#include "ShItemAccessible.h"
+
 #include <QAccessible>
-#include <QAccessibleObject>
 #include <QHash>
 #include <QPointer>
 #include <QQmlContext>
@@ -23,35 +24,12 @@ bool hidesItsText(const QObject *object)
 
 // A password field as the bus sees it: an editable text with the password state, whose text is
 // what it draws. No children: a text input has none a reader walks to.
-class PasswordField : public QAccessibleObject, public QAccessibleTextInterface
+class PasswordField : public ShItemAccessible, public QAccessibleTextInterface
 {
 public:
     explicit PasswordField(QQuickItem *item)
-        : QAccessibleObject(item)
-        , m_item(item)
+        : ShItemAccessible(item)
     {
-    }
-
-    QWindow *window() const override { return m_item ? m_item->window() : nullptr; }
-    QRect rect() const override
-    {
-        if (!m_item || !m_item->window())
-            return {};
-        const QRectF r = m_item->mapRectToScene(QRectF(0, 0, m_item->width(), m_item->height()));
-        return QRect(m_item->window()->mapToGlobal(r.topLeft().toPoint()), r.size().toSize());
-    }
-    // The nearest enclosing item the bus knows, else the window.
-    QAccessibleInterface *parent() const override
-    {
-        if (!m_item)
-            return nullptr;
-        for (QQuickItem *up = m_item->parentItem(); up; up = up->parentItem()) {
-            if (m_item->window() && up == m_item->window()->contentItem())
-                break;
-            if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(up))
-                return iface;
-        }
-        return m_item->window() ? QAccessible::queryAccessibleInterface(m_item->window()) : nullptr;
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -155,8 +133,6 @@ private:
             return {};
         return QQmlProperty(m_item, QStringLiteral("Accessible.") + QLatin1String(name), context).read().toString();
     }
-
-    QPointer<QQuickItem> m_item;
 };
 
 QAccessibleInterface *passwordFields(const QString &className, QObject *object)
