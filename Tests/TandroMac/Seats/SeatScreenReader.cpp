@@ -33,26 +33,35 @@ QProcessEnvironment readerEnvironment(const Seat &seat)
     return env;
 }
 
-} // namespace
-
-QList<SeatScreenReader::Node> SeatScreenReader::tree(const Seat &seat, QString *why)
+// The reader script's lines for one run of it, ended by its "end" line; empty, with why, when it
+// did not end or broke off.
+QStringList readerLines(const Seat &seat, const QStringList &args, const QString &what, QString *why)
 {
     QProcess walker;
     walker.setProcessEnvironment(readerEnvironment(seat));
     walker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     walker.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    walker.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TANDRO_SCREEN_READER_SCRIPT), QStringLiteral("tree")});
+    walker.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(TANDRO_SCREEN_READER_SCRIPT)} + args);
     if (!walker.waitForFinished(60000)) {
         walker.kill();
         walker.waitForFinished(5000);
-        *why = QStringLiteral("the walk through the tree did not end");
+        *why = what + QStringLiteral(" did not end");
         return {};
     }
     const QStringList lines = QString::fromUtf8(walker.readAllStandardOutput()).split(u'\n');
     if (!lines.contains(QStringLiteral("end"))) {
-        *why = QStringLiteral("the walk through the tree broke off");
+        *why = what + QStringLiteral(" broke off");
         return {};
     }
+    return lines;
+}
+
+} // namespace
+
+QList<SeatScreenReader::Node> SeatScreenReader::tree(const Seat &seat, QString *why)
+{
+    const QStringList lines =
+        readerLines(seat, {QStringLiteral("tree")}, QStringLiteral("the walk through the tree"), why);
     QList<Node> nodes;
     for (const QString &line : lines) {
         const QStringList f = line.split(u'\t');
@@ -80,22 +89,10 @@ QStringList SeatScreenReader::actions(const Seat &seat, const QString &name, con
                                       QString *why)
 {
     *done = false;
-    QProcess walker;
-    walker.setProcessEnvironment(readerEnvironment(seat));
-    walker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    walker.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    walker.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TANDRO_SCREEN_READER_SCRIPT), QStringLiteral("act"), name, action});
-    if (!walker.waitForFinished(60000)) {
-        walker.kill();
-        walker.waitForFinished(5000);
-        *why = QStringLiteral("the search for the object did not end");
+    const QStringList lines =
+        readerLines(seat, {QStringLiteral("act"), name, action}, QStringLiteral("the search for the object"), why);
+    if (lines.isEmpty())
         return {};
-    }
-    const QStringList lines = QString::fromUtf8(walker.readAllStandardOutput()).split(u'\n');
-    if (!lines.contains(QStringLiteral("end"))) {
-        *why = QStringLiteral("the search for the object broke off");
-        return {};
-    }
     QStringList names;
     for (const QString &line : lines) {
         if (line.startsWith(QLatin1String("actions\t")))
