@@ -216,9 +216,6 @@ private Q_SLOTS:
     // Key frames on request, and tracks after a full rejoin.
     void lateSubscriberGetsAKeyFrameOnRequest();
     void tracksComeBackAfterAFullRejoin();
-    // A subscriber connection whose transport stopped reading (a stream pad left unlinked stops
-    // the whole bundle) takes new peers at once, each time, and the pictures come again.
-    void stoppedSubscriberTakesNewPeers();
     // Two clients that rejoin at the same moment each get the other's camera back, and a camera
     // a third publishes afterwards.
     void rejoinedAtOnceGetEveryLaterPublication_data();
@@ -1121,61 +1118,6 @@ void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
         10000));
     const int frames = m.got.frames.load();
     QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() >= frames + 10; }, 10000));
-}
-
-namespace {
-
-// Unlinks webrtcbin's linked stream pads in `pipeline`, as a pad rtpbin could not add leaves one:
-// the next packet's not-linked flows back to the transport's source, which stops. How many.
-int unlinkStreamPads(GstElement *pipeline)
-{
-    int unlinked = 0;
-    GstIterator *elements = gst_bin_iterate_elements(GST_BIN(pipeline));
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
-        auto *element = GST_ELEMENT(g_value_get_object(&item));
-        GstElementFactory *factory = gst_element_get_factory(element);
-        if (factory && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "webrtcbin") == 0) {
-            GstIterator *pads = gst_element_iterate_src_pads(element);
-            GValue padItem = G_VALUE_INIT;
-            while (gst_iterator_next(pads, &padItem) == GST_ITERATOR_OK) {
-                auto *pad = GST_PAD(g_value_get_object(&padItem));
-                if (GstPad *peer = gst_pad_get_peer(pad)) {
-                    unlinked += gst_pad_unlink(pad, peer) ? 1 : 0;
-                    gst_object_unref(peer);
-                }
-                g_value_reset(&padItem);
-            }
-            g_value_unset(&padItem);
-            gst_iterator_free(pads);
-        }
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(elements);
-    return unlinked;
-}
-
-} // namespace
-
-void TstLiveKitMedia::stoppedSubscriberTakesNewPeers()
-{
-    Meeting m({QStringLiteral("--no-v1")});
-    QVERIFY(m.join(false));
-    const auto cam = wait(m.alice.room->localParticipant().setCameraEnabled(true, smallCamera()));
-    QVERIFY(cam);
-    QVERIFY(TestEnv::waitFor([&] { return m.got.frames.load() >= 5; }, 15000));
-    // Twice: the second stop comes well within a minute of the first rejoin.
-    for (int round = 1; round <= 2; ++round) {
-        auto *subscriber = m.bob.room->session().subscriberPeer();
-        QVERIFY(subscriber);
-        QVERIFY(unlinkStreamPads(subscriber->pipeline()) > 0);
-        QVERIFY2(TestEnv::waitFor([&] { return m.bob.log.lines.count("reconnected") == round; }, 20000),
-                 qPrintable(QStringLiteral("round %1: ").arg(round) + m.bob.log.lines.join(u'|')));
-        const int frames = m.got.frames.load();
-        QVERIFY2(TestEnv::waitFor([&] { return m.got.frames.load() >= frames + 10; }, 15000),
-                 qPrintable(QStringLiteral("round %1").arg(round)));
-    }
 }
 
 namespace {

@@ -684,20 +684,6 @@ struct LkPeer::Callbacks
         });
     }
 
-    // A flow error that reaches the ICE source stops its task: nothing more is read from the
-    // transport, for every stream of the bundle, while ICE and DTLS still look connected.
-    static GstBusSyncReply busMessage(GstBus *bus, GstMessage *message, gpointer user)
-    {
-        GstObject *from = GST_MESSAGE_SRC(message);
-        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && from && GST_IS_ELEMENT(from) &&
-            madeBy(GST_ELEMENT(from), "nicesrc")) {
-            const Reached reached(static_cast<std::shared_ptr<Reach> *>(user)->get());
-            if (reached.peer())
-                later(reached.peer(), [](LkPeer *p) { p->fail(QStringLiteral("its transport stopped reading")); });
-        }
-        return dropMessage(bus, message, nullptr);
-    }
-
     static void connectionState(GObject *webrtc, GParamSpec *, gpointer user)
     {
         GstWebRTCPeerConnectionState state;
@@ -826,8 +812,7 @@ LkPeer::LkPeer(const QString &name, bool loopbackOnly, QObject *parent)
     }
     m_webrtc = webrtc;
     if (GstBus *bus = gst_element_get_bus(m_pipeline)) {
-        gst_bus_set_sync_handler(bus, &Callbacks::busMessage, new std::shared_ptr<Reach>(m_reach),
-                                 [](gpointer r) { delete static_cast<std::shared_ptr<Reach> *>(r); });
+        gst_bus_set_sync_handler(bus, &dropMessage, nullptr, nullptr);
         gst_object_unref(bus);
     }
     g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
