@@ -62,11 +62,22 @@ protected:
         p.fillRect(QRect(QPoint(), size()), Qt::white);
         p.drawText(QRect(QPoint(), size()), Qt::AlignCenter, m_text);
     }
+    // A click is reported once the window holds the keyboard: the focus change reaches the X
+    // server on the target's own connection, so keys injected right after could still go to the
+    // window that had it.
     void mousePressEvent(QMouseEvent *e) override
     {
-        requestActivate();
-        std::printf("click %d %d\n", int(e->globalPosition().x()), int(e->globalPosition().y()));
-        std::fflush(stdout);
+        m_click = QByteArray("click ") + QByteArray::number(int(e->globalPosition().x())) + ' '
+                  + QByteArray::number(int(e->globalPosition().y()));
+        if (isActive())
+            reportClick();
+        else
+            requestActivate();
+    }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        QRasterWindow::focusInEvent(e);
+        reportClick();
     }
     void keyPressEvent(QKeyEvent *e) override
     {
@@ -79,7 +90,17 @@ protected:
     }
 
 private:
+    void reportClick()
+    {
+        if (m_click.isEmpty())
+            return;
+        std::printf("%s\n", m_click.constData());
+        std::fflush(stdout);
+        m_click.clear();
+    }
+
     QString m_text;
+    QByteArray m_click;
     bool m_ready = false;
 };
 
@@ -126,7 +147,8 @@ class TestAppRemote : public QObject
                 m_seen += m_target.readAllStandardOutput();
                 return m_seen.contains(line + '\n');
             },
-            10000);
+            10000)
+               || (qWarning("the target printed: %s", m_seen.constData()), false);
     }
 
 private slots:
