@@ -5,6 +5,7 @@
 #include "TestEnv.h"
 #include "XvfbDisplay.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -881,10 +882,18 @@ void Seat::stop()
     m_display.reset();
 }
 
+QString Seat::pictureStem(const QString &name)
+{
+    return QStringLiteral("%1/%2-%3-seat-%4")
+        .arg(QDir::tempPath(), QCoreApplication::applicationName())
+        .arg(QCoreApplication::applicationPid())
+        .arg(name);
+}
+
 QString Seat::grab(const QString &what)
 {
     // Pictures of the seat's windows beside the test's other output, named after the step.
-    QString stem = QStringLiteral("%1/seat-%2-%3").arg(QDir::tempPath(), m_name, what);
+    QString stem = pictureStem(m_name + QLatin1Char('-') + what);
     stem.replace(QLatin1Char(':'), QLatin1Char('_'));
     const QJsonArray files = ask({{QStringLiteral("op"), QStringLiteral("grab")}, {QStringLiteral("path"), stem}})
                                  .value(QStringLiteral("files"))

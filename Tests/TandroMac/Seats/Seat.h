@@ -185,6 +185,9 @@ public:
     QString logTail(int lines = 40) const;
     // Saves pictures of the seat's windows; says where, for a failure message.
     QString grab(const QString &what);
+    // Where a failure picture of this run goes: the test's name and process keep runs side by
+    // side from overwriting each other's.
+    static QString pictureStem(const QString &name);
 
 private:
     bool connectProbe(int timeoutMs);

@@ -306,7 +306,7 @@ class TestSeatsAnnotate : public SeatClassTest
 
     QString saved(Seat &seat, const QString &what)
     {
-        const QString file = QStringLiteral("%1/seat-%2-screen-%3.png").arg(QDir::tempPath(), seat.name(), what);
+        const QString file = Seat::pictureStem(seat.name() + QStringLiteral("-screen-") + what) + QStringLiteral(".png");
         seat.screen().save(file);
         return QStringLiteral(" (screen saved to %1)").arg(file);
     }
@@ -1359,7 +1359,7 @@ private slots:
                 const double shown = nearColour(seen[i], k.place, k.colour, 48);
                 if (shown < k.most)
                     continue;
-                const QString file = QStringLiteral("%1/seat-student-own-window-%2.png").arg(QDir::tempPath()).arg(i);
+                const QString file = Seat::pictureStem(QStringLiteral("student-own-window-%1.png").arg(i));
                 seen[i].save(file);
                 leak = QStringLiteral("picture %1 of %2 shows %3: %4 % of its place is its colour %5; saved to %6")
                            .arg(i)
