@@ -7,6 +7,8 @@
 // proportional set, from /proc) are printed every few minutes, and once a period at a quiet
 // moment (no share, everyone in); at the end everyone leaves and the figures are read once more.
 // Targets: every quiet moment's threads at the first quiet moment's level, memory within 5 % of it.
+// Where a seat's threads changed, the summary names them, and counts them without Qt's pooled
+// workers, which come and go with the drawing.
 //
 // bench_lesson [minutes=60] [period minutes=10] [students=3] [print every minutes=5]
 // Minutes may have a fraction. TANDRO_BENCH_RENDERER=software draws the teacher's window as the
@@ -20,8 +22,12 @@
 #include "TestEnv.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +42,7 @@ struct Figures
     int threads = -1;
     double rssMiB = -1;
     double pssMiB = -1;
+    QMap<QString, int> names; // threads by name without its numbers, to tell which a rejoin leaves behind
 };
 
 // "Threads:" and "VmRSS:" of /proc/<pid>/status, "Pss:" of smaps_rollup.
@@ -60,6 +67,12 @@ Figures figuresOf(const Seat &seat)
     QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (rollup.open(QIODevice::ReadOnly))
         f.pssMiB = field(rollup.readAll(), "Pss:") / 1024.0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + u'/' + tid + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            ++f.names[QString::fromUtf8(comm.readAll().trimmed()).remove(QRegularExpression(QStringLiteral("[0-9]+")))];
+    }
     return f;
 }
 
@@ -215,6 +228,21 @@ void printSummary(const Lesson &lesson)
                     qPrintable(seats[i]->name()), rows.size(), first.threads, last.threads, most, first.pssMiB,
                     last.pssMiB, growth, first.rssMiB, last.rssMiB,
                     last.threads <= first.threads && growth <= 5.0 ? "met" : "MISSED");
+        QStringList changed;
+        QStringList names = first.names.keys() + last.names.keys();
+        names.removeDuplicates();
+        for (const QString &n : names)
+            if (first.names.value(n) != last.names.value(n))
+                changed << QStringLiteral("%1 %2 → %3").arg(n).arg(first.names.value(n)).arg(last.names.value(n));
+        if (!changed.isEmpty())
+            std::printf("  threads by name that changed: %s\n", qPrintable(changed.join(QStringLiteral(", "))));
+        // Qt's shared pool: the software renderer's picture drawing splits its work over it, and
+        // it keeps as many workers as were busy at once lately, at most one per core.
+        const QString pooled = QStringLiteral("Thread (pooled)");
+        const int poolFirst = first.names.value(pooled), poolLast = last.names.value(pooled);
+        std::printf("  without Qt's pooled workers (%d → %d, at most %d): threads %d → %d: %s\n", poolFirst, poolLast,
+                    QThread::idealThreadCount(), first.threads - poolFirst, last.threads - poolLast,
+                    last.threads - poolLast <= first.threads - poolFirst ? "met" : "MISSED");
     }
 }
 
