@@ -376,7 +376,9 @@ private slots:
                                        {QStringLiteral("hostState"), QStringLiteral("here")}});
             QVERIFY(!s->waitCard()->spin());
         } else if (op == QLatin1String("ended")) {
-            s->showStatus(MtStatusCard::MeetingEnded);
+            // As the service's packet says it: the end card shows once the room is torn down.
+            s->meetingEndedByHost();
+            QTRY_COMPARE(s->endCard(), int(MtStatusCard::MeetingEnded));
         } else if (op == QLatin1String("name")) {
             s->setJoinName(QStringLiteral("Dana Whitfield"));
             QCOMPARE(s->selfName(), QStringLiteral("Dana Whitfield"));

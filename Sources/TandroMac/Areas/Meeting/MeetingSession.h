@@ -155,7 +155,6 @@ public:
     MtMicMeter *micMeter() const;
 
     // The ways out and what the window tells.
-    void showStatus(MtStatusCard card);
     void showNotice(const QString &text, int ms, int kind);
     // A feature's sentence as a notice, of the kind its text says.
     Q_INVOKABLE void noticeFor(const QString &text, int ms) { showNotice(text, ms, noticeKind(text)); }
@@ -301,6 +300,7 @@ private:
     // After a device change: the camera being sent moves to another when it went.
     void followCamera();
     QCoro::Task<> tearDown();
+    void showStatus(MtStatusCard card);
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);
