@@ -372,8 +372,10 @@ private slots:
                 s->toggleGiveFeedback();
         });
         if (op == QLatin1String("wait")) {
-            s->waitingText(QJsonObject{{QStringLiteral("waitReason"), QStringLiteral("host_not_started")},
-                                       {QStringLiteral("hostState"), QStringLiteral("here")}});
+            MtWaitCard::Text card = s->waitCard()->text();
+            card.headline = QStringLiteral("Host has joined. We’ve let them know you’re here.");
+            card.spin = false;
+            s->waitCard()->setText(card);
             QVERIFY(!s->waitCard()->spin());
         } else if (op == QLatin1String("ended")) {
             // As the service's packet says it: the end card shows once the room is torn down.

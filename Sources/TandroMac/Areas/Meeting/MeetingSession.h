@@ -137,9 +137,8 @@ public:
     Q_INVOKABLE void submitPasscode(const QString &typed);
     Q_INVOKABLE void goHome();
 
-    // The join's grant and the waiting room's answer, as the service gives them.
+    // The join's grant, as the service gives it.
     void onGrant(const QJsonObject &grant, bool host);
-    void waitingText(const QJsonObject &answer);
     // The room.
     static QString jwtIdentity(const QString &token);
     void handle(const MtRoomEvent &event);
@@ -291,6 +290,7 @@ private:
     QCoro::Task<> enterAsHost(QJsonObject grant, QString title);
     QCoro::Task<> joinById(QString passcode);
     void enterWaitingRoom(const QString &topic);
+    void waitingText(const QJsonObject &answer);
     void waitPoll();
     void restartWaitPoll();
     QCoro::Task<> enterRoom(QJsonObject grant, QString fallbackTopic);
