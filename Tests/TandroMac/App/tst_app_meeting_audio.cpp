@@ -374,7 +374,7 @@ private slots:
         QQuickItem *pill = nullptr;
         QTRY_VERIFY((pill = findItem(root, QStringLiteral("origSoundPill"))));
         QVERIFY(!pill->isVisible());
-        session->setVoiceMode(1, true);
+        session->micMode()->setVoiceMode(1, true);
         QTRY_VERIFY(pill->isVisible());
         QVERIFY(QMetaObject::invokeMethod(pill, "activated"));
         QCOMPARE(session->windowPort()->x().voiceMode, 0);

@@ -186,13 +186,13 @@ private slots:
         const EchoLevels on = measure(sent);
 
         menu.choose(QStringLiteral("audio"), QStringLiteral("echoCancel"), {});
-        QVERIFY(!teacher->echoCancel());
+        QVERIFY(!teacher->micMode()->echoCancel());
         QCOMPARE(micPublication(*teacher)->audioTrack(), published);
         QVERIFY(!published->captureOptions().processing.echoCancellation);
         const EchoLevels off = measure(sent);
 
         menu.choose(QStringLiteral("audio"), QStringLiteral("echoCancel"), {});
-        QVERIFY(teacher->echoCancel());
+        QVERIFY(teacher->micMode()->echoCancel());
         const EchoLevels again = measure(sent);
         audio.removeLocalAudioRenderer(&sent);
         qInfo("Bea's voice in what the teacher sends: %.1f dB with echo cancellation, %.1f dB without, %.1f dB "

@@ -193,6 +193,10 @@ private slots:
                                       15000);
             QCOMPARE(textOf(ui.find(QStringLiteral("waitStatus"))),
                      QStringLiteral("Please wait, the meeting host will let you in soon."));
+            // A host who has joined is no longer waited for: the spinner goes.
+            QQuickItem *spin = ui.find(QStringLiteral("waitSpinRow"));
+            QVERIFY(spin);
+            QTRY_VERIFY(!spin->isVisible());
             // A poll later the student still waits for the host's word.
             QTest::qWait(MeetingSession::kWaitPollMs);
             QVERIFY(inPhase(*student, MtPhase::Kind::Waiting));

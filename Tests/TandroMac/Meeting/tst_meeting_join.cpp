@@ -372,11 +372,15 @@ private slots:
                 s->toggleGiveFeedback();
         });
         if (op == QLatin1String("wait")) {
-            s->waitingText(QJsonObject{{QStringLiteral("waitReason"), QStringLiteral("host_not_started")},
-                                       {QStringLiteral("hostState"), QStringLiteral("here")}});
+            MtWaitCard::Text card = s->waitCard()->text();
+            card.headline = QStringLiteral("Host has joined. We’ve let them know you’re here.");
+            card.spin = false;
+            s->waitCard()->setText(card);
             QVERIFY(!s->waitCard()->spin());
         } else if (op == QLatin1String("ended")) {
-            s->showStatus(MtStatusCard::MeetingEnded);
+            // As the service's packet says it: the end card shows once the room is torn down.
+            s->meetingEndedByHost();
+            QTRY_COMPARE(s->endCard(), int(MtStatusCard::MeetingEnded));
         } else if (op == QLatin1String("name")) {
             s->setJoinName(QStringLiteral("Dana Whitfield"));
             QCOMPARE(s->selfName(), QStringLiteral("Dana Whitfield"));

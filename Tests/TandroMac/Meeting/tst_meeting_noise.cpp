@@ -112,7 +112,7 @@ private slots:
         const double on = meter.dbfs();
 
         SettingsStore::shared().set(QStringLiteral("audio.nsLevel"), 0);
-        host->syncAudioPrefs(false);
+        host->micMode()->sync(false);
         // Blocks already on their way were suppressed; the next ones are not.
         QVERIFY(TestEnv::waitFor([&] { return meter.count() >= 250; }, 20000));
         meter.clear();

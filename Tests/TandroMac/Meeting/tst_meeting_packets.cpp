@@ -55,8 +55,6 @@ struct RecordedClass final : MeetingRecording::Host
     bool isHost() const override { return host; }
     QString meetingId() const override { return QStringLiteral("m-1"); }
     QString topic() const override { return QStringLiteral("Class"); }
-    bool cloudRecording() const override { return true; }
-    bool audioLeft() const override { return left; }
     void noticeFor(const QString &, int) override {}
     void playCue(int cue) override { played.append(cue); }
     void a11yAnnounce(const QString &, const QString &, bool) override {}
@@ -70,9 +68,6 @@ struct IdleMeeting : MeetingDataChannel::Host
 
     bool inRoom() const override { return false; }
     tandro::room::RoomClient *room() const override { return nullptr; }
-    MtE2eeLink *e2eeLink() const override { return nullptr; }
-    void gateDrop(const QString &, const QString &) override {}
-    QList<MtTileModel> tileModels() const override { return tiles; }
     void noticeFor(const QString &, int) override {}
     std::shared_ptr<tandro::room::RemoteParticipant> peer(const QString &) const override { return nullptr; }
     void seatMoved() override { ++moved; }
@@ -289,6 +284,7 @@ private slots:
         tile.name = QStringLiteral("Ada Tile");
         host.tiles = {tile};
         MeetingDataChannel channel(host, nullptr);
+        channel.setAnswers({[&]() -> const QList<MtTileModel> & { return host.tiles; }, {}, {}});
         QStringList names;
         channel.route(QStringLiteral("chat"), [&](const MeetingDataChannel::Packet &p) { names.append(p.name); });
         const QByteArray chat = DataRightsCases::kChatNamingTheHost;
@@ -525,7 +521,8 @@ private slots:
         meeting.left = audioLeft;
         IdleMeeting idle;
         MeetingDataChannel channel(idle, nullptr);
-        MeetingRecording rec(bridge, dialogs, channel, MtClock::system(), meeting, settings, &owner);
+        MeetingRecording rec(bridge, dialogs, channel, MtClock::system(), meeting,
+                             {[] { return true; }, [&] { return meeting.left; }}, settings, &owner);
         QJsonObject meta;
         if (!voicePrompt.isEmpty())
             meta.insert(QStringLiteral("voicePrompt"), voicePrompt);

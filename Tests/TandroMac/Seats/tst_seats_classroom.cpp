@@ -432,6 +432,24 @@ private slots:
         SEAT_DO(*m_teacher, waitHidden(name, 15000, under));
     }
 
+    // Original sound chosen in the audio menu shows the top bar's pill; a click on the pill goes
+    // back to noise removal and the pill goes.
+    void originalSoundFromTheMenuAndBack()
+    {
+        if (!inClass())
+            QSKIP("the class did not start");
+        const QString pill = QStringLiteral("Original sound for musicians: On");
+        SEAT_DO(*m_teacher, click(QStringLiteral("caret:audio")));
+        auto close = qScopeGuard([this] { m_teacher->key(QStringLiteral("Escape")); });
+        SEAT_DO(*m_teacher, click(QStringLiteral("menuRow:Original sound for musicians"), 15000,
+                                  QStringLiteral("rowMenu")));
+        close.dismiss();
+        SEAT_DO(*m_teacher, waitSees(pill));
+        SEAT_DO(*m_teacher, click(QStringLiteral("origSoundPill")));
+        SEAT_DO(*m_teacher, waitHidden(QStringLiteral("origSoundPill")));
+        SEAT_DO(*m_teacher, waitSeesNot(pill));
+    }
+
     // Settings ▸ Statistics ▸ Overall counts what reaches the teacher from every track the
     // student sends, not from the first one alone.
     void theStatisticsCountWhatComesIn()

@@ -8,6 +8,7 @@
 #include "MtVideoFx.h"
 
 #include "MeetingDevices.h"
+#include "MeetingEncryption.h"
 
 #include "MtS56.h"
 #include "MtSounds.h"
@@ -526,7 +527,7 @@ void MeetingLocalMedia::leaveAudioAgain()
 void MeetingLocalMedia::syncLocalAv()
 {
     // A frame-encryption switch republishes the tracks; their state is in flux meanwhile.
-    if (m_host.encryptionApplying())
+    if (m_encryption && m_encryption->applying())
         return;
     if (m_host.avSettling() || !m_host.room() ||
         m_host.room()->connectionState() != tandro::room::ConnectionState::Connected)

@@ -26,6 +26,7 @@ struct CameraCaptureOptions;
 } // namespace tandro::room
 
 class MeetingDevices;
+class MeetingEncryption;
 class MtSounds;
 
 class MtVideoFx;
@@ -62,7 +63,6 @@ public:
         virtual const std::optional<QJsonObject> &grantSettings() const = 0;
         // The tracks are in flux: after connecting, and while the frame encryption switches.
         virtual bool avSettling() const = 0;
-        virtual bool encryptionApplying() const = 0;
         // Space held for push-to-talk.
         virtual bool pttActive() const = 0;
         virtual MtSounds &sounds() const = 0;
@@ -83,6 +83,8 @@ public:
     MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn, SettingsStore &settings,
                       MtVideoFx &videoFx, QObject *parent);
     void setSwitches(const MtSecurity &security) { m_security = security; }
+    // Made after the media: while it switches, the tracks wait.
+    void setEncryption(const MeetingEncryption &encryption) { m_encryption = &encryption; }
 
     bool micOn() const { return m_micOn; }
     bool camOn() const { return m_camOn; }
@@ -155,6 +157,7 @@ private:
 
     MeetingDevices &m_devices;
     Host &m_host;
+    const MeetingEncryption *m_encryption = nullptr;
     // The host's switches, as the host tools hold them.
     MtSecurity m_security;
     SettingsStore &m_settings;

@@ -3,7 +3,6 @@
 #include "MeetingSessionState.h"
 #include "MtShared.h"
 
-#include "MtSend.h"
 
 #include "MtJson.h"
 #include "MtOnce.h"
@@ -158,11 +157,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     QElapsedTimer elapsed;
     elapsed.start();
     tandro::room::RoomOptions options = roomOptions();
-    m_d->audioPrefs = MtAudioPrefs::load(settings(), m_d->hubs.noise());
-    options.defaultAudioCapture = MtAudioFx::captureOptions(m_d->audioPrefs, m_d->audioManager(), m_d->hubs.noise());
-    options.defaultAudioPublish = MtSend::voicePublishOptions(m_d->audioPrefs.voiceMode, m_d->audioPrefs.hiFi);
-    m_d->publishedVoice = std::pair(m_d->audioPrefs.voiceMode, m_d->audioPrefs.hiFi);
-    emit audioPrefsChanged();
+    m_d->micMode->prepareRoom(options);
     options.e2ee = m_d->encryption->roomOptions(*m_d->room);
     MtRun::step(options.e2ee ? QStringLiteral("connect: starting (frame encryption prepared)")
                              : QStringLiteral("connect: starting"));

@@ -8,6 +8,10 @@
 
 #include "MeetingDevices.h"
 #include "MeetingDialogs.h"
+#include "MeetingHostTools.h"
+#include "MeetingLocalMedia.h"
+#include "MeetingRecording.h"
+#include "MeetingTiles.h"
 #include "MtAudioHardware.h"
 #include "MtJson.h"
 #include "MtRun.h"
@@ -118,7 +122,7 @@ void MeetingRoomInfo::setVolBanner(bool shown)
 void MeetingRoomInfo::syncVolBanner()
 {
     bool low = false;
-    if (!m_volBannerClosed && !m_host.audioLeft()) {
+    if (!m_volBannerClosed && !m_later->media.audioLeft()) {
         if (const auto out = m_hardware.output(m_devices.speakerId()); out && out->volume)
             low = out->muted || *out->volume < 0.2;
     }
@@ -261,9 +265,9 @@ bool MeetingRoomInfo::dropRecording()
 
 void MeetingRoomInfo::recStoppedPrompt()
 {
-    if (!m_host.inRoom() || m_host.audioLeft())
+    if (!m_host.inRoom() || m_later->media.audioLeft())
         return;
-    if (!RecordingSettings::read(m_settings).voicePrompt || !m_host.recPromptAllowed())
+    if (!RecordingSettings::read(m_settings).voicePrompt || !m_later->recorder.recPromptAllowed())
         return;
     m_host.playCue(MtSounds::RecordingStopped);
 }
@@ -278,7 +282,7 @@ void MeetingRoomInfo::joinLeaveSound(const QString &identity, bool joined)
         if (const auto client = MtJson::object(*settings, QStringLiteral("client")))
             meetingFlag = MtJson::flag(*client, QStringLiteral("joinSound"));
     }
-    if (joined && m_host.isHost() && m_host.takeAdmitted()) {
+    if (joined && m_host.isHost() && m_later->hostTools.takeAdmitted()) {
         m_host.playCue(MtSounds::Admitted);
         return;
     }
@@ -323,8 +327,8 @@ void MeetingRoomInfo::runRoomLine(const QString &label)
                 QStringLiteral(", others ") + QString::number(others) + QStringLiteral(", their voices heard ") +
                 QString::number(voices) + QStringLiteral(", their pictures received ") + QString::number(pictures) +
                 QStringLiteral(" of ") + QString::number(videos) + QStringLiteral(", tiles ") +
-                QString::number(m_host.tileCount()) + QStringLiteral(", microphone '") + audio.inputDevice().name +
-                QStringLiteral("', speaker '") + audio.outputDevice().name + u'\'');
+                QString::number(m_later->tiles.tileList().size()) + QStringLiteral(", microphone '") +
+                audio.inputDevice().name + QStringLiteral("', speaker '") + audio.outputDevice().name + u'\'');
 }
 
 void MeetingRoomInfo::runHealthLater()

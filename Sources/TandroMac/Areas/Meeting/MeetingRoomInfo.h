@@ -21,6 +21,10 @@ class RoomClient;
 
 class MeetingDevices;
 class MeetingDialogs;
+class MeetingHostTools;
+class MeetingLocalMedia;
+class MeetingRecording;
+class MeetingTiles;
 class MtAudioHardware;
 
 class SettingsStore;
@@ -56,14 +60,8 @@ public:
         virtual const std::optional<QJsonObject> &grantSettings() const = 0;
         virtual tandro::room::RoomClient *room() const = 0;
         virtual tandro::room::AudioDeviceManager &roomAudio() const = 0;
-        // This seat left the meeting's audio: no cues, no banner.
-        virtual bool audioLeft() const = 0;
-        virtual int tileCount() const = 0;
         // The first room information of a grant.
         virtual void onFirstRoomInfo() = 0;
-        virtual bool recPromptAllowed() const = 0;
-        // Whether the host just admitted the one who joins, told once.
-        virtual bool takeAdmitted() = 0;
         // A sound cue (MtSounds::Cue) on the chosen speaker.
         virtual void playCue(int cue) = 0;
 
@@ -74,6 +72,17 @@ public:
     // `host` outlives the room's information.
     MeetingRoomInfo(MeetingDevices &devices, MeetingDialogs &dialogs, MtAudioHardware &hardware, MtClock &clock,
                     Host &host, SettingsStore &settings, QObject *parent);
+
+    // The features made after this one: the local media (no cues and no banner once this seat
+    // left the audio), the tiles, the recording's prompt and the host's admission.
+    struct Later
+    {
+        const MeetingLocalMedia &media;
+        const MeetingTiles &tiles;
+        const MeetingRecording &recorder;
+        MeetingHostTools &hostTools;
+    };
+    void setLater(Later later) { m_later.emplace(later); }
 
     // The room clock: seconds in the room, advanced by the second timer, which runs the
     // meeting's one-second tick.
@@ -145,6 +154,7 @@ private:
     MtAudioHardware &m_hardware;
     MtClock &m_mtClock;
     Host &m_host;
+    std::optional<Later> m_later;
     SettingsStore &m_settings;
     MtRepeater m_secondTimer;
     int m_clock = 0;

@@ -87,6 +87,9 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
         {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, settings(), this);
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
+    m_d->micMode = new MeetingMicMode({*m_d->localMedia, *m_d->encryption, *m_d->tileFeature}, *m_d->hosts,
+                                      settings(), m_d->hubs.noise,
+                                      [this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); }, this);
     watchDevices();
     m_d->events = new MtRoomEvents(this);
     connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
@@ -233,7 +236,7 @@ void MeetingSession::tickRoomTimer()
     m_d->roomInfo->syncVolBanner();
     m_d->reactions->pruneFloats();
     netLossTick();
-    syncAudioPrefs(false);
+    m_d->micMode->sync(false);
     if (!self || !m_d->mtPhase.is(MtPhase::Kind::Room))
         return;
     if (m_d->roomInfo->clock() % 5 == 0)
@@ -362,19 +365,9 @@ bool MeetingSession::giveFeedback() const
     return m_d->giveFeedback;
 }
 
-int MeetingSession::voiceMode() const
+MeetingMicMode *MeetingSession::micMode() const
 {
-    return m_d->audioPrefs.voiceMode;
-}
-
-bool MeetingSession::hiFi() const
-{
-    return m_d->audioPrefs.hiFi;
-}
-
-bool MeetingSession::echoCancel() const
-{
-    return m_d->audioPrefs.echoCancel;
+    return m_d->micMode;
 }
 
 MtMicMeter *MeetingSession::micMeter() const

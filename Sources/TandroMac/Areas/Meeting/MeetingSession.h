@@ -12,6 +12,7 @@
 #include "MeetingHubs.h"
 #include "MeetingHostTools.h"
 #include "MeetingLocalMedia.h"
+#include "MeetingMicMode.h"
 #include "MeetingPolicy.h"
 #include "MeetingReactions.h"
 #include "MeetingRecording.h"
@@ -136,55 +137,23 @@ public:
     Q_INVOKABLE void submitPasscode(const QString &typed);
     Q_INVOKABLE void goHome();
 
-    // The join.
-    void beginJoin();
-    QCoro::Task<> startAsHost();
-    // Into the room with the host's grant, from the host's start or from a join by ID that the
-    // service answered as the host's own.
-    QCoro::Task<> enterAsHost(QJsonObject grant, QString title);
-    QCoro::Task<> joinById(QString passcode);
+    // The join's grant, as the service gives it.
     void onGrant(const QJsonObject &grant, bool host);
-    void enterWaitingRoom(const QString &topic);
-    void waitingText(const QJsonObject &answer);
-    void waitPoll();
-    void restartWaitPoll();
-
     // The room.
-    QCoro::Task<> enterRoom(QJsonObject grant, QString fallbackTopic);
-    QCoro::Task<> connectMedia(QString url, QString token);
     static QString jwtIdentity(const QString &token);
     void handle(const MtRoomEvent &event);
-    void onDisconnected(int code, const QString &message);
-    void netLossTick();
-    // Keeps the microphone's processing in step with the settings; once a second in the room.
-    void syncAudioPrefs(bool force);
     // Every other second in a connected room: when the devices changed since `lastSignature`
     // (the window's record, which this replaces), the chosen microphone and speaker are used
     // again when present, else the system's, and the user is told of one that went.
     void deviceFollowTick(QString &lastSignature);
-    // After a device change: the camera being sent moves to another when it went.
-    void followCamera();
-    // The microphone mode: 1 original sound for musicians, else noise removal. Stored, applied
-    // to the running processing, and told.
-    Q_INVOKABLE void setVoiceMode(int mode, bool echoCancel);
-    // The hi-fi row of original sound; reaches the published track at the next mode tick.
-    Q_INVOKABLE void toggleHiFi();
-    Q_PROPERTY(int voiceMode READ voiceMode NOTIFY audioPrefsChanged)
-    Q_PROPERTY(bool hiFi READ hiFi NOTIFY audioPrefsChanged)
-    Q_PROPERTY(bool echoCancel READ echoCancel NOTIFY audioPrefsChanged)
-    int voiceMode() const;
-    bool hiFi() const;
-    bool echoCancel() const;
-    // Once a second after the device check: a published microphone whose options were made for
-    // another mode is published again, once nothing else is under way (push-to-talk included).
-    void voiceModeTick(bool pttActive);
+    // The microphone mode: noise removal or original sound, hi-fi and echo cancellation.
+    Q_PROPERTY(MeetingMicMode *micMode READ micMode CONSTANT)
+    MeetingMicMode *micMode() const;
     // The microphone button's level: metered from the room's connect to its tear-down.
     Q_PROPERTY(MtMicMeter *micMeter READ micMeter CONSTANT)
     MtMicMeter *micMeter() const;
 
     // The ways out and what the window tells.
-    QCoro::Task<> tearDown();
-    void showStatus(MtStatusCard card);
     void showNotice(const QString &text, int ms, int kind);
     // A feature's sentence as a notice, of the kind its text says.
     Q_INVOKABLE void noticeFor(const QString &text, int ms) { showNotice(text, ms, noticeKind(text)); }
@@ -307,14 +276,31 @@ signals:
     // Who and where: topic, meeting id, host role, invite link, own name, signed in.
     void whoWhereChanged();
     void giveFeedbackChanged();
-    // The microphone preferences applied to the meeting changed.
-    void audioPrefsChanged();
     // For the screen reader: a sentence to speak, the important ones at high priority.
     void announce(const QString &text, bool important);
     // Every room event, after the session handled it.
     void roomEvent(const MtRoomEvent &event);
 
 private:
+    // The join.
+    void beginJoin();
+    QCoro::Task<> startAsHost();
+    // Into the room with the host's grant, from the host's start or from a join by ID that the
+    // service answered as the host's own.
+    QCoro::Task<> enterAsHost(QJsonObject grant, QString title);
+    QCoro::Task<> joinById(QString passcode);
+    void enterWaitingRoom(const QString &topic);
+    void waitingText(const QJsonObject &answer);
+    void waitPoll();
+    void restartWaitPoll();
+    QCoro::Task<> enterRoom(QJsonObject grant, QString fallbackTopic);
+    QCoro::Task<> connectMedia(QString url, QString token);
+    void onDisconnected(int code, const QString &message);
+    void netLossTick();
+    // After a device change: the camera being sent moves to another when it went.
+    void followCamera();
+    QCoro::Task<> tearDown();
+    void showStatus(MtStatusCard card);
     void drainEvents();
     void runWatchConnect();
     QCoro::Task<> runDisconnectCapped(double seconds);

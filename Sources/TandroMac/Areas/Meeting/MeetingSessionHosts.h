@@ -28,7 +28,8 @@ class MeetingSession::Hosts final : public MtMicMeter::Host,
                                     public MtDualShare::Host,
                                     public MeetingEncryption::Host,
                                     public MeetingRoomInfo::Host,
-                                    public MeetingLocalMedia::Host
+                                    public MeetingLocalMedia::Host,
+                                    public MeetingMicMode::Host
 {
 public:
     explicit Hosts(MeetingSession &session)
@@ -123,17 +124,6 @@ public:
         s.setSeatMovedAt(s.m_d->deps.clock->now());
         TdxLog::line(QStringLiteral("meeting: the server says this meeting was moved to another device"));
     }
-
-    // One feature's answer to another's question.
-    MtE2eeLink *e2eeLink() const override { return s.m_d->encryption->e2eeLink(); }
-    void gateDrop(const QString &why, const QString &topic) override { s.m_d->encryption->gateDrop(why, topic); }
-    bool encryptionApplying() const override { return s.m_d->encryption->applying(); }
-    QList<MtTileModel> tileModels() const override { return s.m_d->tileFeature->tileList(); }
-    int tileCount() const override { return int(s.m_d->tileFeature->tileList().size()); }
-    bool cloudRecording() const override { return s.m_d->roomInfo->recording(); }
-    bool audioLeft() const override { return s.m_d->localMedia->audioLeft(); }
-    bool recPromptAllowed() const override { return s.m_d->recorder->recPromptAllowed(); }
-    bool takeAdmitted() override { return s.m_d->hostTools->takeAdmitted(); }
 
 private:
     MeetingSession &s;

@@ -93,10 +93,7 @@ struct MeetingSession::State
     bool leaving = false;
     bool mediaConnecting = false;
     bool avSettling = false;
-    MtAudioPrefs audioPrefs;
-    // The (mode, hi-fi) pair the published microphone's options were made for.
-    std::optional<std::pair<int, bool>> publishedVoice;
-    bool micRepublishing = false;
+    MeetingMicMode *micMode = nullptr;
     MtMicMeter *micMeter = nullptr;
     bool endingForAll = false;
     QString connectUrl;

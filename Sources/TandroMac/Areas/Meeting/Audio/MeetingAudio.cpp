@@ -1,21 +1,14 @@
-// The microphone's processing during a meeting (the noise hook and the room client's options)
-// and the following of devices that come and go.
+// The following of devices that come and go during a meeting.
 #include "MeetingSession.h"
 #include "MeetingSessionState.h"
-#include "MtShared.h"
-
-#include "MtNoiseProcessor.h"
-#include "MtSend.h"
 
 #include "AudioDeviceManager.h"
-#include "LocalAudioTrack.h"
 #include "LocalParticipant.h"
 #include "CameraCapturer.h"
 #include "LocalTrackPublication.h"
 #include "LocalVideoTrack.h"
 #include "MediaDevices.h"
 #include "RoomClient.h"
-#include "SettingsStore.h"
 #include "TdxLog.h"
 
 namespace {
@@ -31,139 +24,7 @@ std::optional<AudioDevice> listedDevice(const std::vector<AudioDevice> &devices,
     return std::nullopt;
 }
 
-// The last microphone publication of the local participant.
-std::shared_ptr<tandro::room::LocalTrackPublication> micPublication(tandro::room::RoomClient *room)
-{
-    std::shared_ptr<tandro::room::LocalTrackPublication> found;
-    if (!room)
-        return found;
-    for (const auto &p : room->localParticipant().trackPublications()) {
-        if (p && p->source() == tandro::room::TrackSource::Microphone) {
-            if (auto local = std::dynamic_pointer_cast<tandro::room::LocalTrackPublication>(p))
-                found = local;
-        }
-    }
-    return found;
-}
-
-using MtShared::onOff;
-
-// A microphone that cannot reopen with the new switches keeps the old ones; the next change of
-// the settings is the next attempt.
-void applyProcessing(std::shared_ptr<tandro::room::LocalAudioTrack> track,
-                     tandro::room::AudioProcessingOptions processing)
-{
-    [](std::shared_ptr<tandro::room::LocalAudioTrack> track,
-       tandro::room::AudioProcessingOptions processing) -> QCoro::Task<> {
-        const auto done = co_await track->setProcessingOptions(processing);
-        if (!done)
-            TdxLog::line(QStringLiteral("mic: the new audio processing could not be applied - ") +
-                         done.error().message);
-    }(std::move(track), processing);
-}
-
 } // namespace
-
-void MeetingSession::syncAudioPrefs(bool force)
-{
-    MtNoiseProcessor &hook = m_d->hubs.noise();
-    hook.drainNotes();
-    const MtAudioPrefs prefs = MtAudioPrefs::load(settings(), hook);
-    if (!force && prefs == m_d->audioPrefs)
-        return;
-    m_d->audioPrefs = prefs;
-    hook.apply(prefs, m_d->audioManager());
-    TdxLog::line(
-        QStringLiteral("mic: ") + prefs.engineLine(hook) +
-        (prefs.pipeline ? QString() : QStringLiteral(" [enhanced audio processing is off: the system's processing]")));
-    // The running microphone takes the new switches at once; a later one gets them from the room.
-    const tandro::room::AudioProcessingOptions processing = MtAudioFx::processingOptions(prefs);
-    if (m_d->room) {
-        m_d->room->setDefaultAudioProcessing(processing);
-        if (m_d->mtPhase.is(MtPhase::Kind::Room) &&
-            m_d->room->connectionState() == tandro::room::ConnectionState::Connected) {
-            for (const auto &p : m_d->room->localParticipant().trackPublications()) {
-                if (!p || p->source() != tandro::room::TrackSource::Microphone)
-                    continue;
-                const auto local = std::dynamic_pointer_cast<tandro::room::LocalTrackPublication>(p);
-                if (const auto track = local ? local->audioTrack() : nullptr)
-                    applyProcessing(track, processing);
-            }
-        }
-    }
-    emit audioPrefsChanged();
-}
-
-void MeetingSession::setVoiceMode(int mode, bool echoCancel)
-{
-    const int value = mode == 1 ? 1 : 0;
-    settings().setValue(QStringLiteral("voiceMode"), value);
-    settings().setValue(QStringLiteral("echoCancel"), echoCancel);
-    syncAudioPrefs(false);
-    if (!m_d->mtPhase.is(MtPhase::Kind::Room))
-        return;
-    QString text;
-    if (value == 1 && echoCancel)
-        text = QStringLiteral("Original sound for musicians is on — your sound reaches the class as it is.");
-    else if (value == 1)
-        text = QStringLiteral("Original sound for musicians is on without echo cancellation — please use headphones.");
-    else
-        text = QStringLiteral("Noise removal is on.");
-    showNotice(text, 2500, noticeKind(text));
-}
-
-void MeetingSession::toggleHiFi()
-{
-    settings().setValue(QStringLiteral("audio.hiFiMusic"), !MtAudioPrefs::load(settings(), m_d->hubs.noise()).hiFi);
-    syncAudioPrefs(false);
-}
-
-void MeetingSession::voiceModeTick(bool pttActive)
-{
-    if (!m_d->mtPhase.is(MtPhase::Kind::Room) || !m_d->room ||
-        m_d->room->connectionState() != tandro::room::ConnectionState::Connected)
-        return;
-    const std::pair wanted(m_d->audioPrefs.voiceMode, m_d->audioPrefs.hiFi);
-    if (!m_d->publishedVoice || *m_d->publishedVoice == wanted || m_d->micRepublishing || m_d->localMedia->micBusy() ||
-        m_d->encryption->applying() || pttActive)
-        return;
-    m_d->publishedVoice = wanted;
-    const tandro::room::AudioPublishOptions options = MtSend::voicePublishOptions(wanted.first, wanted.second);
-    // A microphone turned on later is published for the new mode too.
-    m_d->room->setDefaultAudioPublish(options);
-    const auto publication = micPublication(m_d->room.get());
-    if (!publication)
-        return;
-    const bool again = m_d->localMedia->micOn() && !m_d->localMedia->audioLeft();
-    m_d->micRepublishing = true;
-    m_d->localMedia->setMicBusy(true);
-    TdxLog::line(QStringLiteral("mic: publish again for the new mode - ") + QString::number(options.maxBitrate) +
-                 QStringLiteral(" bps, dtx ") + onOff(options.dtx) + QStringLiteral(", red ") + onOff(options.red));
-    [](QPointer<MeetingSession> self, tandro::room::RoomClient *room,
-       std::shared_ptr<tandro::room::LocalTrackPublication> publication, tandro::room::AudioPublishOptions options,
-       bool again) -> QCoro::Task<> {
-        // A session whose room went (a rejoin) must not keep the microphone busy.
-        const auto finish = [&] {
-            self->m_d->localMedia->setMicBusy(false);
-            self->m_d->micRepublishing = false;
-            self->tilesFeature()->rebuildTiles();
-        };
-        (void)co_await room->localParticipant().unpublish(publication, true);
-        if (!self)
-            co_return;
-        if (again && self->room() == room) {
-            const auto published = co_await room->localParticipant().setMicrophoneEnabled(true, std::nullopt, options);
-            if (!self)
-                co_return;
-            if (!published && self->room() == room) {
-                self->m_d->localMedia->setMicOn(room->localParticipant().isMicrophoneEnabled());
-                const QString text = QStringLiteral("The microphone could not be started.");
-                self->showNotice(text, 2500, noticeKind(text));
-            }
-        }
-        finish();
-    }(QPointer(this), m_d->room.get(), publication, options, again);
-}
 
 void MeetingSession::deviceFollowTick(QString &lastSignature)
 {

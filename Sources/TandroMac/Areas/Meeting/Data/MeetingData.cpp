@@ -17,7 +17,11 @@
 void MeetingSession::makeFeatures()
 {
     MtClock &clock = *m_d->deps.clock;
-    m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->dataChannel, clock, *m_d->hosts, settings(), this);
+    MeetingRoomInfo *room = m_d->roomInfo;
+    MeetingLocalMedia *media = m_d->localMedia;
+    m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->dataChannel, clock, *m_d->hosts,
+                                         {[room] { return room->recording(); }, [media] { return media->audioLeft(); }},
+                                         settings(), this);
     m_d->chatFeature = new MeetingChat(clock, *m_d->dataChannel, *m_d->hosts, settings(), appState(), this);
     m_d->reactions = new MeetingReactions(*m_d->tileFeature, *m_d->dataChannel, clock, *m_d->hosts, settings(), this);
     m_d->hostTools = new MeetingHostTools(
@@ -38,6 +42,15 @@ void MeetingSession::makeFeatures()
         *m_d->hosts, {*m_d->roomInfo, *m_d->recorder, *m_d->tileFeature, *m_d->reactions, *m_d->hostTools, *m_d->chatFeature},
         settings(), appState(), this);
     connect(m_d->tileFeature, &MeetingTiles::peerJoined, m_d->policy, &MeetingPolicy::dmOnPeerJoined);
+    MeetingTiles *tiles = m_d->tileFeature;
+    MeetingEncryption *encryption = m_d->encryption;
+    m_d->dataChannel->setAnswers({[tiles]() -> const QList<MtTileModel> & { return tiles->tileList(); },
+                                  [encryption] { return encryption->e2eeLink(); },
+                                  [encryption](const QString &why, const QString &topic) {
+                                      encryption->gateDrop(why, topic);
+                                  }});
+    m_d->localMedia->setEncryption(*m_d->encryption);
+    m_d->roomInfo->setLater({*m_d->localMedia, *m_d->tileFeature, *m_d->recorder, *m_d->hostTools});
     routeDataPackets();
 }
 

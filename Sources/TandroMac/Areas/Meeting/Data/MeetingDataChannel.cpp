@@ -21,6 +21,17 @@ const QString kSendFailed = QStringLiteral("That message could not be sent — p
 
 } // namespace
 
+MtE2eeLink *MeetingDataChannel::e2eeLink() const
+{
+    return m_answers.e2eeLink ? m_answers.e2eeLink() : nullptr;
+}
+
+void MeetingDataChannel::gateDrop(const QString &why, const QString &topic)
+{
+    if (m_answers.gateDrop)
+        m_answers.gateDrop(why, topic);
+}
+
 MeetingDataChannel::MeetingDataChannel(Host &host, QObject *parent)
     : QObject(parent)
     , m_host(host)
@@ -40,7 +51,7 @@ void MeetingDataChannel::sendRoomData(const QString &type, const QVariantMap &fi
         return;
     const QByteArray bytes = MtDataPacket::encode(type, fields);
     // What the encryption core seals it publishes itself, to everyone or to the listed few.
-    MtE2eeLink *link = m_host.e2eeLink();
+    MtE2eeLink *link = e2eeLink();
     if (link && link->hasSession() && link->sendSealed(bytes, to))
         return;
     QPointer<MeetingDataChannel> self(this);
@@ -94,7 +105,7 @@ void MeetingDataChannel::send(const QString &topic, const QByteArray &payload, b
 {
     if (!m_host.inRoom() || !m_host.room())
         return;
-    if (MtE2eeLink *link = m_host.e2eeLink(); link && link->sendSealed(payload))
+    if (MtE2eeLink *link = e2eeLink(); link && link->sendSealed(payload))
         return;
     publishRaw(payload, topic, {}, reliable, tellUndelivered(topic, payload, reliable));
 }
@@ -122,10 +133,10 @@ void MeetingDataChannel::onDataPacket(const QByteArray &payload, const QString &
                                       const std::optional<QString> &sender, const QString &senderName)
 {
     using R = MtDataDrops::Reason;
-    MtE2eeLink *link = m_host.e2eeLink();
+    MtE2eeLink *link = e2eeLink();
     // In an end-to-end session only the service's own kinds may come without a sender.
     if (!sender && link && !MtE2eeGate::keepServerPacket(payload, topic)) {
-        m_host.gateDrop(QStringLiteral("no sender in an end-to-end session"), topic);
+        gateDrop(QStringLiteral("no sender in an end-to-end session"), topic);
         return;
     }
     if (sender) {
@@ -160,12 +171,12 @@ void MeetingDataChannel::onDataPacket(const QByteArray &payload, const QString &
     // While the room's encryption is on, the sealed kinds arrive sealed or not at all.
     if (link && link->hasSession() && link->status().applied) {
         if (whiteboard) {
-            m_host.gateDrop(QStringLiteral("a whiteboard message that was not sealed"), topic);
+            gateDrop(QStringLiteral("a whiteboard message that was not sealed"), topic);
             return;
         }
         // The service's own packets come without a sender and are never sealed.
         if (sender && MtDataPacket::travelsSealed(packet)) {
-            m_host.gateDrop(QStringLiteral("an annotation or remote-control message that was not sealed"), topic);
+            gateDrop(QStringLiteral("an annotation or remote-control message that was not sealed"), topic);
             return;
         }
     }
@@ -228,7 +239,7 @@ QString MeetingDataChannel::nameOf(const QString &identity, const QString &roomN
     // The service speaks as the host; a participant the room names nothing is not passed off as one.
     if (identity.isEmpty())
         return roomName.isEmpty() ? QStringLiteral("Host") : roomName;
-    const QList<MtTileModel> tiles = m_host.tileModels();
+    const QList<MtTileModel> tiles = m_answers.tiles ? m_answers.tiles() : QList<MtTileModel>();
     const auto tile = std::find_if(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == identity; });
     if (tile != tiles.end() && !tile->name.isEmpty())
         return tile->name;
@@ -243,7 +254,7 @@ bool MeetingDataChannel::tileShown(const QString &identity) const
 {
     if (identity.isEmpty())
         return false;
-    const QList<MtTileModel> tiles = m_host.tileModels();
+    const QList<MtTileModel> tiles = m_answers.tiles ? m_answers.tiles() : QList<MtTileModel>();
     return std::any_of(tiles.begin(), tiles.end(),
                        [&](const MtTileModel &t) { return !t.isScreen && !t.isSelf && t.id == identity; });
 }

@@ -44,11 +44,6 @@ public:
     public:
         virtual bool inRoom() const = 0;
         virtual tandro::room::RoomClient *room() const = 0;
-        // The encryption core's link; none while the meeting has no end-to-end session.
-        virtual MtE2eeLink *e2eeLink() const = 0;
-        // A packet the end-to-end rules kept out, for the encryption's record.
-        virtual void gateDrop(const QString &why, const QString &topic) = 0;
-        virtual QList<MtTileModel> tileModels() const = 0;
         // The room's participant of that identity; none when the room does not know it.
         virtual std::shared_ptr<tandro::room::RemoteParticipant> peer(const QString &identity) const = 0;
         // A notice of the kind its text says, for `ms`.
@@ -74,6 +69,18 @@ public:
     // `host` outlives the channel.
 
     MeetingDataChannel(Host &host, QObject *parent);
+
+    // What the features beside the channel answer, wired where the meeting is made: the tiles,
+    // whose names a sender gets; the encryption core's link (none while the meeting has no
+    // end-to-end session) and its record of the packets its rules kept out. Unset: no tiles,
+    // no link, no record.
+    struct Answers
+    {
+        std::function<const QList<MtTileModel> &()> tiles;
+        std::function<MtE2eeLink *()> e2eeLink;
+        std::function<void(const QString &why, const QString &topic)> gateDrop;
+    };
+    void setAnswers(Answers answers) { m_answers = std::move(answers); }
 
     // The bridge's side: handlers for every packet that passed the checks, and a raw send.
     void onData(MeetingBridge::DataHandler handler) { m_handlers.push_back(std::move(handler)); }
@@ -133,7 +140,11 @@ private:
     void onLayout(const Packet &packet);
     void onSharePaused(const Packet &packet);
 
+    MtE2eeLink *e2eeLink() const;
+    void gateDrop(const QString &why, const QString &topic);
+
     Host &m_host;
+    Answers m_answers;
     QHash<QString, Handler> m_routes;
     MeetingDataRefusals m_refusals;
     std::vector<MeetingBridge::DataHandler> m_handlers;

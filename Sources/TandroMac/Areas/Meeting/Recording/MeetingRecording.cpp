@@ -35,13 +35,14 @@ QString livePath(const QString &meetingId, const QString &tail = {})
 } // namespace
 
 MeetingRecording::MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MeetingDataChannel &data,
-                                   MtClock &clock, Host &host, SettingsStore &settings, QObject *parent)
+                                   MtClock &clock, Host &host, Seen seen, SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_bridge(bridge)
     , m_dialogs(dialogs)
     , m_data(data)
     , m_clock(clock)
     , m_host(host)
+    , m_seen(std::move(seen))
     , m_settings(settings)
 {
     if (MtRecordHook *hook = MtRecord::hook())
@@ -129,7 +130,7 @@ void MeetingRecording::onPeerLocal(const QString &identity, const QString &name,
     m_host.a11yAnnounce(QStringLiteral("recording"), text, false);
     // The same spoken cues as a cloud recording's.
     const bool prompt = RecordingSettings::read(m_settings).voicePrompt && recPromptAllowed();
-    if (prompt && !m_host.audioLeft()) {
+    if (prompt && !m_seen.audioLeft()) {
         const bool joined = MtJson::flag(packet, QStringLiteral("joined")).value_or(false);
         m_host.playCue(!on ? MtSounds::RecordingStopped : joined ? MtSounds::RecordingOnJoin : MtSounds::RecordingStarted);
     }
@@ -166,13 +167,13 @@ void MeetingRecording::recApplyMeta(const QJsonObject &meta)
             recSyncLocal();
         }
     }
-    if (m_host.inRoom() && m_host.isHost() && flagOn(meta, "pendingConfirm") && !m_host.cloudRecording())
+    if (m_host.inRoom() && m_host.isHost() && flagOn(meta, "pendingConfirm") && !m_seen.cloudRecording())
         recHostConfirm();
 }
 
 void MeetingRecording::recHostConfirm()
 {
-    if (!m_host.inRoom() || !m_host.isHost() || m_recConfirmOpen || m_host.cloudRecording() || m_dialogs.dialog())
+    if (!m_host.inRoom() || !m_host.isHost() || m_recConfirmOpen || m_seen.cloudRecording() || m_dialogs.dialog())
         return;
     m_recConfirmOpen = true;
     MtDialog d;
@@ -223,9 +224,9 @@ void MeetingRecording::recFetchLive()
         const QJsonValue prompt = rec->value(QStringLiteral("voicePrompt"));
         const bool promptAll = !prompt.isString() || prompt.toString() == QLatin1String("all");
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "cloudRecording") && !flagOn(*rec, "askHostConfirm") &&
-            !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !s.cloudRecording() &&
+            !flagOn(*rec, "pendingConfirm") && !flagOn(*rec, "declined") && !self->m_seen.cloudRecording() &&
             !self->m_recEarlyAt && promptAll &&
-            RecordingSettings::read(self->m_settings).voicePrompt && !s.audioLeft()) {
+            RecordingSettings::read(self->m_settings).voicePrompt && !self->m_seen.audioLeft()) {
             self->m_recEarlyAt = self->m_clock.now();
             TdxLog::line(QStringLiteral("recording: early voice prompt (automatic recording is starting)"));
             s.playCue(MtSounds::RecordingOnJoin);
@@ -237,7 +238,7 @@ void MeetingRecording::recFetchLive()
             self->recSyncLocal();
         }
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "askHostConfirm") && !flagOn(*rec, "pendingConfirm") &&
-            !flagOn(*rec, "active") && !flagOn(*rec, "declined") && !s.cloudRecording()) {
+            !flagOn(*rec, "active") && !flagOn(*rec, "declined") && !self->m_seen.cloudRecording()) {
             if (++self->m_recLiveTries <= 3) {
                 mtAfter(self->m_clock, 4000, [self] {
                     if (self)
@@ -251,7 +252,7 @@ void MeetingRecording::recFetchLive()
 void MeetingRecording::recStarted(bool onJoin)
 {
     const bool prompt = RecordingSettings::read(m_settings).voicePrompt && recPromptAllowed();
-    const bool audioLeft = m_host.audioLeft();
+    const bool audioLeft = m_seen.audioLeft();
     TdxLog::line(QStringLiteral("recording: prompt (voice ") +
                  (prompt && !audioLeft ? QStringLiteral("on") : QStringLiteral("off")) + u')');
     const QDateTime now = m_clock.now();
@@ -385,14 +386,14 @@ void MeetingRecording::onConnected()
 
 QString MeetingRecording::recTileLabel() const
 {
-    return m_host.cloudRecording() || m_localRecording ? QStringLiteral("Recording") : QStringLiteral("Record");
+    return m_seen.cloudRecording() || m_localRecording ? QStringLiteral("Recording") : QStringLiteral("Record");
 }
 
 QVariantList MeetingRecording::recordMenuRows() const
 {
     QVariantList out;
     for (const MtRecordMenu::Row &row : MtRecordMenu::rows(MtRecord::hook() != nullptr, m_localRecording,
-                                                           m_localRecPaused, m_recStopLocked, m_host.cloudRecording()))
+                                                           m_localRecPaused, m_recStopLocked, m_seen.cloudRecording()))
         out.append(QVariantMap{{QStringLiteral("title"), row.title}, {QStringLiteral("action"), int(row.action)}});
     return out;
 }

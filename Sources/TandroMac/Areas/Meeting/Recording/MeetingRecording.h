@@ -43,10 +43,6 @@ public:
         virtual bool isHost() const = 0;
         virtual QString meetingId() const = 0;
         virtual QString topic() const = 0;
-        // The room's cloud recording shows as running.
-        virtual bool cloudRecording() const = 0;
-        // This seat left the meeting's audio: no cues.
-        virtual bool audioLeft() const = 0;
         // A notice of the kind its text says, for `ms`.
         virtual void noticeFor(const QString &text, int ms) = 0;
         // A sound cue (MtSounds::Cue) on the chosen speaker.
@@ -59,8 +55,15 @@ public:
     };
 
     // `host` outlives the recording.
+    // What the room's information and the local media show: the room's cloud recording running,
+    // and this seat having left the meeting's audio (no cues then).
+    struct Seen
+    {
+        std::function<bool()> cloudRecording;
+        std::function<bool()> audioLeft;
+    };
     MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MeetingDataChannel &data, MtClock &clock,
-                     Host &host, SettingsStore &settings, QObject *parent);
+                     Host &host, Seen seen, SettingsStore &settings, QObject *parent);
 
     void recOnGrant(const QJsonObject &grant);
     void recApplyMeta(const QJsonObject &meta);
@@ -123,6 +126,7 @@ private:
     MeetingDataChannel &m_data;
     MtClock &m_clock;
     Host &m_host;
+    Seen m_seen;
     SettingsStore &m_settings;
     bool m_recStopLocked = false;
     std::optional<bool> m_adminLockPosted;

@@ -152,10 +152,10 @@ public:
     bool endMenuOpen() const override { return m_s.endMenuOpen(); }
     QCoro::Task<> refreshDevices() override { return m_s.refreshDevices(); }
     void deviceFollowTick(QString &lastSignature) override { m_s.deviceFollowTick(lastSignature); }
-    void voiceModeTick(bool pttActive) override { m_s.voiceModeTick(pttActive); }
+    MeetingMicMode &micMode() const override { return *m_s.micMode(); }
     void send(const QString &topic, const QByteArray &payload, bool reliable) override
     {
-        m_s.send(topic, payload, reliable);
+        m_s.dataChannel()->send(topic, payload, reliable);
     }
     void announce(const QString &kind, const QString &text, bool hostOnly) override
     {
@@ -174,7 +174,8 @@ MeetingWindowBehaviour *MeetingWindowBehaviour::install(MeetingSession &session)
     auto behaviour = std::make_unique<MeetingWindowBehaviour>(std::make_unique<SessionWindow>(session));
     MeetingWindowBehaviour *made = behaviour.get();
     // The rows and the pill show the mode as soon as it is applied, from wherever it was set.
-    QObject::connect(s, &MeetingSession::audioPrefsChanged, made, [s, made] { made->showVoiceMode(s->voiceMode()); });
+    MeetingMicMode *mode = s->micMode();
+    QObject::connect(mode, &MeetingMicMode::changed, made, [mode, made] { made->showVoiceMode(mode->voiceMode()); });
     session.setWindow(std::move(behaviour));
     return made;
 }
@@ -259,7 +260,7 @@ void MeetingWindowBehaviour::tick()
 {
     m_host->tiles().sendPlan().sendStatsTick();
     m_host->deviceFollowTick(m_xe.deviceSig);
-    m_host->voiceModeTick(m_x.pttActive);
+    m_host->micMode().tick(m_x.pttActive);
     // Every other second a layer pass asks again what the room client refused.
     if (m_host->roomInfo().clock() % 2 == 0)
         m_host->tiles().layers().reportTiles();

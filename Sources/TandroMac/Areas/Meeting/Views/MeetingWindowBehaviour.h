@@ -26,6 +26,7 @@ class MeetingDevices;
 class MeetingDialogs;
 class MeetingHostTools;
 class MeetingLocalMedia;
+class MeetingMicMode;
 class MeetingReactions;
 class MeetingRecording;
 class MeetingRoomInfo;
@@ -100,7 +101,7 @@ public:
         virtual QCoro::Task<> refreshDevices() = 0;
         // The meeting's device following and microphone mode, on the window's tick.
         virtual void deviceFollowTick(QString &lastSignature) = 0;
-        virtual void voiceModeTick(bool pttActive) = 0;
+        virtual MeetingMicMode &micMode() const = 0;
         virtual void send(const QString &topic, const QByteArray &payload, bool reliable) = 0;
         // For the screen reader; `hostOnly` as the meeting's announcements have it.
         virtual void announce(const QString &kind, const QString &text, bool hostOnly) = 0;

@@ -98,10 +98,7 @@ public:
     MeetingWindowPort *windowPort() const override { return m_s.windowPort(); }
     bool isHost() const override { return m_s.isHost(); }
     const std::optional<QJsonObject> &grantSettings() const override { return m_s.grantSettings(); }
-    bool hiFi() const override { return m_s.hiFi(); }
-    bool echoCancel() const override { return m_s.echoCancel(); }
-    void setVoiceMode(int mode, bool echoCancel) override { m_s.setVoiceMode(mode, echoCancel); }
-    void toggleHiFi() override { m_s.toggleHiFi(); }
+    MeetingMicMode &micMode() const override { return *m_s.micMode(); }
     void copyInvite() override { m_s.copyInvite(); }
     CaptionsController *captionsController() const override { return m_s.captionsController(); }
     SettingsStore &settings() const override { return m_s.settings(); }
@@ -161,16 +158,16 @@ QVariantList MtMenuModel::rows(const QString &menu) const
             "are. Best in a quiet room.");
         out << noise << music;
         if (original) {
-            QVariantMap hiFi = row(QStringLiteral("High-fidelity music mode"), QStringLiteral("hiFi"), true, s.hiFi());
+            QVariantMap hiFi = row(QStringLiteral("High-fidelity music mode"), QStringLiteral("hiFi"), true, s.micMode().hiFi());
             hiFi[QStringLiteral("tip")] = QStringLiteral(
                 "Turns off echo cancellation and all processing and sends your sound at higher quality. Use "
                 "headphones.");
             QVariantMap echo = row(QStringLiteral("Echo cancellation"), QStringLiteral("echoCancel"), true,
-                                   s.echoCancel() && !s.hiFi());
+                                   s.micMode().echoCancel() && !s.micMode().hiFi());
             echo[QStringLiteral("tip")] =
                 QStringLiteral("Keep this on with speakers. Turn it off only when you wear headphones.");
             // Hi-fi sends without echo cancellation: the row shows that it has no say then.
-            echo[QStringLiteral("dim")] = s.hiFi();
+            echo[QStringLiteral("dim")] = s.micMode().hiFi();
             out << hiFi << echo;
         }
         out << separator() << row(QStringLiteral("Test speaker & microphone"), QStringLiteral("audioTest"), true);
@@ -374,11 +371,11 @@ void MtMenuModel::choose(const QString &menu, const QString &action, const QStri
         if (auto *window = qobject_cast<MeetingWindowBehaviour *>(s.windowPort()))
             window->setAudioTest(true);
     } else if (action == QLatin1String("voiceMode"))
-        s.setVoiceMode(arg.toInt(), s.echoCancel());
+        s.micMode().setVoiceMode(arg.toInt(), s.micMode().echoCancel());
     else if (action == QLatin1String("hiFi"))
-        s.toggleHiFi();
-    else if (action == QLatin1String("echoCancel") && !s.hiFi())
-        s.setVoiceMode(1, !s.echoCancel());
+        s.micMode().toggleHiFi();
+    else if (action == QLatin1String("echoCancel") && !s.micMode().hiFi())
+        s.micMode().setVoiceMode(1, !s.micMode().echoCancel());
     else if (action == QLatin1String("settings"))
         s.prejoin().openSettings(arg);
     else if (action == QLatin1String("copyInvite"))

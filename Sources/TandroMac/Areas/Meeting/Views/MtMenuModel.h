@@ -20,6 +20,7 @@ class MeetingDevices;
 class MeetingDialogs;
 class MeetingHostTools;
 class MeetingLocalMedia;
+class MeetingMicMode;
 class MeetingReactions;
 class MeetingRecording;
 class MeetingRoomInfo;
@@ -59,10 +60,7 @@ public:
         virtual bool isHost() const = 0;
         virtual const std::optional<QJsonObject> &grantSettings() const = 0;
         // The microphone mode and its rows.
-        virtual bool hiFi() const = 0;
-        virtual bool echoCancel() const = 0;
-        virtual void setVoiceMode(int mode, bool echoCancel) = 0;
-        virtual void toggleHiFi() = 0;
+        virtual MeetingMicMode &micMode() const = 0;
         virtual void copyInvite() = 0;
         virtual CaptionsController *captionsController() const = 0;
         virtual SettingsStore &settings() const = 0;

@@ -259,9 +259,9 @@ Item {
                     void (menuLayer.session?.localMedia.audioLeft);
                     void (menuLayer.session?.localMedia.bgMode);
                     void (menuLayer.session?.localMedia.autoFraming);
-                    void (menuLayer.session?.voiceMode);
-                    void (menuLayer.session?.hiFi);
-                    void (menuLayer.session?.echoCancel);
+                    void (menuLayer.session?.micMode.voiceMode);
+                    void (menuLayer.session?.micMode.hiFi);
+                    void (menuLayer.session?.micMode.echoCancel);
                     void (menuLayer.session?.isHost);
                     void (menuLayer.session?.tiles.viewSpeaker);
                     void (menuLayer.session?.tiles.hideSelf);

@@ -71,7 +71,7 @@ Rectangle {
             plate: TdxTheme.mtPill
             tip: "Original sound for musicians is on. Click to go back to Noise removal."
             Accessible.name: "Original sound for musicians: On"
-            onActivated: bar.session.setVoiceMode(0, bar.session.echoCancel)
+            onActivated: bar.session.micMode.setVoiceMode(0, bar.session.micMode.echoCancel)
             contentItem: Item {
                 Row {
                     id: pillRow
