@@ -5,6 +5,7 @@
 #include <QString>
 
 class SettingsStore;
+template <typename Record> class SettingsFields;
 
 struct ChatSettings
 {
@@ -22,6 +23,7 @@ struct ChatSettings
     int unreadStart = 0;  // 0 opens a conversation at its first unread message
     bool linkPreview = true;
 
+    static const SettingsFields<ChatSettings> &fields();
     static ChatSettings read(const SettingsStore &settings);
 
     bool oneSectionOpen() const { return sections == 0; }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class SettingsStore;
+template <typename Record> class SettingsFields;
 
 struct GeneralSettings
 {
@@ -24,6 +25,7 @@ struct GeneralSettings
     bool exitToTray = true; // closing the main window keeps the app in the tray
     QString lastCleared;    // the day the user last cleared the app's data
 
+    static const SettingsFields<GeneralSettings> &fields();
     static GeneralSettings read(const SettingsStore &settings);
 
     bool followsDesktop() const { return colorMode == QLatin1String("system"); }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class SettingsStore;
+template <typename Record> class SettingsFields;
 
 struct NotifySettings
 {
@@ -46,6 +47,7 @@ struct NotifySettings
     bool activityRecordings = true;
     bool activityNotes = true;
 
+    static const SettingsFields<NotifySettings> &fields();
     static NotifySettings read(const SettingsStore &settings);
 
     // The Notifications page offers these two as its choices while the key is absent; the

@@ -5,6 +5,7 @@
 #include <QString>
 
 class SettingsStore;
+template <typename Record> class SettingsFields;
 
 struct RecordingSettings
 {
@@ -18,6 +19,7 @@ struct RecordingSettings
     QString folder;     // empty is the default folder
     QString extraRoots; // earlier folders joined by '|'
 
+    static const SettingsFields<RecordingSettings> &fields();
     static RecordingSettings read(const SettingsStore &settings);
 };
 
@@ -34,6 +36,7 @@ struct RecordingsPageSettings
     QString openMethod = QStringLiteral("window"); // "window", "tab" or "browser"
     bool inAppPlayer = true;
 
+    static const SettingsFields<RecordingsPageSettings> &fields();
     static RecordingsPageSettings read(const SettingsStore &settings);
 };
 
@@ -48,6 +51,7 @@ struct AnnotateSettings
     bool hidePencil = false;
     int pencilCorner = 0;
 
+    static const SettingsFields<AnnotateSettings> &fields();
     static AnnotateSettings read(const SettingsStore &settings);
 };
 
@@ -59,5 +63,6 @@ struct RemoteControlSettings
     bool autoAccept = false;
     bool shareClipboard = false;
 
+    static const SettingsFields<RemoteControlSettings> &fields();
     static RemoteControlSettings read(const SettingsStore &settings);
 };

@@ -6,10 +6,7 @@
 #include "GeneralSettings.h"
 #include "MeetingSettings.h"
 #include "NotifySettings.h"
-#include "SettingsStore.h"
-#include "CameraSettings.h"
-
-#include <QJsonValue>
+#include "SettingsFields.h"
 
 #include <algorithm>
 
@@ -43,7 +40,7 @@ bool AudioSettingsArea::musicians() const
 
 void AudioSettingsArea::setMusicians(bool on)
 {
-    m_store.set(AudioSettings::kVoiceMode, QJsonValue(on ? 1 : 0));
+    AudioSettings::fields().write(m_store, &AudioSettings::voiceMode, on ? 1 : 0);
 }
 
 bool AudioSettingsArea::echoCancel() const
@@ -53,7 +50,7 @@ bool AudioSettingsArea::echoCancel() const
 
 void AudioSettingsArea::setEchoCancel(bool on)
 {
-    m_store.set(AudioSettings::kEchoCancel, QJsonValue(on));
+    AudioSettings::fields().write(m_store, &AudioSettings::echoCancel, on);
 }
 
 bool AudioSettingsArea::autoGain() const
@@ -63,7 +60,7 @@ bool AudioSettingsArea::autoGain() const
 
 void AudioSettingsArea::setAutoGain(bool on)
 {
-    m_store.set(AudioSettings::kAutoGain, QJsonValue(on));
+    AudioSettings::fields().write(m_store, &AudioSettings::autoGain, on);
 }
 
 int AudioSettingsArea::nsLevel() const
@@ -103,7 +100,7 @@ int NotifySettingsArea::dndFrom() const
 
 void NotifySettingsArea::setDndFrom(int halfHour)
 {
-    m_store.set(NotifySettings::kDndFrom, QJsonValue(halfHour));
+    NotifySettings::fields().write(m_store, &NotifySettings::dndFrom, halfHour);
 }
 
 int NotifySettingsArea::dndTo() const
@@ -113,7 +110,7 @@ int NotifySettingsArea::dndTo() const
 
 void NotifySettingsArea::setDndTo(int halfHour)
 {
-    m_store.set(NotifySettings::kDndTo, QJsonValue(halfHour));
+    NotifySettings::fields().write(m_store, &NotifySettings::dndTo, halfHour);
 }
 
 bool NotifySettingsArea::upcoming() const
@@ -138,7 +135,7 @@ bool NotifySettingsArea::directOnly() const
 
 void NotifySettingsArea::setDirectOnly(bool on)
 {
-    m_store.set(NotifySettings::kChatScope, QJsonValue(on ? 1 : 0));
+    NotifySettings::fields().write(m_store, &NotifySettings::chatScope, on ? 1 : 0);
 }
 
 VideoSettingsArea *VideoSettingsArea::create(QQmlEngine *, QJSEngine *)
@@ -153,7 +150,7 @@ bool VideoSettingsArea::hd() const
 
 void VideoSettingsArea::setHd(bool on)
 {
-    m_store.set(CameraSettings::kHd, QJsonValue(on));
+    CameraSettings::fields().write(m_store, &CameraSettings::hd, on);
 }
 
 bool VideoSettingsArea::originalRatio() const
@@ -163,7 +160,7 @@ bool VideoSettingsArea::originalRatio() const
 
 void VideoSettingsArea::setOriginalRatio(bool on)
 {
-    m_store.set(CameraSettings::kOriginalRatio, QJsonValue(on));
+    CameraSettings::fields().write(m_store, &CameraSettings::originalRatio, on);
 }
 
 bool VideoSettingsArea::mirror() const
@@ -173,7 +170,7 @@ bool VideoSettingsArea::mirror() const
 
 void VideoSettingsArea::setMirror(bool on)
 {
-    m_store.set(CameraSettings::kMirror, QJsonValue(on));
+    CameraSettings::fields().write(m_store, &CameraSettings::mirror, on);
 }
 
 bool VideoSettingsArea::touchUp() const
@@ -183,7 +180,7 @@ bool VideoSettingsArea::touchUp() const
 
 void VideoSettingsArea::setTouchUp(bool on)
 {
-    m_store.set(CameraSettings::kTouchUp, QJsonValue(on));
+    CameraSettings::fields().write(m_store, &CameraSettings::touchUp, on);
 }
 
 bool VideoSettingsArea::lowLight() const
@@ -193,7 +190,7 @@ bool VideoSettingsArea::lowLight() const
 
 void VideoSettingsArea::setLowLight(bool on)
 {
-    m_store.set(CameraSettings::kLowLight, QJsonValue(on));
+    CameraSettings::fields().write(m_store, &CameraSettings::lowLight, on);
 }
 
 int VideoSettingsArea::bgMode() const
@@ -218,7 +215,7 @@ bool VideoSettingsArea::manualLowLight() const
 
 void VideoSettingsArea::setManualLowLight(bool on)
 {
-    m_store.set(CameraSettings::kLowLightMode, QJsonValue(on ? 1 : 0));
+    CameraSettings::fields().write(m_store, &CameraSettings::lowLightMode, on ? 1 : 0);
 }
 
 int VideoSettingsArea::lowLightLevel() const
@@ -238,7 +235,7 @@ bool MeetingSettingsArea::autoAudio() const
 
 void MeetingSettingsArea::setAutoAudio(bool on)
 {
-    m_store.set(MeetingSettings::kAutoAudio, QJsonValue(on));
+    MeetingSettings::fields().write(m_store, &MeetingSettings::autoAudio, on);
 }
 
 bool MeetingSettingsArea::windowViewAuto() const
@@ -248,7 +245,7 @@ bool MeetingSettingsArea::windowViewAuto() const
 
 void MeetingSettingsArea::setWindowViewAuto(bool on)
 {
-    m_store.set(MeetingSettings::kWindowView, QJsonValue(on ? 1 : 0));
+    MeetingSettings::fields().write(m_store, &MeetingSettings::windowView, on ? 1 : 0);
 }
 
 bool MeetingSettingsArea::hideSelf() const
@@ -258,7 +255,7 @@ bool MeetingSettingsArea::hideSelf() const
 
 void MeetingSettingsArea::setHideSelf(bool on)
 {
-    m_store.set(MeetingSettings::kHideSelf, QJsonValue(on));
+    MeetingSettings::fields().write(m_store, &MeetingSettings::hideSelf, on);
 }
 
 bool MeetingSettingsArea::largeGallery() const
@@ -268,7 +265,7 @@ bool MeetingSettingsArea::largeGallery() const
 
 void MeetingSettingsArea::setLargeGallery(bool on)
 {
-    m_store.set(MeetingSettings::kGalleryMax, QJsonValue(on ? 49 : 25));
+    MeetingSettings::fields().write(m_store, &MeetingSettings::galleryMax, on ? 49 : 25);
 }
 
 ShareSettingsArea *ShareSettingsArea::create(QQmlEngine *, QJSEngine *)
@@ -283,7 +280,7 @@ bool ShareSettingsArea::viewFullScreen() const
 
 void ShareSettingsArea::setViewFullScreen(bool on)
 {
-    m_store.set(ShareSettings::kViewFullScreen, QJsonValue(on));
+    ShareSettings::fields().write(m_store, &ShareSettings::viewFullScreen, on);
 }
 
 bool ShareSettingsArea::showOwnChrome() const
@@ -293,7 +290,7 @@ bool ShareSettingsArea::showOwnChrome() const
 
 void ShareSettingsArea::setShowOwnChrome(bool on)
 {
-    m_store.set(ShareSettings::kShowOwnChrome, QJsonValue(on));
+    ShareSettings::fields().write(m_store, &ShareSettings::showOwnChrome, on);
 }
 
 bool ShareSettingsArea::askBeforeTakeover() const
@@ -303,7 +300,7 @@ bool ShareSettingsArea::askBeforeTakeover() const
 
 void ShareSettingsArea::setAskBeforeTakeover(bool on)
 {
-    m_store.set(ShareSettings::kButtonBehavior, QJsonValue(on ? 1 : 0));
+    ShareSettings::fields().write(m_store, &ShareSettings::buttonBehavior, on ? 1 : 0);
 }
 
 bool ShareSettingsArea::limitFps() const
@@ -313,7 +310,7 @@ bool ShareSettingsArea::limitFps() const
 
 void ShareSettingsArea::setLimitFps(bool on)
 {
-    m_store.set(ShareSettings::kLimitFps, QJsonValue(on));
+    ShareSettings::fields().write(m_store, &ShareSettings::limitFps, on);
 }
 
 int ShareSettingsArea::limitFpsValue() const
@@ -323,7 +320,7 @@ int ShareSettingsArea::limitFpsValue() const
 
 void ShareSettingsArea::setLimitFpsValue(int fps)
 {
-    m_store.set(ShareSettings::kLimitFpsValue, QJsonValue(fps));
+    ShareSettings::fields().write(m_store, &ShareSettings::limitFpsValue, fps);
 }
 
 GeneralSettingsArea *GeneralSettingsArea::create(QQmlEngine *, QJSEngine *)
@@ -338,7 +335,7 @@ bool GeneralSettingsArea::exitToTray() const
 
 void GeneralSettingsArea::setExitToTray(bool on)
 {
-    m_store.set(GeneralSettings::kExitToTray, QJsonValue(on));
+    GeneralSettings::fields().write(m_store, &GeneralSettings::exitToTray, on);
 }
 
 QString GeneralSettingsArea::lastCleared() const
@@ -358,7 +355,7 @@ int CaptionSettingsArea::chatScale() const
 
 void CaptionSettingsArea::setChatScale(int percent)
 {
-    m_store.set(A11ySettings::kChatScale, QJsonValue(percent));
+    A11ySettings::fields().write(m_store, &A11ySettings::chatScale, percent);
 }
 
 int CaptionSettingsArea::color() const
@@ -368,7 +365,7 @@ int CaptionSettingsArea::color() const
 
 void CaptionSettingsArea::setColor(int index)
 {
-    m_store.set(CaptionSettings::kColor, QJsonValue(index));
+    CaptionSettings::fields().write(m_store, &CaptionSettings::color, index);
 }
 
 int CaptionSettingsArea::size() const
@@ -378,7 +375,7 @@ int CaptionSettingsArea::size() const
 
 void CaptionSettingsArea::setSize(int points)
 {
-    m_store.set(CaptionSettings::kSize, QJsonValue(points));
+    CaptionSettings::fields().write(m_store, &CaptionSettings::size, points);
 }
 
 QString CaptionSettingsArea::font() const
@@ -388,7 +385,7 @@ QString CaptionSettingsArea::font() const
 
 void CaptionSettingsArea::setFont(const QString &family)
 {
-    m_store.set(CaptionSettings::kFont, QJsonValue(family));
+    CaptionSettings::fields().write(m_store, &CaptionSettings::font, family);
 }
 
 bool CaptionSettingsArea::poppedOut() const
@@ -398,7 +395,7 @@ bool CaptionSettingsArea::poppedOut() const
 
 void CaptionSettingsArea::setPoppedOut(bool on)
 {
-    m_store.set(CaptionSettings::kPosition, QJsonValue(on ? 1 : 0));
+    CaptionSettings::fields().write(m_store, &CaptionSettings::position, on ? 1 : 0);
 }
 
 QString CaptionSettingsArea::speakLanguage() const
@@ -408,7 +405,7 @@ QString CaptionSettingsArea::speakLanguage() const
 
 void CaptionSettingsArea::setSpeakLanguage(const QString &code)
 {
-    m_store.set(CaptionSettings::kSpeakLanguage, QJsonValue(code));
+    CaptionSettings::fields().write(m_store, &CaptionSettings::speakLanguage, code);
 }
 
 QString CaptionSettingsArea::localModel() const
@@ -418,5 +415,5 @@ QString CaptionSettingsArea::localModel() const
 
 void CaptionSettingsArea::setLocalModel(const QString &id)
 {
-    m_store.set(CaptionSettings::kLocalModel, QJsonValue(id));
+    CaptionSettings::fields().write(m_store, &CaptionSettings::localModel, id);
 }
