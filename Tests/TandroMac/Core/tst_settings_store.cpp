@@ -2,6 +2,7 @@
 #include "CaptionSettings.h"
 #include "ChatSettings.h"
 #include "GeneralSettings.h"
+#include "HomeSettings.h"
 #include "JoinSettings.h"
 #include "MeetingSettings.h"
 #include "NotifySettings.h"
@@ -66,6 +67,7 @@ private:
             through<CameraSettings>, through<FaceLookSettings>, through<PerfSettings>, through<JoinSettings>,
             through<MeetingSettings>, through<ShareSettings>, through<GeneralSettings>,
             through<ChatSettings>, through<RecordingsPageSettings>, through<AnnotateSettings>,
+            through<HomeSettings>,
         };
         if (key.startsWith(A11ySettings::kAlertPrefix))
             return json(A11ySettings::alertOn(s, key.mid(A11ySettings::kAlertPrefix.size())));
@@ -294,6 +296,14 @@ private slots:
         row(QStringLiteral("chat.linkPreview"), json(true), json(false));
         row(QStringLiteral("experimental.e2ee"), json(false), json(true));
         row(QStringLiteral("giveFeedback"), json(false), json(true));
+        row(QStringLiteral("startWithVideo"), json(false), json(true));
+        row(QStringLiteral("usePmi"), json(true), json(false));
+        row(QStringLiteral("recentIds"), json(QString()), json(QStringLiteral("123,456")));
+        row(QStringLiteral("shell.devicesMoved"), json(false), json(true));
+        row(QStringLiteral("general.navOrder"), json(QString()), json(QStringLiteral("5,0,1")));
+        row(QStringLiteral("general.navMore"), json(QString()), json(QStringLiteral("7,2")));
+        row(QStringLiteral("home.assistant"), json(false), json(true));
+        row(QStringLiteral("signin.assistant"), json(true), json(false));
         row(QStringLiteral("recordings.starred"), json(QString()), json(QStringLiteral("r1;r2")));
         row(QStringLiteral("recordings.viewed"), json(QString()), json(QStringLiteral("r1")));
         row(QStringLiteral("recordings.openMethod"), json(QStringLiteral("window")), json(QStringLiteral("tab")));
