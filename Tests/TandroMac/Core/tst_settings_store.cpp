@@ -67,8 +67,10 @@ private:
             through<CameraSettings>, through<FaceLookSettings>, through<PerfSettings>, through<JoinSettings>,
             through<MeetingSettings>, through<ShareSettings>, through<GeneralSettings>,
             through<ChatSettings>, through<RecordingsPageSettings>, through<AnnotateSettings>,
-            through<HomeSettings>,
+            through<HomeSettings>, through<WindowSettings>, through<ActivitySettings>,
         };
+        if (key.startsWith(RecordingsPageSettings::kResumePrefix))
+            return json(int(RecordingsPageSettings::resumeAt(s, key.mid(RecordingsPageSettings::kResumePrefix.size()))));
         if (key.startsWith(A11ySettings::kAlertPrefix))
             return json(A11ySettings::alertOn(s, key.mid(A11ySettings::kAlertPrefix.size())));
         for (const Read read : records) {
@@ -304,6 +306,16 @@ private slots:
         row(QStringLiteral("general.navMore"), json(QString()), json(QStringLiteral("7,2")));
         row(QStringLiteral("home.assistant"), json(false), json(true));
         row(QStringLiteral("signin.assistant"), json(true), json(false));
+        row(QStringLiteral("app.winX"), QJsonValue(), json(-40));
+        row(QStringLiteral("app.winH"), QJsonValue(), json(700));
+        row(QStringLiteral("app.winMax"), json(false), json(true));
+        row(QStringLiteral("app.lastVersion"), json(QString()), json(QStringLiteral("7.1.0")));
+        row(QStringLiteral("activity.read"), json(QString()), json(QStringLiteral("u1:a,b")));
+        row(QStringLiteral("recordings.miniX"), json(-100000.0), json(30.0));
+        row(QStringLiteral("recordings.miniW"), json(400.0), json(320.0));
+        row(QStringLiteral("recordings.pos.r1"), json(0), json(95));
+        row(QStringLiteral("meetings.sidebarCollapsed"), json(false), json(true));
+        row(QStringLiteral("bgImages"), json(QString()), json(QStringLiteral("/p/a.jpg\n/p/b.jpg")));
         row(QStringLiteral("recordings.starred"), json(QString()), json(QStringLiteral("r1;r2")));
         row(QStringLiteral("recordings.viewed"), json(QString()), json(QStringLiteral("r1")));
         row(QStringLiteral("recordings.openMethod"), json(QStringLiteral("window")), json(QStringLiteral("tab")));

@@ -12,6 +12,7 @@ const SettingsFields<CameraSettings> &CameraSettings::fields()
         {kAutoFraming, &CameraSettings::autoFraming},
         {kBgMode, &CameraSettings::bgMode},
         {kBgImage, &CameraSettings::bgImage},
+        {kBgImages, &CameraSettings::bgImages},
         {kEffects, &CameraSettings::effects},
         {kTouchUp, &CameraSettings::touchUp},
         {kTouchUpLevel, &CameraSettings::touchUpLevel},

@@ -18,6 +18,7 @@ struct CameraSettings
     static inline const QString kAutoFraming = QStringLiteral("video.autoFraming");
     static inline const QString kBgMode = QStringLiteral("bgMode");
     static inline const QString kBgImage = QStringLiteral("bgImage");
+    static inline const QString kBgImages = QStringLiteral("bgImages");
     static inline const QString kEffects = QStringLiteral("video.macEffects");
     static inline const QString kTouchUp = QStringLiteral("video.touchUp");
     static inline const QString kTouchUpLevel = QStringLiteral("video.touchUpLevel");
@@ -39,6 +40,7 @@ struct CameraSettings
     bool autoFraming = false;
     int bgMode = 0; // 1 blur, 2 the picture in bgImage, anything else none
     QString bgImage;
+    QString bgImages; // the user's own pictures, one a line
     bool effects = true;
     bool touchUp = true;
     int touchUpLevel = 35;

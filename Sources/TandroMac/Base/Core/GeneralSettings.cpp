@@ -16,6 +16,24 @@ const SettingsFields<GeneralSettings> &GeneralSettings::fields()
     return table;
 }
 
+const SettingsFields<WindowSettings> &WindowSettings::fields()
+{
+    static const SettingsFields<WindowSettings> table{
+        {kX, &WindowSettings::x},
+        {kY, &WindowSettings::y},
+        {kW, &WindowSettings::w},
+        {kH, &WindowSettings::h},
+        {kMax, &WindowSettings::max},
+        {kLastVersion, &WindowSettings::lastVersion},
+    };
+    return table;
+}
+
+WindowSettings WindowSettings::read(const SettingsStore &settings)
+{
+    return fields().read(settings);
+}
+
 GeneralSettings GeneralSettings::read(const SettingsStore &settings)
 {
     return fields().read(settings);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class SettingsStore;
 template <typename Record> class SettingsFields;
 
@@ -29,4 +31,22 @@ struct GeneralSettings
     static GeneralSettings read(const SettingsStore &settings);
 
     bool followsDesktop() const { return colorMode == QLatin1String("system"); }
+};
+
+// The main window's place as last left, and the version last greeted.
+struct WindowSettings
+{
+    static inline const QString kX = QStringLiteral("app.winX");
+    static inline const QString kY = QStringLiteral("app.winY");
+    static inline const QString kW = QStringLiteral("app.winW");
+    static inline const QString kH = QStringLiteral("app.winH");
+    static inline const QString kMax = QStringLiteral("app.winMax");
+    static inline const QString kLastVersion = QStringLiteral("app.lastVersion");
+
+    std::optional<qint64> x, y, w, h; // unset until the window was first placed
+    bool max = false;
+    QString lastVersion;
+
+    static const SettingsFields<WindowSettings> &fields();
+    static WindowSettings read(const SettingsStore &settings);
 };

@@ -31,6 +31,7 @@ const SettingsFields<MeetingSettings> &MeetingSettings::fields()
         {kWindowView, &MeetingSettings::windowView},
         {kE2ee, &MeetingSettings::e2ee},
         {kGiveFeedback, &MeetingSettings::giveFeedback},
+        {kSidebarCollapsed, &MeetingSettings::sidebarCollapsed},
     };
     return table;
 }

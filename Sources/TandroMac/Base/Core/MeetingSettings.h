@@ -35,6 +35,7 @@ struct MeetingSettings
     static inline const QString kWindowView = QStringLiteral("meetings.windowView");
     static inline const QString kE2ee = QStringLiteral("experimental.e2ee");
     static inline const QString kGiveFeedback = QStringLiteral("giveFeedback");
+    static inline const QString kSidebarCollapsed = QStringLiteral("meetings.sidebarCollapsed");
 
     bool autoAudio = true;
     bool autoCopyInvite = false;
@@ -62,6 +63,7 @@ struct MeetingSettings
     int windowView = 0;     // 1 picks the window layout while sharing automatically
     bool e2ee = false;      // end-to-end encryption for meetings, still experimental
     bool giveFeedback = false; // ask how the meeting went on leaving
+    bool sidebarCollapsed = false; // the Meetings page's side list folded away
 
     static const SettingsFields<MeetingSettings> &fields();
     static MeetingSettings read(const SettingsStore &settings);

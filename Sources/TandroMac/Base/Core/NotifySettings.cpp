@@ -36,3 +36,16 @@ int NotifySettings::chatScopeShown(const SettingsStore &settings)
 {
     return settingsInt(settings.intValue(kChatScope, kChatScopeShown));
 }
+
+const SettingsFields<ActivitySettings> &ActivitySettings::fields()
+{
+    static const SettingsFields<ActivitySettings> table{
+        {kRead, &ActivitySettings::marks},
+    };
+    return table;
+}
+
+ActivitySettings ActivitySettings::read(const SettingsStore &settings)
+{
+    return fields().read(settings);
+}

@@ -56,3 +56,14 @@ struct NotifySettings
     static constexpr bool kChatHideInMeetingShown = true;
     static int chatScopeShown(const SettingsStore &settings);
 };
+
+// The Activity page's read marks.
+struct ActivitySettings
+{
+    static inline const QString kRead = QStringLiteral("activity.read");
+
+    QString marks; // the items each user has read, as the activity kit joins them
+
+    static const SettingsFields<ActivitySettings> &fields();
+    static ActivitySettings read(const SettingsStore &settings);
+};

@@ -39,6 +39,9 @@ const SettingsFields<RecordingsPageSettings> &RecordingsPageSettings::fields()
         {kViewed, &RecordingsPageSettings::viewed},
         {kOpenMethod, &RecordingsPageSettings::openMethod},
         {kInAppPlayer, &RecordingsPageSettings::inAppPlayer},
+        {kMiniX, &RecordingsPageSettings::miniX},
+        {kMiniY, &RecordingsPageSettings::miniY},
+        {kMiniW, &RecordingsPageSettings::miniW},
     };
     return table;
 }
@@ -61,4 +64,14 @@ const SettingsFields<AnnotateSettings> &AnnotateSettings::fields()
 AnnotateSettings AnnotateSettings::read(const SettingsStore &settings)
 {
     return fields().read(settings);
+}
+
+qint64 RecordingsPageSettings::resumeAt(const SettingsStore &settings, const QString &id)
+{
+    return settings.intValue(kResumePrefix + id, 0);
+}
+
+void RecordingsPageSettings::setResumeAt(SettingsStore &settings, const QString &id, qint64 seconds)
+{
+    settings.set(kResumePrefix + id, QJsonValue(seconds));
 }

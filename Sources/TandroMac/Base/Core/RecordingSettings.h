@@ -30,14 +30,25 @@ struct RecordingsPageSettings
     static inline const QString kViewed = QStringLiteral("recordings.viewed");
     static inline const QString kOpenMethod = QStringLiteral("recordings.openMethod");
     static inline const QString kInAppPlayer = QStringLiteral("recordings.inAppPlayer");
+    static inline const QString kMiniX = QStringLiteral("recordings.miniX");
+    static inline const QString kMiniY = QStringLiteral("recordings.miniY");
+    static inline const QString kMiniW = QStringLiteral("recordings.miniW");
+    // One resume point per recording: "recordings.pos.<id>", in seconds.
+    static inline const QString kResumePrefix = QStringLiteral("recordings.pos.");
 
     QString starred; // recording keys joined by ';'
     QString viewed;  // recording keys joined by ';'
     QString openMethod = QStringLiteral("window"); // "window", "tab" or "browser"
     bool inAppPlayer = true;
+    double miniX = -100000; // the mini player's place, far off until it was first moved
+    double miniY = -100000;
+    double miniW = 400;
 
     static const SettingsFields<RecordingsPageSettings> &fields();
     static RecordingsPageSettings read(const SettingsStore &settings);
+    // 0 for a recording never left part way.
+    static qint64 resumeAt(const SettingsStore &settings, const QString &id);
+    static void setResumeAt(SettingsStore &settings, const QString &id, qint64 seconds);
 };
 
 // The annotation tools' pencil while sharing.

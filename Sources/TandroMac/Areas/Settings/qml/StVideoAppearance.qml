@@ -22,7 +22,7 @@ StCard {
         sliderName: "touchUpLevel"
         value: VideoSettings.touchUpLevel
         label: "Touch up my appearance"
-        onPicked: v => StVideo.setLevel("video.touchUpLevel", v)
+        onPicked: v => StVideo.setTouchUpLevel(v)
     }
     StToggleRow {
         label: "Adjust for low light"
@@ -42,7 +42,7 @@ StCard {
         sliderName: "lowLightLevel"
         value: VideoSettings.lowLightLevel
         label: "Adjust for low light"
-        onPicked: v => StVideo.setLevel("video.lowLightLevel", v)
+        onPicked: v => StVideo.setLowLightLevel(v)
     }
     StKeyToggleRow {
         label: "Portrait lighting"
