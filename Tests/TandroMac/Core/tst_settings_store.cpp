@@ -315,6 +315,11 @@ private slots:
         row(QStringLiteral("recordings.miniW"), json(400.0), json(320.0));
         row(QStringLiteral("recordings.pos.r1"), json(0), json(95));
         row(QStringLiteral("meetings.sidebarCollapsed"), json(false), json(true));
+        row(QStringLiteral("meetings.animateEmojis"), json(true), json(false));
+        row(QStringLiteral("general.diagViewer"), json(false), json(true));
+        row(QStringLiteral("chat.badgeChats"), json(true), json(false));
+        row(QStringLiteral("chat.badgeChannels"), json(true), json(false));
+        row(QStringLiteral("chat.badgeMeetingChats"), json(true), json(false));
         row(QStringLiteral("bgImages"), json(QString()), json(QStringLiteral("/p/a.jpg\n/p/b.jpg")));
         row(QStringLiteral("recordings.starred"), json(QString()), json(QStringLiteral("r1;r2")));
         row(QStringLiteral("recordings.viewed"), json(QString()), json(QStringLiteral("r1")));
@@ -338,6 +343,25 @@ private slots:
         writeFile(path, QJsonDocument(QJsonObject{{key, stored}}).toJson());
         SettingsStore store(path);
         QCOMPARE(readThrough(key, store), stored);
+    }
+
+    // The pages' switches show each record's value, the page's own offer for a key still
+    // absent, and only on/off keys.
+    void switchesFollowTheRecords()
+    {
+        SettingsStore store(freshPath());
+        SwitchesArea switches(store);
+        auto *notify = switches.property("notify").value<SettingsSwitches *>();
+        auto *meeting = switches.property("meeting").value<SettingsSwitches *>();
+        QVERIFY(notify && meeting);
+        QCOMPARE(notify->value(QStringLiteral("chatHideInMeeting")), QVariant(true));
+        QCOMPARE(meeting->keyOf(QStringLiteral("controlsVisible")), MeetingSettings::kControlsVisible);
+        QVERIFY(!meeting->contains(QStringLiteral("galleryMax")));
+        QCOMPARE(meeting->value(QStringLiteral("controlsVisible")), QVariant(false));
+        store.set(MeetingSettings::kAlwaysShowControls, QJsonValue(true));
+        QTRY_COMPARE(meeting->value(QStringLiteral("controlsVisible")), QVariant(true));
+        store.set(NotifySettings::kChatHideInMeeting, QJsonValue(false));
+        QTRY_COMPARE(notify->value(QStringLiteral("chatHideInMeeting")), QVariant(false));
     }
 
     // The toolbar's older "always show" key keeps the controls up until the newer key is set.

@@ -11,6 +11,9 @@ const SettingsFields<ChatSettings> &ChatSettings::fields()
         {kReadMarks, &ChatSettings::readMarks},
         {kUnreadStart, &ChatSettings::unreadStart},
         {kLinkPreview, &ChatSettings::linkPreview},
+        {kBadgeChats, &ChatSettings::badgeChats},
+        {kBadgeChannels, &ChatSettings::badgeChannels},
+        {kBadgeMeetingChats, &ChatSettings::badgeMeetingChats},
     };
     return table;
 }

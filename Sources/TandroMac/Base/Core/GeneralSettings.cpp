@@ -12,6 +12,7 @@ const SettingsFields<GeneralSettings> &GeneralSettings::fields()
         {kAwayWhenIdle, &GeneralSettings::awayWhenIdle},
         {kExitToTray, &GeneralSettings::exitToTray},
         {kLastCleared, &GeneralSettings::lastCleared},
+        {kDiagViewer, &GeneralSettings::diagViewer},
     };
     return table;
 }

@@ -18,6 +18,7 @@ struct GeneralSettings
     static inline const QString kAwayWhenIdle = QStringLiteral("general.awayWhenIdle");
     static inline const QString kExitToTray = QStringLiteral("general.exitToTray");
     static inline const QString kLastCleared = QStringLiteral("general.lastCleared");
+    static inline const QString kDiagViewer = QStringLiteral("general.diagViewer");
 
     QString colorMode = QStringLiteral("light"); // "light", "dark" or "system"
     QString theme = QStringLiteral("classic");
@@ -26,6 +27,7 @@ struct GeneralSettings
     bool awayWhenIdle = true;
     bool exitToTray = true; // closing the main window keeps the app in the tray
     QString lastCleared;    // the day the user last cleared the app's data
+    bool diagViewer = false; // offers the viewer of the app's own log
 
     static const SettingsFields<GeneralSettings> &fields();
     static GeneralSettings read(const SettingsStore &settings);

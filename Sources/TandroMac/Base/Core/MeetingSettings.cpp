@@ -32,6 +32,7 @@ const SettingsFields<MeetingSettings> &MeetingSettings::fields()
         {kE2ee, &MeetingSettings::e2ee},
         {kGiveFeedback, &MeetingSettings::giveFeedback},
         {kSidebarCollapsed, &MeetingSettings::sidebarCollapsed},
+        {kAnimateEmojis, &MeetingSettings::animateEmojis},
     };
     return table;
 }

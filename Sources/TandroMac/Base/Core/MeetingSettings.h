@@ -36,6 +36,7 @@ struct MeetingSettings
     static inline const QString kE2ee = QStringLiteral("experimental.e2ee");
     static inline const QString kGiveFeedback = QStringLiteral("giveFeedback");
     static inline const QString kSidebarCollapsed = QStringLiteral("meetings.sidebarCollapsed");
+    static inline const QString kAnimateEmojis = QStringLiteral("meetings.animateEmojis");
 
     bool autoAudio = true;
     bool autoCopyInvite = false;
@@ -64,6 +65,7 @@ struct MeetingSettings
     bool e2ee = false;      // end-to-end encryption for meetings, still experimental
     bool giveFeedback = false; // ask how the meeting went on leaving
     bool sidebarCollapsed = false; // the Meetings page's side list folded away
+    bool animateEmojis = true;
 
     static const SettingsFields<MeetingSettings> &fields();
     static MeetingSettings read(const SettingsStore &settings);

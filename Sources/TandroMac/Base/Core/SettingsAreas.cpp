@@ -3,7 +3,11 @@
 #include "AudioSettings.h"
 #include "CameraSettings.h"
 #include "CaptionSettings.h"
+#include "ChatSettings.h"
+#include "JoinSettings.h"
+#include "RecordingSettings.h"
 #include "GeneralSettings.h"
+#include "HomeSettings.h"
 #include "MeetingSettings.h"
 #include "NotifySettings.h"
 #include "SettingsFields.h"
@@ -26,7 +30,78 @@ template <typename Area> Area *sharedArea()
     return area;
 }
 
+template <typename Record> QList<std::pair<QString, QJsonValue>> storedValues(const SettingsStore &store)
+{
+    return Record::fields().values(Record::read(store));
+}
+
 } // namespace
+
+SettingsSwitches::SettingsSwitches(SettingsStore &store, Read read, QObject *parent)
+    : QQmlPropertyMap(this, parent)
+    , m_store(store)
+    , m_read(std::move(read))
+{
+    for (const auto &[key, value] : m_read(m_store)) {
+        if (value.isBool())
+            m_keys.insert(key.section(u'.', -1), key);
+    }
+    refresh();
+    connect(&m_store, &SettingsStore::changed, this, &SettingsSwitches::refresh);
+}
+
+void SettingsSwitches::refresh()
+{
+    for (const auto &[key, value] : m_read(m_store)) {
+        const QString name = key.section(u'.', -1);
+        if (m_keys.value(name) == key)
+            insert(name, value.toBool());
+    }
+}
+
+QVariant SettingsSwitches::updateValue(const QString &name, const QVariant &input)
+{
+    const QString key = m_keys.value(name);
+    if (key.isEmpty())
+        return value(name);
+    m_store.set(key, QJsonValue(input.toBool()));
+    return QVariant(input.toBool());
+}
+
+SwitchesArea::SwitchesArea(SettingsStore &store, QObject *parent)
+    : QObject(parent)
+    , m_audio(new SettingsSwitches(store, storedValues<AudioSettings>, this))
+    // The page offers hiding chat notices in meetings while the key is still absent.
+    , m_notify(new SettingsSwitches(
+          store,
+          [](const SettingsStore &s) {
+              auto values = storedValues<NotifySettings>(s);
+              if (s.value(NotifySettings::kChatHideInMeeting).isUndefined()) {
+                  for (auto &[key, value] : values) {
+                      if (key == NotifySettings::kChatHideInMeeting)
+                          value = QJsonValue(NotifySettings::kChatHideInMeetingShown);
+                  }
+              }
+              return values;
+          },
+          this))
+    , m_recording(new SettingsSwitches(store, storedValues<RecordingSettings>, this))
+    , m_a11y(new SettingsSwitches(store, storedValues<A11ySettings>, this))
+    , m_caption(new SettingsSwitches(store, storedValues<CaptionSettings>, this))
+    , m_camera(new SettingsSwitches(store, storedValues<CameraSettings>, this))
+    , m_join(new SettingsSwitches(store, storedValues<JoinSettings>, this))
+    , m_meeting(new SettingsSwitches(store, storedValues<MeetingSettings>, this))
+    , m_share(new SettingsSwitches(store, storedValues<ShareSettings>, this))
+    , m_general(new SettingsSwitches(store, storedValues<GeneralSettings>, this))
+    , m_chat(new SettingsSwitches(store, storedValues<ChatSettings>, this))
+    , m_home(new SettingsSwitches(store, storedValues<HomeSettings>, this))
+{
+}
+
+SwitchesArea *SwitchesArea::create(QQmlEngine *, QJSEngine *)
+{
+    return sharedArea<SwitchesArea>();
+}
 
 AudioSettingsArea *AudioSettingsArea::create(QQmlEngine *, QJSEngine *)
 {
@@ -341,6 +416,56 @@ void GeneralSettingsArea::setExitToTray(bool on)
 QString GeneralSettingsArea::lastCleared() const
 {
     return GeneralSettings::read(m_store).lastCleared;
+}
+
+ChatSettingsArea *ChatSettingsArea::create(QQmlEngine *, QJSEngine *)
+{
+    return sharedArea<ChatSettingsArea>();
+}
+
+int ChatSettingsArea::grouping() const
+{
+    return ChatSettings::read(m_store).grouping != 0 ? 1 : 0;
+}
+
+void ChatSettingsArea::setGrouping(int choice)
+{
+    ChatSettings::fields().write(m_store, &ChatSettings::grouping, choice != 0 ? 1 : 0);
+}
+
+int ChatSettingsArea::sections() const
+{
+    return ChatSettings::read(m_store).sections != 0 ? 1 : 0;
+}
+
+void ChatSettingsArea::setSections(int choice)
+{
+    ChatSettings::fields().write(m_store, &ChatSettings::sections, choice != 0 ? 1 : 0);
+}
+
+int ChatSettingsArea::unreadStart() const
+{
+    return ChatSettings::read(m_store).unreadStart != 0 ? 1 : 0;
+}
+
+void ChatSettingsArea::setUnreadStart(int choice)
+{
+    ChatSettings::fields().write(m_store, &ChatSettings::unreadStart, choice != 0 ? 1 : 0);
+}
+
+void ChatSettingsArea::resetSectionOrder()
+{
+    m_store.remove(ChatSettings::kSectionOrder);
+}
+
+int GeneralSettingsArea::skinTone() const
+{
+    return GeneralSettings::read(m_store).skinTone;
+}
+
+void GeneralSettingsArea::setSkinTone(int tone)
+{
+    GeneralSettings::fields().write(m_store, &GeneralSettings::skinTone, tone);
 }
 
 CaptionSettingsArea *CaptionSettingsArea::create(QQmlEngine *, QJSEngine *)

@@ -2,9 +2,14 @@
 // The settings areas as QML reads and writes them: typed properties over the records, announced
 // again whenever the store changes.
 
+#include <QHash>
+#include <QJsonValue>
 #include <QObject>
 #include <QQmlEngine>
+#include <QQmlPropertyMap>
 #include <QString>
+
+#include <functional>
 
 class SettingsStore;
 
@@ -20,6 +25,59 @@ signals:
 
 protected:
     SettingsStore &m_store;
+};
+
+// A record's on/off keys as properties named after the key's last part ("meetings.autoAudio"
+// is autoAudio): each shows the record's value and a write stores it under the record's key.
+class SettingsSwitches : public QQmlPropertyMap
+{
+    Q_OBJECT
+
+public:
+    // The record's keys with their values as stored; only the true/false ones become switches.
+    using Read = std::function<QList<std::pair<QString, QJsonValue>>(const SettingsStore &)>;
+    SettingsSwitches(SettingsStore &store, Read read, QObject *parent = nullptr);
+
+    // The key behind a switch, which names the switch for the tests and the screen reader tree.
+    Q_INVOKABLE QString keyOf(const QString &name) const { return m_keys.value(name); }
+
+protected:
+    QVariant updateValue(const QString &name, const QVariant &input) override;
+
+private:
+    void refresh();
+
+    SettingsStore &m_store;
+    Read m_read;
+    QHash<QString, QString> m_keys;
+};
+
+// The settings pages' switches, one map per record.
+class SwitchesArea : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Switches)
+    QML_SINGLETON
+    Q_PROPERTY(SettingsSwitches *audio MEMBER m_audio CONSTANT)
+    Q_PROPERTY(SettingsSwitches *notify MEMBER m_notify CONSTANT)
+    Q_PROPERTY(SettingsSwitches *recording MEMBER m_recording CONSTANT)
+    Q_PROPERTY(SettingsSwitches *a11y MEMBER m_a11y CONSTANT)
+    Q_PROPERTY(SettingsSwitches *caption MEMBER m_caption CONSTANT)
+    Q_PROPERTY(SettingsSwitches *camera MEMBER m_camera CONSTANT)
+    Q_PROPERTY(SettingsSwitches *join MEMBER m_join CONSTANT)
+    Q_PROPERTY(SettingsSwitches *meeting MEMBER m_meeting CONSTANT)
+    Q_PROPERTY(SettingsSwitches *share MEMBER m_share CONSTANT)
+    Q_PROPERTY(SettingsSwitches *general MEMBER m_general CONSTANT)
+    Q_PROPERTY(SettingsSwitches *chat MEMBER m_chat CONSTANT)
+    Q_PROPERTY(SettingsSwitches *home MEMBER m_home CONSTANT)
+
+public:
+    explicit SwitchesArea(SettingsStore &store, QObject *parent = nullptr);
+    static SwitchesArea *create(QQmlEngine *, QJSEngine *);
+
+private:
+    SettingsSwitches *m_audio, *m_notify, *m_recording, *m_a11y, *m_caption, *m_camera, *m_join, *m_meeting,
+        *m_share, *m_general, *m_chat, *m_home;
 };
 
 class AudioSettingsArea : public SettingsArea
@@ -178,6 +236,7 @@ class GeneralSettingsArea : public SettingsArea
     QML_SINGLETON
     Q_PROPERTY(bool exitToTray READ exitToTray WRITE setExitToTray NOTIFY changed)
     Q_PROPERTY(QString lastCleared READ lastCleared NOTIFY changed)
+    Q_PROPERTY(int skinTone READ skinTone WRITE setSkinTone NOTIFY changed)
 
 public:
     using SettingsArea::SettingsArea;
@@ -186,6 +245,32 @@ public:
     bool exitToTray() const;
     void setExitToTray(bool on);
     QString lastCleared() const;
+    int skinTone() const;
+    void setSkinTone(int tone);
+};
+
+// Settings ▸ Team chat's two-way choices, each 0 or 1 as the page's radio groups pick them.
+class ChatSettingsArea : public SettingsArea
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(ChatSettings)
+    QML_SINGLETON
+    Q_PROPERTY(int grouping READ grouping WRITE setGrouping NOTIFY changed)
+    Q_PROPERTY(int sections READ sections WRITE setSections NOTIFY changed)
+    Q_PROPERTY(int unreadStart READ unreadStart WRITE setUnreadStart NOTIFY changed)
+
+public:
+    using SettingsArea::SettingsArea;
+    static ChatSettingsArea *create(QQmlEngine *, QJSEngine *);
+
+    int grouping() const;
+    void setGrouping(int choice);
+    int sections() const;
+    void setSections(int choice);
+    int unreadStart() const;
+    void setUnreadStart(int choice);
+    // The sidebar's sections back in their first order.
+    Q_INVOKABLE void resetSectionOrder();
 };
 
 class CaptionSettingsArea : public SettingsArea

@@ -122,6 +122,15 @@ public:
         return QJsonValue(QJsonValue::Undefined);
     }
 
+    // Every key with its member as the file stores it.
+    QList<std::pair<QString, QJsonValue>> values(const Record &record) const
+    {
+        QList<std::pair<QString, QJsonValue>> out;
+        for (const Field &field : m_fields)
+            out.append({field.key, field.json(record)});
+        return out;
+    }
+
     QList<QString> keys() const
     {
         QList<QString> keys;

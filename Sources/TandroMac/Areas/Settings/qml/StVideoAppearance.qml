@@ -47,12 +47,14 @@ StCard {
     StKeyToggleRow {
         label: "Portrait lighting"
         info: "Dims your background and brightens your face so you stand out."
-        key: "video.portraitLight"
+        switches: Switches.camera
+        field: "portraitLight"
     }
     StKeyToggleRow {
         label: "Auto-framing"
         info: "Automatically keeps you centered in the frame."
-        key: "video.autoFraming"
+        switches: Switches.camera
+        field: "autoFraming"
     }
 
     // A level from 0 to 100 between its two ends' words.
