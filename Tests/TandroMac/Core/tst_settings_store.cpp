@@ -351,12 +351,13 @@ private slots:
     {
         SettingsStore store(freshPath());
         SwitchesArea switches(store);
-        auto *notify = switches.property("notify").value<SettingsSwitches *>();
-        auto *meeting = switches.property("meeting").value<SettingsSwitches *>();
+        SettingsSwitches *notify = switches.record(QStringLiteral("notify"));
+        SettingsSwitches *meeting = switches.record(QStringLiteral("meeting"));
         QVERIFY(notify && meeting);
         QCOMPARE(notify->value(QStringLiteral("chatHideInMeeting")), QVariant(true));
         QCOMPARE(meeting->keyOf(QStringLiteral("controlsVisible")), MeetingSettings::kControlsVisible);
-        QVERIFY(!meeting->contains(QStringLiteral("galleryMax")));
+        QCOMPARE(meeting->value(QStringLiteral("galleryMax")), QVariant(25.0));
+        QVERIFY(!switches.record(QStringLiteral("caption"))->contains(QStringLiteral("popX")));
         QCOMPARE(meeting->value(QStringLiteral("controlsVisible")), QVariant(false));
         store.set(MeetingSettings::kAlwaysShowControls, QJsonValue(true));
         QTRY_COMPARE(meeting->value(QStringLiteral("controlsVisible")), QVariant(true));

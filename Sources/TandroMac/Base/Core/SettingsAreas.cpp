@@ -43,8 +43,10 @@ SettingsSwitches::SettingsSwitches(SettingsStore &store, Read read, QObject *par
     , m_read(std::move(read))
 {
     for (const auto &[key, value] : m_read(m_store)) {
-        if (value.isBool())
+        if (value.isBool() || value.isDouble() || value.isString()) {
             m_keys.insert(key.section(u'.', -1), key);
+            m_kinds.insert(key.section(u'.', -1), value.type());
+        }
     }
     refresh();
     connect(&m_store, &SettingsStore::changed, this, &SettingsSwitches::refresh);
@@ -55,47 +57,52 @@ void SettingsSwitches::refresh()
     for (const auto &[key, value] : m_read(m_store)) {
         const QString name = key.section(u'.', -1);
         if (m_keys.value(name) == key)
-            insert(name, value.toBool());
+            insert(name, value.toVariant());
     }
+}
+
+void SettingsSwitches::reset(const QString &name)
+{
+    const QString key = m_keys.value(name);
+    if (!key.isEmpty())
+        m_store.remove(key);
 }
 
 QVariant SettingsSwitches::updateValue(const QString &name, const QVariant &input)
 {
     const QString key = m_keys.value(name);
-    if (key.isEmpty())
+    const QJsonValue stored = m_kinds.value(name) == QJsonValue::Bool ? QJsonValue(input.toBool())
+                                                                      : QJsonValue::fromVariant(input);
+    if (key.isEmpty() || stored.type() != m_kinds.value(name))
         return value(name);
-    m_store.set(key, QJsonValue(input.toBool()));
-    return QVariant(input.toBool());
+    m_store.set(key, stored);
+    return stored.toVariant();
 }
 
 SwitchesArea::SwitchesArea(SettingsStore &store, QObject *parent)
-    : QObject(parent)
-    , m_audio(new SettingsSwitches(store, storedValues<AudioSettings>, this))
-    // The page offers hiding chat notices in meetings while the key is still absent.
-    , m_notify(new SettingsSwitches(
-          store,
-          [](const SettingsStore &s) {
-              auto values = storedValues<NotifySettings>(s);
-              if (s.value(NotifySettings::kChatHideInMeeting).isUndefined()) {
-                  for (auto &[key, value] : values) {
-                      if (key == NotifySettings::kChatHideInMeeting)
-                          value = QJsonValue(NotifySettings::kChatHideInMeetingShown);
-                  }
-              }
-              return values;
-          },
-          this))
-    , m_recording(new SettingsSwitches(store, storedValues<RecordingSettings>, this))
-    , m_a11y(new SettingsSwitches(store, storedValues<A11ySettings>, this))
-    , m_caption(new SettingsSwitches(store, storedValues<CaptionSettings>, this))
-    , m_camera(new SettingsSwitches(store, storedValues<CameraSettings>, this))
-    , m_join(new SettingsSwitches(store, storedValues<JoinSettings>, this))
-    , m_meeting(new SettingsSwitches(store, storedValues<MeetingSettings>, this))
-    , m_share(new SettingsSwitches(store, storedValues<ShareSettings>, this))
-    , m_general(new SettingsSwitches(store, storedValues<GeneralSettings>, this))
-    , m_chat(new SettingsSwitches(store, storedValues<ChatSettings>, this))
-    , m_home(new SettingsSwitches(store, storedValues<HomeSettings>, this))
+    : QQmlPropertyMap(this, parent)
 {
+    // The page offers hiding chat notices in meetings while the key is still absent.
+    const auto notify = [](const SettingsStore &s) {
+        auto values = storedValues<NotifySettings>(s);
+        if (s.value(NotifySettings::kChatHideInMeeting).isUndefined()) {
+            for (auto &[key, value] : values) {
+                if (key == NotifySettings::kChatHideInMeeting)
+                    value = QJsonValue(NotifySettings::kChatHideInMeetingShown);
+            }
+        }
+        return values;
+    };
+    const std::pair<const char *, SettingsSwitches::Read> records[] = {
+        {"audio", storedValues<AudioSettings>},     {"notify", notify},
+        {"recording", storedValues<RecordingSettings>}, {"a11y", storedValues<A11ySettings>},
+        {"caption", storedValues<CaptionSettings>}, {"camera", storedValues<CameraSettings>},
+        {"join", storedValues<JoinSettings>},       {"meeting", storedValues<MeetingSettings>},
+        {"share", storedValues<ShareSettings>},     {"general", storedValues<GeneralSettings>},
+        {"chat", storedValues<ChatSettings>},       {"home", storedValues<HomeSettings>},
+    };
+    for (const auto &[name, read] : records)
+        insert(QString::fromLatin1(name), QVariant::fromValue<QObject *>(new SettingsSwitches(store, read, this)));
 }
 
 SwitchesArea *SwitchesArea::create(QQmlEngine *, QJSEngine *)
@@ -416,46 +423,6 @@ void GeneralSettingsArea::setExitToTray(bool on)
 QString GeneralSettingsArea::lastCleared() const
 {
     return GeneralSettings::read(m_store).lastCleared;
-}
-
-ChatSettingsArea *ChatSettingsArea::create(QQmlEngine *, QJSEngine *)
-{
-    return sharedArea<ChatSettingsArea>();
-}
-
-int ChatSettingsArea::grouping() const
-{
-    return ChatSettings::read(m_store).grouping != 0 ? 1 : 0;
-}
-
-void ChatSettingsArea::setGrouping(int choice)
-{
-    ChatSettings::fields().write(m_store, &ChatSettings::grouping, choice != 0 ? 1 : 0);
-}
-
-int ChatSettingsArea::sections() const
-{
-    return ChatSettings::read(m_store).sections != 0 ? 1 : 0;
-}
-
-void ChatSettingsArea::setSections(int choice)
-{
-    ChatSettings::fields().write(m_store, &ChatSettings::sections, choice != 0 ? 1 : 0);
-}
-
-int ChatSettingsArea::unreadStart() const
-{
-    return ChatSettings::read(m_store).unreadStart != 0 ? 1 : 0;
-}
-
-void ChatSettingsArea::setUnreadStart(int choice)
-{
-    ChatSettings::fields().write(m_store, &ChatSettings::unreadStart, choice != 0 ? 1 : 0);
-}
-
-void ChatSettingsArea::resetSectionOrder()
-{
-    m_store.remove(ChatSettings::kSectionOrder);
 }
 
 int GeneralSettingsArea::skinTone() const

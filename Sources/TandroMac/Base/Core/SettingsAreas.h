@@ -27,19 +27,22 @@ protected:
     SettingsStore &m_store;
 };
 
-// A record's on/off keys as properties named after the key's last part ("meetings.autoAudio"
-// is autoAudio): each shows the record's value and a write stores it under the record's key.
+// A record's plain keys (on/off, numbers, text) as properties named after the key's last part
+// ("meetings.autoAudio" is autoAudio): each shows the record's value, and a write of the same
+// kind stores it under the record's key.
 class SettingsSwitches : public QQmlPropertyMap
 {
     Q_OBJECT
 
 public:
-    // The record's keys with their values as stored; only the true/false ones become switches.
+    // The record's keys with their values as stored.
     using Read = std::function<QList<std::pair<QString, QJsonValue>>(const SettingsStore &)>;
     SettingsSwitches(SettingsStore &store, Read read, QObject *parent = nullptr);
 
-    // The key behind a switch, which names the switch for the tests and the screen reader tree.
+    // The key behind a setting, which names its switch for the tests and the screen reader tree.
     Q_INVOKABLE QString keyOf(const QString &name) const { return m_keys.value(name); }
+    // Back to the record's default.
+    Q_INVOKABLE void reset(const QString &name);
 
 protected:
     QVariant updateValue(const QString &name, const QVariant &input) override;
@@ -50,34 +53,29 @@ private:
     SettingsStore &m_store;
     Read m_read;
     QHash<QString, QString> m_keys;
+    QHash<QString, QJsonValue::Type> m_kinds;
 };
 
-// The settings pages' switches, one map per record.
-class SwitchesArea : public QObject
+// The settings pages' records, each a SettingsSwitches map under its short name
+// (Switches.meeting.autoAudio).
+class SwitchesArea : public QQmlPropertyMap
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(Switches)
     QML_SINGLETON
-    Q_PROPERTY(SettingsSwitches *audio MEMBER m_audio CONSTANT)
-    Q_PROPERTY(SettingsSwitches *notify MEMBER m_notify CONSTANT)
-    Q_PROPERTY(SettingsSwitches *recording MEMBER m_recording CONSTANT)
-    Q_PROPERTY(SettingsSwitches *a11y MEMBER m_a11y CONSTANT)
-    Q_PROPERTY(SettingsSwitches *caption MEMBER m_caption CONSTANT)
-    Q_PROPERTY(SettingsSwitches *camera MEMBER m_camera CONSTANT)
-    Q_PROPERTY(SettingsSwitches *join MEMBER m_join CONSTANT)
-    Q_PROPERTY(SettingsSwitches *meeting MEMBER m_meeting CONSTANT)
-    Q_PROPERTY(SettingsSwitches *share MEMBER m_share CONSTANT)
-    Q_PROPERTY(SettingsSwitches *general MEMBER m_general CONSTANT)
-    Q_PROPERTY(SettingsSwitches *chat MEMBER m_chat CONSTANT)
-    Q_PROPERTY(SettingsSwitches *home MEMBER m_home CONSTANT)
 
 public:
     explicit SwitchesArea(SettingsStore &store, QObject *parent = nullptr);
     static SwitchesArea *create(QQmlEngine *, QJSEngine *);
 
-private:
-    SettingsSwitches *m_audio, *m_notify, *m_recording, *m_a11y, *m_caption, *m_camera, *m_join, *m_meeting,
-        *m_share, *m_general, *m_chat, *m_home;
+    SettingsSwitches *record(const QString &name) const
+    {
+        return qobject_cast<SettingsSwitches *>(value(name).value<QObject *>());
+    }
+
+protected:
+    // The records themselves are fixed.
+    QVariant updateValue(const QString &name, const QVariant &) override { return value(name); }
 };
 
 class AudioSettingsArea : public SettingsArea
@@ -247,30 +245,6 @@ public:
     QString lastCleared() const;
     int skinTone() const;
     void setSkinTone(int tone);
-};
-
-// Settings ▸ Team chat's two-way choices, each 0 or 1 as the page's radio groups pick them.
-class ChatSettingsArea : public SettingsArea
-{
-    Q_OBJECT
-    QML_NAMED_ELEMENT(ChatSettings)
-    QML_SINGLETON
-    Q_PROPERTY(int grouping READ grouping WRITE setGrouping NOTIFY changed)
-    Q_PROPERTY(int sections READ sections WRITE setSections NOTIFY changed)
-    Q_PROPERTY(int unreadStart READ unreadStart WRITE setUnreadStart NOTIFY changed)
-
-public:
-    using SettingsArea::SettingsArea;
-    static ChatSettingsArea *create(QQmlEngine *, QJSEngine *);
-
-    int grouping() const;
-    void setGrouping(int choice);
-    int sections() const;
-    void setSections(int choice);
-    int unreadStart() const;
-    void setUnreadStart(int choice);
-    // The sidebar's sections back in their first order.
-    Q_INVOKABLE void resetSectionOrder();
 };
 
 class CaptionSettingsArea : public SettingsArea

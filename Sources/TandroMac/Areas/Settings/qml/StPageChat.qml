@@ -17,16 +17,16 @@ StPage {
         StRadioGroup {
             objectName: "chatGrouping"
             items: ["Combine all chats into the Recents folder", "Separate chats, channels, and meeting chats"]
-            selected: ChatSettings.grouping
-            onChosen: index => ChatSettings.grouping = index
+            selected: Switches.chat.grouping !== 0 ? 1 : 0
+            onChosen: index => Switches.chat.grouping = index !== 0 ? 1 : 0
         }
     }
     StCard {
         StCardTitle { title: "When opening sections or folders:" }
         StRadioGroup {
             items: ["Open one section at a time", "Open multiple sections simultaneously"]
-            selected: ChatSettings.sections
-            onChosen: index => ChatSettings.sections = index
+            selected: Switches.chat.sections !== 0 ? 1 : 0
+            onChosen: index => Switches.chat.sections = index !== 0 ? 1 : 0
         }
     }
     StCard {
@@ -41,7 +41,7 @@ StPage {
             label: "Reset left sidebar to default"
             buttonText: "Reset"
             help: "You can drag and drop sidebar items to reorder them."
-            onActivated: ChatSettings.resetSectionOrder()
+            onActivated: Switches.chat.reset("sectionOrder")
         }
     }
 
@@ -50,8 +50,8 @@ StPage {
         StSubHeading { text: "When viewing unread messages in a channel:" }
         StRadioGroup {
             items: ["Start at the first unread", "Start at the latest unread"]
-            selected: ChatSettings.unreadStart
-            onChosen: index => ChatSettings.unreadStart = index
+            selected: Switches.chat.unreadStart !== 0 ? 1 : 0
+            onChosen: index => Switches.chat.unreadStart = index !== 0 ? 1 : 0
         }
     }
 
