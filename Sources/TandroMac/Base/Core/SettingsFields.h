@@ -106,13 +106,6 @@ public:
             settings.set(field->key, settingsJson(T(value)));
     }
 
-    template <typename T>
-    QString key(T Record::*member) const
-    {
-        const Field *field = find(member);
-        return field ? field->key : QString();
-    }
-
     // The member under `key` as the file stores it; undefined for a key outside the table.
     QJsonValue json(const Record &record, const QString &key) const
     {
@@ -129,14 +122,6 @@ public:
         for (const Field &field : m_fields)
             out.append({field.key, field.json(record)});
         return out;
-    }
-
-    QList<QString> keys() const
-    {
-        QList<QString> keys;
-        for (const Field &field : m_fields)
-            keys.append(field.key);
-        return keys;
     }
 
 private:
