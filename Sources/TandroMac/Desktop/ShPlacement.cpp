@@ -1,6 +1,7 @@
 #include "ShPlacement.h"
 
-#include "SettingsStore.h"
+#include "GeneralSettings.h"
+#include "SettingsFields.h"
 #include "ShMain.h"
 
 #include <QCursor>
@@ -14,20 +15,6 @@
 #include <limits>
 
 namespace {
-
-const QString kX = QStringLiteral("app.winX");
-const QString kY = QStringLiteral("app.winY");
-const QString kW = QStringLiteral("app.winW");
-const QString kH = QStringLiteral("app.winH");
-const QString kMax = QStringLiteral("app.winMax");
-
-constexpr qint64 kAbsent = std::numeric_limits<qint64>::min();
-
-std::optional<qint64> readInt(const SettingsStore &settings, const QString &key)
-{
-    const qint64 v = settings.intValue(key, kAbsent);
-    return v == kAbsent ? std::nullopt : std::optional<qint64>(v);
-}
 
 // Frames far outside any screen cannot be placed anyway; this keeps QRect's ints safe.
 bool fits(qint64 v)
@@ -57,13 +44,8 @@ ShPlacement::Screens ShPlacement::appScreens()
 
 ShPlacement::Saved ShPlacement::read(const SettingsStore &settings)
 {
-    Saved saved;
-    saved.x = readInt(settings, kX);
-    saved.y = readInt(settings, kY);
-    saved.w = readInt(settings, kW);
-    saved.h = readInt(settings, kH);
-    saved.max = settings.boolValue(kMax, false);
-    return saved;
+    const WindowSettings w = WindowSettings::read(settings);
+    return {w.x, w.y, w.w, w.h, w.max};
 }
 
 QRect ShPlacement::centred(const QRect &visible)
@@ -184,9 +166,10 @@ void ShPlacement::save()
     if (sig == m_written)
         return;
     m_written = sig;
-    m_settings.set(kX, QJsonValue(qint64(m_normal->x())));
-    m_settings.set(kY, QJsonValue(qint64(m_normal->y())));
-    m_settings.set(kW, QJsonValue(qint64(m_normal->width())));
-    m_settings.set(kH, QJsonValue(qint64(m_normal->height())));
-    m_settings.set(kMax, QJsonValue(m_zoomed));
+    const auto &fields = WindowSettings::fields();
+    fields.write(m_settings, &WindowSettings::x, qint64(m_normal->x()));
+    fields.write(m_settings, &WindowSettings::y, qint64(m_normal->y()));
+    fields.write(m_settings, &WindowSettings::w, qint64(m_normal->width()));
+    fields.write(m_settings, &WindowSettings::h, qint64(m_normal->height()));
+    fields.write(m_settings, &WindowSettings::max, m_zoomed);
 }

@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "GeneralSettings.h"
 #include "MenuBarClicks.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
@@ -429,19 +430,19 @@ private slots:
     // The greeting shows once per version, never in smoke runs.
     void postInstallGreetsOncePerVersion()
     {
-        SettingsStore::shared().remove(ShInstalledWindow::kLastVersion);
+        SettingsStore::shared().remove(WindowSettings::kLastVersion);
         qputenv("TDX_SMOKE", "1");
         ShInstalledWindow::checkAfterLaunch(
             {ShAuthModel::shared(), SettingsStore::shared(), AppState::shared(), popupShell()});
         QVERIFY(!ShInstalledWindow::host().window());
-        QVERIFY(SettingsStore::shared().stringValue(ShInstalledWindow::kLastVersion, QString()).isEmpty());
+        QVERIFY(SettingsStore::shared().stringValue(WindowSettings::kLastVersion, QString()).isEmpty());
         qunsetenv("TDX_SMOKE");
         ShInstalledWindow::checkAfterLaunch(
             {ShAuthModel::shared(), SettingsStore::shared(), AppState::shared(), popupShell()});
         QTRY_VERIFY(ShInstalledWindow::host().window());
         QQuickView *window = ShInstalledWindow::host().window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QCOMPARE(SettingsStore::shared().stringValue(ShInstalledWindow::kLastVersion, QString()),
+        QCOMPARE(SettingsStore::shared().stringValue(WindowSettings::kLastVersion, QString()),
                  ShInstalledWindow::versionFull(false));
         QTRY_VERIFY(findItem(window->contentItem(), QStringLiteral("installedVersion")));
         QCOMPARE(findItem(window->contentItem(), QStringLiteral("installedVersion"))->property("text").toString(),

@@ -2,11 +2,13 @@
 #include "CaptionSettings.h"
 #include "ChatSettings.h"
 #include "GeneralSettings.h"
+#include "HomeSettings.h"
 #include "JoinSettings.h"
 #include "MeetingSettings.h"
 #include "NotifySettings.h"
 #include "RecordingSettings.h"
 #include "SettingsAreas.h"
+#include "SettingsFields.h"
 #include "SettingsStore.h"
 #include "CameraSettings.h"
 #include "TestEnv.h"
@@ -51,140 +53,32 @@ private:
     // An unset box position reads as null, so it compares.
     static QJsonValue json(double v) { return std::isnan(v) ? QJsonValue() : QJsonValue(v); }
 
-    // Each key's field, read through its area's record.
+    // Each key's field, read through its area's record and found by the record's own table.
+    template <typename Record> static QJsonValue through(const QString &key, const SettingsStore &s)
+    {
+        return Record::fields().json(Record::read(s), key);
+    }
     static QJsonValue readThrough(const QString &key, const SettingsStore &s)
     {
-        using Read = std::function<QJsonValue(const SettingsStore &)>;
-        static const QHash<QString, Read> fields{
-            {AudioSettings::kMic, [](auto &s) { return json(AudioSettings::read(s).micId); }},
-            {AudioSettings::kSpeaker, [](auto &s) { return json(AudioSettings::read(s).speakerId); }},
-            {AudioSettings::kVoiceMode, [](auto &s) { return json(AudioSettings::read(s).voiceMode); }},
-            {AudioSettings::kEchoCancel, [](auto &s) { return json(AudioSettings::read(s).echoCancel); }},
-            {AudioSettings::kAutoGain, [](auto &s) { return json(AudioSettings::read(s).autoGain); }},
-            {AudioSettings::kNsLevel, [](auto &s) { return json(AudioSettings::read(s).nsLevel); }},
-            {AudioSettings::kHiFiMusic, [](auto &s) { return json(AudioSettings::read(s).hiFiMusic); }},
-            {AudioSettings::kPipeline, [](auto &s) { return json(AudioSettings::read(s).pipeline); }},
-            {AudioSettings::kMacEcho, [](auto &s) { return json(AudioSettings::read(s).macEcho); }},
-            {AudioSettings::kNoiseEngine, [](auto &s) { return json(AudioSettings::read(s).noiseEngine); }},
-            {NotifySettings::kChatSound, [](auto &s) { return json(NotifySettings::read(s).chatSound); }},
-            {NotifySettings::kDnd, [](auto &s) { return json(NotifySettings::read(s).dnd); }},
-            {NotifySettings::kDndFrom, [](auto &s) { return json(NotifySettings::read(s).dndFrom); }},
-            {NotifySettings::kDndTo, [](auto &s) { return json(NotifySettings::read(s).dndTo); }},
-            {NotifySettings::kChatHideInMeeting, [](auto &s) { return json(NotifySettings::read(s).chatHideInMeeting); }},
-            {NotifySettings::kChatPreview, [](auto &s) { return json(NotifySettings::read(s).chatPreview); }},
-            {NotifySettings::kSticky, [](auto &s) { return json(NotifySettings::read(s).sticky); }},
-            {NotifySettings::kSilenceSharing, [](auto &s) { return json(NotifySettings::read(s).silenceSharing); }},
-            {NotifySettings::kUpcoming, [](auto &s) { return json(NotifySettings::read(s).upcoming); }},
-            {NotifySettings::kUpcomingMin, [](auto &s) { return json(NotifySettings::read(s).upcomingMin); }},
-            {NotifySettings::kRecordings, [](auto &s) { return json(NotifySettings::read(s).recordings); }},
-            {NotifySettings::kChatNew, [](auto &s) { return json(NotifySettings::read(s).chatNew); }},
-            {NotifySettings::kChatScope, [](auto &s) { return json(NotifySettings::read(s).chatScope); }},
-            {NotifySettings::kChatKeywords, [](auto &s) { return json(NotifySettings::read(s).chatKeywords); }},
-            {NotifySettings::kChatContacts, [](auto &s) { return json(NotifySettings::read(s).chatContacts); }},
-            {NotifySettings::kChatExceptions, [](auto &s) { return json(NotifySettings::read(s).chatExceptions); }},
-            {NotifySettings::kActivityRecordings, [](auto &s) { return json(NotifySettings::read(s).activityRecordings); }},
-            {NotifySettings::kActivityNotes, [](auto &s) { return json(NotifySettings::read(s).activityNotes); }},
-            {RecordingSettings::kVoicePrompt, [](auto &s) { return json(RecordingSettings::read(s).voicePrompt); }},
-            {RecordingSettings::kAskLocation, [](auto &s) { return json(RecordingSettings::read(s).askLocation); }},
-            {RecordingSettings::kFolder, [](auto &s) { return json(RecordingSettings::read(s).folder); }},
-            {RecordingSettings::kExtraRoots, [](auto &s) { return json(RecordingSettings::read(s).extraRoots); }},
-            {RemoteControlSettings::kAutoAccept, [](auto &s) { return json(RemoteControlSettings::read(s).autoAccept); }},
-            {RemoteControlSettings::kShareClipboard,
-             [](auto &s) { return json(RemoteControlSettings::read(s).shareClipboard); }},
-            {CaptionSettings::kAlways, [](auto &s) { return json(CaptionSettings::read(s).always); }},
-            {CaptionSettings::kPosition, [](auto &s) { return json(CaptionSettings::read(s).position); }},
-            {CaptionSettings::kSpeakLanguage, [](auto &s) { return json(CaptionSettings::read(s).speakLanguage); }},
-            {CaptionSettings::kFont, [](auto &s) { return json(CaptionSettings::read(s).font); }},
-            {CaptionSettings::kColor, [](auto &s) { return json(CaptionSettings::read(s).color); }},
-            {CaptionSettings::kSize, [](auto &s) { return json(CaptionSettings::read(s).size); }},
-            {CaptionSettings::kPopX, [](auto &s) { return json(CaptionSettings::read(s).popX); }},
-            {CaptionSettings::kPopW, [](auto &s) { return json(CaptionSettings::read(s).popW); }},
-            {CaptionSettings::kLocalFallback, [](auto &s) { return json(CaptionSettings::read(s).localFallback); }},
-            {CaptionSettings::kLocalModel, [](auto &s) { return json(CaptionSettings::read(s).localModel); }},
-            {CaptionSettings::kLocalTest, [](auto &s) { return json(CaptionSettings::read(s).localTest); }},
-            {A11ySettings::kAutoDim, [](auto &s) { return json(A11ySettings::read(s).autoDim); }},
-            {A11ySettings::kDisableGif, [](auto &s) { return json(A11ySettings::read(s).disableGif); }},
-            {A11ySettings::kChatScale, [](auto &s) { return json(A11ySettings::read(s).chatScale); }},
-            {A11ySettings::kAlertPrefix + QStringLiteral("chat"),
-             [](auto &s) { return json(A11ySettings::alertOn(s, QStringLiteral("chat"))); }},
-            {CameraSettings::kCamera, [](auto &s) { return json(CameraSettings::read(s).cameraId); }},
-            {CameraSettings::kHd, [](auto &s) { return json(CameraSettings::read(s).hd); }},
-            {CameraSettings::kMirror, [](auto &s) { return json(CameraSettings::read(s).mirror); }},
-            {CameraSettings::kOriginalRatio, [](auto &s) { return json(CameraSettings::read(s).originalRatio); }},
-            {CameraSettings::kAutoFraming, [](auto &s) { return json(CameraSettings::read(s).autoFraming); }},
-            {CameraSettings::kBgMode, [](auto &s) { return json(CameraSettings::read(s).bgMode); }},
-            {CameraSettings::kBgImage, [](auto &s) { return json(CameraSettings::read(s).bgImage); }},
-            {CameraSettings::kEffects, [](auto &s) { return json(CameraSettings::read(s).effects); }},
-            {CameraSettings::kTouchUp, [](auto &s) { return json(CameraSettings::read(s).touchUp); }},
-            {CameraSettings::kTouchUpLevel, [](auto &s) { return json(CameraSettings::read(s).touchUpLevel); }},
-            {CameraSettings::kLowLight, [](auto &s) { return json(CameraSettings::read(s).lowLight); }},
-            {CameraSettings::kLowLightMode, [](auto &s) { return json(CameraSettings::read(s).lowLightMode); }},
-            {CameraSettings::kLowLightLevel, [](auto &s) { return json(CameraSettings::read(s).lowLightLevel); }},
-            {CameraSettings::kZoomFilter, [](auto &s) { return json(CameraSettings::read(s).zoomFilter); }},
-            {CameraSettings::kLegacyFilter, [](auto &s) { return json(CameraSettings::read(s).legacyFilter); }},
-            {CameraSettings::kPortraitLight, [](auto &s) { return json(CameraSettings::read(s).portraitLight); }},
-            {CameraSettings::kRotation, [](auto &s) { return json(CameraSettings::read(s).rotation); }},
-            {CameraSettings::kTileLayers, [](auto &s) { return json(CameraSettings::read(s).tileLayers); }},
-            {PerfSettings::kTier, [](auto &s) { return json(PerfSettings::read(s).tier); }},
-            {JoinSettings::kGuestName, [](auto &s) { return json(JoinSettings::read(s).guestName); }},
-            {MeetingSettings::kAutoAudio, [](auto &s) { return json(MeetingSettings::read(s).autoAudio); }},
-            {MeetingSettings::kAutoCopyInvite, [](auto &s) { return json(MeetingSettings::read(s).autoCopyInvite); }},
-            {MeetingSettings::kAutoFullScreen, [](auto &s) { return json(MeetingSettings::read(s).autoFullScreen); }},
-            {MeetingSettings::kAutoStartNotes, [](auto &s) { return json(MeetingSettings::read(s).autoStartNotes); }},
-            {MeetingSettings::kCaptionsPinned, [](auto &s) { return json(MeetingSettings::read(s).captionsPinned); }},
-            {MeetingSettings::kChatPreviews, [](auto &s) { return json(MeetingSettings::read(s).chatPreviews); }},
-            {MeetingSettings::kChatProfilePictures, [](auto &s) { return json(MeetingSettings::read(s).chatProfilePictures); }},
-            {MeetingSettings::kConfirmLeave, [](auto &s) { return json(MeetingSettings::read(s).confirmLeave); }},
-            {MeetingSettings::kAlwaysShowControls, [](auto &s) { return json(MeetingSettings::read(s).alwaysShowControls); }},
-            {MeetingSettings::kControlsVisible, [](auto &s) { return json(MeetingSettings::read(s).controlsVisible); }},
-            {MeetingSettings::kGalleryMax, [](auto &s) { return json(MeetingSettings::read(s).galleryMax); }},
-            {MeetingSettings::kHandChime, [](auto &s) { return json(MeetingSettings::read(s).handChime); }},
-            {MeetingSettings::kHideSelf, [](auto &s) { return json(MeetingSettings::read(s).hideSelf); }},
-            {MeetingSettings::kJoinLeaveSound, [](auto &s) { return json(MeetingSettings::read(s).joinLeaveSound); }},
-            {MeetingSettings::kMuteChime, [](auto &s) { return json(MeetingSettings::read(s).muteChime); }},
-            {MeetingSettings::kNamesVisible, [](auto &s) { return json(MeetingSettings::read(s).namesVisible); }},
-            {MeetingSettings::kReactionsAboveToolbar, [](auto &s) { return json(MeetingSettings::read(s).reactionsAboveToolbar); }},
-            {MeetingSettings::kSelfActiveSpeaker, [](auto &s) { return json(MeetingSettings::read(s).selfActiveSpeaker); }},
-            {MeetingSettings::kShowNonVideo, [](auto &s) { return json(MeetingSettings::read(s).showNonVideo); }},
-            {MeetingSettings::kShowTimer, [](auto &s) { return json(MeetingSettings::read(s).showTimer); }},
-            {MeetingSettings::kSpaceToTalk, [](auto &s) { return json(MeetingSettings::read(s).spaceToTalk); }},
-            {MeetingSettings::kStopOnLock, [](auto &s) { return json(MeetingSettings::read(s).stopOnLock); }},
-            {MeetingSettings::kToolbarRemoved, [](auto &s) { return json(MeetingSettings::read(s).toolbarRemoved); }},
-            {MeetingSettings::kWindowView, [](auto &s) { return json(MeetingSettings::read(s).windowView); }},
-            {ShareSettings::kButtonBehavior, [](auto &s) { return json(ShareSettings::read(s).buttonBehavior); }},
-            {ShareSettings::kFpsLimit, [](auto &s) { return json(ShareSettings::read(s).fpsLimit); }},
-            {ShareSettings::kGreenBorder, [](auto &s) { return json(ShareSettings::read(s).greenBorder); }},
-            {ShareSettings::kLimitFps, [](auto &s) { return json(ShareSettings::read(s).limitFps); }},
-            {ShareSettings::kLimitFpsValue, [](auto &s) { return json(ShareSettings::read(s).limitFpsValue); }},
-            {ShareSettings::kOptimizeVideo, [](auto &s) { return json(ShareSettings::read(s).optimizeVideo); }},
-            {ShareSettings::kScaleToFit, [](auto &s) { return json(ShareSettings::read(s).scaleToFit); }},
-            {ShareSettings::kShowOwnChrome, [](auto &s) { return json(ShareSettings::read(s).showOwnChrome); }},
-            {ShareSettings::kShowOwnWindows, [](auto &s) { return json(ShareSettings::read(s).showOwnWindows); }},
-            {ShareSettings::kSideBySide, [](auto &s) { return json(ShareSettings::read(s).sideBySide); }},
-            {ShareSettings::kSound, [](auto &s) { return json(ShareSettings::read(s).sound); }},
-            {ShareSettings::kViewFullScreen, [](auto &s) { return json(ShareSettings::read(s).viewFullScreen); }},
-            {ShareSettings::kSideBySideWidth, [](auto &s) { return json(ShareSettings::read(s).sideBySideWidth); }},
-            {GeneralSettings::kAwayWhenIdle, [](auto &s) { return json(GeneralSettings::read(s).awayWhenIdle); }},
-            {GeneralSettings::kExitToTray, [](auto &s) { return json(GeneralSettings::read(s).exitToTray); }},
-            {GeneralSettings::kLastCleared, [](auto &s) { return json(GeneralSettings::read(s).lastCleared); }},
-            {ChatSettings::kSectionOrder, [](auto &s) { return json(ChatSettings::read(s).sectionOrder); }},
-            {ChatSettings::kGrouping, [](auto &s) { return json(ChatSettings::read(s).grouping); }},
-            {ChatSettings::kSections, [](auto &s) { return json(ChatSettings::read(s).sections); }},
-            {ChatSettings::kReadMarks, [](auto &s) { return json(ChatSettings::read(s).readMarks); }},
-            {ChatSettings::kUnreadStart, [](auto &s) { return json(ChatSettings::read(s).unreadStart); }},
-            {ChatSettings::kLinkPreview, [](auto &s) { return json(ChatSettings::read(s).linkPreview); }},
-            {MeetingSettings::kE2ee, [](auto &s) { return json(MeetingSettings::read(s).e2ee); }},
-            {RecordingsPageSettings::kStarred, [](auto &s) { return json(RecordingsPageSettings::read(s).starred); }},
-            {RecordingsPageSettings::kViewed, [](auto &s) { return json(RecordingsPageSettings::read(s).viewed); }},
-            {RecordingsPageSettings::kOpenMethod, [](auto &s) { return json(RecordingsPageSettings::read(s).openMethod); }},
-            {RecordingsPageSettings::kInAppPlayer,
-             [](auto &s) { return json(RecordingsPageSettings::read(s).inAppPlayer); }},
-            {AnnotateSettings::kColor, [](auto &s) { return json(int(AnnotateSettings::read(s).color)); }},
-            {AnnotateSettings::kHidePencil, [](auto &s) { return json(AnnotateSettings::read(s).hidePencil); }},
-            {AnnotateSettings::kPencilCorner, [](auto &s) { return json(AnnotateSettings::read(s).pencilCorner); }},
+        using Read = QJsonValue (*)(const QString &, const SettingsStore &);
+        static const Read records[] = {
+            through<AudioSettings>, through<NotifySettings>, through<RecordingSettings>,
+            through<RemoteControlSettings>, through<CaptionSettings>, through<A11ySettings>,
+            through<CameraSettings>, through<FaceLookSettings>, through<PerfSettings>, through<JoinSettings>,
+            through<MeetingSettings>, through<ShareSettings>, through<GeneralSettings>,
+            through<ChatSettings>, through<RecordingsPageSettings>, through<AnnotateSettings>,
+            through<HomeSettings>, through<WindowSettings>, through<ActivitySettings>,
         };
-        const Read read = fields.value(key);
-        return read ? read(s) : QJsonValue(QJsonValue::Undefined);
+        if (key.startsWith(RecordingsPageSettings::kResumePrefix))
+            return json(int(RecordingsPageSettings::resumeAt(s, key.mid(RecordingsPageSettings::kResumePrefix.size()))));
+        if (key.startsWith(A11ySettings::kAlertPrefix))
+            return json(A11ySettings::alertOn(s, key.mid(A11ySettings::kAlertPrefix.size())));
+        for (const Read read : records) {
+            const QJsonValue v = read(key, s);
+            if (!v.isUndefined())
+                return v;
+        }
+        return QJsonValue(QJsonValue::Undefined);
     }
 
 private slots:
@@ -344,6 +238,16 @@ private slots:
         row(QStringLiteral("video.portraitLight"), json(false), json(true));
         row(QStringLiteral("video.rotation"), json(0), json(90));
         row(QStringLiteral("video.macTileLayers"), json(true), json(false));
+        row(QStringLiteral("video.bgDenoise"), json(true), json(false));
+        row(QStringLiteral("video.bgVideo"), json(true), json(false));
+        row(QStringLiteral("video.avatar"), json(QStringLiteral("none")), json(QStringLiteral("owl")));
+        row(QStringLiteral("video.studio.brow"), json(-1), json(2));
+        row(QStringLiteral("video.studio.browRgb"), QJsonValue(), json(4660));
+        row(QStringLiteral("video.studio.moustache"), json(-1), json(1));
+        row(QStringLiteral("video.studio.moustacheRgb"), QJsonValue(), json(4660));
+        row(QStringLiteral("video.studio.lip"), json(-1), json(0));
+        row(QStringLiteral("video.studio.lipRgb"), QJsonValue(), json(4660));
+        row(QStringLiteral("video.studio.lipAlpha"), json(55), json(80));
         row(QStringLiteral("perf.tier"), json(QStringLiteral("auto")), json(QStringLiteral("low")));
         row(QStringLiteral("join.guestName"), json(QString()), json(QStringLiteral("Ana")));
         row(QStringLiteral("meetings.autoAudio"), json(true), json(false));
@@ -393,6 +297,30 @@ private slots:
         row(QStringLiteral("chat.unreadStart"), json(0), json(1));
         row(QStringLiteral("chat.linkPreview"), json(true), json(false));
         row(QStringLiteral("experimental.e2ee"), json(false), json(true));
+        row(QStringLiteral("giveFeedback"), json(false), json(true));
+        row(QStringLiteral("startWithVideo"), json(false), json(true));
+        row(QStringLiteral("usePmi"), json(true), json(false));
+        row(QStringLiteral("recentIds"), json(QString()), json(QStringLiteral("123,456")));
+        row(QStringLiteral("shell.devicesMoved"), json(false), json(true));
+        row(QStringLiteral("general.navOrder"), json(QString()), json(QStringLiteral("5,0,1")));
+        row(QStringLiteral("general.navMore"), json(QString()), json(QStringLiteral("7,2")));
+        row(QStringLiteral("home.assistant"), json(false), json(true));
+        row(QStringLiteral("signin.assistant"), json(true), json(false));
+        row(QStringLiteral("app.winX"), QJsonValue(), json(-40));
+        row(QStringLiteral("app.winH"), QJsonValue(), json(700));
+        row(QStringLiteral("app.winMax"), json(false), json(true));
+        row(QStringLiteral("app.lastVersion"), json(QString()), json(QStringLiteral("7.1.0")));
+        row(QStringLiteral("activity.read"), json(QString()), json(QStringLiteral("u1:a,b")));
+        row(QStringLiteral("recordings.miniX"), json(-100000.0), json(30.0));
+        row(QStringLiteral("recordings.miniW"), json(400.0), json(320.0));
+        row(QStringLiteral("recordings.pos.r1"), json(0), json(95));
+        row(QStringLiteral("meetings.sidebarCollapsed"), json(false), json(true));
+        row(QStringLiteral("meetings.animateEmojis"), json(true), json(false));
+        row(QStringLiteral("general.diagViewer"), json(false), json(true));
+        row(QStringLiteral("chat.badgeChats"), json(true), json(false));
+        row(QStringLiteral("chat.badgeChannels"), json(true), json(false));
+        row(QStringLiteral("chat.badgeMeetingChats"), json(true), json(false));
+        row(QStringLiteral("bgImages"), json(QString()), json(QStringLiteral("/p/a.jpg\n/p/b.jpg")));
         row(QStringLiteral("recordings.starred"), json(QString()), json(QStringLiteral("r1;r2")));
         row(QStringLiteral("recordings.viewed"), json(QString()), json(QStringLiteral("r1")));
         row(QStringLiteral("recordings.openMethod"), json(QStringLiteral("window")), json(QStringLiteral("tab")));
@@ -415,6 +343,26 @@ private slots:
         writeFile(path, QJsonDocument(QJsonObject{{key, stored}}).toJson());
         SettingsStore store(path);
         QCOMPARE(readThrough(key, store), stored);
+    }
+
+    // The pages' switches show each record's value, the page's own offer for a key still
+    // absent, and only on/off keys.
+    void switchesFollowTheRecords()
+    {
+        SettingsStore store(freshPath());
+        SwitchesArea switches(store);
+        SettingsSwitches *notify = switches.record(QStringLiteral("notify"));
+        SettingsSwitches *meeting = switches.record(QStringLiteral("meeting"));
+        QVERIFY(notify && meeting);
+        QCOMPARE(notify->value(QStringLiteral("chatHideInMeeting")), QVariant(true));
+        QCOMPARE(meeting->keyOf(QStringLiteral("controlsVisible")), MeetingSettings::kControlsVisible);
+        QCOMPARE(meeting->value(QStringLiteral("galleryMax")), QVariant(25.0));
+        QVERIFY(!switches.record(QStringLiteral("caption"))->contains(QStringLiteral("popX")));
+        QCOMPARE(meeting->value(QStringLiteral("controlsVisible")), QVariant(false));
+        store.set(MeetingSettings::kAlwaysShowControls, QJsonValue(true));
+        QTRY_COMPARE(meeting->value(QStringLiteral("controlsVisible")), QVariant(true));
+        store.set(NotifySettings::kChatHideInMeeting, QJsonValue(false));
+        QTRY_COMPARE(notify->value(QStringLiteral("chatHideInMeeting")), QVariant(false));
     }
 
     // The toolbar's older "always show" key keeps the controls up until the newer key is set.

@@ -1,4 +1,5 @@
 #include "LogTail.h"
+#include "SettingsAreas.h"
 #include "SettingsStore.h"
 #include "ShHomeModel.h"
 #include "StAcct.h"
@@ -184,7 +185,7 @@ private slots:
                         : which == 2 ? StGeneral::shared().toneIndex()
                         : which == 3 ? StGeneral::shared().awayIndex()
                         : which == 4 ? StNotif::leadIndex(int(SettingsStore::shared().intValue(key, 5)))
-                                     : StNotif(SettingsStore::shared()).hourIndex(key, 34);
+                                     : NotifySettingsArea(SettingsStore::shared()).dndFrom();
         QCOMPARE(got, selected);
         QCOMPARE(SettingsStore::shared().value(key), stored);
         SettingsStore::shared().remove(key);

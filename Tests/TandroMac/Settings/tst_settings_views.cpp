@@ -26,6 +26,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 QStringList &g_warnings = QmlWarnings::collected();
@@ -561,6 +563,43 @@ private slots:
         QTRY_VERIFY(StShortcutCenter::shared().capturing());
         closeWindow();
         QVERIFY(!StShortcutCenter::shared().capturing());
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
+    }
+
+    // Team chat's two-way choices: a click on a choice stores it under the chat record's key.
+    void chatChoicesStoreTheirKeys_data()
+    {
+        QTest::addColumn<QString>("anchor");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("grouping") << "sidebar" << "Separate chats, channels, and meeting chats" << "chat.grouping" << 1;
+        QTest::newRow("one section") << "sidebar" << "Open one section at a time" << "chat.sections" << 0;
+        QTest::newRow("latest unread") << "unread" << "Start at the latest unread" << "chat.unreadStart" << 1;
+    }
+    void chatChoicesStoreTheirKeys()
+    {
+        QFETCH(QString, anchor);
+        QFETCH(QString, choice);
+        QFETCH(QString, key);
+        QFETCH(int, stored);
+        SettingsStore::shared().remove(key);
+        QQuickView *view = openOn(QStringLiteral("Chat"), anchor);
+        QVERIFY(view);
+        const std::function<QQuickItem *(QQuickItem *)> labelIn = [&](QQuickItem *at) -> QQuickItem * {
+            if (at->isVisible() && at->property("text").toString() == choice)
+                return at;
+            for (QQuickItem *child : at->childItems())
+                if (QQuickItem *found = labelIn(child))
+                    return found;
+            return nullptr;
+        };
+        QQuickItem *label = nullptr;
+        QTRY_VERIFY((label = labelIn(view->contentItem())));
+        QTRY_VERIFY(view->contentItem()->mapRectFromItem(label, label->boundingRect()).bottom() < view->height());
+        QTest::mouseClick(view, Qt::LeftButton, {}, label->mapToScene(QPointF(4, label->height() / 2)).toPoint());
+        QTRY_COMPARE(SettingsStore::shared().value(key), QJsonValue(stored));
+        SettingsStore::shared().remove(key);
         QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join(u'\n')));
     }
 

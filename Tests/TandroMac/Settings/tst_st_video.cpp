@@ -1,3 +1,4 @@
+#include "SettingsAreas.h"
 #include "StBgThumbs.h"
 #include "StCameraModel.h"
 #include "StLive.h"
@@ -276,10 +277,13 @@ private slots:
     {
         QFETCH(double, slider);
         QFETCH(int, stored);
-        m_video.setLevel(QStringLiteral("video.touchUpLevel"), slider);
+        m_video.setTouchUpLevel(slider);
         QCOMPARE(store().intValue(QStringLiteral("video.touchUpLevel"), -1), stored);
+        m_video.setLowLightLevel(slider);
+        QCOMPARE(store().intValue(QStringLiteral("video.lowLightLevel"), -1), stored);
+        // The page shows a stored level out of range at the slider's end.
         store().setValue(QStringLiteral("video.touchUpLevel"), -5);
-        QCOMPARE(m_video.level(QStringLiteral("video.touchUpLevel"), 35), 0);
+        QCOMPARE(VideoSettingsArea(store()).touchUpLevel(), 0);
     }
 
     void selectedCamera_data()

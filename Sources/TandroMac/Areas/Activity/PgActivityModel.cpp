@@ -11,7 +11,7 @@
 #include "PgRecHub.h"
 #include "PgShot.h"
 #include "PgWeb.h"
-#include "SettingsStore.h"
+#include "SettingsFields.h"
 #include "StWindowController.h"
 #include "TdxPaths.h"
 #include "Workspace.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-const QString kReadKey = QStringLiteral("activity.read");
 
 QString text(const QJsonObject &o, const QString &key)
 {
@@ -516,7 +515,7 @@ QList<PgActivityItem> PgActivityModel::merge(const PgEnv &recs, const PgEnv &not
     list += noteItems(notes);
     list += meetingItems(agenda, at);
     list += taskItems(tasks, at);
-    const QSet<QString> read = PgActivityKit::readSet(m_settings.stringValue(kReadKey, QString()), userKey());
+    const QSet<QString> read = PgActivityKit::readSet(ActivitySettings::read(m_settings).marks, userKey());
     for (PgActivityItem &it : list) {
         const auto when = PgActivityKit::date(it.at);
         it.unread = (when && when->addSecs(2592000) < at) ? false : !read.contains(it.id);
@@ -538,9 +537,10 @@ void PgActivityModel::markRead(const QString &id)
     }
     const QString user = userKey();
     if (!user.isEmpty()) {
-        const QString s = m_settings.stringValue(kReadKey, QString());
+        const QString s = ActivitySettings::read(m_settings).marks;
         if (!PgActivityKit::readSet(s, user).contains(id))
-            m_settings.set(kReadKey, QJsonValue(PgActivityKit::addRead(s, user, {id}, kReadCap)));
+            ActivitySettings::fields().write(m_settings, &ActivitySettings::marks,
+                                             PgActivityKit::addRead(s, user, {id}, kReadCap));
     }
     if (changed) {
         emit itemsChanged();
@@ -560,8 +560,9 @@ void PgActivityModel::markAllRead()
     }
     const QString user = userKey();
     if (!user.isEmpty() && !ids.isEmpty()) {
-        const QString s = m_settings.stringValue(kReadKey, QString());
-        m_settings.set(kReadKey, QJsonValue(PgActivityKit::addRead(s, user, ids, kReadCap)));
+        const QString s = ActivitySettings::read(m_settings).marks;
+        ActivitySettings::fields().write(m_settings, &ActivitySettings::marks,
+                                         PgActivityKit::addRead(s, user, ids, kReadCap));
     }
     if (!ids.isEmpty()) {
         emit itemsChanged();

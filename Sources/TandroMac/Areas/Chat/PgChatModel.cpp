@@ -27,11 +27,8 @@ using PgChatShared::ticksOf;
 
 bool badgeOn(const SettingsStore &settings, int kind)
 {
-    const QString key = kind == 0   ? QStringLiteral("chat.badgeChats")
-                        : kind == 1 ? QStringLiteral("chat.badgeChannels")
-                                    : QStringLiteral("chat.badgeMeetingChats");
-    const QJsonValue v = settings.value(key);
-    return !(v.isBool() && !v.toBool());
+    const ChatSettings chat = ChatSettings::read(settings);
+    return kind == 0 ? chat.badgeChats : kind == 1 ? chat.badgeChannels : chat.badgeMeetingChats;
 }
 
 QList<int> sectionOrder(const SettingsStore &settings)

@@ -1,19 +1,17 @@
 #include "FxCatalog.h"
 
 #include "FxLib.h"
-#include "SettingsStore.h"
+#include "CameraSettings.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-// A part of the look from its index and colour keys; an index outside [0, count) is none.
-tandro::fx::FxTint tintAt(const SettingsStore &s, const QString &indexKey, const QString &rgbKey, int count,
-                          quint32 rgb)
+// A part of the look from its index and colour; an index outside [0, count) is none.
+tandro::fx::FxTint tintAt(int index, const std::optional<qint64> &rgb, int count, quint32 own)
 {
-    const qint64 index = s.intValue(indexKey, -1);
-    return {index >= 0 && index < count ? int32_t(index) : -1, quint32(s.intValue(rgbKey, rgb)) & 0xFFFFFF};
+    return {index >= 0 && index < count ? int32_t(index) : -1, FaceLookSettings::rgb(rgb, own)};
 }
 
 } // namespace
@@ -84,9 +82,11 @@ QImage FxCatalog::thumb(FxKind kind, int index, quint32 rgb, int width, int heig
 FxChoice FxChoice::load(const SettingsStore &s, QStringList *unknown)
 {
     FxChoice c;
-    c.bgDenoise = s.boolValue(QStringLiteral("video.bgDenoise"), true);
-    c.bgVideo = s.boolValue(QStringLiteral("video.bgVideo"), true);
-    const QString filter = s.stringValue(QStringLiteral("video.zoomFilter"), QString());
+    const CameraSettings camera = CameraSettings::read(s);
+    const FaceLookSettings look = FaceLookSettings::read(s);
+    c.bgDenoise = camera.bgDenoise;
+    c.bgVideo = camera.bgVideo;
+    const QString &filter = camera.zoomFilter;
     const qsizetype colon = filter.indexOf(QLatin1Char(':'));
     if (colon >= 0) {
         const QString word = filter.left(colon);
@@ -108,20 +108,17 @@ FxChoice FxChoice::load(const SettingsStore &s, QStringList *unknown)
             }
         }
     }
-    const QString avatar = s.stringValue(QStringLiteral("video.avatar"), QStringLiteral("none"));
+    const QString &avatar = look.avatar;
     if (!avatar.isEmpty() && avatar != QLatin1String("none")) {
         c.avatar = tdx_fx_find(3, avatar.toUtf8().constData());
         if (c.avatar < 0 && unknown)
             unknown->append(QStringLiteral("avatar:") + avatar);
     }
-    c.brow = tintAt(s, QStringLiteral("video.studio.brow"), QStringLiteral("video.studio.browRgb"), tdx_fx_count(4),
-                    TdxArt::kFaceHair);
-    c.moustache = tintAt(s, QStringLiteral("video.studio.moustache"), QStringLiteral("video.studio.moustacheRgb"),
-                         tdx_fx_count(5), TdxArt::kFaceHair);
+    c.brow = tintAt(look.brow, look.browRgb, tdx_fx_count(4), TdxArt::kFaceHair);
+    c.moustache = tintAt(look.moustache, look.moustacheRgb, tdx_fx_count(5), TdxArt::kFaceHair);
     // One lip colour: only index 0 exists.
-    c.lip =
-        tintAt(s, QStringLiteral("video.studio.lip"), QStringLiteral("video.studio.lipRgb"), 1, TdxArt::kLipColours[0]);
-    c.lip.alpha = float(std::clamp<qint64>(s.intValue(QStringLiteral("video.studio.lipAlpha"), 55), 0, 100)) / 100.f;
+    c.lip = tintAt(look.lip, look.lipRgb, 1, TdxArt::kLipColours[0]);
+    c.lip.alpha = float(std::clamp(look.lipAlpha, 0, 100)) / 100.f;
     return c;
 }
 

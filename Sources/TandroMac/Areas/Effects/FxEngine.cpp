@@ -13,7 +13,8 @@
 #include "Denoise.h"
 
 #include <cstring>
-#include "SettingsStore.h"
+#include "CameraSettings.h"
+#include "SettingsFields.h"
 #include "TdxLog.h"
 
 #include <QCoreApplication>
@@ -162,10 +163,10 @@ void FxEngine::applyClip()
 void FxEngine::fallBack(const QString &failedPath)
 {
     SettingsStore &s = m_settings;
-    if (s.intValue(QStringLiteral("bgMode"), 0) == 2 &&
-        s.stringValue(QStringLiteral("bgImage"), QString()) == failedPath) {
+    const CameraSettings camera = CameraSettings::read(s);
+    if (camera.bgMode == 2 && camera.bgImage == failedPath) {
         // The background goes back to none; a newer choice is left alone.
-        s.setValue(QStringLiteral("bgMode"), 0);
+        CameraSettings::fields().write(s, &CameraSettings::bgMode, 0);
         raise(QStringLiteral("The background video \u201c%1\u201d could not be used.")
                   .arg(QFileInfo(failedPath).fileName()));
     }

@@ -5,6 +5,7 @@
 #include "FxLib.h"
 #include "FxPicture.h"
 #include "MtBgLibrary.h"
+#include "CameraSettings.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
@@ -135,8 +136,8 @@ QCoro::Task<void> FxEngine::fetchLibraryPicture(MtBgEntry entry, QString key)
     const bool ok = co_await MtBgLibrary::fetchOne(entry);
     m_fetchingKey.clear();
     SettingsStore &s = m_settings;
-    const bool stillWanted =
-        s.intValue(QStringLiteral("bgMode"), 0) == 2 && s.stringValue(QStringLiteral("bgImage"), QString()) == key;
+    const CameraSettings camera = CameraSettings::read(s);
+    const bool stillWanted = camera.bgMode == 2 && camera.bgImage == key;
     if (!stillWanted)
         co_return;
     if (ok) {
@@ -154,6 +155,7 @@ QCoro::Task<void> FxEngine::fetchLibraryPicture(MtBgEntry entry, QString key)
 void FxEngine::pictureFailed(const QString &key)
 {
     SettingsStore &s = m_settings;
-    if (s.intValue(QStringLiteral("bgMode"), 0) == 2 && s.stringValue(QStringLiteral("bgImage"), QString()) == key)
+    const CameraSettings camera = CameraSettings::read(s);
+    if (camera.bgMode == 2 && camera.bgImage == key)
         MtBgLibrary::chooseBackground(s, 0, QString());
 }

@@ -4,7 +4,7 @@
 #include "MtPerf.h"
 #include "SegBudget.h"
 #include "SegRefine.h"
-#include "SettingsStore.h"
+#include "CameraSettings.h"
 #include "TdxLog.h"
 
 int FxTier::value(const SettingsStore &settings)
@@ -14,7 +14,7 @@ int FxTier::value(const SettingsStore &settings)
         const bool gpu = info.d3d12 && !info.softwareGraphics;
         const QByteArray env = qgetenv("TANDRO_TIER");
         const QByteArray setting =
-            settings.stringValue(QStringLiteral("perf.tier"), QStringLiteral("auto")).toUtf8();
+PerfSettings::read(settings).tier.toUtf8();
         const int t = tdx_fx_tier_decide(info.logicalCores, info.physicalCores, 1, gpu ? 1 : 0, info.ramMB,
                                          qEnvironmentVariableIsSet("TANDRO_TIER") ? env.constData() : nullptr,
                                          setting.constData());

@@ -2,6 +2,7 @@
 
 #include "GstFileDecode.h"
 #include "PictureConvert.h"
+#include "CameraSettings.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
@@ -91,7 +92,7 @@ bool FxVideoBg::enabled(const SettingsStore &settings)
 {
     if (qEnvironmentVariableIsSet("TANDRO_VB_VIDEO") && qEnvironmentVariable("TANDRO_VB_VIDEO").startsWith('0'))
         return false;
-    return settings.boolValue(QStringLiteral("video.bgVideo"), true);
+    return CameraSettings::read(settings).bgVideo;
 }
 
 FxVideoBg::FxVideoBg(const QString &path, bool low, std::function<void(const QString &)> onFail)

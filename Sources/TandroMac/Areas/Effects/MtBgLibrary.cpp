@@ -1,7 +1,8 @@
 #include "MtBgLibrary.h"
 
 #include "Api.h"
-#include "SettingsStore.h"
+#include "CameraSettings.h"
+#include "SettingsFields.h"
 #include "TdxCappedGet.h"
 #include "TdxLog.h"
 #include "TdxPaths.h"
@@ -113,13 +114,14 @@ QString MtBgLibrary::fileFor(const QString &key, bool thumb)
 
 void MtBgLibrary::chooseBackground(SettingsStore &s, int mode, const QString &image)
 {
+    const auto &fields = CameraSettings::fields();
     if (mode == 1) {
-        s.setValue(QStringLiteral("bgMode"), 1);
+        fields.write(s, &CameraSettings::bgMode, 1);
     } else if (mode == 2 && !image.isEmpty()) {
-        s.setValue(QStringLiteral("bgMode"), 2);
-        s.setValue(QStringLiteral("bgImage"), image);
+        fields.write(s, &CameraSettings::bgMode, 2);
+        fields.write(s, &CameraSettings::bgImage, image);
     } else {
-        s.setValue(QStringLiteral("bgMode"), 0);
+        fields.write(s, &CameraSettings::bgMode, 0);
     }
 }
 

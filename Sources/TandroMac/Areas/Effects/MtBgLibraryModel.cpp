@@ -2,6 +2,7 @@
 
 #include "FxCatalog.h"
 #include "MtBgLibrary.h"
+#include "CameraSettings.h"
 #include "SettingsStore.h"
 
 #include <QQuickImageProvider>
@@ -104,8 +105,9 @@ void MtBgLibraryModel::choose(const QString &id)
 
 void MtBgLibraryModel::rebuild()
 {
-    const bool picture = m_settings && m_settings->intValue(QStringLiteral("bgMode"), 0) == 2;
-    const QString chosen = m_settings ? m_settings->stringValue(QStringLiteral("bgImage"), QString()) : QString();
+    const CameraSettings camera = m_settings ? CameraSettings::read(*m_settings) : CameraSettings();
+    const bool picture = camera.bgMode == 2;
+    const QString chosen = m_settings ? camera.bgImage : QString();
     QList<QList<TileRow>> sections;
     for (int section = 0; section <= 3; ++section) {
         QList<TileRow> tiles;

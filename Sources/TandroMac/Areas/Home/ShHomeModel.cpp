@@ -5,7 +5,8 @@
 #include "Pasteboard.h"
 #include "PgApi.h"
 #include "PgWeb.h"
-#include "SettingsStore.h"
+#include "HomeSettings.h"
+#include "SettingsFields.h"
 #include "ShA11y.h"
 #include "ShClockBg.h"
 #include "ShFileChooser.h"
@@ -36,8 +37,6 @@
 
 namespace {
 
-const QString kSignInAssistant = QStringLiteral("signin.assistant");
-const QString kHomeAssistant = QStringLiteral("home.assistant");
 
 QString shortTime(const QDateTime &when)
 {
@@ -314,16 +313,17 @@ void ShHomeModel::loadPrefs()
 
     SettingsStore &settings = m_settings;
     ShHomePrefs::migrateDevices(settings, devicesFile());
-    setStartWithVideo(settings.boolValue(ShHomePrefs::kStartWithVideo, false));
-    setUsePmi(settings.boolValue(ShHomePrefs::kUsePmi, true));
-    setRecentIds(ShHomePrefs::parseRecentIds(settings.stringValue(ShHomePrefs::kRecentIds, QString())));
+    const HomeSettings prefs = HomeSettings::read(settings);
+    setStartWithVideo(prefs.startWithVideo);
+    setUsePmi(prefs.usePmi);
+    setRecentIds(ShHomePrefs::parseRecentIds(prefs.recentIds));
     loadRailOrder();
 }
 
 void ShHomeModel::settingsChanged()
 {
     const SettingsStore &settings = m_settings;
-    const bool video = settings.boolValue(ShHomePrefs::kStartWithVideo, false);
+    const bool video = HomeSettings::read(settings).startWithVideo;
     if (video != m_startWithVideo) {
         setStartWithVideo(video);
         mirrorDevicesFile();
@@ -339,14 +339,19 @@ void ShHomeModel::saveHomePrefs()
 void ShHomeModel::saveDevicePrefs()
 {
     SettingsStore &settings = m_settings;
-    if (settings.boolValue(ShHomePrefs::kStartWithVideo, false) != m_startWithVideo)
-        settings.set(ShHomePrefs::kStartWithVideo, QJsonValue(m_startWithVideo));
-    if (settings.boolValue(ShHomePrefs::kUsePmi, true) != m_usePmi)
-        settings.set(ShHomePrefs::kUsePmi, QJsonValue(m_usePmi));
+    const HomeSettings prefs = HomeSettings::read(settings);
+    const auto &fields = HomeSettings::fields();
+    if (prefs.startWithVideo != m_startWithVideo)
+        fields.write(settings, &HomeSettings::startWithVideo, m_startWithVideo);
+    if (prefs.usePmi != m_usePmi)
+        fields.write(settings, &HomeSettings::usePmi, m_usePmi);
     const QString joined = m_recentIds.join(u',');
-    if (joined != settings.stringValue(ShHomePrefs::kRecentIds, QString())) {
-        settings.set(ShHomePrefs::kRecentIds,
-                     joined.isEmpty() ? std::nullopt : std::optional<QJsonValue>(QJsonValue(joined)));
+    if (joined != prefs.recentIds) {
+        // No recent IDs leaves no key behind.
+        if (joined.isEmpty())
+            settings.remove(HomeSettings::kRecentIds);
+        else
+            fields.write(settings, &HomeSettings::recentIds, joined);
     }
     mirrorDevicesFile();
 }
@@ -608,20 +613,20 @@ QColor ShHomeModel::presenceColor(int value)
 
 bool ShHomeModel::homeHelpDocked() const
 {
-    return m_settings.boolValue(kHomeAssistant, false);
+    return HomeSettings::read(m_settings).homeAssistant;
 }
 
 bool ShHomeModel::signInHelpDocked() const
 {
-    return m_settings.boolValue(kSignInAssistant, true);
+    return HomeSettings::read(m_settings).signInAssistant;
 }
 
 void ShHomeModel::showHelp(bool signedOut)
 {
-    const QString key = signedOut ? kSignInAssistant : kHomeAssistant;
+    const auto docked = signedOut ? &HomeSettings::signInAssistant : &HomeSettings::homeAssistant;
     SettingsStore &settings = m_settings;
-    if (!settings.boolValue(key, signedOut)) {
-        settings.set(key, QJsonValue(true));
+    if (!(HomeSettings::read(settings).*docked)) {
+        HomeSettings::fields().write(settings, docked, true);
         TdxLog::line(QStringLiteral("signin2: assistant docked"));
     }
     emit helpDockedChanged();
@@ -631,10 +636,10 @@ void ShHomeModel::showHelp(bool signedOut)
 
 void ShHomeModel::toggleHelp(bool signedOut)
 {
-    const QString key = signedOut ? kSignInAssistant : kHomeAssistant;
+    const auto docked = signedOut ? &HomeSettings::signInAssistant : &HomeSettings::homeAssistant;
     SettingsStore &settings = m_settings;
-    const bool was = settings.boolValue(key, signedOut);
-    settings.set(key, QJsonValue(!was));
+    const bool was = HomeSettings::read(settings).*docked;
+    HomeSettings::fields().write(settings, docked, !was);
     TdxLog::line(was ? QStringLiteral("signin2: assistant closed") : QStringLiteral("signin2: assistant docked"));
     emit helpDockedChanged();
     if (!was) {

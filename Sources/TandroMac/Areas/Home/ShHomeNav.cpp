@@ -1,5 +1,6 @@
 #include "ShHomeNav.h"
 
+#include "HomeSettings.h"
 #include "SettingsStore.h"
 #include "ShRailOrder.h"
 
@@ -73,8 +74,9 @@ void ShHomeNav::setRail(const QList<int> &full, const QList<int> &more)
 void ShHomeNav::loadRailOrder()
 {
     const SettingsStore &settings = m_settings;
-    m_railSavedOrder = settings.stringValue(ShRailOrder::kOrderKey, QString());
-    m_railSavedMore = settings.stringValue(ShRailOrder::kMoreKey, QString());
+    const HomeSettings prefs = HomeSettings::read(settings);
+    m_railSavedOrder = prefs.navOrder;
+    m_railSavedMore = prefs.navMore;
     QList<qint64> present;
     for (const ShRailPage &p : m_pages)
         present.append(p.id);
@@ -85,8 +87,8 @@ void ShHomeNav::loadRailOrder()
 void ShHomeNav::followSettings()
 {
     const SettingsStore &settings = m_settings;
-    if (settings.stringValue(ShRailOrder::kOrderKey, QString()) == m_railSavedOrder &&
-        settings.stringValue(ShRailOrder::kMoreKey, QString()) == m_railSavedMore)
+    const HomeSettings prefs = HomeSettings::read(settings);
+    if (prefs.navOrder == m_railSavedOrder && prefs.navMore == m_railSavedMore)
         return;
     loadRailOrder();
     if (!pageKnown(m_page))
@@ -97,8 +99,9 @@ void ShHomeNav::saveRailOrder()
 {
     ShRailOrder::save(toIds(m_railFull), toIds(m_railMore), m_settings);
     const SettingsStore &settings = m_settings;
-    m_railSavedOrder = settings.stringValue(ShRailOrder::kOrderKey, QString());
-    m_railSavedMore = settings.stringValue(ShRailOrder::kMoreKey, QString());
+    const HomeSettings prefs = HomeSettings::read(settings);
+    m_railSavedOrder = prefs.navOrder;
+    m_railSavedMore = prefs.navMore;
 }
 
 void ShHomeNav::railMove(int id, int slot)

@@ -1,5 +1,7 @@
 #include "ShHomePrefs.h"
 
+#include "HomeSettings.h"
+
 #include "MeetingIdText.h"
 #include "SettingsStore.h"
 #include "ShMeetingText.h"
@@ -73,16 +75,16 @@ void ShHomePrefs::saveHome(const QString &path, const Home &values)
 
 void ShHomePrefs::migrateDevices(SettingsStore &settings, const QString &devicesPath)
 {
-    if (settings.boolValue(kDevicesMoved, false))
+    if (HomeSettings::read(settings).devicesMoved)
         return;
     const QJsonObject devices = read(devicesPath);
-    const QJsonValue video = devices.value(kStartWithVideo);
+    const QJsonValue video = devices.value(HomeSettings::kStartWithVideo);
     if (video.isBool())
-        settings.set(kStartWithVideo, video);
-    const QJsonValue pmi = devices.value(kUsePmi);
+        settings.set(HomeSettings::kStartWithVideo, video);
+    const QJsonValue pmi = devices.value(HomeSettings::kUsePmi);
     if (pmi.isBool())
-        settings.set(kUsePmi, pmi);
-    const QJsonValue recent = devices.value(kRecentIds);
+        settings.set(HomeSettings::kUsePmi, pmi);
+    const QJsonValue recent = devices.value(HomeSettings::kRecentIds);
     if (recent.isArray()) {
         QStringList ids;
         for (const QJsonValue &v : recent.toArray()) {
@@ -90,18 +92,18 @@ void ShHomePrefs::migrateDevices(SettingsStore &settings, const QString &devices
                 ids.append(v.toString());
         }
         if (!ids.isEmpty())
-            settings.set(kRecentIds, QJsonValue(ids.join(u',')));
+            settings.set(HomeSettings::kRecentIds, QJsonValue(ids.join(u',')));
     }
-    settings.set(kDevicesMoved, QJsonValue(true));
+    settings.set(HomeSettings::kDevicesMoved, QJsonValue(true));
 }
 
 void ShHomePrefs::mirrorStartWithVideo(const QString &devicesPath, bool startWithVideo)
 {
     QJsonObject devices = read(devicesPath);
-    const QJsonValue stored = devices.value(kStartWithVideo);
+    const QJsonValue stored = devices.value(HomeSettings::kStartWithVideo);
     if (stored.isBool() && stored.toBool() == startWithVideo)
         return;
-    devices.insert(kStartWithVideo, startWithVideo);
+    devices.insert(HomeSettings::kStartWithVideo, startWithVideo);
     write(devicesPath, devices);
 }
 

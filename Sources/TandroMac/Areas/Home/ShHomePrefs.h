@@ -14,10 +14,6 @@ class ShHomePrefs
 public:
     static inline const QString kHomeFile = QStringLiteral("home.json");
     static inline const QString kDevicesFile = QStringLiteral("devices.json");
-    static inline const QString kStartWithVideo = QStringLiteral("startWithVideo");
-    static inline const QString kUsePmi = QStringLiteral("usePmi");
-    static inline const QString kRecentIds = QStringLiteral("recentIds");
-    static inline const QString kDevicesMoved = QStringLiteral("shell.devicesMoved");
 
     struct Home
     {

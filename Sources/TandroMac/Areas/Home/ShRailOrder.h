@@ -2,6 +2,8 @@
 // The navigation rail's saved order and its More list, turned into the rail actually shown for
 // whatever pages the user may see, and saved back to the settings.
 
+#include "HomeSettings.h"
+
 #include <QList>
 #include <QString>
 
@@ -17,8 +19,8 @@ public:
         bool operator==(const Layout &) const = default;
     };
 
-    static inline const QString kOrderKey = QStringLiteral("general.navOrder");
-    static inline const QString kMoreKey = QStringLiteral("general.navMore");
+    static inline const QString kOrderKey = HomeSettings::kNavOrder;
+    static inline const QString kMoreKey = HomeSettings::kNavMore;
 
     // Decimal ids separated by ","; bad pieces and repeats are skipped.
     static QList<qint64> parse(const QString &text);

@@ -2,6 +2,7 @@
 #include "MeetingSession.h"
 #include "MeetingSessionState.h"
 
+#include "MeetingSettings.h"
 #include "MtRun.h"
 #include "MtText.h"
 #include "SettingsStore.h"
@@ -183,7 +184,7 @@ void MeetingSession::onDisconnected(int code, const QString &message)
         if (endingForAll) {
             self.goHome();
         } else if (e2eeRefused && cls != Cls::RoomEnded &&
-                   !self.settings().boolValue(QStringLiteral("experimental.e2ee"), false)) {
+                   !MeetingSettings::read(self.settings()).e2ee) {
             self.setMtPhase(MtPhase::failed(MtText::e2eeSettingOff(true)));
         } else if (e2eeRefused && cls != Cls::RoomEnded) {
             self.setMtPhase(MtPhase::failed(QStringLiteral(

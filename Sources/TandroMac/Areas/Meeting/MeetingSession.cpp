@@ -13,7 +13,9 @@
 #include "MtViewerInk.h"
 
 #include "AppState.h"
+#include "CaptionSettings.h"
 #include "JoinSettings.h"
+#include "MeetingSettings.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
@@ -62,7 +64,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     m_d->hosts = std::make_unique<Hosts>(*this);
     m_d->appLink = m_d->deps.app ? m_d->deps.app : new MtAppLink(this);
     m_d->stats->publish = [this](const QVariantMap &snapshot) { emit m_d->appLink->statsSnapshot(snapshot); };
-    m_d->giveFeedback = settings().boolValue(QStringLiteral("giveFeedback"), false);
+    m_d->giveFeedback = MeetingSettings::read(settings()).giveFeedback;
     // Signed in and the own name follow the account.
     for (auto signal : {&AppState::tokenChanged, &AppState::userChanged})
         connect(&appState(), signal, this, &MeetingSession::whoWhereChanged);
@@ -310,7 +312,7 @@ void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool
 {
     if (text.isEmpty() || (hostOnly && !m_d->isHost))
         return;
-    if (!settings().boolValue(QStringLiteral("accessibility.alert.") + kind, true))
+    if (!A11ySettings::alertOn(settings(), kind))
         return;
     emit announce(text, false);
     windowPort()->a11ySay(text, true);

@@ -1,7 +1,8 @@
 #include "ShMeetingsModel.h"
 #include "PgDate.h"
 
-#include "SettingsStore.h"
+#include "MeetingSettings.h"
+#include "SettingsFields.h"
 #include "ShAgendaItem.h"
 #include "ShAgendaSource.h"
 #include "ShApi.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const QString kSideKey = QStringLiteral("meetings.sidebarCollapsed");
 const QString kDelete = QStringLiteral("DELETE");
 
 QString textOf(const QJsonObject &o, const char *key)
@@ -46,7 +46,7 @@ ShMeetingsModel::ShMeetingsModel(Deps &deps, SettingsStore &settings, QObject *p
 {
     m_rows = new ShRowModel<Row>(this);
     m_selected = dayStartOf(m_deps.now());
-    m_sideCollapsed = m_settings.boolValue(kSideKey, false);
+    m_sideCollapsed = MeetingSettings::read(m_settings).sidebarCollapsed;
     for (auto changed : {&ShMeetingsModel::itemsChanged, &ShMeetingsModel::selectedChanged,
                          &ShMeetingsModel::viewChanged, &ShMeetingsModel::stateChanged})
         connect(this, changed, this, &ShMeetingsModel::publishRows);
@@ -145,7 +145,7 @@ void ShMeetingsModel::setSideCollapsed(bool collapsed)
         m_sideCollapsed = collapsed;
         emit sideCollapsedChanged();
     }
-    m_settings.set(kSideKey, QJsonValue(collapsed));
+    MeetingSettings::fields().write(m_settings, &MeetingSettings::sidebarCollapsed, collapsed);
 }
 
 void ShMeetingsModel::setLoading(bool loading)

@@ -8,7 +8,8 @@
 #include "PgRecHub.h"
 #include "PgRecK.h"
 #include "PgRecShare.h"
-#include "SettingsStore.h"
+#include "RecordingSettings.h"
+#include "SettingsFields.h"
 #include "TdxLog.h"
 #include "Workspace.h"
 
@@ -36,11 +37,6 @@ const QList<QPair<QString, double>> &speeds()
                                                         {QStringLiteral("1.5x"), 1.5},
                                                         {QStringLiteral("2x"), 2.0}};
     return table;
-}
-
-QString posKey(const QString &id)
-{
-    return QStringLiteral("recordings.pos.") + id;
 }
 
 QString statsRefused(int status)
@@ -310,7 +306,7 @@ void PgRecPlayerState::mediaOpened(double d)
     m_resumeSec = 0;
     if (a <= 0 && !m_resumeAsked) {
         m_resumeAsked = true;
-        const double s = double(m_settings.intValue(posKey(m_row.id), 0));
+        const double s = double(RecordingsPageSettings::resumeAt(m_settings, m_row.id));
         if (d > 0 && d - 10 > s && s > 10)
             a = s;
     }
@@ -451,9 +447,10 @@ void PgRecPlayerState::rememberMini()
     if (!m_window)
         return;
     const QRect f = m_window->geometry();
-    m_settings.setValue(QStringLiteral("recordings.miniX"), double(f.left()));
-    m_settings.setValue(QStringLiteral("recordings.miniY"), double(f.top()));
-    m_settings.setValue(QStringLiteral("recordings.miniW"), double(f.width()));
+    const auto &fields = RecordingsPageSettings::fields();
+    fields.write(m_settings, &RecordingsPageSettings::miniX, double(f.left()));
+    fields.write(m_settings, &RecordingsPageSettings::miniY, double(f.top()));
+    fields.write(m_settings, &RecordingsPageSettings::miniW, double(f.width()));
 }
 
 void PgRecPlayerState::leaveMini()
@@ -491,13 +488,9 @@ void PgRecPlayerState::setView(int mode)
             QList<QRect> screens;
             for (QScreen *sc : QGuiApplication::screens())
                 screens.append(sc->availableGeometry());
-            auto num = [this](const char *key, double fallback) {
-                return m_settings.doubleValue(QString::fromLatin1(key), fallback);
-            };
+            const RecordingsPageSettings page = RecordingsPageSettings::read(m_settings);
             m_window->setFlag(Qt::WindowStaysOnTopHint, true);
-            m_window->setGeometry(miniFrame(m_savedFrame, num("recordings.miniW", 400),
-                                            num("recordings.miniX", -100000), num("recordings.miniY", -100000),
-                                            screens));
+            m_window->setGeometry(miniFrame(m_savedFrame, page.miniW, page.miniX, page.miniY, screens));
             m_window->show();
             TdxLog::line(QStringLiteral("recplayer: small floating window"));
         }
@@ -520,7 +513,7 @@ void PgRecPlayerState::release()
     m_closed = true;
     m_timer.stop();
     if (m_opened && !m_row.id.isEmpty() && m_lastPos > 0)
-        m_settings.setValue(posKey(m_row.id), qint64(m_lastPos));
+        RecordingsPageSettings::setResumeAt(m_settings, m_row.id, qint64(m_lastPos));
     m_player->pause();
     m_player->setSource(QString());
     if (m_mini)

@@ -51,6 +51,17 @@ int clampScheme(int i)
 StA11y::StA11y(SettingsStore &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_alertSwitches(new SettingsSwitches(
+          settings,
+          [](const SettingsStore &s) {
+              QList<std::pair<QString, QJsonValue>> values;
+              for (const Alert &a : kAlerts) {
+                  const QString kind = QString::fromLatin1(a.id);
+                  values.append({A11ySettings::kAlertPrefix + kind, QJsonValue(A11ySettings::alertOn(s, kind))});
+              }
+              return values;
+          },
+          this))
 {
 }
 
@@ -149,7 +160,7 @@ QVariantList StA11y::alerts(int card)
     for (const Alert &a : kAlerts) {
         if (a.card == card)
             out.append(
-                QVariantMap{{QStringLiteral("key"), A11ySettings::kAlertPrefix + QLatin1String(a.id)},
+                QVariantMap{{QStringLiteral("id"), QString::fromLatin1(a.id)},
                             {QStringLiteral("label"), QString::fromLatin1(a.label)},
                             {QStringLiteral("sep"), a.sep}});
     }

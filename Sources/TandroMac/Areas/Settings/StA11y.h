@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 class SettingsStore;
+#include "SettingsAreas.h"
 
 class StA11y : public QObject
 {
@@ -19,6 +20,8 @@ class StA11y : public QObject
     Q_PROPERTY(QStringList scaleItems READ scaleItems CONSTANT)
     Q_PROPERTY(QStringList capFonts READ capFonts CONSTANT)
     Q_PROPERTY(QStringList colorNames READ colorNames CONSTANT)
+    // One switch per alert kind, named by its id.
+    Q_PROPERTY(SettingsSwitches *alertSwitches MEMBER m_alertSwitches CONSTANT)
 
 public:
     explicit StA11y(SettingsStore &settings, QObject *parent = nullptr);
@@ -48,4 +51,5 @@ public:
 
 private:
     SettingsStore &m_settings;
+    SettingsSwitches *m_alertSwitches;
 };

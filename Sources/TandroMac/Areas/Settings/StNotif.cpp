@@ -56,11 +56,6 @@ void StNotif::chooseLead(int index)
         m_settings.set(NotifySettings::kUpcomingMin, QJsonValue(leadMinutes().at(index)));
 }
 
-int StNotif::hourIndex(const QString &key, int fallback) const
-{
-    return int(std::clamp<qint64>(m_settings.intValue(key, fallback), 0, 47));
-}
-
 QMap<QString, int> StNotif::exceptions(const SettingsStore &settings)
 {
     QMap<QString, int> map;

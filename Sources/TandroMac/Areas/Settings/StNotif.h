@@ -32,8 +32,6 @@ public:
     static QList<int> leadMinutes();
     Q_INVOKABLE static int leadIndex(int minutes);
     Q_INVOKABLE void chooseLead(int index);
-    // A stored half-hour index clamped to the list.
-    Q_INVOKABLE int hourIndex(const QString &key, int fallback) const;
 
     static QMap<QString, int> exceptions(const SettingsStore &settings);
     static void setException(SettingsStore &settings, int kind, const QString &id, int mode);

@@ -3,7 +3,7 @@
 #include "ShFileChooser.h"
 
 #include "FxVideoBg.h"
-#include "SettingsStore.h"
+#include "SettingsFields.h"
 #include "StBgThumbs.h"
 #include "TdxArt.h"
 #include "TdxLog.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kImages = QStringLiteral("bgImages");
 
 } // namespace
 
@@ -48,7 +47,7 @@ QStringList StVideo::bgImages() const
 
 QStringList StVideo::bgImages(const SettingsStore &settings)
 {
-    return settings.stringValue(kImages, QString()).split(u'\n', Qt::SkipEmptyParts);
+    return CameraSettings::read(settings).bgImages.split(u'\n', Qt::SkipEmptyParts);
 }
 
 void StVideo::chooseBackground(int mode, const QString &path)
@@ -101,7 +100,7 @@ void StVideo::keepBackground(SettingsStore &settings, const QString &path)
     QStringList list = bgImages(settings);
     if (!list.contains(path))
         list.append(path);
-    settings.set(kImages, QJsonValue(list.join(u'\n')));
+    CameraSettings::fields().write(settings, &CameraSettings::bgImages, list.join(u'\n'));
     chooseBackground(settings, 2, path);
 }
 
@@ -115,7 +114,7 @@ void StVideo::removeBackground(const QString &path)
     QStringList list = bgImages();
     if (!list.removeAll(path))
         return;
-    m_settings.set(kImages, QJsonValue(list.join(u'\n')));
+    CameraSettings::fields().write(m_settings, &CameraSettings::bgImages, list.join(u'\n'));
     const CameraSettings v = CameraSettings::read(m_settings);
     if (v.bgMode == 2 && v.bgImage == path)
         chooseBackground(0, {});
@@ -180,12 +179,21 @@ void StVideo::rotate()
     m_settings.set(CameraSettings::kRotation, QJsonValue((rotation() + 90) % 360));
 }
 
-int StVideo::level(const QString &key, int fallback) const
+namespace {
+
+int sliderLevel(double value)
 {
-    return int(std::clamp<qint64>(m_settings.intValue(key, fallback), 0, 100));
+    return int(std::lround(std::clamp(value, 0.0, 100.0)));
 }
 
-void StVideo::setLevel(const QString &key, double value)
+} // namespace
+
+void StVideo::setTouchUpLevel(double value)
 {
-    m_settings.set(key, QJsonValue(int(std::lround(std::clamp(value, 0.0, 100.0)))));
+    CameraSettings::fields().write(m_settings, &CameraSettings::touchUpLevel, sliderLevel(value));
+}
+
+void StVideo::setLowLightLevel(double value)
+{
+    CameraSettings::fields().write(m_settings, &CameraSettings::lowLightLevel, sliderLevel(value));
 }

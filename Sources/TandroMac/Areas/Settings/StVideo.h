@@ -54,9 +54,9 @@ public:
     // The stored turn, 0 for anything but 90, 180 and 270; the next quarter turn.
     Q_INVOKABLE int rotation() const;
     Q_INVOKABLE void rotate();
-    // Stored levels are shown within 0 to 100; a slider's value is stored rounded.
-    Q_INVOKABLE int level(const QString &key, int fallback) const;
-    Q_INVOKABLE void setLevel(const QString &key, double value);
+    // A slider's value, stored rounded within 0 to 100.
+    Q_INVOKABLE void setTouchUpLevel(double value);
+    Q_INVOKABLE void setLowLightLevel(double value);
 
 signals:
     void backgroundPicked(const QString &refusal);

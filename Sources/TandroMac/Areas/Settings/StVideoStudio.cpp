@@ -1,6 +1,7 @@
 #include "StVideoStudio.h"
 
-#include "SettingsStore.h"
+#include "CameraSettings.h"
+#include "SettingsFields.h"
 #include "StFxThumbs.h"
 #include "StVideo.h"
 #include "TdxArt.h"
@@ -26,10 +27,15 @@ std::unique_ptr<StFxCatalog> &catalogSlot()
     return catalog;
 }
 
-QString shapeKey(int part)
+// The shape and colour fields of a part of the look.
+int FaceLookSettings::*shapeOf(int part)
 {
-    return part == StVideoStudio::Moustache ? QStringLiteral("video.studio.moustache")
-                                            : QStringLiteral("video.studio.brow");
+    return part == StVideoStudio::Moustache ? &FaceLookSettings::moustache : &FaceLookSettings::brow;
+}
+
+std::optional<qint64> FaceLookSettings::*rgbOf(int part)
+{
+    return part == StVideoStudio::Moustache ? &FaceLookSettings::moustacheRgb : &FaceLookSettings::browRgb;
 }
 
 QVariantList colours(const QList<int> &rgbs, const QStringList &names)
@@ -108,13 +114,13 @@ QString StVideoStudio::unavailable(int kind)
 
 QString StVideoStudio::avatar() const
 {
-    const QString id = m_settings.stringValue(QStringLiteral("video.avatar"), QStringLiteral("none"));
+    const QString id = FaceLookSettings::read(m_settings).avatar;
     return id.isEmpty() ? QStringLiteral("none") : id;
 }
 
 void StVideoStudio::chooseAvatar(const QString &id)
 {
-    m_settings.set(QStringLiteral("video.avatar"), QJsonValue(id.isEmpty() ? QStringLiteral("none") : id));
+    FaceLookSettings::fields().write(m_settings, &FaceLookSettings::avatar, id.isEmpty() ? QStringLiteral("none") : id);
 }
 
 QString StVideoStudio::stickerValue(int kind, const QString &id)
@@ -150,56 +156,57 @@ int StVideoStudio::shape(int part) const
 {
     const qint64 n = part == Moustache ? catalog().items(StFxCatalog::Moustaches).size()
                                        : catalog().items(StFxCatalog::Brows).size();
-    const qint64 index = m_settings.intValue(shapeKey(part), -1);
+    const qint64 index = FaceLookSettings::read(m_settings).*shapeOf(part);
     return index >= 0 && index < n ? int(index) : -1;
 }
 
 int StVideoStudio::shapeRgb(int part) const
 {
-    return int(m_settings.intValue(shapeKey(part) + QStringLiteral("Rgb"), TdxArt::kFaceHair) & 0xFFFFFF);
+    return int(FaceLookSettings::rgb(FaceLookSettings::read(m_settings).*rgbOf(part), TdxArt::kFaceHair));
 }
 
 void StVideoStudio::chooseShape(int part, int index)
 {
-    m_settings.set(shapeKey(part), QJsonValue(index < 0 ? -1 : index));
+    FaceLookSettings::fields().write(m_settings, shapeOf(part), index < 0 ? -1 : index);
 }
 
 void StVideoStudio::chooseShapeRgb(int part, int rgb)
 {
-    m_settings.set(shapeKey(part) + QStringLiteral("Rgb"), QJsonValue(rgb & 0xFFFFFF));
+    FaceLookSettings::fields().write(m_settings, rgbOf(part), qint64(rgb & 0xFFFFFF));
 }
 
 bool StVideoStudio::lipOn() const
 {
-    return m_settings.intValue(QStringLiteral("video.studio.lip"), -1) == 0;
+    return FaceLookSettings::read(m_settings).lip == 0;
 }
 
 int StVideoStudio::lipRgb() const
 {
-    return int(m_settings.intValue(QStringLiteral("video.studio.lipRgb"), TdxArt::kLipColours[0]) & 0xFFFFFF);
+    return int(FaceLookSettings::rgb(FaceLookSettings::read(m_settings).lipRgb, TdxArt::kLipColours[0]));
 }
 
 int StVideoStudio::lipAlpha() const
 {
-    return int(std::clamp<qint64>(m_settings.intValue(QStringLiteral("video.studio.lipAlpha"), 55), 0, 100));
+    return std::clamp(FaceLookSettings::read(m_settings).lipAlpha, 0, 100);
 }
 
 void StVideoStudio::chooseLip(int rgb)
 {
-    m_settings.set(QStringLiteral("video.studio.lipRgb"), QJsonValue(rgb & 0xFFFFFF));
-    m_settings.set(QStringLiteral("video.studio.lip"), QJsonValue(0));
+    FaceLookSettings::fields().write(m_settings, &FaceLookSettings::lipRgb, qint64(rgb & 0xFFFFFF));
+    FaceLookSettings::fields().write(m_settings, &FaceLookSettings::lip, 0);
 }
 
 void StVideoStudio::lipOff()
 {
-    m_settings.set(QStringLiteral("video.studio.lip"), QJsonValue(-1));
+    FaceLookSettings::fields().write(m_settings, &FaceLookSettings::lip, -1);
 }
 
 void StVideoStudio::setLipAlpha(double value)
 {
     if (!std::isfinite(value))
         return;
-    m_settings.set(QStringLiteral("video.studio.lipAlpha"), QJsonValue(int(std::clamp(std::round(value), 0.0, 100.0))));
+    FaceLookSettings::fields().write(m_settings, &FaceLookSettings::lipAlpha,
+                                     int(std::clamp(std::round(value), 0.0, 100.0)));
 }
 
 QList<int> StVideoStudio::hairRgbs()

@@ -1,7 +1,8 @@
 #include "ShInstalledWindow.h"
 
 #include "AppState.h"
-#include "SettingsStore.h"
+#include "GeneralSettings.h"
+#include "SettingsFields.h"
 #include "ShAuthModel.h"
 #include "ShMain.h"
 #include "ShPopupHost.h"
@@ -56,10 +57,10 @@ void ShInstalledWindow::wait(const Hubs &hubs, int n)
         return;
     }
     const QString current = versionFull(false);
-    if (current == hubs.settings.stringValue(kLastVersion, QString()))
+    if (current == WindowSettings::read(hubs.settings).lastVersion)
         return;
     // Greeted from now on, even when a meeting keeps the window away.
-    hubs.settings.set(kLastVersion, current);
+    WindowSettings::fields().write(hubs.settings, &WindowSettings::lastVersion, current);
     // A launch into a meeting, or into its Join window, is not greeted over it.
     if (hubs.app.route().isMeeting() || (hubs.joining && hubs.joining()))
         return;

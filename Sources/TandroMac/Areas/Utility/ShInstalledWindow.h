@@ -17,7 +17,6 @@ class ShPopupHost;
 class ShInstalledWindow
 {
 public:
-    static inline const QString kLastVersion = QStringLiteral("app.lastVersion");
     static constexpr int kMaxWaits = 15;
 
     // What the decision reads and where it keeps the version greeted; all outlive the wait.

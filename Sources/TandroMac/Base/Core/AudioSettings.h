@@ -5,6 +5,7 @@
 #include <QString>
 
 class SettingsStore;
+template <typename Record> class SettingsFields;
 
 struct AudioSettings
 {
@@ -30,6 +31,7 @@ struct AudioSettings
     QString macEcho = QStringLiteral("apple");
     QString noiseEngine; // empty picks the engine automatically
 
+    static const SettingsFields<AudioSettings> &fields();
     static AudioSettings read(const SettingsStore &settings);
 
     bool musicians() const { return voiceMode == 1; }

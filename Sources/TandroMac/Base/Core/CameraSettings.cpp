@@ -1,37 +1,69 @@
 #include "CameraSettings.h"
 
-#include "SettingsRecord.h"
-#include "SettingsStore.h"
+#include "SettingsFields.h"
+
+const SettingsFields<CameraSettings> &CameraSettings::fields()
+{
+    static const SettingsFields<CameraSettings> table{
+        {kCamera, &CameraSettings::cameraId},
+        {kHd, &CameraSettings::hd},
+        {kMirror, &CameraSettings::mirror},
+        {kOriginalRatio, &CameraSettings::originalRatio},
+        {kAutoFraming, &CameraSettings::autoFraming},
+        {kBgMode, &CameraSettings::bgMode},
+        {kBgImage, &CameraSettings::bgImage},
+        {kBgImages, &CameraSettings::bgImages},
+        {kEffects, &CameraSettings::effects},
+        {kTouchUp, &CameraSettings::touchUp},
+        {kTouchUpLevel, &CameraSettings::touchUpLevel},
+        {kLowLight, &CameraSettings::lowLight},
+        {kLowLightMode, &CameraSettings::lowLightMode},
+        {kLowLightLevel, &CameraSettings::lowLightLevel},
+        {kZoomFilter, &CameraSettings::zoomFilter},
+        {kLegacyFilter, &CameraSettings::legacyFilter},
+        {kPortraitLight, &CameraSettings::portraitLight},
+        {kRotation, &CameraSettings::rotation},
+        {kTileLayers, &CameraSettings::tileLayers},
+        {kBgDenoise, &CameraSettings::bgDenoise},
+        {kBgVideo, &CameraSettings::bgVideo},
+    };
+    return table;
+}
 
 CameraSettings CameraSettings::read(const SettingsStore &settings)
 {
-    const CameraSettings d;
-    CameraSettings s;
-    s.cameraId = settings.stringValue(kCamera, d.cameraId);
-    s.hd = settings.boolValue(kHd, d.hd);
-    s.mirror = settings.boolValue(kMirror, d.mirror);
-    s.originalRatio = settings.boolValue(kOriginalRatio, d.originalRatio);
-    s.autoFraming = settings.boolValue(kAutoFraming, d.autoFraming);
-    s.bgMode = settingsInt(settings.intValue(kBgMode, d.bgMode));
-    s.bgImage = settings.stringValue(kBgImage, d.bgImage);
-    s.effects = settings.boolValue(kEffects, d.effects);
-    s.touchUp = settings.boolValue(kTouchUp, d.touchUp);
-    s.touchUpLevel = settingsInt(settings.intValue(kTouchUpLevel, d.touchUpLevel));
-    s.lowLight = settings.boolValue(kLowLight, d.lowLight);
-    s.lowLightMode = settingsInt(settings.intValue(kLowLightMode, d.lowLightMode));
-    s.lowLightLevel = settingsInt(settings.intValue(kLowLightLevel, d.lowLightLevel));
-    s.zoomFilter = settings.stringValue(kZoomFilter, d.zoomFilter);
-    s.legacyFilter = settingsInt(settings.intValue(kLegacyFilter, d.legacyFilter));
-    s.portraitLight = settings.boolValue(kPortraitLight, d.portraitLight);
-    s.rotation = settingsInt(settings.intValue(kRotation, d.rotation));
-    s.tileLayers = settings.boolValue(kTileLayers, d.tileLayers);
-    return s;
+    return fields().read(settings);
+}
+
+const SettingsFields<FaceLookSettings> &FaceLookSettings::fields()
+{
+    static const SettingsFields<FaceLookSettings> table{
+        {kAvatar, &FaceLookSettings::avatar},
+        {kBrow, &FaceLookSettings::brow},
+        {kBrowRgb, &FaceLookSettings::browRgb},
+        {kMoustache, &FaceLookSettings::moustache},
+        {kMoustacheRgb, &FaceLookSettings::moustacheRgb},
+        {kLip, &FaceLookSettings::lip},
+        {kLipRgb, &FaceLookSettings::lipRgb},
+        {kLipAlpha, &FaceLookSettings::lipAlpha},
+    };
+    return table;
+}
+
+FaceLookSettings FaceLookSettings::read(const SettingsStore &settings)
+{
+    return fields().read(settings);
+}
+
+const SettingsFields<PerfSettings> &PerfSettings::fields()
+{
+    static const SettingsFields<PerfSettings> table{
+        {kTier, &PerfSettings::tier},
+    };
+    return table;
 }
 
 PerfSettings PerfSettings::read(const SettingsStore &settings)
 {
-    const PerfSettings d;
-    PerfSettings s;
-    s.tier = settings.stringValue(kTier, d.tier);
-    return s;
+    return fields().read(settings);
 }

@@ -1,13 +1,13 @@
 #include "CaptionSettings.h"
 
-#include "SettingsRecord.h"
-#include "SettingsStore.h"
+#include "SettingsFields.h"
 
 #include <QJsonValue>
 
 namespace {
 
-double number(const SettingsStore &settings, const QString &key, double fallback)
+// A box position is a plain number; anything else leaves it unset.
+double number(const SettingsStore &settings, const QString &key, const double &fallback)
 {
     const QJsonValue v = settings.value(key);
     return v.isDouble() ? v.toDouble() : fallback;
@@ -15,14 +15,19 @@ double number(const SettingsStore &settings, const QString &key, double fallback
 
 } // namespace
 
+const SettingsFields<A11ySettings> &A11ySettings::fields()
+{
+    static const SettingsFields<A11ySettings> table{
+        {kAutoDim, &A11ySettings::autoDim},
+        {kDisableGif, &A11ySettings::disableGif},
+        {kChatScale, &A11ySettings::chatScale},
+    };
+    return table;
+}
+
 A11ySettings A11ySettings::read(const SettingsStore &settings)
 {
-    const A11ySettings d;
-    A11ySettings s;
-    s.autoDim = settings.boolValue(kAutoDim, d.autoDim);
-    s.disableGif = settings.boolValue(kDisableGif, d.disableGif);
-    s.chatScale = settingsInt(settings.intValue(kChatScale, d.chatScale));
-    return s;
+    return fields().read(settings);
 }
 
 bool A11ySettings::alertOn(const SettingsStore &settings, const QString &kind)
@@ -30,22 +35,27 @@ bool A11ySettings::alertOn(const SettingsStore &settings, const QString &kind)
     return settings.boolValue(kAlertPrefix + kind, true);
 }
 
+const SettingsFields<CaptionSettings> &CaptionSettings::fields()
+{
+    static const SettingsFields<CaptionSettings> table{
+        {kAlways, &CaptionSettings::always},
+        {kPosition, &CaptionSettings::position},
+        {kSpeakLanguage, &CaptionSettings::speakLanguage},
+        {kFont, &CaptionSettings::font},
+        {kColor, &CaptionSettings::color},
+        {kSize, &CaptionSettings::size},
+        {kPopX, &CaptionSettings::popX, number},
+        {kPopY, &CaptionSettings::popY, number},
+        {kPopW, &CaptionSettings::popW, number},
+        {kPopH, &CaptionSettings::popH, number},
+        {kLocalFallback, &CaptionSettings::localFallback},
+        {kLocalModel, &CaptionSettings::localModel},
+        {kLocalTest, &CaptionSettings::localTest},
+    };
+    return table;
+}
+
 CaptionSettings CaptionSettings::read(const SettingsStore &settings)
 {
-    const CaptionSettings d;
-    CaptionSettings s;
-    s.always = settings.boolValue(kAlways, d.always);
-    s.position = settingsInt(settings.intValue(kPosition, d.position));
-    s.speakLanguage = settings.stringValue(kSpeakLanguage, d.speakLanguage);
-    s.font = settings.stringValue(kFont, d.font);
-    s.color = settingsInt(settings.intValue(kColor, d.color));
-    s.size = settingsInt(settings.intValue(kSize, d.size));
-    s.popX = number(settings, kPopX, d.popX);
-    s.popY = number(settings, kPopY, d.popY);
-    s.popW = number(settings, kPopW, d.popW);
-    s.popH = number(settings, kPopH, d.popH);
-    s.localFallback = settings.boolValue(kLocalFallback, d.localFallback);
-    s.localModel = settings.stringValue(kLocalModel, d.localModel);
-    s.localTest = settings.boolValue(kLocalTest, d.localTest);
-    return s;
+    return fields().read(settings);
 }

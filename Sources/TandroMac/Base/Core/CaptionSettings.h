@@ -7,6 +7,7 @@
 #include <limits>
 
 class SettingsStore;
+template <typename Record> class SettingsFields;
 
 struct A11ySettings
 {
@@ -20,6 +21,7 @@ struct A11ySettings
     bool disableGif = false;
     int chatScale = 100; // percent
 
+    static const SettingsFields<A11ySettings> &fields();
     static A11ySettings read(const SettingsStore &settings);
     // Alerts of every kind are on until the user turns one off.
     static bool alertOn(const SettingsStore &settings, const QString &kind);
@@ -57,6 +59,7 @@ struct CaptionSettings
     QString localModel = QStringLiteral("base");
     bool localTest = false;
 
+    static const SettingsFields<CaptionSettings> &fields();
     static CaptionSettings read(const SettingsStore &settings);
 
     bool poppedOut() const { return position == 1; }

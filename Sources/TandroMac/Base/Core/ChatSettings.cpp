@@ -1,17 +1,24 @@
 #include "ChatSettings.h"
 
-#include "SettingsRecord.h"
-#include "SettingsStore.h"
+#include "SettingsFields.h"
+
+const SettingsFields<ChatSettings> &ChatSettings::fields()
+{
+    static const SettingsFields<ChatSettings> table{
+        {kSectionOrder, &ChatSettings::sectionOrder},
+        {kGrouping, &ChatSettings::grouping},
+        {kSections, &ChatSettings::sections},
+        {kReadMarks, &ChatSettings::readMarks},
+        {kUnreadStart, &ChatSettings::unreadStart},
+        {kLinkPreview, &ChatSettings::linkPreview},
+        {kBadgeChats, &ChatSettings::badgeChats},
+        {kBadgeChannels, &ChatSettings::badgeChannels},
+        {kBadgeMeetingChats, &ChatSettings::badgeMeetingChats},
+    };
+    return table;
+}
 
 ChatSettings ChatSettings::read(const SettingsStore &settings)
 {
-    const ChatSettings d;
-    ChatSettings s;
-    s.sectionOrder = settings.stringValue(kSectionOrder, d.sectionOrder);
-    s.grouping = settingsInt(settings.intValue(kGrouping, d.grouping));
-    s.sections = settingsInt(settings.intValue(kSections, d.sections));
-    s.readMarks = settings.stringValue(kReadMarks, d.readMarks);
-    s.unreadStart = settingsInt(settings.intValue(kUnreadStart, d.unreadStart));
-    s.linkPreview = settings.boolValue(kLinkPreview, d.linkPreview);
-    return s;
+    return fields().read(settings);
 }

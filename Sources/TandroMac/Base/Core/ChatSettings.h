@@ -5,6 +5,7 @@
 #include <QString>
 
 class SettingsStore;
+template <typename Record> class SettingsFields;
 
 struct ChatSettings
 {
@@ -14,6 +15,9 @@ struct ChatSettings
     static inline const QString kReadMarks = QStringLiteral("chat.readMarks");
     static inline const QString kUnreadStart = QStringLiteral("chat.unreadStart");
     static inline const QString kLinkPreview = QStringLiteral("chat.linkPreview");
+    static inline const QString kBadgeChats = QStringLiteral("chat.badgeChats");
+    static inline const QString kBadgeChannels = QStringLiteral("chat.badgeChannels");
+    static inline const QString kBadgeMeetingChats = QStringLiteral("chat.badgeMeetingChats");
 
     QString sectionOrder; // the sidebar's sections as the user dragged them, comma separated
     int grouping = 0;     // anything but 0 groups the sidebar by kind
@@ -21,7 +25,11 @@ struct ChatSettings
     QString readMarks;    // the last message read per conversation
     int unreadStart = 0;  // 0 opens a conversation at its first unread message
     bool linkPreview = true;
+    bool badgeChats = true; // unread counts on the sidebar, by kind of conversation
+    bool badgeChannels = true;
+    bool badgeMeetingChats = true;
 
+    static const SettingsFields<ChatSettings> &fields();
     static ChatSettings read(const SettingsStore &settings);
 
     bool oneSectionOpen() const { return sections == 0; }

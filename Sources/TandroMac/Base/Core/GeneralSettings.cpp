@@ -1,18 +1,41 @@
 #include "GeneralSettings.h"
 
-#include "SettingsRecord.h"
-#include "SettingsStore.h"
+#include "SettingsFields.h"
+
+const SettingsFields<GeneralSettings> &GeneralSettings::fields()
+{
+    static const SettingsFields<GeneralSettings> table{
+        {kColorMode, &GeneralSettings::colorMode},
+        {kTheme, &GeneralSettings::theme},
+        {kSkinTone, &GeneralSettings::skinTone},
+        {kAwayMinutes, &GeneralSettings::awayMinutes},
+        {kAwayWhenIdle, &GeneralSettings::awayWhenIdle},
+        {kExitToTray, &GeneralSettings::exitToTray},
+        {kLastCleared, &GeneralSettings::lastCleared},
+        {kDiagViewer, &GeneralSettings::diagViewer},
+    };
+    return table;
+}
+
+const SettingsFields<WindowSettings> &WindowSettings::fields()
+{
+    static const SettingsFields<WindowSettings> table{
+        {kX, &WindowSettings::x},
+        {kY, &WindowSettings::y},
+        {kW, &WindowSettings::w},
+        {kH, &WindowSettings::h},
+        {kMax, &WindowSettings::max},
+        {kLastVersion, &WindowSettings::lastVersion},
+    };
+    return table;
+}
+
+WindowSettings WindowSettings::read(const SettingsStore &settings)
+{
+    return fields().read(settings);
+}
 
 GeneralSettings GeneralSettings::read(const SettingsStore &settings)
 {
-    const GeneralSettings d;
-    GeneralSettings s;
-    s.colorMode = settings.stringValue(kColorMode, d.colorMode);
-    s.theme = settings.stringValue(kTheme, d.theme);
-    s.skinTone = settingsInt(settings.intValue(kSkinTone, d.skinTone));
-    s.awayMinutes = settingsInt(settings.intValue(kAwayMinutes, d.awayMinutes));
-    s.awayWhenIdle = settings.boolValue(kAwayWhenIdle, d.awayWhenIdle);
-    s.exitToTray = settings.boolValue(kExitToTray, d.exitToTray);
-    s.lastCleared = settings.stringValue(kLastCleared, d.lastCleared);
-    return s;
+    return fields().read(settings);
 }

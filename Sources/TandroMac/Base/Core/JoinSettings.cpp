@@ -1,20 +1,23 @@
 #include "JoinSettings.h"
 
-#include "SettingsStore.h"
+#include "SettingsFields.h"
 
-#include <QJsonValue>
+const SettingsFields<JoinSettings> &JoinSettings::fields()
+{
+    static const SettingsFields<JoinSettings> table{
+        {kShowPreview, &JoinSettings::showPreview},
+        {kJoinMuted, &JoinSettings::joinMuted},
+        {kGuestName, &JoinSettings::guestName},
+    };
+    return table;
+}
 
 JoinSettings JoinSettings::read(const SettingsStore &settings)
 {
-    const JoinSettings d;
-    JoinSettings s;
-    s.showPreview = settings.boolValue(kShowPreview, d.showPreview);
-    s.joinMuted = settings.boolValue(kJoinMuted, d.joinMuted);
-    s.guestName = settings.stringValue(kGuestName, d.guestName);
-    return s;
+    return fields().read(settings);
 }
 
 void JoinSettings::setShowPreview(SettingsStore &settings, bool show)
 {
-    settings.set(kShowPreview, QJsonValue(show));
+    fields().write(settings, &JoinSettings::showPreview, show);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class SettingsStore;
+template <typename Record> class SettingsFields;
 
 struct JoinSettings
 {
@@ -16,6 +17,7 @@ struct JoinSettings
     bool joinMuted = false;  // the microphone off on the way in
     QString guestName;       // the name last typed by someone not signed in
 
+    static const SettingsFields<JoinSettings> &fields();
     static JoinSettings read(const SettingsStore &settings);
     static void setShowPreview(SettingsStore &settings, bool show);
 };

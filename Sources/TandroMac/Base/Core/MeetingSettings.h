@@ -5,6 +5,7 @@
 #include <QString>
 
 class SettingsStore;
+template <typename Record> class SettingsFields;
 
 struct MeetingSettings
 {
@@ -33,6 +34,9 @@ struct MeetingSettings
     static inline const QString kToolbarRemoved = QStringLiteral("meetings.toolbarRemoved");
     static inline const QString kWindowView = QStringLiteral("meetings.windowView");
     static inline const QString kE2ee = QStringLiteral("experimental.e2ee");
+    static inline const QString kGiveFeedback = QStringLiteral("giveFeedback");
+    static inline const QString kSidebarCollapsed = QStringLiteral("meetings.sidebarCollapsed");
+    static inline const QString kAnimateEmojis = QStringLiteral("meetings.animateEmojis");
 
     bool autoAudio = true;
     bool autoCopyInvite = false;
@@ -59,7 +63,11 @@ struct MeetingSettings
     int toolbarRemoved = 0; // a bit per button taken off the toolbar
     int windowView = 0;     // 1 picks the window layout while sharing automatically
     bool e2ee = false;      // end-to-end encryption for meetings, still experimental
+    bool giveFeedback = false; // ask how the meeting went on leaving
+    bool sidebarCollapsed = false; // the Meetings page's side list folded away
+    bool animateEmojis = true;
 
+    static const SettingsFields<MeetingSettings> &fields();
     static MeetingSettings read(const SettingsStore &settings);
 
     int galleryTiles() const { return galleryMax == 49 ? 49 : 25; }
@@ -95,5 +103,6 @@ struct ShareSettings
     bool viewFullScreen = false;
     double sideBySideWidth = 200; // points given to the shared screen's neighbour column
 
+    static const SettingsFields<ShareSettings> &fields();
     static ShareSettings read(const SettingsStore &settings);
 };

@@ -1,34 +1,51 @@
 #include "NotifySettings.h"
 
-#include "SettingsRecord.h"
-#include "SettingsStore.h"
+#include "SettingsFields.h"
+
+const SettingsFields<NotifySettings> &NotifySettings::fields()
+{
+    static const SettingsFields<NotifySettings> table{
+        {kChatSound, &NotifySettings::chatSound},
+        {kDnd, &NotifySettings::dnd},
+        {kDndFrom, &NotifySettings::dndFrom},
+        {kDndTo, &NotifySettings::dndTo},
+        {kChatHideInMeeting, &NotifySettings::chatHideInMeeting},
+        {kChatPreview, &NotifySettings::chatPreview},
+        {kSticky, &NotifySettings::sticky},
+        {kSilenceSharing, &NotifySettings::silenceSharing},
+        {kUpcoming, &NotifySettings::upcoming},
+        {kUpcomingMin, &NotifySettings::upcomingMin},
+        {kRecordings, &NotifySettings::recordings},
+        {kChatNew, &NotifySettings::chatNew},
+        {kChatScope, &NotifySettings::chatScope},
+        {kChatKeywords, &NotifySettings::chatKeywords},
+        {kChatContacts, &NotifySettings::chatContacts},
+        {kChatExceptions, &NotifySettings::chatExceptions},
+        {kActivityRecordings, &NotifySettings::activityRecordings},
+        {kActivityNotes, &NotifySettings::activityNotes},
+    };
+    return table;
+}
 
 NotifySettings NotifySettings::read(const SettingsStore &settings)
 {
-    const NotifySettings d;
-    NotifySettings s;
-    s.chatSound = settings.boolValue(kChatSound, d.chatSound);
-    s.dnd = settings.boolValue(kDnd, d.dnd);
-    s.dndFrom = settingsInt(settings.intValue(kDndFrom, d.dndFrom));
-    s.dndTo = settingsInt(settings.intValue(kDndTo, d.dndTo));
-    s.chatHideInMeeting = settings.boolValue(kChatHideInMeeting, d.chatHideInMeeting);
-    s.chatPreview = settings.boolValue(kChatPreview, d.chatPreview);
-    s.sticky = settings.boolValue(kSticky, d.sticky);
-    s.silenceSharing = settings.boolValue(kSilenceSharing, d.silenceSharing);
-    s.upcoming = settings.boolValue(kUpcoming, d.upcoming);
-    s.upcomingMin = settingsInt(settings.intValue(kUpcomingMin, d.upcomingMin));
-    s.recordings = settings.boolValue(kRecordings, d.recordings);
-    s.chatNew = settings.boolValue(kChatNew, d.chatNew);
-    s.chatScope = settingsInt(settings.intValue(kChatScope, d.chatScope));
-    s.chatKeywords = settings.stringValue(kChatKeywords, d.chatKeywords);
-    s.chatContacts = settings.stringValue(kChatContacts, d.chatContacts);
-    s.chatExceptions = settings.stringValue(kChatExceptions, d.chatExceptions);
-    s.activityRecordings = settings.boolValue(kActivityRecordings, d.activityRecordings);
-    s.activityNotes = settings.boolValue(kActivityNotes, d.activityNotes);
-    return s;
+    return fields().read(settings);
 }
 
 int NotifySettings::chatScopeShown(const SettingsStore &settings)
 {
     return settingsInt(settings.intValue(kChatScope, kChatScopeShown));
+}
+
+const SettingsFields<ActivitySettings> &ActivitySettings::fields()
+{
+    static const SettingsFields<ActivitySettings> table{
+        {kRead, &ActivitySettings::marks},
+    };
+    return table;
+}
+
+ActivitySettings ActivitySettings::read(const SettingsStore &settings)
+{
+    return fields().read(settings);
 }

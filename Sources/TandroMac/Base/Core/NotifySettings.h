@@ -5,6 +5,7 @@
 #include <QString>
 
 class SettingsStore;
+template <typename Record> class SettingsFields;
 
 struct NotifySettings
 {
@@ -46,6 +47,7 @@ struct NotifySettings
     bool activityRecordings = true;
     bool activityNotes = true;
 
+    static const SettingsFields<NotifySettings> &fields();
     static NotifySettings read(const SettingsStore &settings);
 
     // The Notifications page offers these two as its choices while the key is absent; the
@@ -53,4 +55,15 @@ struct NotifySettings
     static constexpr int kChatScopeShown = 1;
     static constexpr bool kChatHideInMeetingShown = true;
     static int chatScopeShown(const SettingsStore &settings);
+};
+
+// The Activity page's read marks.
+struct ActivitySettings
+{
+    static inline const QString kRead = QStringLiteral("activity.read");
+
+    QString marks; // the items each user has read, as the activity kit joins them
+
+    static const SettingsFields<ActivitySettings> &fields();
+    static ActivitySettings read(const SettingsStore &settings);
 };

@@ -1,45 +1,77 @@
 #include "RecordingSettings.h"
 
-#include "SettingsRecord.h"
-#include "SettingsStore.h"
+#include "SettingsFields.h"
+
+const SettingsFields<RecordingSettings> &RecordingSettings::fields()
+{
+    static const SettingsFields<RecordingSettings> table{
+        {kVoicePrompt, &RecordingSettings::voicePrompt},
+        {kAskLocation, &RecordingSettings::askLocation},
+        {kFolder, &RecordingSettings::folder},
+        {kExtraRoots, &RecordingSettings::extraRoots},
+    };
+    return table;
+}
 
 RecordingSettings RecordingSettings::read(const SettingsStore &settings)
 {
-    const RecordingSettings d;
-    RecordingSettings s;
-    s.voicePrompt = settings.boolValue(kVoicePrompt, d.voicePrompt);
-    s.askLocation = settings.boolValue(kAskLocation, d.askLocation);
-    s.folder = settings.stringValue(kFolder, d.folder);
-    s.extraRoots = settings.stringValue(kExtraRoots, d.extraRoots);
-    return s;
+    return fields().read(settings);
+}
+
+const SettingsFields<RemoteControlSettings> &RemoteControlSettings::fields()
+{
+    static const SettingsFields<RemoteControlSettings> table{
+        {kAutoAccept, &RemoteControlSettings::autoAccept},
+        {kShareClipboard, &RemoteControlSettings::shareClipboard},
+    };
+    return table;
 }
 
 RemoteControlSettings RemoteControlSettings::read(const SettingsStore &settings)
 {
-    const RemoteControlSettings d;
-    RemoteControlSettings s;
-    s.autoAccept = settings.boolValue(kAutoAccept, d.autoAccept);
-    s.shareClipboard = settings.boolValue(kShareClipboard, d.shareClipboard);
-    return s;
+    return fields().read(settings);
+}
+
+const SettingsFields<RecordingsPageSettings> &RecordingsPageSettings::fields()
+{
+    static const SettingsFields<RecordingsPageSettings> table{
+        {kStarred, &RecordingsPageSettings::starred},
+        {kViewed, &RecordingsPageSettings::viewed},
+        {kOpenMethod, &RecordingsPageSettings::openMethod},
+        {kInAppPlayer, &RecordingsPageSettings::inAppPlayer},
+        {kMiniX, &RecordingsPageSettings::miniX},
+        {kMiniY, &RecordingsPageSettings::miniY},
+        {kMiniW, &RecordingsPageSettings::miniW},
+    };
+    return table;
 }
 
 RecordingsPageSettings RecordingsPageSettings::read(const SettingsStore &settings)
 {
-    const RecordingsPageSettings d;
-    RecordingsPageSettings s;
-    s.starred = settings.stringValue(kStarred, d.starred);
-    s.viewed = settings.stringValue(kViewed, d.viewed);
-    s.openMethod = settings.stringValue(kOpenMethod, d.openMethod);
-    s.inAppPlayer = settings.boolValue(kInAppPlayer, d.inAppPlayer);
-    return s;
+    return fields().read(settings);
+}
+
+const SettingsFields<AnnotateSettings> &AnnotateSettings::fields()
+{
+    static const SettingsFields<AnnotateSettings> table{
+        {kColor, &AnnotateSettings::color},
+        {kHidePencil, &AnnotateSettings::hidePencil},
+        {kPencilCorner, &AnnotateSettings::pencilCorner},
+    };
+    return table;
 }
 
 AnnotateSettings AnnotateSettings::read(const SettingsStore &settings)
 {
-    const AnnotateSettings d;
-    AnnotateSettings s;
-    s.color = settings.intValue(kColor, d.color);
-    s.hidePencil = settings.boolValue(kHidePencil, d.hidePencil);
-    s.pencilCorner = settingsInt(settings.intValue(kPencilCorner, d.pencilCorner));
-    return s;
+    return fields().read(settings);
+}
+
+qint64 RecordingsPageSettings::resumeAt(const SettingsStore &settings, const QString &id)
+{
+    return settings.intValue(kResumePrefix + id, 0);
+}
+
+void RecordingsPageSettings::setResumeAt(SettingsStore &settings, const QString &id, qint64 seconds)
+{
+    settings.set(kResumePrefix + id, QJsonValue(seconds));
 }

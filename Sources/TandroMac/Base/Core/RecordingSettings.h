@@ -5,6 +5,7 @@
 #include <QString>
 
 class SettingsStore;
+template <typename Record> class SettingsFields;
 
 struct RecordingSettings
 {
@@ -18,6 +19,7 @@ struct RecordingSettings
     QString folder;     // empty is the default folder
     QString extraRoots; // earlier folders joined by '|'
 
+    static const SettingsFields<RecordingSettings> &fields();
     static RecordingSettings read(const SettingsStore &settings);
 };
 
@@ -28,13 +30,25 @@ struct RecordingsPageSettings
     static inline const QString kViewed = QStringLiteral("recordings.viewed");
     static inline const QString kOpenMethod = QStringLiteral("recordings.openMethod");
     static inline const QString kInAppPlayer = QStringLiteral("recordings.inAppPlayer");
+    static inline const QString kMiniX = QStringLiteral("recordings.miniX");
+    static inline const QString kMiniY = QStringLiteral("recordings.miniY");
+    static inline const QString kMiniW = QStringLiteral("recordings.miniW");
+    // One resume point per recording: "recordings.pos.<id>", in seconds.
+    static inline const QString kResumePrefix = QStringLiteral("recordings.pos.");
 
     QString starred; // recording keys joined by ';'
     QString viewed;  // recording keys joined by ';'
     QString openMethod = QStringLiteral("window"); // "window", "tab" or "browser"
     bool inAppPlayer = true;
+    double miniX = -100000; // the mini player's place, far off until it was first moved
+    double miniY = -100000;
+    double miniW = 400;
 
+    static const SettingsFields<RecordingsPageSettings> &fields();
     static RecordingsPageSettings read(const SettingsStore &settings);
+    // 0 for a recording never left part way.
+    static qint64 resumeAt(const SettingsStore &settings, const QString &id);
+    static void setResumeAt(SettingsStore &settings, const QString &id, qint64 seconds);
 };
 
 // The annotation tools' pencil while sharing.
@@ -48,6 +62,7 @@ struct AnnotateSettings
     bool hidePencil = false;
     int pencilCorner = 0;
 
+    static const SettingsFields<AnnotateSettings> &fields();
     static AnnotateSettings read(const SettingsStore &settings);
 };
 
@@ -59,5 +74,6 @@ struct RemoteControlSettings
     bool autoAccept = false;
     bool shareClipboard = false;
 
+    static const SettingsFields<RemoteControlSettings> &fields();
     static RemoteControlSettings read(const SettingsStore &settings);
 };

@@ -3,13 +3,14 @@
 #include "AudioSettings.h"
 #include "CameraSettings.h"
 #include "CaptionSettings.h"
+#include "ChatSettings.h"
+#include "JoinSettings.h"
+#include "RecordingSettings.h"
 #include "GeneralSettings.h"
+#include "HomeSettings.h"
 #include "MeetingSettings.h"
 #include "NotifySettings.h"
-#include "SettingsStore.h"
-#include "CameraSettings.h"
-
-#include <QJsonValue>
+#include "SettingsFields.h"
 
 #include <algorithm>
 
@@ -29,7 +30,85 @@ template <typename Area> Area *sharedArea()
     return area;
 }
 
+template <typename Record> QList<std::pair<QString, QJsonValue>> storedValues(const SettingsStore &store)
+{
+    return Record::fields().values(Record::read(store));
+}
+
 } // namespace
+
+SettingsSwitches::SettingsSwitches(SettingsStore &store, Read read, QObject *parent)
+    : QQmlPropertyMap(this, parent)
+    , m_store(store)
+    , m_read(std::move(read))
+{
+    for (const auto &[key, value] : m_read(m_store)) {
+        if (value.isBool() || value.isDouble() || value.isString()) {
+            m_keys.insert(key.section(u'.', -1), key);
+            m_kinds.insert(key.section(u'.', -1), value.type());
+        }
+    }
+    refresh();
+    connect(&m_store, &SettingsStore::changed, this, &SettingsSwitches::refresh);
+}
+
+void SettingsSwitches::refresh()
+{
+    for (const auto &[key, value] : m_read(m_store)) {
+        const QString name = key.section(u'.', -1);
+        if (m_keys.value(name) == key)
+            insert(name, value.toVariant());
+    }
+}
+
+void SettingsSwitches::reset(const QString &name)
+{
+    const QString key = m_keys.value(name);
+    if (!key.isEmpty())
+        m_store.remove(key);
+}
+
+QVariant SettingsSwitches::updateValue(const QString &name, const QVariant &input)
+{
+    const QString key = m_keys.value(name);
+    const QJsonValue stored = m_kinds.value(name) == QJsonValue::Bool ? QJsonValue(input.toBool())
+                                                                      : QJsonValue::fromVariant(input);
+    if (key.isEmpty() || stored.type() != m_kinds.value(name))
+        return value(name);
+    m_store.set(key, stored);
+    return stored.toVariant();
+}
+
+SwitchesArea::SwitchesArea(SettingsStore &store, QObject *parent)
+    : QQmlPropertyMap(this, parent)
+{
+    // The page offers hiding chat notices in meetings while the key is still absent.
+    const auto notify = [](const SettingsStore &s) {
+        auto values = storedValues<NotifySettings>(s);
+        if (s.value(NotifySettings::kChatHideInMeeting).isUndefined()) {
+            for (auto &[key, value] : values) {
+                if (key == NotifySettings::kChatHideInMeeting)
+                    value = QJsonValue(NotifySettings::kChatHideInMeetingShown);
+            }
+        }
+        return values;
+    };
+    const std::pair<const char *, SettingsSwitches::Read> records[] = {
+        {"audio", storedValues<AudioSettings>},     {"notify", notify},
+        {"recording", storedValues<RecordingSettings>}, {"a11y", storedValues<A11ySettings>},
+        {"caption", storedValues<CaptionSettings>}, {"camera", storedValues<CameraSettings>},
+        {"join", storedValues<JoinSettings>},       {"meeting", storedValues<MeetingSettings>},
+        {"share", storedValues<ShareSettings>},     {"general", storedValues<GeneralSettings>},
+        {"chat", storedValues<ChatSettings>},       {"home", storedValues<HomeSettings>},
+    };
+    for (const auto &[name, read] : records)
+        insert(QString::fromLatin1(name), QVariant::fromValue<QObject *>(new SettingsSwitches(store, read, this)));
+}
+
+SwitchesArea *SwitchesArea::create(QQmlEngine *, QJSEngine *)
+{
+    return sharedArea<SwitchesArea>();
+}
 
 AudioSettingsArea *AudioSettingsArea::create(QQmlEngine *, QJSEngine *)
 {
@@ -43,7 +122,7 @@ bool AudioSettingsArea::musicians() const
 
 void AudioSettingsArea::setMusicians(bool on)
 {
-    m_store.set(AudioSettings::kVoiceMode, QJsonValue(on ? 1 : 0));
+    AudioSettings::fields().write(m_store, &AudioSettings::voiceMode, on ? 1 : 0);
 }
 
 bool AudioSettingsArea::echoCancel() const
@@ -53,7 +132,7 @@ bool AudioSettingsArea::echoCancel() const
 
 void AudioSettingsArea::setEchoCancel(bool on)
 {
-    m_store.set(AudioSettings::kEchoCancel, QJsonValue(on));
+    AudioSettings::fields().write(m_store, &AudioSettings::echoCancel, on);
 }
 
 bool AudioSettingsArea::autoGain() const
@@ -63,7 +142,7 @@ bool AudioSettingsArea::autoGain() const
 
 void AudioSettingsArea::setAutoGain(bool on)
 {
-    m_store.set(AudioSettings::kAutoGain, QJsonValue(on));
+    AudioSettings::fields().write(m_store, &AudioSettings::autoGain, on);
 }
 
 int AudioSettingsArea::nsLevel() const
@@ -103,7 +182,7 @@ int NotifySettingsArea::dndFrom() const
 
 void NotifySettingsArea::setDndFrom(int halfHour)
 {
-    m_store.set(NotifySettings::kDndFrom, QJsonValue(halfHour));
+    NotifySettings::fields().write(m_store, &NotifySettings::dndFrom, halfHour);
 }
 
 int NotifySettingsArea::dndTo() const
@@ -113,7 +192,7 @@ int NotifySettingsArea::dndTo() const
 
 void NotifySettingsArea::setDndTo(int halfHour)
 {
-    m_store.set(NotifySettings::kDndTo, QJsonValue(halfHour));
+    NotifySettings::fields().write(m_store, &NotifySettings::dndTo, halfHour);
 }
 
 bool NotifySettingsArea::upcoming() const
@@ -138,7 +217,7 @@ bool NotifySettingsArea::directOnly() const
 
 void NotifySettingsArea::setDirectOnly(bool on)
 {
-    m_store.set(NotifySettings::kChatScope, QJsonValue(on ? 1 : 0));
+    NotifySettings::fields().write(m_store, &NotifySettings::chatScope, on ? 1 : 0);
 }
 
 VideoSettingsArea *VideoSettingsArea::create(QQmlEngine *, QJSEngine *)
@@ -153,7 +232,7 @@ bool VideoSettingsArea::hd() const
 
 void VideoSettingsArea::setHd(bool on)
 {
-    m_store.set(CameraSettings::kHd, QJsonValue(on));
+    CameraSettings::fields().write(m_store, &CameraSettings::hd, on);
 }
 
 bool VideoSettingsArea::originalRatio() const
@@ -163,7 +242,7 @@ bool VideoSettingsArea::originalRatio() const
 
 void VideoSettingsArea::setOriginalRatio(bool on)
 {
-    m_store.set(CameraSettings::kOriginalRatio, QJsonValue(on));
+    CameraSettings::fields().write(m_store, &CameraSettings::originalRatio, on);
 }
 
 bool VideoSettingsArea::mirror() const
@@ -173,7 +252,7 @@ bool VideoSettingsArea::mirror() const
 
 void VideoSettingsArea::setMirror(bool on)
 {
-    m_store.set(CameraSettings::kMirror, QJsonValue(on));
+    CameraSettings::fields().write(m_store, &CameraSettings::mirror, on);
 }
 
 bool VideoSettingsArea::touchUp() const
@@ -183,7 +262,7 @@ bool VideoSettingsArea::touchUp() const
 
 void VideoSettingsArea::setTouchUp(bool on)
 {
-    m_store.set(CameraSettings::kTouchUp, QJsonValue(on));
+    CameraSettings::fields().write(m_store, &CameraSettings::touchUp, on);
 }
 
 bool VideoSettingsArea::lowLight() const
@@ -193,7 +272,7 @@ bool VideoSettingsArea::lowLight() const
 
 void VideoSettingsArea::setLowLight(bool on)
 {
-    m_store.set(CameraSettings::kLowLight, QJsonValue(on));
+    CameraSettings::fields().write(m_store, &CameraSettings::lowLight, on);
 }
 
 int VideoSettingsArea::bgMode() const
@@ -218,7 +297,7 @@ bool VideoSettingsArea::manualLowLight() const
 
 void VideoSettingsArea::setManualLowLight(bool on)
 {
-    m_store.set(CameraSettings::kLowLightMode, QJsonValue(on ? 1 : 0));
+    CameraSettings::fields().write(m_store, &CameraSettings::lowLightMode, on ? 1 : 0);
 }
 
 int VideoSettingsArea::lowLightLevel() const
@@ -238,7 +317,7 @@ bool MeetingSettingsArea::autoAudio() const
 
 void MeetingSettingsArea::setAutoAudio(bool on)
 {
-    m_store.set(MeetingSettings::kAutoAudio, QJsonValue(on));
+    MeetingSettings::fields().write(m_store, &MeetingSettings::autoAudio, on);
 }
 
 bool MeetingSettingsArea::windowViewAuto() const
@@ -248,7 +327,7 @@ bool MeetingSettingsArea::windowViewAuto() const
 
 void MeetingSettingsArea::setWindowViewAuto(bool on)
 {
-    m_store.set(MeetingSettings::kWindowView, QJsonValue(on ? 1 : 0));
+    MeetingSettings::fields().write(m_store, &MeetingSettings::windowView, on ? 1 : 0);
 }
 
 bool MeetingSettingsArea::hideSelf() const
@@ -258,7 +337,7 @@ bool MeetingSettingsArea::hideSelf() const
 
 void MeetingSettingsArea::setHideSelf(bool on)
 {
-    m_store.set(MeetingSettings::kHideSelf, QJsonValue(on));
+    MeetingSettings::fields().write(m_store, &MeetingSettings::hideSelf, on);
 }
 
 bool MeetingSettingsArea::largeGallery() const
@@ -268,7 +347,7 @@ bool MeetingSettingsArea::largeGallery() const
 
 void MeetingSettingsArea::setLargeGallery(bool on)
 {
-    m_store.set(MeetingSettings::kGalleryMax, QJsonValue(on ? 49 : 25));
+    MeetingSettings::fields().write(m_store, &MeetingSettings::galleryMax, on ? 49 : 25);
 }
 
 ShareSettingsArea *ShareSettingsArea::create(QQmlEngine *, QJSEngine *)
@@ -283,7 +362,7 @@ bool ShareSettingsArea::viewFullScreen() const
 
 void ShareSettingsArea::setViewFullScreen(bool on)
 {
-    m_store.set(ShareSettings::kViewFullScreen, QJsonValue(on));
+    ShareSettings::fields().write(m_store, &ShareSettings::viewFullScreen, on);
 }
 
 bool ShareSettingsArea::showOwnChrome() const
@@ -293,7 +372,7 @@ bool ShareSettingsArea::showOwnChrome() const
 
 void ShareSettingsArea::setShowOwnChrome(bool on)
 {
-    m_store.set(ShareSettings::kShowOwnChrome, QJsonValue(on));
+    ShareSettings::fields().write(m_store, &ShareSettings::showOwnChrome, on);
 }
 
 bool ShareSettingsArea::askBeforeTakeover() const
@@ -303,7 +382,7 @@ bool ShareSettingsArea::askBeforeTakeover() const
 
 void ShareSettingsArea::setAskBeforeTakeover(bool on)
 {
-    m_store.set(ShareSettings::kButtonBehavior, QJsonValue(on ? 1 : 0));
+    ShareSettings::fields().write(m_store, &ShareSettings::buttonBehavior, on ? 1 : 0);
 }
 
 bool ShareSettingsArea::limitFps() const
@@ -313,7 +392,7 @@ bool ShareSettingsArea::limitFps() const
 
 void ShareSettingsArea::setLimitFps(bool on)
 {
-    m_store.set(ShareSettings::kLimitFps, QJsonValue(on));
+    ShareSettings::fields().write(m_store, &ShareSettings::limitFps, on);
 }
 
 int ShareSettingsArea::limitFpsValue() const
@@ -323,7 +402,7 @@ int ShareSettingsArea::limitFpsValue() const
 
 void ShareSettingsArea::setLimitFpsValue(int fps)
 {
-    m_store.set(ShareSettings::kLimitFpsValue, QJsonValue(fps));
+    ShareSettings::fields().write(m_store, &ShareSettings::limitFpsValue, fps);
 }
 
 GeneralSettingsArea *GeneralSettingsArea::create(QQmlEngine *, QJSEngine *)
@@ -338,12 +417,22 @@ bool GeneralSettingsArea::exitToTray() const
 
 void GeneralSettingsArea::setExitToTray(bool on)
 {
-    m_store.set(GeneralSettings::kExitToTray, QJsonValue(on));
+    GeneralSettings::fields().write(m_store, &GeneralSettings::exitToTray, on);
 }
 
 QString GeneralSettingsArea::lastCleared() const
 {
     return GeneralSettings::read(m_store).lastCleared;
+}
+
+int GeneralSettingsArea::skinTone() const
+{
+    return GeneralSettings::read(m_store).skinTone;
+}
+
+void GeneralSettingsArea::setSkinTone(int tone)
+{
+    GeneralSettings::fields().write(m_store, &GeneralSettings::skinTone, tone);
 }
 
 CaptionSettingsArea *CaptionSettingsArea::create(QQmlEngine *, QJSEngine *)
@@ -358,7 +447,7 @@ int CaptionSettingsArea::chatScale() const
 
 void CaptionSettingsArea::setChatScale(int percent)
 {
-    m_store.set(A11ySettings::kChatScale, QJsonValue(percent));
+    A11ySettings::fields().write(m_store, &A11ySettings::chatScale, percent);
 }
 
 int CaptionSettingsArea::color() const
@@ -368,7 +457,7 @@ int CaptionSettingsArea::color() const
 
 void CaptionSettingsArea::setColor(int index)
 {
-    m_store.set(CaptionSettings::kColor, QJsonValue(index));
+    CaptionSettings::fields().write(m_store, &CaptionSettings::color, index);
 }
 
 int CaptionSettingsArea::size() const
@@ -378,7 +467,7 @@ int CaptionSettingsArea::size() const
 
 void CaptionSettingsArea::setSize(int points)
 {
-    m_store.set(CaptionSettings::kSize, QJsonValue(points));
+    CaptionSettings::fields().write(m_store, &CaptionSettings::size, points);
 }
 
 QString CaptionSettingsArea::font() const
@@ -388,7 +477,7 @@ QString CaptionSettingsArea::font() const
 
 void CaptionSettingsArea::setFont(const QString &family)
 {
-    m_store.set(CaptionSettings::kFont, QJsonValue(family));
+    CaptionSettings::fields().write(m_store, &CaptionSettings::font, family);
 }
 
 bool CaptionSettingsArea::poppedOut() const
@@ -398,7 +487,7 @@ bool CaptionSettingsArea::poppedOut() const
 
 void CaptionSettingsArea::setPoppedOut(bool on)
 {
-    m_store.set(CaptionSettings::kPosition, QJsonValue(on ? 1 : 0));
+    CaptionSettings::fields().write(m_store, &CaptionSettings::position, on ? 1 : 0);
 }
 
 QString CaptionSettingsArea::speakLanguage() const
@@ -408,7 +497,7 @@ QString CaptionSettingsArea::speakLanguage() const
 
 void CaptionSettingsArea::setSpeakLanguage(const QString &code)
 {
-    m_store.set(CaptionSettings::kSpeakLanguage, QJsonValue(code));
+    CaptionSettings::fields().write(m_store, &CaptionSettings::speakLanguage, code);
 }
 
 QString CaptionSettingsArea::localModel() const
@@ -418,5 +507,5 @@ QString CaptionSettingsArea::localModel() const
 
 void CaptionSettingsArea::setLocalModel(const QString &id)
 {
-    m_store.set(CaptionSettings::kLocalModel, QJsonValue(id));
+    CaptionSettings::fields().write(m_store, &CaptionSettings::localModel, id);
 }

@@ -2,9 +2,14 @@
 // The settings areas as QML reads and writes them: typed properties over the records, announced
 // again whenever the store changes.
 
+#include <QHash>
+#include <QJsonValue>
 #include <QObject>
 #include <QQmlEngine>
+#include <QQmlPropertyMap>
 #include <QString>
+
+#include <functional>
 
 class SettingsStore;
 
@@ -20,6 +25,57 @@ signals:
 
 protected:
     SettingsStore &m_store;
+};
+
+// A record's plain keys (on/off, numbers, text) as properties named after the key's last part
+// ("meetings.autoAudio" is autoAudio): each shows the record's value, and a write of the same
+// kind stores it under the record's key.
+class SettingsSwitches : public QQmlPropertyMap
+{
+    Q_OBJECT
+
+public:
+    // The record's keys with their values as stored.
+    using Read = std::function<QList<std::pair<QString, QJsonValue>>(const SettingsStore &)>;
+    SettingsSwitches(SettingsStore &store, Read read, QObject *parent = nullptr);
+
+    // The key behind a setting, which names its switch for the tests and the screen reader tree.
+    Q_INVOKABLE QString keyOf(const QString &name) const { return m_keys.value(name); }
+    // Back to the record's default.
+    Q_INVOKABLE void reset(const QString &name);
+
+protected:
+    QVariant updateValue(const QString &name, const QVariant &input) override;
+
+private:
+    void refresh();
+
+    SettingsStore &m_store;
+    Read m_read;
+    QHash<QString, QString> m_keys;
+    QHash<QString, QJsonValue::Type> m_kinds;
+};
+
+// The settings pages' records, each a SettingsSwitches map under its short name
+// (Switches.meeting.autoAudio).
+class SwitchesArea : public QQmlPropertyMap
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Switches)
+    QML_SINGLETON
+
+public:
+    explicit SwitchesArea(SettingsStore &store, QObject *parent = nullptr);
+    static SwitchesArea *create(QQmlEngine *, QJSEngine *);
+
+    SettingsSwitches *record(const QString &name) const
+    {
+        return qobject_cast<SettingsSwitches *>(value(name).value<QObject *>());
+    }
+
+protected:
+    // The records themselves are fixed.
+    QVariant updateValue(const QString &name, const QVariant &) override { return value(name); }
 };
 
 class AudioSettingsArea : public SettingsArea
@@ -178,6 +234,7 @@ class GeneralSettingsArea : public SettingsArea
     QML_SINGLETON
     Q_PROPERTY(bool exitToTray READ exitToTray WRITE setExitToTray NOTIFY changed)
     Q_PROPERTY(QString lastCleared READ lastCleared NOTIFY changed)
+    Q_PROPERTY(int skinTone READ skinTone WRITE setSkinTone NOTIFY changed)
 
 public:
     using SettingsArea::SettingsArea;
@@ -186,6 +243,8 @@ public:
     bool exitToTray() const;
     void setExitToTray(bool on);
     QString lastCleared() const;
+    int skinTone() const;
+    void setSkinTone(int tone);
 };
 
 class CaptionSettingsArea : public SettingsArea

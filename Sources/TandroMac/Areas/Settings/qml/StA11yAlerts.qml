@@ -15,7 +15,7 @@ StCard {
             required property var modelData
             width: parent ? parent.width : 400
             StSeparator { visible: modelData.sep }
-            StKeyToggleRow { label: modelData.label; key: modelData.key; fallback: true }
+            StKeyToggleRow { label: modelData.label; switches: StA11y.alertSwitches; field: modelData.id }
         }
     }
 }

@@ -17,13 +17,14 @@ StCard {
     StKeyToggleRow {
         label: "Write captions on this device when the caption service isn't available"
         help: "When a meeting has no caption service, Tandro writes your own speech as captions on this computer and sends the lines to the meeting like any other caption. It stops by itself when the caption service joins."
-        key: "accessibility.localCaptionsFallback"
-        fallback: true
+        switches: Switches.caption
+        field: "localCaptionsFallback"
     }
     StKeyToggleRow {
         label: "Test on-device captions"
         help: "Shows the on-device engine in any meeting, also while the caption service is there. Turn this on, join a meeting, show captions and speak: the text appears in your own caption box only, marked \"(on-device test)\", and is not sent. (In a meeting without the caption service the switch above already writes and sends your captions.)"
-        key: "accessibility.localCaptionsTest"
+        switches: Switches.caption
+        field: "localCaptionsTest"
     }
     StDropdownRow {
         label: "Speech model"

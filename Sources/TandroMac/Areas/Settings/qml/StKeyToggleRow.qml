@@ -2,28 +2,23 @@ import QtQuick
 import Tandro.Core
 import Tandro.Settings
 
-// A switch row bound to one settings key: it shows the stored value and stores each change.
+// A switch row over one record's on/off setting: it shows the record's value and stores each change.
 StRow {
     id: row
 
-    required property string key
-    property bool fallback: false
+    // One of the Switches maps, and the setting's name in it.
+    required property QtObject switches
+    required property string field
     signal after(bool on)
 
-    readonly property bool isOn: stamp >= 0 && SettingsStore.boolValue(key, fallback)
-    property int stamp: 0
-
-    Connections {
-        target: SettingsStore
-        function onChanged() { row.stamp++ }
-    }
+    readonly property bool isOn: switches[field] === true
 
     StSwitch {
-        objectName: "switch:" + row.key
+        objectName: "switch:" + row.switches.keyOf(row.field)
         isOn: row.isOn
         Accessible.name: row.label
         onFlip: on => {
-            SettingsStore.setValue(row.key, on)
+            row.switches[row.field] = on
             row.after(on)
         }
     }

@@ -22,13 +22,13 @@ StPage {
             selected: StA11y.scaleIndex(CaptionSettings.chatScale)
             onChosen: i => CaptionSettings.chatScale = StA11y.scales[i]
         }
-        StKeyToggleRow { label: "Automatically dim video when flashing images or visual patterns (such as stripes) are detected."; key: "accessibility.autoDim" }
-        StKeyToggleRow { label: "Disable GIF Animations"; key: "accessibility.disableGif" }
+        StKeyToggleRow { label: "Automatically dim video when flashing images or visual patterns (such as stripes) are detected."; switches: Switches.a11y; field: "autoDim" }
+        StKeyToggleRow { label: "Disable GIF Animations"; switches: Switches.a11y; field: "disableGif" }
     }
 
     StSection { title: "Caption style"; anchor: "captions" }
     StCard {
-        StKeyToggleRow { label: "Always show captions when available"; key: "accessibility.captionsAlways" }
+        StKeyToggleRow { label: "Always show captions when available"; switches: Switches.caption; field: "captionsAlways" }
     }
     StCard {
         StCardTitle { title: "Font size" }

@@ -82,8 +82,8 @@ StPage {
         StKeyToggleRow {
             visible: page.pipeline
             label: "Automatically adjust microphone volume"
-            key: "audio.autoGain"
-            fallback: true
+            switches: Switches.audio
+            field: "autoGain"
         }
     }
 

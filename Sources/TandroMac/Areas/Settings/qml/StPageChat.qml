@@ -9,13 +9,7 @@ import Tandro.Settings
 StPage {
     id: page
 
-    property int stamp: 0
     property bool showBadges: false
-    Connections {
-        target: SettingsStore
-        function onChanged() { page.stamp++ }
-    }
-    function nonZero(key, fallback) { return page.stamp >= 0 && SettingsStore.intValue(key, fallback) !== 0 ? 1 : 0 }
 
     StSection { title: "Left sidebar behavior"; anchor: "sidebar" }
     StCard {
@@ -23,16 +17,16 @@ StPage {
         StRadioGroup {
             objectName: "chatGrouping"
             items: ["Combine all chats into the Recents folder", "Separate chats, channels, and meeting chats"]
-            selected: page.nonZero("chat.grouping", 0)
-            onChosen: index => SettingsStore.setValue("chat.grouping", index !== 0 ? 1 : 0)
+            selected: Switches.chat.grouping !== 0 ? 1 : 0
+            onChosen: index => Switches.chat.grouping = index !== 0 ? 1 : 0
         }
     }
     StCard {
         StCardTitle { title: "When opening sections or folders:" }
         StRadioGroup {
             items: ["Open one section at a time", "Open multiple sections simultaneously"]
-            selected: page.nonZero("chat.sections", 1)
-            onChosen: index => SettingsStore.setValue("chat.sections", index !== 0 ? 1 : 0)
+            selected: Switches.chat.sections !== 0 ? 1 : 0
+            onChosen: index => Switches.chat.sections = index !== 0 ? 1 : 0
         }
     }
     StCard {
@@ -47,7 +41,7 @@ StPage {
             label: "Reset left sidebar to default"
             buttonText: "Reset"
             help: "You can drag and drop sidebar items to reorder them."
-            onActivated: SettingsStore.remove("chat.sectionOrder")
+            onActivated: Switches.chat.reset("sectionOrder")
         }
     }
 
@@ -56,8 +50,8 @@ StPage {
         StSubHeading { text: "When viewing unread messages in a channel:" }
         StRadioGroup {
             items: ["Start at the first unread", "Start at the latest unread"]
-            selected: page.nonZero("chat.unreadStart", 0)
-            onChosen: index => SettingsStore.setValue("chat.unreadStart", index !== 0 ? 1 : 0)
+            selected: Switches.chat.unreadStart !== 0 ? 1 : 0
+            onChosen: index => Switches.chat.unreadStart = index !== 0 ? 1 : 0
         }
     }
 
@@ -66,8 +60,8 @@ StPage {
         StKeyToggleRow {
             label: "Show link preview"
             help: "When a message contains a link, show the page's title, description and image under it."
-            key: "chat.linkPreview"
-            fallback: true
+            switches: Switches.chat
+            field: "linkPreview"
         }
     }
 
@@ -87,9 +81,9 @@ StPage {
             spacing: 0
             StText { text: "Manage badge settings"; size: 20; font.weight: Font.DemiBold; bottomPadding: 12 }
             StHelp { width: parent.width; text: "Show unread message badges for these sections of the Chat sidebar."; bottomPadding: 8 }
-            StKeyToggleRow { label: "Chats"; key: "chat.badgeChats"; fallback: true }
-            StKeyToggleRow { label: "Channels"; key: "chat.badgeChannels"; fallback: true }
-            StKeyToggleRow { label: "Meeting chats"; key: "chat.badgeMeetingChats"; fallback: true }
+            StKeyToggleRow { label: "Chats"; switches: Switches.chat; field: "badgeChats" }
+            StKeyToggleRow { label: "Channels"; switches: Switches.chat; field: "badgeChannels" }
+            StKeyToggleRow { label: "Meeting chats"; switches: Switches.chat; field: "badgeMeetingChats" }
             Item {
                 width: parent.width
                 height: 16 + closeBadges.implicitHeight

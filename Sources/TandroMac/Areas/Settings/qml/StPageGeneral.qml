@@ -100,7 +100,7 @@ StPage {
                     faceWidth: 48
                     faceHeight: 48
                     kind: "Skin tone: "
-                    onPicked: SettingsStore.setValue("general.skinTone", index)
+                    onPicked: GeneralSettings.skinTone = index
                     Text {
                         anchors.centerIn: parent
                         font.pixelSize: 28
@@ -140,7 +140,8 @@ StPage {
             id: viewer
             label: "Enable diagnostic data viewer"
             info: "Shows the diagnostic data Tandro records on this computer (the app log). It stays on this computer and is never uploaded."
-            key: "general.diagViewer"
+            switches: Switches.general
+            field: "diagViewer"
         }
         StLinkButton {
             visible: viewer.isOn
@@ -158,8 +159,8 @@ StPage {
         StKeyToggleRow {
             id: away
             label: "Change status to \"Away\" when inactive for:"
-            key: "general.awayWhenIdle"
-            fallback: true
+            switches: Switches.general
+            field: "awayWhenIdle"
         }
         StDropdown {
             objectName: "awayMinutes"

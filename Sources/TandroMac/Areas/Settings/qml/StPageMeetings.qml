@@ -7,25 +7,19 @@ import Tandro.Settings
 StPage {
     id: page
 
-    property int stamp: 0
-    Connections {
-        target: SettingsStore
-        function onChanged() { page.stamp++ }
-    }
-
     StSection { title: "Join experience"; anchor: "join" }
     StCard {
         StCardTitle { title: "When joining meetings and webinars:" }
-        StKeyToggleRow { label: "Show video preview first"; key: "showPreview"; fallback: true }
+        StKeyToggleRow { label: "Show video preview first"; switches: Switches.join; field: "showPreview" }
         StToggleRow {
             label: "Keep my camera off"
-            isOn: page.stamp >= 0 && !SettingsStore.boolValue("startWithVideo", false)
-            onToggled: on => SettingsStore.setValue("startWithVideo", !on)
+            isOn: !Switches.home.startWithVideo
+            onToggled: on => Switches.home.startWithVideo = !on
         }
-        StKeyToggleRow { label: "Keep my microphone muted"; key: "meetings.joinMuted" }
-        StKeyToggleRow { label: "Automatically connect to computer audio"; key: "meetings.autoAudio"; fallback: true }
-        StKeyToggleRow { label: "Enter full screen automatically"; key: "meetings.autoFullScreen" }
-        StKeyToggleRow { label: "Auto-start My Notes"; key: "meetings.autoStartNotes" }
+        StKeyToggleRow { label: "Keep my microphone muted"; switches: Switches.join; field: "joinMuted" }
+        StKeyToggleRow { label: "Automatically connect to computer audio"; switches: Switches.meeting; field: "autoAudio" }
+        StKeyToggleRow { label: "Enter full screen automatically"; switches: Switches.meeting; field: "autoFullScreen" }
+        StKeyToggleRow { label: "Auto-start My Notes"; switches: Switches.meeting; field: "autoStartNotes" }
     }
 
     StSection { title: "In-meeting and in-webinar experience"; anchor: "inmeeting" }
@@ -39,33 +33,35 @@ StPage {
             selected: MeetingSettings.windowViewAuto ? 1 : 0
             onChosen: index => MeetingSettings.windowViewAuto = index === 1
         }
-        StKeyToggleRow { label: "Keep participant names visible"; key: "meetings.namesVisible"; fallback: true }
+        StKeyToggleRow { label: "Keep participant names visible"; switches: Switches.meeting; field: "namesVisible" }
         StKeyToggleRow {
             label: "Show meeting timer"
-            key: "meetings.showTimer"
+            switches: Switches.meeting
+            field: "showTimer"
             info: "Shows how long the meeting has been running"
         }
         StKeyToggleRow {
             label: "Show participant profile pictures in chat"
-            key: "meetings.chatProfilePictures"
-            fallback: true
+            switches: Switches.meeting
+            field: "chatProfilePictures"
         }
     }
     StCard {
         StCardTitle { title: "Controls" }
-        StKeyToggleRow { label: "Keep meeting controls visible"; key: "meetings.controlsVisible" }
+        StKeyToggleRow { label: "Keep meeting controls visible"; switches: Switches.meeting; field: "controlsVisible" }
         StKeyToggleRow {
             label: "Press and hold \"Space\" key to temporarily unmute yourself"
-            key: "meetings.spaceToTalk"
-            fallback: true
+            switches: Switches.meeting
+            field: "spaceToTalk"
         }
         StKeyToggleRow {
             label: "Play audio chime for mute/unmute"
-            key: "meetings.muteChime"
+            switches: Switches.meeting
+            field: "muteChime"
             info: "Only you hear it: a short chime each time you mute or unmute yourself, including with the Space key."
             onAfter: on => StSound.switched(StSound.MuteChime, on)
         }
-        StKeyToggleRow { label: "Automatically copy invite link to clipboard"; key: "meetings.autoCopyInvite" }
+        StKeyToggleRow { label: "Automatically copy invite link to clipboard"; switches: Switches.meeting; field: "autoCopyInvite" }
     }
     StCard {
         StCardTitle { title: "My video" }
@@ -75,16 +71,17 @@ StPage {
             selected: MeetingSettings.hideSelf ? 1 : 0
             onChosen: index => MeetingSettings.hideSelf = index === 1
         }
-        StKeyToggleRow { label: "Show me as an active speaker when I talk"; key: "meetings.selfActiveSpeaker" }
+        StKeyToggleRow { label: "Show me as an active speaker when I talk"; switches: Switches.meeting; field: "selfActiveSpeaker" }
         StKeyToggleRow {
             label: "Stop audio and video when computer locks"
-            key: "meetings.stopOnLock"
+            switches: Switches.meeting
+            field: "stopOnLock"
             info: "Mutes your microphone and stops your video when you lock your computer."
         }
     }
     StCard {
         StCardTitle { title: "Participant video" }
-        StKeyToggleRow { label: "Show non-video participants"; key: "meetings.showNonVideo"; fallback: true }
+        StKeyToggleRow { label: "Show non-video participants"; switches: Switches.meeting; field: "showNonVideo" }
         StSubHeading { text: "Maximum participants per screen" }
         StRadioGroup {
             objectName: "galleryMax"
@@ -102,20 +99,21 @@ StPage {
         }
         StKeyToggleRow {
             label: "Show reactions above toolbar"
-            key: "meetings.reactionsAboveToolbar"
-            fallback: true
+            switches: Switches.meeting
+            field: "reactionsAboveToolbar"
             info: "Reactions appear in the lower-left corner of the meeting window, above the toolbar. When off, a reaction appears on the video of the person who sent it."
         }
-        StKeyToggleRow { label: "Animate emojis"; key: "meetings.animateEmojis"; fallback: true }
+        StKeyToggleRow { label: "Animate emojis"; switches: Switches.meeting; field: "animateEmojis" }
         StKeyToggleRow {
             label: "Play audio chime when someone has raised their hand"
-            key: "meetings.handChime"
+            switches: Switches.meeting
+            field: "handChime"
             onAfter: on => StSound.switched(StSound.HandChime, on)
         }
     }
 
     StSection { title: "Leave experience"; anchor: "leave" }
     StCard {
-        StKeyToggleRow { label: "Ask me to confirm when leaving"; key: "meetings.confirmLeave"; fallback: true }
+        StKeyToggleRow { label: "Ask me to confirm when leaving"; switches: Switches.meeting; field: "confirmLeave" }
     }
 }

@@ -27,8 +27,8 @@ StPage {
         StCardTitle { title: "Notification sounds" }
         StKeyToggleRow {
             label: "Play new chat message sound"
-            key: "notifications.chatSound"
-            fallback: true
+            switches: Switches.notify
+            field: "chatSound"
             onAfter: on => StSound.switched(StSound.ChatMessage, on)
         }
     }
@@ -39,7 +39,8 @@ StPage {
         StKeyToggleRow {
             label: "Set \"Do not disturb\" hours"
             help: "Mutes chat and call notifications during the selected hours."
-            key: "notifications.dnd"
+            switches: Switches.notify
+            field: "dnd"
         }
         Row {
             objectName: "dndHours"
@@ -65,26 +66,26 @@ StPage {
         StSeparator {}
         StKeyToggleRow {
             label: "Hide chat notifications during meetings and calls"
-            key: "notifications.chatHideInMeeting"
-            fallback: true
+            switches: Switches.notify
+            field: "chatHideInMeeting"
         }
         StSeparator {}
         StKeyToggleRow {
             label: "Show message preview for chat notifications"
             info: "Shows the text of the message in the notification. When off, only the sender's name is shown."
-            key: "notifications.chatPreview"
-            fallback: true
+            switches: Switches.notify
+            field: "chatPreview"
         }
-        StKeyToggleRow { label: "Show desktop notifications until dismissed"; key: "notifications.sticky" }
+        StKeyToggleRow { label: "Show desktop notifications until dismissed"; switches: Switches.notify; field: "sticky" }
         StKeyToggleRow {
             label: "Silence system notifications when sharing desktop"
-            key: "notifications.silenceSharing"
-            fallback: true
+            switches: Switches.notify
+            field: "silenceSharing"
         }
     }
     StCard {
         StCardTitle { title: "Send desktop notifications for:" }
-        StKeyToggleRow { label: "Upcoming meetings"; key: "notifications.upcoming"; fallback: true }
+        StKeyToggleRow { label: "Upcoming meetings"; switches: Switches.notify; field: "upcoming" }
         StDropdownRow {
             objectName: "notifyMe"
             visible: NotifySettings.upcoming
@@ -94,8 +95,8 @@ StPage {
             selected: StNotif.leadIndex(NotifySettings.upcomingMin)
             onChosen: index => StNotif.chooseLead(index)
         }
-        StKeyToggleRow { label: "New recordings available"; key: "notifications.recordings"; fallback: true }
-        StKeyToggleRow { label: "New chat messages"; key: "notifications.chatNew"; fallback: true }
+        StKeyToggleRow { label: "New recordings available"; switches: Switches.notify; field: "recordings" }
+        StKeyToggleRow { label: "New chat messages"; switches: Switches.notify; field: "chatNew" }
         Column {
             objectName: "chatMore"
             visible: NotifySettings.chatNew
@@ -349,7 +350,7 @@ StPage {
         align: ShPopupFit.End
         title: "Activity center notifications"
         help: "Choose what the bell at the top of the Tandro window shows."
-        StKeyToggleRow { label: "Recordings"; key: "notifications.activityRecordings"; fallback: true }
-        StKeyToggleRow { label: "Notes"; key: "notifications.activityNotes"; fallback: true }
+        StKeyToggleRow { label: "Recordings"; switches: Switches.notify; field: "activityRecordings" }
+        StKeyToggleRow { label: "Notes"; switches: Switches.notify; field: "activityNotes" }
     }
 }

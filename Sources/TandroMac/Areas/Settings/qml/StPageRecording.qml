@@ -55,7 +55,8 @@ StPage {
         }
         StKeyToggleRow {
             label: "Choose a location for recorded files when the meeting ends"
-            key: "lrec.askLocation"
+            switches: Switches.recording
+            field: "askLocation"
             onAfter: on => StRecording.askLocationChanged(on)
         }
     }
@@ -77,8 +78,8 @@ StPage {
         StKeyToggleRow {
             objectName: "voicePrompt"
             label: "Play a voice prompt when recording starts"
-            key: "recording.voicePrompt"
-            fallback: true
+            switches: Switches.recording
+            field: "voicePrompt"
             help: StRecording.voiceMissing
             onAfter: on => { if (on) StRecording.speakSample() }
         }

@@ -22,24 +22,26 @@ StPage {
         StKeyToggleRow {
             label: "Scale-to-fit content"
             help: "Automatically scale the shared screen to fit the size of the window."
-            key: "share.scaleToFit"
-            fallback: true
+            switches: Switches.share
+            field: "scaleToFit"
         }
         StKeyToggleRow {
             label: "See shared content in side-by-side mode"
             help: "View shared content directly to the left of participants' videos."
-            key: "share.sideBySide"
+            switches: Switches.share
+            field: "sideBySide"
         }
     }
 
     StSection { title: "When I share"; anchor: "mine" }
     StCard {
-        StKeyToggleRow { label: "Show green border around my shared content"; key: "share.greenBorder"; fallback: true }
+        StKeyToggleRow { label: "Show green border around my shared content"; switches: Switches.share; field: "greenBorder" }
         StKeyToggleRow {
             id: own
             label: "Show my Tandro Application and meeting windows"
             help: "When you share your entire desktop, others will see your Tandro app and meeting windows if they are open."
-            key: "share.showOwnWindows"
+            switches: Switches.share
+            field: "showOwnWindows"
         }
         StCheckBox {
             visible: own.isOn

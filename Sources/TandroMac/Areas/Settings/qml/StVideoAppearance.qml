@@ -22,7 +22,7 @@ StCard {
         sliderName: "touchUpLevel"
         value: VideoSettings.touchUpLevel
         label: "Touch up my appearance"
-        onPicked: v => StVideo.setLevel("video.touchUpLevel", v)
+        onPicked: v => StVideo.setTouchUpLevel(v)
     }
     StToggleRow {
         label: "Adjust for low light"
@@ -42,17 +42,19 @@ StCard {
         sliderName: "lowLightLevel"
         value: VideoSettings.lowLightLevel
         label: "Adjust for low light"
-        onPicked: v => StVideo.setLevel("video.lowLightLevel", v)
+        onPicked: v => StVideo.setLowLightLevel(v)
     }
     StKeyToggleRow {
         label: "Portrait lighting"
         info: "Dims your background and brightens your face so you stand out."
-        key: "video.portraitLight"
+        switches: Switches.camera
+        field: "portraitLight"
     }
     StKeyToggleRow {
         label: "Auto-framing"
         info: "Automatically keeps you centered in the frame."
-        key: "video.autoFraming"
+        switches: Switches.camera
+        field: "autoFraming"
     }
 
     // A level from 0 to 100 between its two ends' words.
