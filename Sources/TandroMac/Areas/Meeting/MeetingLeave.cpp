@@ -3,6 +3,7 @@
 #include "MeetingSessionState.h"
 
 #include "MtFeedbackOpener.h"
+#include "MeetingSettings.h"
 #include "SettingsStore.h"
 
 #include "MtApi.h"
@@ -137,7 +138,7 @@ void MeetingSession::endForAll()
 void MeetingSession::toggleGiveFeedback()
 {
     m_d->giveFeedback = !m_d->giveFeedback;
-    settings().setValue(QStringLiteral("giveFeedback"), m_d->giveFeedback);
+    settings().setValue(MeetingSettings::kGiveFeedback, m_d->giveFeedback);
     emit giveFeedbackChanged();
 }
 

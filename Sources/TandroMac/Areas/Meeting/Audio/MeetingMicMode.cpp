@@ -12,6 +12,7 @@
 #include "LocalParticipant.h"
 #include "LocalTrackPublication.h"
 #include "RoomClient.h"
+#include "AudioSettings.h"
 #include "SettingsStore.h"
 #include "TdxLog.h"
 
@@ -101,8 +102,8 @@ void MeetingMicMode::sync(bool force)
 void MeetingMicMode::setVoiceMode(int mode, bool echoCancel)
 {
     const int value = mode == 1 ? 1 : 0;
-    m_settings.setValue(QStringLiteral("voiceMode"), value);
-    m_settings.setValue(QStringLiteral("echoCancel"), echoCancel);
+    m_settings.setValue(AudioSettings::kVoiceMode, value);
+    m_settings.setValue(AudioSettings::kEchoCancel, echoCancel);
     sync(false);
     if (!m_host.inRoom())
         return;
@@ -118,7 +119,7 @@ void MeetingMicMode::setVoiceMode(int mode, bool echoCancel)
 
 void MeetingMicMode::toggleHiFi()
 {
-    m_settings.setValue(QStringLiteral("audio.hiFiMusic"), !MtAudioPrefs::load(m_settings, m_noise()).hiFi);
+    m_settings.setValue(AudioSettings::kHiFiMusic, !MtAudioPrefs::load(m_settings, m_noise()).hiFi);
     sync(false);
 }
 
