@@ -34,7 +34,8 @@ function vp8(x, key) {
 }
 
 // One publisher of a three-layer camera, one subscriber; `now` is the clock both see.
-function scene() {
+// `answered`: the subscriber's answer mapping its section is in from the start.
+function scene({ answered = true } = {}) {
     const s = { now: 0, sent: [], plis: [] };
     const subjects = {};
     const layer = (rid) => {
@@ -85,7 +86,7 @@ function scene() {
     // The subscriber's own key frame request (a PLI on its connection).
     s.pictureLost = () => { for (const fn of [...lost]) fn(); };
     s.sub = new Subscription(s.media, subscriber);
-    s.sub.negotiated();
+    if (answered) s.sub.negotiated();
     // Another subscriber of the same track.
     s.subscribe = () => {
         const sub = new Subscription(s.media, { sender: { sendRtp: async () => undefined,
@@ -196,6 +197,23 @@ test('a paused top layer is left within half a second and asked for no more key 
         // One switch needs one key frame; retries are spaced, not one per packet.
         const plis = s.plis.filter((x) => x === kSsrc.h).length;
         assert.ok(plis >= 1 && plis <= 3, `${plis} key frame requests for the middle layer`);
+        assertContinuous(s);
+    } finally {
+        s.close();
+    }
+});
+
+test('a subscription forwards nothing until the answer that maps its section, then starts on a key frame', () => {
+    const s = scene({ answered: false });
+    try {
+        s.run(1000);
+        assert.equal(s.sent.length, 0, `${s.sent.length} packets went out before the answer`);
+        const answeredAt = s.now;
+        s.sub.negotiated();
+        s.run(600);
+        assert.equal(s.forwarded(), 'f');
+        assert.ok(s.sent.every((p) => p.at > answeredAt));
+        assert.equal(s.sent[0].payload[kTag] & 1, 0, 'the first packet is not a key frame');
         assertContinuous(s);
     } finally {
         s.close();

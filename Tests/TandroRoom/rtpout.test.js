@@ -224,6 +224,7 @@ test('a publisher\'s padding bit does not reach the subscriber', () => {
     // A sender not yet on a transport: the packet goes through werift's sendRtp, as werift would seal it.
     const sub = new Subscription(media, { sender: { sendRtp: async (p) => { sent.push(p); },
         onPictureLossIndication: { subscribe: () => ({ unSubscribe: () => undefined }) } }, setDirection: () => undefined });
+    sub.negotiated();
     const { RtpHeader: Header } = require('werift');
     const header = new Header({ ssrc: 77, sequenceNumber: 5, timestamp: 960, payloadType: 111, padding: true, paddingSize: 4 });
     for (const fn of handlers) fn(new RtpPacket(header, Buffer.from([1, 2, 3])), {});

@@ -368,7 +368,8 @@ export class Subscription {
         return this.wanted === null ? VideoQuality.HIGH : kRidQuality[this.wanted] ?? VideoQuality.HIGH;
     }
 
-    // The subscriber's answer is in: ask for key frames until the far end has had time to connect.
+    // The answer that maps the section is in (or, on the single connection, sent): media goes
+    // from now on, and key frames are asked for until the far end has had time to connect.
     negotiated(): void {
         if (this.started || this.closed) return;
         this.started = true;
@@ -428,7 +429,9 @@ export class Subscription {
     }
 
     forward(rid: string, rtp: RtpPacket): void {
-        if (this.closed || !this.enabled) return;
+        // Nothing before the answer that maps the section: a receiver (webrtcbin) that meets a
+        // stream, or a report on it, before it can map the SSRC to a section never maps it.
+        if (this.closed || !this.enabled || !this.started) return;
         if (rid !== this.current) {
             // The current layer goes on until the target's key frame starts; audio and single-layer
             // video have nothing to wait for.

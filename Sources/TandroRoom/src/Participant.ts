@@ -124,6 +124,9 @@ export class Participant {
     private publisherTransport: PeerTransport | null = null;
     private subscriber: SubscriberSide | null = null;
     private subscriberOfferId = 0;
+    // /rtc: the first subscriber offer that carried each subscription; only its answer (or a
+    // later one) lets its media go.
+    private readonly offeredIn = new WeakMap<Subscription, number>();
     private channelsMade = false;
     private closed = false;
     // Media this participant publishes, by track sid, and what it receives of the others'.
@@ -300,8 +303,10 @@ export class Participant {
             this.subscriber.createChannels(false);
             this.channelsMade = true;
         }
+        const carried = [...this.subscriptions.values()].filter((s) => !this.offeredIn.has(s));
         const sdp = await this.subscriber.offer(iceRestart);
         const id = ++this.subscriberOfferId;
+        for (const s of carried) this.offeredIn.set(s, id);
         this.send({ case: 'offer', value: new SessionDescription({ type: 'offer', sdp, id }) });
         this.awaitAnswer(id);
     }
@@ -335,7 +340,11 @@ export class Participant {
             throw e;
         }
         this.offerOut = false;
-        for (const s of this.subscriptions.values()) s.negotiated();
+        // A subscription made while this offer was out is in the next one, not in this answer.
+        for (const s of this.subscriptions.values()) {
+            const offered = this.offeredIn.get(s);
+            if (offered !== undefined && (id === 0 || offered <= id)) s.negotiated();
+        }
         if (this.offerAgain) await this.offerSubscriber(false);
     }
 

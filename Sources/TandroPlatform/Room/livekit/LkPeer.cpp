@@ -402,22 +402,37 @@ guint32 demuxedSsrc(GstBuffer *buffer, bool rtcp)
     return got == sizeof head ? GST_READ_UINT32_BE(head + 8) : 0;
 }
 
-template <bool kRtcp> GstPadProbeReturn dropEnded(GstPad *, GstPadProbeInfo *info, gpointer user)
+// What the SSRC demuxer must not file. A sender report makes the demuxer a stream as a packet
+// does, and rtpbin its jitter buffer; for an SSRC no applied description names yet, webrtcbin
+// finds no section for it then, nor when its packets follow (and 1.22 crashes on them). So
+// reports wait at the same gate as packets; the session has taken them already.
+struct DemuxGuard
 {
-    auto &ended = **static_cast<Ended *>(user);
+    Ended ended;
+    Gate gate;
+
+    bool blocks(GstBuffer *buffer, bool rtcp) const
+    {
+        const guint32 ssrc = demuxedSsrc(buffer, rtcp);
+        return ended->blocks(ssrc) || (rtcp && ssrc != 0 && !gate->admits(ssrc));
+    }
+};
+
+template <bool kRtcp> GstPadProbeReturn dropAtDemux(GstPad *, GstPadProbeInfo *info, gpointer user)
+{
+    const auto &guard = *static_cast<DemuxGuard *>(user);
     if (info->type & GST_PAD_PROBE_TYPE_BUFFER)
-        return ended.blocks(demuxedSsrc(GST_PAD_PROBE_INFO_BUFFER(info), kRtcp)) ? GST_PAD_PROBE_DROP
-                                                                                : GST_PAD_PROBE_OK;
+        return guard.blocks(GST_PAD_PROBE_INFO_BUFFER(info), kRtcp) ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
     if (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
         GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
         bool any = false;
         for (guint i = 0; i < gst_buffer_list_length(list) && !any; ++i)
-            any = ended.blocks(demuxedSsrc(gst_buffer_list_get(list, i), kRtcp));
+            any = guard.blocks(gst_buffer_list_get(list, i), kRtcp);
         if (!any)
             return GST_PAD_PROBE_OK;
         list = gst_buffer_list_make_writable(list);
         for (guint i = gst_buffer_list_length(list); i-- > 0;)
-            if (ended.blocks(demuxedSsrc(gst_buffer_list_get(list, i), kRtcp)))
+            if (guard.blocks(gst_buffer_list_get(list, i), kRtcp))
                 gst_buffer_list_remove(list, i, 1);
         GST_PAD_PROBE_INFO_DATA(info) = list;
         return gst_buffer_list_length(list) > 0 ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
@@ -426,32 +441,34 @@ template <bool kRtcp> GstPadProbeReturn dropEnded(GstPad *, GstPadProbeInfo *inf
 }
 
 // Each session's SSRC demuxer meets ended streams' packets after the session has counted them.
-void watchDemux(GstElement *element, const Ended &ended)
+void watchDemux(GstElement *element, const Ended &ended, const Gate &gate)
 {
     if (!madeBy(element, "rtpssrcdemux"))
         return;
     const auto probe = [&](const char *name, GstPadProbeCallback callback) {
         if (GstPad *pad = gst_element_get_static_pad(element, name)) {
             gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                              callback, new Ended(ended), [](gpointer e) { delete static_cast<Ended *>(e); });
+                              callback, new DemuxGuard{ended, gate},
+                              [](gpointer g) { delete static_cast<DemuxGuard *>(g); });
             gst_object_unref(pad);
         }
     };
-    probe("sink", &dropEnded<false>);
-    probe("rtcp_sink", &dropEnded<true>);
+    probe("sink", &dropAtDemux<false>);
+    probe("rtcp_sink", &dropAtDemux<true>);
 }
 
 struct SessionWatch
 {
     KeyFrameHub hub;
     Ended ended;
+    Gate gate;
 };
 
 void sessionAdded(GstBin *, GstElement *element, gpointer user)
 {
     const auto &watch = *static_cast<SessionWatch *>(user);
     watchSession(element, watch.hub);
-    watchDemux(element, watch.ended);
+    watchDemux(element, watch.ended, watch.gate);
 }
 
 // webrtcbin gives every sending transceiver an rtpredenc, a passthrough (payload type 0) unless
@@ -865,7 +882,7 @@ void LkPeer::watchSessions()
         qWarning("livekit: %s: no rtpbin inside webrtcbin; key-frame requests go unheard", qUtf8Printable(m_name));
         return;
     }
-    g_signal_connect_data(rtpbin, "element-added", G_CALLBACK(&sessionAdded), new SessionWatch{m_keyFrames, m_ended},
+    g_signal_connect_data(rtpbin, "element-added", G_CALLBACK(&sessionAdded), new SessionWatch{m_keyFrames, m_ended, m_gate},
                           [](gpointer watch, GClosure *) { delete static_cast<SessionWatch *>(watch); },
                           GConnectFlags(0));
     g_object_set_data_full(G_OBJECT(rtpbin), kEndedKey, new Ended(m_ended),
@@ -882,7 +899,7 @@ void LkPeer::watchSessions()
     it = gst_bin_iterate_elements(GST_BIN(rtpbin));
     while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
         watchSession(GST_ELEMENT(g_value_get_object(&item)), m_keyFrames);
-        watchDemux(GST_ELEMENT(g_value_get_object(&item)), m_ended);
+        watchDemux(GST_ELEMENT(g_value_get_object(&item)), m_ended, m_gate);
         g_value_reset(&item);
     }
     g_value_unset(&item);
