@@ -239,7 +239,19 @@ private slots:
             QVERIFY(viewer->key(k, true, false, false));
             QVERIFY(viewer->key(k, false, false, false));
         }
-        QVERIFY(seen("text hi"));
+        if (!seen("text hi")) {
+            // Which window X gives the keys to, to tell a refused key from a lost one.
+            const std::optional<quint64> focus = host->injector().keyboardWindow();
+            QString owner = QStringLiteral("another program");
+            for (QWindow *w : QGuiApplication::allWindows())
+                if (focus && w->handle() && quint64(w->winId()) == *focus)
+                    owner = QStringLiteral("the app's \"%1\"").arg(w->title());
+            QFAIL(qPrintable(QStringLiteral("the keys were not typed; X gives the keyboard to window %1 (%2); the app "
+                                            "holds it in %3")
+                                 .arg(focus ? QString::number(*focus) : QStringLiteral("?"), owner,
+                                      QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title()
+                                                                     : QStringLiteral("no window"))));
+        }
 
         // The tab's Stop on the share bar takes control back.
         QVERIFY(clickItem(bar, "stopRemote"));
