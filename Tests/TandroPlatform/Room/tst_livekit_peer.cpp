@@ -35,6 +35,147 @@ Sections sectionsOf(LkPeer &peer)
         g_array_unref(all);
     return s;
 }
+
+// A receiving peer answering a server's offer whose first section is the data channel, with
+// packets handed straight to rtpbin's session as the transport would after decryption.
+class ReceiveFixture
+{
+public:
+    struct Section
+    {
+        QString track;
+        uint32_t ssrc = 0;
+    };
+
+    ReceiveFixture() : peer(QStringLiteral("subscriber"), true)
+    {
+        peer.setIncoming([this](GstElement *, GstPad *pad, const QString &, const QString &) {
+            GstWebRTCRTPTransceiver *t = nullptr;
+            g_object_get(pad, "transceiver", &t, nullptr);
+            gchar *mid = nullptr;
+            if (t)
+                g_object_get(t, "mid", &mid, nullptr);
+            std::lock_guard guard(lock);
+            padMids << QString::fromUtf8(mid ? mid : "none");
+            g_free(mid);
+            if (t)
+                gst_object_unref(t);
+        });
+        QObject::connect(&peer, &LkPeer::localDescription, &peer, [this](const QString &, const QString &) { ++answers; });
+    }
+    ~ReceiveFixture()
+    {
+        if (rtpbin)
+            gst_object_unref(rtpbin);
+    }
+
+    // Each section sends one audio stream; a zero SSRC leaves its cname line out.
+    bool offer(const QList<Section> &sections)
+    {
+        const QString ice = QStringLiteral("a=ice-ufrag:abcd\r\na=ice-pwd:abcdefghijklmnopqrstuvwx\r\n"
+                                           "a=fingerprint:sha-256 ") +
+                            QStringList(32, QStringLiteral("AB")).join(u':') +
+                            QStringLiteral("\r\na=setup:actpass\r\n");
+        QStringList mids{QStringLiteral("0")};
+        for (int i = 0; i < sections.size(); ++i)
+            mids << QString::number(i + 1);
+        QString sdp = QStringLiteral("v=0\r\no=- 1 %1 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\na=group:BUNDLE %2\r\n")
+                          .arg(++version)
+                          .arg(mids.join(u' '));
+        sdp += QStringLiteral("m=application 9 UDP/DTLS/SCTP webrtc-datachannel\r\nc=IN IP4 0.0.0.0\r\n") + ice +
+               QStringLiteral("a=mid:0\r\na=sctp-port:5000\r\n");
+        for (int i = 0; i < sections.size(); ++i) {
+            sdp += QStringLiteral("m=audio 9 UDP/TLS/RTP/SAVPF 111\r\nc=IN IP4 0.0.0.0\r\n") + ice +
+                   QStringLiteral("a=mid:%1\r\na=sendonly\r\na=rtcp-mux\r\na=rtpmap:111 opus/48000/2\r\n"
+                                  "a=msid:stream %2\r\n")
+                       .arg(i + 1)
+                       .arg(sections[i].track);
+            if (sections[i].ssrc)
+                sdp += QStringLiteral("a=ssrc:%1 cname:far\r\n").arg(sections[i].ssrc);
+        }
+        const int before = answers;
+        peer.setRemoteDescription(QStringLiteral("offer"), sdp);
+        if (!QTest::qWaitFor([&] { return answers > before; }, 10000))
+            return false;
+        return sink(QByteArrayLiteral("recv_rtp_sink_0")) && sink(QByteArrayLiteral("recv_rtcp_sink_0"));
+    }
+
+    void rtp(uint32_t ssrc, int count = 20)
+    {
+        for (int i = 0; i < count; ++i) {
+            guint8 packet[32] = {0x80, 111};
+            GST_WRITE_UINT16_BE(packet + 2, ++seq);
+            GST_WRITE_UINT32_BE(packet + 4, seq * 960u);
+            GST_WRITE_UINT32_BE(packet + 8, ssrc);
+            push("recv_rtp_sink_0", packet, sizeof packet);
+            QTest::qWait(5);
+        }
+    }
+
+    void senderReport(uint32_t ssrc)
+    {
+        guint8 report[28] = {0x80, 200, 0, 6};
+        GST_WRITE_UINT32_BE(report + 4, ssrc);
+        push("recv_rtcp_sink_0", report, sizeof report);
+    }
+
+    QStringList mids()
+    {
+        std::lock_guard guard(lock);
+        return padMids;
+    }
+
+    // What rtpbin tells webrtcbin when the RTP session drops a source that fell silent.
+    void sourceTimedOut(uint32_t ssrc) { g_signal_emit_by_name(rtpbin, "on-timeout", 0u, guint(ssrc)); }
+
+    LkPeer peer;
+
+private:
+    bool sink(const QByteArray &name)
+    {
+        if (!rtpbin)
+            rtpbin = gst_bin_get_by_name(GST_BIN(peer.webrtc()), "rtpbin");
+        if (!rtpbin || !QTest::qWaitFor([&] { return hasPad(name); }, 10000))
+            return false;
+        if (started.contains(name))
+            return true;
+        started << name;
+        GstPad *pad = gst_element_get_static_pad(rtpbin, name.constData());
+        gst_pad_send_event(pad, gst_event_new_stream_start(name.constData()));
+        GstCaps *caps = gst_caps_new_empty_simple(name.contains("rtcp") ? "application/x-rtcp" : "application/x-rtp");
+        gst_pad_send_event(pad, gst_event_new_caps(caps));
+        gst_caps_unref(caps);
+        GstSegment segment;
+        gst_segment_init(&segment, GST_FORMAT_TIME);
+        gst_pad_send_event(pad, gst_event_new_segment(&segment));
+        gst_object_unref(pad);
+        return true;
+    }
+    bool hasPad(const QByteArray &name)
+    {
+        GstPad *pad = gst_element_get_static_pad(rtpbin, name.constData());
+        if (pad)
+            gst_object_unref(pad);
+        return pad;
+    }
+    void push(const char *name, const guint8 *bytes, gsize size)
+    {
+        GstPad *pad = gst_element_get_static_pad(rtpbin, name);
+        GstBuffer *buffer = gst_buffer_new_memdup(bytes, size);
+        GST_BUFFER_DTS(buffer) = gst_element_get_current_running_time(rtpbin);
+        gst_pad_chain(pad, buffer);
+        gst_object_unref(pad);
+    }
+
+    GstElement *rtpbin = nullptr;
+    QList<QByteArray> started;
+    std::mutex lock;
+    QStringList padMids;
+    int answers = 0;
+    int version = 0;
+    guint16 seq = 0;
+};
+
 bool channelOpen(GstWebRTCDataChannel *channel)
 {
     GstWebRTCDataChannelState state{};
@@ -55,6 +196,8 @@ private Q_SLOTS:
     void iceUrlsForWebrtcbin();
     void heldOfferGathersOnlyOnRelease();
     void channelTheFarEndOpensKeepsItsFirstMessages();
+    void everyStreamLandsInItsSection_data();
+    void everyStreamLandsInItsSection();
 };
 
 // A publish can come while receive sections the server asked for wait for the next offer.
@@ -246,6 +389,61 @@ void TstLiveKitPeer::channelTheFarEndOpensKeepsItsFirstMessages()
     QTRY_COMPARE_WITH_TIMEOUT(heard, (QStringList{"0", "1", "2", "3", "4"}), 10000);
     g_object_unref(reliable);
     g_object_unref(lossy);
+}
+
+// A stream rtpbin makes a pad for must be one webrtcbin maps to its section: one it cannot map
+// goes to the first section, and with the data channel there 1.22 crashes.
+void TstLiveKitPeer::everyStreamLandsInItsSection_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("packets before the description names them") << QStringLiteral("packets");
+    QTest::newRow("a sender report before the description names it") << QStringLiteral("report");
+    QTest::newRow("a reused section after its old source timed out") << QStringLiteral("timeout");
+}
+
+void TstLiveKitPeer::everyStreamLandsInItsSection()
+{
+    QFETCH(QString, before);
+    ReceiveFixture f;
+    QVERIFY2(f.peer.isValid(), qPrintable(f.peer.errorString()));
+    constexpr uint32_t kFirst = 1111, kLate = 2222;
+    QVERIFY(f.offer({{QStringLiteral("track-a"), kFirst}, {QStringLiteral("track-b"), 0}}));
+    f.rtp(kFirst);
+    QTRY_COMPARE_WITH_TIMEOUT(f.mids(), QStringList{QStringLiteral("1")}, 10000);
+
+    if (before == QLatin1String("timeout")) {
+        // The section's track ends and the server gives the section, SSRC and all, to another;
+        // the old source times out in the RTP session after the new description is in.
+        GstPad *pad = nullptr;
+        GstIterator *it = gst_element_iterate_src_pads(f.peer.webrtc());
+        GValue item = G_VALUE_INIT;
+        while (!pad && gst_iterator_next(it, &item) == GST_ITERATOR_OK)
+            pad = GST_PAD(gst_object_ref(g_value_get_object(&item)));
+        g_value_unset(&item);
+        gst_iterator_free(it);
+        QVERIFY(pad);
+        if (GstPad *branch = gst_pad_get_peer(pad)) {
+            gst_pad_unlink(pad, branch);
+            gst_object_unref(branch);
+        }
+        LkPeer::endStream(pad, kFirst, QStringLiteral("track-a"));
+        gst_object_unref(pad);
+        QVERIFY(f.offer({{QStringLiteral("track-c"), kFirst}, {QStringLiteral("track-b"), 0}}));
+        f.sourceTimedOut(kFirst);
+        f.rtp(kFirst);
+        QTRY_COMPARE_WITH_TIMEOUT(f.mids(), (QStringList{QStringLiteral("1"), QStringLiteral("1")}), 10000);
+        return;
+    }
+
+    if (before == QLatin1String("packets"))
+        f.rtp(kLate);
+    else
+        f.senderReport(kLate);
+    QTest::qWait(500);
+    QCOMPARE(f.mids(), QStringList{QStringLiteral("1")});
+    QVERIFY(f.offer({{QStringLiteral("track-a"), kFirst}, {QStringLiteral("track-b"), kLate}}));
+    f.rtp(kLate);
+    QTRY_COMPARE_WITH_TIMEOUT(f.mids(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}), 10000);
 }
 
 QTEST_GUILESS_MAIN(TstLiveKitPeer)

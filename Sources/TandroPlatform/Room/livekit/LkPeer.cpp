@@ -222,6 +222,14 @@ void dropGate(gpointer gate, GClosure *)
     delete static_cast<Gate *>(gate);
 }
 
+// A sender report makes the RTP session a source as a packet does, and webrtcbin then files its
+// SSRC under no section; a description naming it later does not mend that. So a report waits
+// at the gate as its stream's packets do. Other reports (a receiver's, feedback) pass.
+bool admittedReport(LkPeer::StreamGate &gate, const guint8 *head)
+{
+    return head[1] != GST_RTCP_TYPE_SR || gate.admits(GST_READ_UINT32_BE(head + 4));
+}
+
 // RTCP shares the transport (rtcp-mux); its packet types fall in 64-95 after the marker bit.
 bool admitted(LkPeer::StreamGate &gate, GstBuffer *buffer)
 {
@@ -230,25 +238,34 @@ bool admitted(LkPeer::StreamGate &gate, GstBuffer *buffer)
         return true;
     const int pt = head[1] & 0x7f;
     if (pt >= 64 && pt <= 95)
-        return true;
+        return admittedReport(gate, head);
     return gate.admits(GST_READ_UINT32_BE(head + 8));
 }
 
-GstPadProbeReturn gateRtp(GstPad *, GstPadProbeInfo *info, gpointer user)
+bool admittedRtcp(LkPeer::StreamGate &gate, GstBuffer *buffer)
+{
+    guint8 head[8];
+    if (gst_buffer_extract(buffer, 0, head, sizeof head) < sizeof head || (head[0] >> 6) != 2)
+        return true;
+    return admittedReport(gate, head);
+}
+
+template <bool (*kAdmitted)(LkPeer::StreamGate &, GstBuffer *)>
+GstPadProbeReturn gateStream(GstPad *, GstPadProbeInfo *info, gpointer user)
 {
     auto &gate = **static_cast<Gate *>(user);
     if (info->type & GST_PAD_PROBE_TYPE_BUFFER)
-        return admitted(gate, GST_PAD_PROBE_INFO_BUFFER(info)) ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+        return kAdmitted(gate, GST_PAD_PROBE_INFO_BUFFER(info)) ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
     if (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
         GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(info);
         bool all = true;
         for (guint i = 0; i < gst_buffer_list_length(list) && all; ++i)
-            all = admitted(gate, gst_buffer_list_get(list, i));
+            all = kAdmitted(gate, gst_buffer_list_get(list, i));
         if (all)
             return GST_PAD_PROBE_OK;
         list = gst_buffer_list_make_writable(list);
         for (guint i = gst_buffer_list_length(list); i-- > 0;)
-            if (!admitted(gate, gst_buffer_list_get(list, i)))
+            if (!kAdmitted(gate, gst_buffer_list_get(list, i)))
                 gst_buffer_list_remove(list, i, 1);
         GST_PAD_PROBE_INFO_DATA(info) = list;
         return gst_buffer_list_length(list) > 0 ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
@@ -258,9 +275,14 @@ GstPadProbeReturn gateRtp(GstPad *, GstPadProbeInfo *info, gpointer user)
 
 void gatePad(GstPad *pad, const Gate &gate)
 {
-    if (!g_str_has_prefix(GST_PAD_NAME(pad), "recv_rtp_sink_"))
+    GstPadProbeCallback callback = nullptr;
+    if (g_str_has_prefix(GST_PAD_NAME(pad), "recv_rtp_sink_"))
+        callback = &gateStream<&admitted>;
+    else if (g_str_has_prefix(GST_PAD_NAME(pad), "recv_rtcp_sink_"))
+        callback = &gateStream<&admittedRtcp>;
+    else
         return;
-    gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST), &gateRtp,
+    gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST), callback,
                       new Gate(gate), [](gpointer g) { delete static_cast<Gate *>(g); });
 }
 
@@ -313,10 +335,10 @@ void watchSession(GstElement *element, const KeyFrameHub &hub)
     g_object_unref(session);
 }
 
-// webrtcbin forgets a remote SSRC when its sender falls silent past the RTP session's sender
-// timeout (five seconds: a muted microphone), and learns it again only of a new source, which a
-// sender that resumes is not: its inbound-rtp entry would be gone for good. The RTP session goes
-// on counting the source; its figures stand in for the entry webrtcbin leaves out.
+// webrtcbin lists an inbound stream only while it holds its SSRC's section, which it would drop
+// at the sender's timeout (five seconds: a muted microphone; see watchSessions) and learn again
+// only of a new source. The RTP session goes on counting the source; its figures stand in for
+// an entry webrtcbin leaves out.
 GstStructure *withForgottenSources(const GstStructure *reply, GstElement *webrtc)
 {
     GstStructure *out = gst_structure_copy(reply);
@@ -402,10 +424,10 @@ guint32 demuxedSsrc(GstBuffer *buffer, bool rtcp)
     return got == sizeof head ? GST_READ_UINT32_BE(head + 8) : 0;
 }
 
-// What the SSRC demuxer must not file. A sender report makes the demuxer a stream as a packet
-// does, and rtpbin its jitter buffer; for an SSRC no applied description names yet, webrtcbin
-// finds no section for it then, nor when its packets follow (and 1.22 crashes on them). So
-// reports wait at the same gate as packets; the session has taken them already.
+// What the SSRC demuxer must not file. A report makes the demuxer a stream under its first
+// sender as a packet does, and rtpbin its jitter buffer, for which webrtcbin finds no section
+// unless an applied description names the SSRC. A sender report waited at the gate before the
+// session; the others (a receiver's, with feedback) the session has taken, and they stop here.
 struct DemuxGuard
 {
     Ended ended;
@@ -777,12 +799,14 @@ struct LkPeer::Callbacks
 
     static void remoteSet(GstPromise *done, gpointer user)
     {
+        const GstStructure *reply = gst_promise_get_reply(done);
+        const bool applied = !reply || !gst_structure_has_field(reply, "error");
         gst_promise_unref(done);
         const Reached reached(promised(user).get());
         LkPeer *self = reached.peer();
         if (!self)
             return;
-        self->m_gate->described();
+        self->m_gate->described(applied);
         GstWebRTCSignalingState state;
         g_object_get(self->m_webrtc, "signaling-state", &state, nullptr);
         if (state == GST_WEBRTC_SIGNALING_STATE_HAVE_REMOTE_OFFER) {
@@ -887,6 +911,14 @@ void LkPeer::watchSessions()
                           GConnectFlags(0));
     g_object_set_data_full(G_OBJECT(rtpbin), kEndedKey, new Ended(m_ended),
                            [](gpointer e) { delete static_cast<Ended *>(e); });
+    // webrtcbin forgets a remote SSRC's section when its source falls silent, times out or says
+    // bye, and maps a pad rtpbin makes for it afterwards (its stream back after the pad was
+    // cleared, or a new payload type) to the first section, which crashes 1.22 when that one is
+    // the data channel. A section keeps its SSRC, so what the descriptions taught it stays.
+    for (const char *forgets : {"on-sender-timeout", "on-timeout", "on-bye-ssrc", "on-bye-timeout"})
+        g_signal_handlers_block_matched(rtpbin, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                        g_signal_lookup(forgets, G_OBJECT_TYPE(rtpbin)), 0, nullptr, nullptr,
+                                        m_webrtc);
     g_signal_connect_data(rtpbin, "pad-added", G_CALLBACK(&rtpbinPadAdded), new Gate(m_gate), &dropGate,
                           GConnectFlags(0));
     it = gst_element_iterate_sink_pads(rtpbin);
@@ -946,8 +978,9 @@ LkPeer::~LkPeer()
 }
 
 // webrtcbin's pad targets rtpbin's "recv_rtp_src_<session>_<ssrc>_<pt>". Cleared, the SSRC's
-// demuxer pads go, and with them rtpbin's jitter buffer and payload demuxer for the stream and
-// webrtcbin's pad.
+// demuxer pads go, and with them rtpbin's jitter buffer and payload demuxer for the stream.
+// rtpbin's own pad stays when an FEC decoder feeds it (webrtcbin asks for one on each stream):
+// it goes here, or the SSRC back on a reused section would find its pad name taken and get none.
 void LkPeer::endStream(GstPad *pad, uint32_t ssrc, const QString &trackId)
 {
     GstPad *target = GST_IS_GHOST_PAD(pad) ? gst_ghost_pad_get_target(GST_GHOST_PAD(pad)) : nullptr;
@@ -956,12 +989,16 @@ void LkPeer::endStream(GstPad *pad, uint32_t ssrc, const QString &trackId)
     guint session = 0, named = 0, pt = 0;
     GstElement *rtpbin = gst_pad_get_parent_element(target);
     const bool parsed = sscanf(GST_PAD_NAME(target), "recv_rtp_src_%u_%u_%u", &session, &named, &pt) == 3;
-    gst_object_unref(target);
     auto *ended = rtpbin ? static_cast<Ended *>(g_object_get_data(G_OBJECT(rtpbin), kEndedKey)) : nullptr;
     if (ended && parsed && (ssrc == 0 || named == ssrc)) {
         (*ended)->end(named, trackId);
         g_signal_emit_by_name(rtpbin, "clear-ssrc", session, named);
+        if (GST_OBJECT_PARENT(target) == GST_OBJECT(rtpbin)) {
+            gst_pad_set_active(target, FALSE);
+            gst_element_remove_pad(rtpbin, target);
+        }
     }
+    gst_object_unref(target);
     if (rtpbin)
         gst_object_unref(rtpbin);
 }
@@ -1002,8 +1039,6 @@ void LkPeer::createOffer()
 
 void LkPeer::applyLocal(GstWebRTCSessionDescription *d)
 {
-    if (d->type == GST_WEBRTC_SDP_TYPE_OFFER)
-        m_gate->offerApplied();
     g_signal_emit_by_name(m_webrtc, "set-local-description", d, nullptr);
     gst_webrtc_session_description_free(d);
 }
@@ -1067,7 +1102,7 @@ void LkPeer::setRemoteDescription(const QString &type, const QString &sdp)
         m_remoteMsids = msidsOf(sdp);
     }
     const bool offer = type == QLatin1String("offer");
-    m_gate->describing(sdp, !offer);
+    m_gate->describing(sdp);
     m_ended->describing(sdp);
     GstWebRTCSessionDescription *d =
         gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);

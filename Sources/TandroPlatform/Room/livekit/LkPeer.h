@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -117,25 +118,25 @@ public:
     // Shared so that a send branch may outlive the peer object.
     std::shared_ptr<KeyFrameRequests> keyFrameRequests() const { return m_keyFrames; }
 
-    // webrtcbin maps an arriving stream to its m-section by the SSRCs of the remote description
-    // once, at the stream's first packet, and never again: a stream that starts while this
-    // side's offer still waits for its answer would stay without a pad. Its packets are dropped
-    // until the answer naming it is applied; the receiver asks for a key frame once linked.
+    // webrtcbin maps an arriving stream to its m-section by the SSRCs of the applied remote
+    // descriptions, once, when rtpbin makes the stream's pad. A stream it cannot map lands in
+    // the first section, and 1.22 crashes when that one carries no media (the data channel). So
+    // no packet of an SSRC goes on before a description naming it is applied: not one that
+    // starts while this side's offer waits for its answer, nor a server's early one. The
+    // receiver asks for a key frame once linked.
     class StreamGate
     {
     public:
-        void offerApplied();
-        // `sdp` is about to be set as the remote description.
-        void describing(const QString &sdp, bool answer);
-        void described();
+        // `sdp` is about to be set as the remote description; descriptions apply in order.
+        void describing(const QString &sdp);
+        // The oldest description handed to describing() is applied, or refused.
+        void described(bool applied);
         bool admits(uint32_t ssrc);
 
     private:
         std::mutex m_lock;
-        bool m_awaitingAnswer = false;
         std::set<uint32_t> m_known;
-        std::set<uint32_t> m_next;
-        bool m_nextIsAnswer = false;
+        std::deque<std::set<uint32_t>> m_pending;
     };
 
     // Streams this side is done with (their subscription ended), by SSRC with the track each

@@ -51,7 +51,8 @@ std::map<QString, QString> msidsOf(const QString &sdp)
 std::set<uint32_t> ssrcsOf(const QString &sdp)
 {
     std::set<uint32_t> out;
-    static const QRegularExpression re(QStringLiteral("^a=ssrc:(\\d+)"), QRegularExpression::MultilineOption);
+    // webrtcbin takes a section's SSRC from its cname line only.
+    static const QRegularExpression re(QStringLiteral("^a=ssrc:(\\d+) cname:"), QRegularExpression::MultilineOption);
     for (auto it = re.globalMatch(sdp); it.hasNext();)
         out.insert(it.next().captured(1).toUInt());
     return out;
@@ -125,32 +126,27 @@ void LkPeer::KeyFrameRequests::dispatch(uint32_t ssrc)
         listener(ssrc);
 }
 
-void LkPeer::StreamGate::offerApplied()
-{
-    std::lock_guard guard(m_lock);
-    m_awaitingAnswer = true;
-}
-
-void LkPeer::StreamGate::describing(const QString &sdp, bool answer)
+void LkPeer::StreamGate::describing(const QString &sdp)
 {
     std::set<uint32_t> next = LkPeerText::ssrcsOf(sdp);
     std::lock_guard guard(m_lock);
-    m_next = std::move(next);
-    m_nextIsAnswer = answer;
+    m_pending.push_back(std::move(next));
 }
 
-void LkPeer::StreamGate::described()
+void LkPeer::StreamGate::described(bool applied)
 {
     std::lock_guard guard(m_lock);
-    m_known = m_next;
-    if (m_nextIsAnswer)
-        m_awaitingAnswer = false;
+    if (m_pending.empty())
+        return;
+    if (applied)
+        m_known = std::move(m_pending.front());
+    m_pending.pop_front();
 }
 
 bool LkPeer::StreamGate::admits(uint32_t ssrc)
 {
     std::lock_guard guard(m_lock);
-    return !m_awaitingAnswer || m_known.contains(ssrc);
+    return m_known.contains(ssrc);
 }
 
 bool LkPeer::loopbackOnlyByDefault()
