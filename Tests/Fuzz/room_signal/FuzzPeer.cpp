@@ -86,8 +86,10 @@ void LkPeer::setRemoteDescription(const QString &type, const QString &sdp)
     m_mids = LkPeerText::midsOf(sdp);
     m_remoteMsids = LkPeerText::msidsOf(sdp);
     const bool offer = type == QLatin1String("offer");
-    m_gate->describing(sdp, !offer);
-    m_gate->described();
+    m_gate->describing(sdp, offer);
+    m_gate->described(true);
+    if (offer)
+        m_gate->answered();
     if (offer)
         later(this, [this] { Q_EMIT localDescription(QStringLiteral("answer"), QString::fromLatin1(kOffer)); });
     if (!m_reliable)

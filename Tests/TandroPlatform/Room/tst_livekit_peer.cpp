@@ -69,13 +69,17 @@ public:
             gst_object_unref(rtpbin);
     }
 
-    // Each section sends one audio stream; a zero SSRC leaves its cname line out.
-    bool offer(const QList<Section> &sections)
+    // Each section sends one audio stream; a zero SSRC leaves its cname line out. `torn`: the last
+    // section comes on a transport of its own, which a bundle cannot take.
+    bool offer(const QList<Section> &sections, bool torn = false)
     {
-        const QString ice = QStringLiteral("a=ice-ufrag:abcd\r\na=ice-pwd:abcdefghijklmnopqrstuvwx\r\n"
-                                           "a=fingerprint:sha-256 ") +
-                            QStringList(32, QStringLiteral("AB")).join(u':') +
-                            QStringLiteral("\r\na=setup:actpass\r\n");
+        const auto iceOf = [](const char *ufrag) {
+            return QStringLiteral("a=ice-ufrag:%1\r\na=ice-pwd:abcdefghijklmnopqrstuvwx\r\n"
+                                  "a=fingerprint:sha-256 ")
+                       .arg(QLatin1String(ufrag)) +
+                   QStringList(32, QStringLiteral("AB")).join(u':') + QStringLiteral("\r\na=setup:actpass\r\n");
+        };
+        const QString ice = iceOf("abcd");
         QStringList mids{QStringLiteral("0")};
         for (int i = 0; i < sections.size(); ++i)
             mids << QString::number(i + 1);
@@ -85,7 +89,9 @@ public:
         sdp += QStringLiteral("m=application 9 UDP/DTLS/SCTP webrtc-datachannel\r\nc=IN IP4 0.0.0.0\r\n") + ice +
                QStringLiteral("a=mid:0\r\na=sctp-port:5000\r\n");
         for (int i = 0; i < sections.size(); ++i) {
-            sdp += QStringLiteral("m=audio 9 UDP/TLS/RTP/SAVPF 111\r\nc=IN IP4 0.0.0.0\r\n") + ice +
+            const bool last = i + 1 == sections.size();
+            sdp += QStringLiteral("m=audio 9 UDP/TLS/RTP/SAVPF 111\r\nc=IN IP4 0.0.0.0\r\n") +
+                   (torn && last ? iceOf("wxyz") : ice) +
                    QStringLiteral("a=mid:%1\r\na=sendonly\r\na=rtcp-mux\r\na=rtpmap:111 opus/48000/2\r\n"
                                   "a=msid:stream %2\r\n")
                        .arg(i + 1)
@@ -95,6 +101,8 @@ public:
         }
         const int before = answers;
         peer.setRemoteDescription(QStringLiteral("offer"), sdp);
+        if (torn)
+            return true;
         if (!QTest::qWaitFor([&] { return answers > before; }, 10000))
             return false;
         return sink(QByteArrayLiteral("recv_rtp_sink_0")) && sink(QByteArrayLiteral("recv_rtcp_sink_0"));
@@ -198,6 +206,7 @@ private Q_SLOTS:
     void channelTheFarEndOpensKeepsItsFirstMessages();
     void everyStreamLandsInItsSection_data();
     void everyStreamLandsInItsSection();
+    void anOfferItCannotTakeFailsTheConnection();
 };
 
 // A publish can come while receive sections the server asked for wait for the next offer.
@@ -444,6 +453,21 @@ void TstLiveKitPeer::everyStreamLandsInItsSection()
     QVERIFY(f.offer({{QStringLiteral("track-a"), kFirst}, {QStringLiteral("track-b"), kLate}}));
     f.rtp(kLate);
     QTRY_COMPARE_WITH_TIMEOUT(f.mids(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}), 10000);
+}
+
+// A server whose new section comes on a transport of its own (as after its side of a lost
+// connection closed) sends an offer webrtcbin refuses; the server goes on as if it were taken,
+// so nothing it sends on that connection would be heard again.
+void TstLiveKitPeer::anOfferItCannotTakeFailsTheConnection()
+{
+    ReceiveFixture f;
+    QVERIFY2(f.peer.isValid(), qPrintable(f.peer.errorString()));
+    QSignalSpy failed(&f.peer, &LkPeer::connectionFailed);
+    QVERIFY(f.offer({{QStringLiteral("track-a"), 1111}}));
+    QVERIFY(f.offer({{QStringLiteral("track-a"), 1111}, {QStringLiteral("track-b"), 2222}}, true));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+    QVERIFY2(failed.at(0).at(0).toString().contains(QLatin1String("cannot be applied")),
+             qPrintable(failed.at(0).at(0).toString()));
 }
 
 QTEST_GUILESS_MAIN(TstLiveKitPeer)

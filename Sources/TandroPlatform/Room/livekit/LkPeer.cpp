@@ -776,8 +776,11 @@ struct LkPeer::Callbacks
             return;
         }
         const bool offer = d->type == GST_WEBRTC_SDP_TYPE_OFFER;
-        if (!offer)
+        if (!offer) {
+            // Making the answer gave each section of the offer its transceiver.
+            self->m_gate->answered();
             answerPassive(d->sdp);
+        }
         const QString type = QString::fromLatin1(field);
         const QString sdp = offer ? bundledAtPort9(d) : sdpText(d);
         {
@@ -800,13 +803,24 @@ struct LkPeer::Callbacks
     static void remoteSet(GstPromise *done, gpointer user)
     {
         const GstStructure *reply = gst_promise_get_reply(done);
+        GError *error = nullptr;
+        if (reply && gst_structure_has_field(reply, "error"))
+            gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
         const bool applied = !reply || !gst_structure_has_field(reply, "error");
+        const QString why = error ? QString::fromUtf8(error->message) : QStringLiteral("refused");
+        if (error)
+            g_error_free(error);
         gst_promise_unref(done);
         const Reached reached(promised(user).get());
         LkPeer *self = reached.peer();
         if (!self)
             return;
         self->m_gate->described(applied);
+        // The far end goes on as if it were applied: nothing it sends from now on would be heard.
+        if (!applied) {
+            later(self, [why](LkPeer *p) { p->fail(QStringLiteral("the far end's description cannot be applied: ") + why); });
+            return;
+        }
         GstWebRTCSignalingState state;
         g_object_get(self->m_webrtc, "signaling-state", &state, nullptr);
         if (state == GST_WEBRTC_SIGNALING_STATE_HAVE_REMOTE_OFFER) {
@@ -1102,7 +1116,7 @@ void LkPeer::setRemoteDescription(const QString &type, const QString &sdp)
         m_remoteMsids = msidsOf(sdp);
     }
     const bool offer = type == QLatin1String("offer");
-    m_gate->describing(sdp);
+    m_gate->describing(sdp, offer);
     m_ended->describing(sdp);
     GstWebRTCSessionDescription *d =
         gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);

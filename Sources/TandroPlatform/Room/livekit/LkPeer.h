@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -120,23 +121,32 @@ public:
 
     // webrtcbin maps an arriving stream to its m-section by the SSRCs of the applied remote
     // descriptions, once, when rtpbin makes the stream's pad. A stream it cannot map lands in
-    // the first section, and 1.22 crashes when that one carries no media (the data channel). So
-    // no packet of an SSRC goes on before a description naming it is applied: not one that
-    // starts while this side's offer waits for its answer, nor a server's early one. The
-    // receiver asks for a key frame once linked.
+    // the first section, and 1.22 crashes when that one carries no media (the data channel); a
+    // new section of a remote offer has its transceiver only once the answer is made. So no packet
+    // of an SSRC goes on before the description naming it is applied and, for an offer, answered:
+    // not while this side's offer waits for its answer, nor while its answer to a server's offer
+    // is being made. The receiver asks for a key frame once linked.
     class StreamGate
     {
     public:
         // `sdp` is about to be set as the remote description; descriptions apply in order.
-        void describing(const QString &sdp);
+        void describing(const QString &sdp, bool offer);
         // The oldest description handed to describing() is applied, or refused.
         void described(bool applied);
+        // This side has made its answer to the last remote offer applied.
+        void answered();
         bool admits(uint32_t ssrc);
 
     private:
+        struct Pending
+        {
+            std::set<uint32_t> ssrcs;
+            bool offer = false;
+        };
         std::mutex m_lock;
         std::set<uint32_t> m_known;
-        std::deque<std::set<uint32_t>> m_pending;
+        std::deque<Pending> m_pending;
+        std::optional<std::set<uint32_t>> m_offered;
     };
 
     // Streams this side is done with (their subscription ended), by SSRC with the track each

@@ -126,9 +126,9 @@ void LkPeer::KeyFrameRequests::dispatch(uint32_t ssrc)
         listener(ssrc);
 }
 
-void LkPeer::StreamGate::describing(const QString &sdp)
+void LkPeer::StreamGate::describing(const QString &sdp, bool offer)
 {
-    std::set<uint32_t> next = LkPeerText::ssrcsOf(sdp);
+    Pending next{LkPeerText::ssrcsOf(sdp), offer};
     std::lock_guard guard(m_lock);
     m_pending.push_back(std::move(next));
 }
@@ -138,9 +138,22 @@ void LkPeer::StreamGate::described(bool applied)
     std::lock_guard guard(m_lock);
     if (m_pending.empty())
         return;
-    if (applied)
-        m_known = std::move(m_pending.front());
+    Pending done = std::move(m_pending.front());
     m_pending.pop_front();
+    if (!applied)
+        return;
+    if (done.offer)
+        m_offered = std::move(done.ssrcs);
+    else
+        m_known = std::move(done.ssrcs);
+}
+
+void LkPeer::StreamGate::answered()
+{
+    std::lock_guard guard(m_lock);
+    if (m_offered)
+        m_known = std::move(*m_offered);
+    m_offered.reset();
 }
 
 bool LkPeer::StreamGate::admits(uint32_t ssrc)

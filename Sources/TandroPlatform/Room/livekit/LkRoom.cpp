@@ -361,6 +361,13 @@ void LkRoom::onMessage(const ::livekit::SignalResponse &r)
                     });
             connect(m_subscriber, &LkPeer::dataReceived, this, &LkRoom::onData);
             connect(m_subscriber, &LkPeer::channelsOpened, this, &LkRoom::checkReady);
+            // Every track comes on this connection: one that can take nothing more takes new peers.
+            connect(m_subscriber, &LkPeer::connectionFailed, this, [this] {
+                if (m_state == State::Connecting)
+                    failFirstJoin(ErrorCode::Network, noPathText());
+                else
+                    scheduleRejoin();
+            });
             if (m_incoming)
                 m_subscriber->setIncoming(m_incoming);
             m_subscriber->setIceServers(m_iceServers, relayOnly());
