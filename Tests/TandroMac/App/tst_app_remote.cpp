@@ -29,6 +29,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -200,8 +201,16 @@ private slots:
         QVERIFY(!sources.isEmpty());
         ScPickerChoice choice;
         choice.source = sources.first();
+        // The presenter starts the share from the meeting window, which has the keyboard.
+        meetingWindow->requestActivate();
+        QTRY_VERIFY(meetingWindow->isActive());
         share->start(choice);
         QTRY_VERIFY_WITH_TIMEOUT(share->isSharing(), 10000);
+        // The bar takes the keyboard from the meeting window as the share starts, before anyone
+        // controls the screen; later it leaves the keyboard where the controller's click put it.
+        QQuickWindow *bar = nullptr;
+        QTRY_VERIFY((bar = windowTitled(QStringLiteral("Tandro - sharing"))));
+        QTRY_COMPARE(host->injector().keyboardWindow(), std::optional<quint64>(bar->winId()));
 
         RmViewer *viewer = RmViewer::shared(m_viewer.get(), Pasteboard::shared());
         const QString tile = session->room()->localParticipant().identity() + QStringLiteral("|screen");
@@ -220,8 +229,6 @@ private slots:
         QVERIFY(viewer->keys());
         QTRY_VERIFY(!windowTitled(QStringLiteral("Tandro - remote control request")));
         // The share bar shows who controls the screen in place of its tab.
-        QQuickWindow *bar = nullptr;
-        QTRY_VERIFY((bar = windowTitled(QStringLiteral("Tandro - sharing"))));
         QTRY_VERIFY(share->bar()->controlled());
         QTRY_VERIFY(bar->findChild<QQuickItem *>(QStringLiteral("stopRemote")));
         QVERIFY(QmlWarnings::grabIfAsked(bar, QStringLiteral("remote-control-tab")));
