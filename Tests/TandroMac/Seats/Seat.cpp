@@ -916,6 +916,18 @@ QString Seat::logTail(int lines) const
     return all.mid(std::max<qsizetype>(0, all.size() - lines)).join(QLatin1Char('\n'));
 }
 
+QString Seat::logLines(const QString &word, int lines) const
+{
+    QFile file(m_home.path() + QStringLiteral("/app.log"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList found;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (line.contains(word))
+            found += line;
+    return found.mid(std::max<qsizetype>(0, found.size() - lines)).join(QLatin1Char('\n'));
+}
+
 QJsonObject Seat::ask(const QJsonObject &question, int timeoutMs)
 {
     if (!m_probe || m_probe->state() != QLocalSocket::ConnectedState) {

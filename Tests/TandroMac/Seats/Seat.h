@@ -183,6 +183,8 @@ public:
     // Why the last step failed, with the app's log's end.
     QString error() const { return m_error; }
     QString logTail(int lines = 40) const;
+    // The last lines of the app's own log that contain the word, for a seat that went wrong.
+    QString logLines(const QString &word, int lines) const;
     // Saves pictures of the seat's windows; says where, for a failure message.
     QString grab(const QString &what);
     // Where a failure picture of this run goes: the test's name and process keep runs side by

@@ -562,4 +562,16 @@ QString Class::seatLogs() const
     return out;
 }
 
+QString Class::roomLogsOf(const QStringList &missing) const
+{
+    QString out;
+    for (const auto &seat : m_seats) {
+        const QString name = seat->name() + QLatin1Char(':');
+        if (std::any_of(missing.cbegin(), missing.cend(), [&](const QString &m) { return m.startsWith(name); }))
+            out += QStringLiteral("--- %1's room client\n").arg(seat->name()) +
+                   seat->logLines(QStringLiteral("livekit"), 80) + u'\n';
+    }
+    return out;
+}
+
 } // namespace SeatChurn

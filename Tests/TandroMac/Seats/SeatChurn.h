@@ -70,6 +70,8 @@ public:
     Look look(bool reaction = false);
     int participants() const { return 1 + m_options.students + m_options.guests + m_options.starvedGuests; }
     QString seatLogs() const;
+    // The room client's own lines of each seat a look found something missing on.
+    QString roomLogsOf(const QStringList &missing) const;
     // Pictures of every seat's windows, for a failure's message.
     QString grabAll(const QString &what);
 

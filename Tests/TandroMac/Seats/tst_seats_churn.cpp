@@ -75,8 +75,10 @@ private slots:
               out.converged ? qPrintable(QStringLiteral("converged %1 ms after it").arg(out.convergedMs))
                             : "did not converge");
         // QTest cuts a failure's message at about a thousand characters: the whole list first.
-        if (!out.converged)
+        if (!out.converged) {
             qInfo().noquote() << QStringLiteral("not converged:\n  ") + out.missing.join(QStringLiteral("\n  "));
+            qInfo().noquote() << m_class->roomLogsOf(out.missing);
+        }
         QVERIFY2(out.converged,
                  qPrintable(QStringLiteral("15 s after the last rejoin: ") + out.missing.join(QStringLiteral("; ")) +
                             u'\n' + m_class->seatLogs() + m_world->logs()));

@@ -127,6 +127,20 @@ public:
         push("recv_rtcp_sink_0", report, sizeof report);
     }
 
+    // The server's receiver report with a description of itself and of another source.
+    void sourceDescription(uint32_t reporter, uint32_t ssrc)
+    {
+        guint8 compound[8 + 4 + 8 + 8] = {0x80, 201, 0, 1};
+        GST_WRITE_UINT32_BE(compound + 4, reporter);
+        guint8 *sdes = compound + 8;
+        sdes[0] = 0x82, sdes[1] = 202, sdes[2] = 0, sdes[3] = 4;
+        GST_WRITE_UINT32_BE(sdes + 4, reporter);
+        sdes[8] = 1, sdes[9] = 1, sdes[10] = 's', sdes[11] = 0;
+        GST_WRITE_UINT32_BE(sdes + 12, ssrc);
+        sdes[16] = 1, sdes[17] = 1, sdes[18] = 'x', sdes[19] = 0;
+        push("recv_rtcp_sink_0", compound, sizeof compound);
+    }
+
     QStringList mids()
     {
         std::lock_guard guard(lock);
@@ -407,6 +421,7 @@ void TstLiveKitPeer::everyStreamLandsInItsSection_data()
     QTest::addColumn<QString>("before");
     QTest::newRow("packets before the description names them") << QStringLiteral("packets");
     QTest::newRow("a sender report before the description names it") << QStringLiteral("report");
+    QTest::newRow("a source description before the description names it") << QStringLiteral("sdes");
     QTest::newRow("a reused section after its old source timed out") << QStringLiteral("timeout");
 }
 
@@ -446,8 +461,10 @@ void TstLiveKitPeer::everyStreamLandsInItsSection()
 
     if (before == QLatin1String("packets"))
         f.rtp(kLate);
-    else
+    else if (before == QLatin1String("report"))
         f.senderReport(kLate);
+    else
+        f.sourceDescription(3333, kLate);
     QTest::qWait(500);
     QCOMPARE(f.mids(), QStringList{QStringLiteral("1")});
     QVERIFY(f.offer({{QStringLiteral("track-a"), kFirst}, {QStringLiteral("track-b"), kLate}}));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -222,12 +223,54 @@ void dropGate(gpointer gate, GClosure *)
     delete static_cast<Gate *>(gate);
 }
 
-// A sender report makes the RTP session a source as a packet does, and webrtcbin then files its
-// SSRC under no section; a description naming it later does not mend that. So a report waits
-// at the gate as its stream's packets do. Other reports (a receiver's, feedback) pass.
-bool admittedReport(LkPeer::StreamGate &gate, const guint8 *head)
+// A sender report makes the RTP session a source as a packet does, and so does each chunk of a
+// source description; webrtcbin then files the SSRC under no section, and a description naming
+// it later does not mend that. So a report, and a compound that describes a stream not yet
+// admitted, waits at the gate as its stream's packets do. The reporter may describe itself;
+// other reports (a receiver's, feedback) pass.
+bool admittedCompound(LkPeer::StreamGate &gate, const guint8 *data, gsize size)
 {
-    return head[1] != GST_RTCP_TYPE_SR || gate.admits(GST_READ_UINT32_BE(head + 4));
+    std::optional<guint32> reporter;
+    for (gsize at = 0; at + 4 <= size;) {
+        const guint8 *head = data + at;
+        if ((head[0] >> 6) != 2)
+            return true;
+        const gsize length = (gsize(GST_READ_UINT16_BE(head + 2)) + 1) * 4;
+        if (at + length > size)
+            return true;
+        const int type = head[1];
+        if ((type == GST_RTCP_TYPE_SR || type == GST_RTCP_TYPE_RR) && length >= 8) {
+            const guint32 sender = GST_READ_UINT32_BE(head + 4);
+            if (type == GST_RTCP_TYPE_SR && !gate.admits(sender))
+                return false;
+            if (!reporter)
+                reporter = sender;
+        } else if (type == GST_RTCP_TYPE_SDES) {
+            gsize chunk = at + 4;
+            for (int n = head[0] & 0x1f; n > 0 && chunk + 4 <= at + length; --n) {
+                const guint32 ssrc = GST_READ_UINT32_BE(data + chunk);
+                if (ssrc != reporter.value_or(0) && !gate.admits(ssrc))
+                    return false;
+                // Items run to a zero type; the chunk then pads to a word.
+                gsize item = chunk + 4;
+                while (item < at + length && data[item] != 0)
+                    item += item + 1 < at + length ? 2 + data[item + 1] : 1;
+                chunk = (item + 4) & ~gsize(3);
+            }
+        }
+        at += length;
+    }
+    return true;
+}
+
+bool admittedReport(LkPeer::StreamGate &gate, GstBuffer *buffer)
+{
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return true;
+    const bool admitted = admittedCompound(gate, map.data, map.size);
+    gst_buffer_unmap(buffer, &map);
+    return admitted;
 }
 
 // RTCP shares the transport (rtcp-mux); its packet types fall in 64-95 after the marker bit.
@@ -238,16 +281,13 @@ bool admitted(LkPeer::StreamGate &gate, GstBuffer *buffer)
         return true;
     const int pt = head[1] & 0x7f;
     if (pt >= 64 && pt <= 95)
-        return admittedReport(gate, head);
+        return admittedReport(gate, buffer);
     return gate.admits(GST_READ_UINT32_BE(head + 8));
 }
 
 bool admittedRtcp(LkPeer::StreamGate &gate, GstBuffer *buffer)
 {
-    guint8 head[8];
-    if (gst_buffer_extract(buffer, 0, head, sizeof head) < sizeof head || (head[0] >> 6) != 2)
-        return true;
-    return admittedReport(gate, head);
+    return admittedReport(gate, buffer);
 }
 
 template <bool (*kAdmitted)(LkPeer::StreamGate &, GstBuffer *)>
