@@ -188,7 +188,12 @@ export class PeerTransport {
     }
 
     // A section that sends another participant's track, named for the subscriber's client.
+    // werift would put it in the place of an inactive transceiver whose sending was never
+    // answered, whatever its kind: a section that changes kind or sends again after going
+    // inactive is one a webrtcbin client cannot answer, and it then hears nothing more. So
+    // every track gets a section of its own.
     addSender(kind: 'audio' | 'video', streamId: string, trackId: string): RTCRtpTransceiver {
+        for (const old of this.pc.getTransceivers()) (old as unknown as { usedForSender: boolean }).usedForSender = true;
         const t = this.pc.addTransceiver(kind, { direction: 'sendonly' });
         t.sender.streamId = streamId;
         (t.sender as unknown as { trackId: string }).trackId = trackId;

@@ -45,6 +45,7 @@ public:
     {
         QString track;
         uint32_t ssrc = 0;
+        QString direction = QStringLiteral("sendonly");
     };
 
     ReceiveFixture() : peer(QStringLiteral("subscriber"), true)
@@ -92,10 +93,10 @@ public:
             const bool last = i + 1 == sections.size();
             sdp += QStringLiteral("m=audio 9 UDP/TLS/RTP/SAVPF 111\r\nc=IN IP4 0.0.0.0\r\n") +
                    (torn && last ? iceOf("wxyz") : ice) +
-                   QStringLiteral("a=mid:%1\r\na=sendonly\r\na=rtcp-mux\r\na=rtpmap:111 opus/48000/2\r\n"
+                   QStringLiteral("a=mid:%1\r\na=%3\r\na=rtcp-mux\r\na=rtpmap:111 opus/48000/2\r\n"
                                   "a=msid:stream %2\r\n")
                        .arg(i + 1)
-                       .arg(sections[i].track);
+                       .arg(sections[i].track, sections[i].direction);
             if (sections[i].ssrc)
                 sdp += QStringLiteral("a=ssrc:%1 cname:far\r\n").arg(sections[i].ssrc);
         }
@@ -221,6 +222,7 @@ private Q_SLOTS:
     void everyStreamLandsInItsSection_data();
     void everyStreamLandsInItsSection();
     void anOfferItCannotTakeFailsTheConnection();
+    void anAnswerItCannotApplyFailsTheConnection();
 };
 
 // A publish can come while receive sections the server asked for wait for the next offer.
@@ -484,6 +486,23 @@ void TstLiveKitPeer::anOfferItCannotTakeFailsTheConnection()
     QVERIFY(f.offer({{QStringLiteral("track-a"), 1111}, {QStringLiteral("track-b"), 2222}}, true));
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
     QVERIFY2(failed.at(0).at(0).toString().contains(QLatin1String("cannot be applied")),
+             qPrintable(failed.at(0).at(0).toString()));
+}
+
+// A server that gives a section which went inactive to a new track makes an offer webrtcbin
+// takes but cannot answer; the answer went out all the same, so nothing more would be heard.
+void TstLiveKitPeer::anAnswerItCannotApplyFailsTheConnection()
+{
+    ReceiveFixture f;
+    QVERIFY2(f.peer.isValid(), qPrintable(f.peer.errorString()));
+    QSignalSpy failed(&f.peer, &LkPeer::connectionFailed);
+    QVERIFY(f.offer({{QStringLiteral("track-a"), 1111}}));
+    QVERIFY(f.offer({{QStringLiteral("track-a"), 1111, QStringLiteral("inactive")}}));
+    QTest::qWait(300);
+    QCOMPARE(failed.size(), 0);
+    QVERIFY(f.offer({{QStringLiteral("track-b"), 2222}}));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+    QVERIFY2(failed.at(0).at(0).toString().contains(QLatin1String("answer cannot be applied")),
              qPrintable(failed.at(0).at(0).toString()));
 }
 

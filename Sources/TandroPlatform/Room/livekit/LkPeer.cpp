@@ -816,11 +816,8 @@ struct LkPeer::Callbacks
             return;
         }
         const bool offer = d->type == GST_WEBRTC_SDP_TYPE_OFFER;
-        if (!offer) {
-            // Making the answer gave each section of the offer its transceiver.
-            self->m_gate->answered();
+        if (!offer)
             answerPassive(d->sdp);
-        }
         const QString type = QString::fromLatin1(field);
         const QString sdp = offer ? bundledAtPort9(d) : sdpText(d);
         {
@@ -838,6 +835,31 @@ struct LkPeer::Callbacks
             p->m_mids = midsOf(sdp);
             Q_EMIT p->localDescription(type, sdp);
         });
+    }
+
+    // A transceiver the answer made learns its section's mid only once the answer is this side's
+    // description; a stream that came before would find no track by that mid. An answer
+    // webrtcbin cannot apply (a section that changed kind or sends again after going inactive)
+    // was sent all the same: nothing on that connection would be heard from then on.
+    static void answerSet(GstPromise *done, gpointer user)
+    {
+        const GstStructure *reply = gst_promise_get_reply(done);
+        GError *error = nullptr;
+        if (reply && gst_structure_has_field(reply, "error"))
+            gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
+        const bool applied = !reply || !gst_structure_has_field(reply, "error");
+        const QString why = error ? QString::fromUtf8(error->message) : QStringLiteral("refused");
+        if (error)
+            g_error_free(error);
+        gst_promise_unref(done);
+        const Reached reached(promised(user).get());
+        LkPeer *self = reached.peer();
+        if (!self)
+            return;
+        if (applied)
+            self->m_gate->answered();
+        else
+            later(self, [why](LkPeer *p) { p->fail(QStringLiteral("this side's answer cannot be applied: ") + why); });
     }
 
     static void remoteSet(GstPromise *done, gpointer user)
@@ -1093,7 +1115,9 @@ void LkPeer::createOffer()
 
 void LkPeer::applyLocal(GstWebRTCSessionDescription *d)
 {
-    g_signal_emit_by_name(m_webrtc, "set-local-description", d, nullptr);
+    const bool answer = d->type == GST_WEBRTC_SDP_TYPE_ANSWER;
+    g_signal_emit_by_name(m_webrtc, "set-local-description", d,
+                          answer ? Callbacks::promise(m_reach, &Callbacks::answerSet) : nullptr);
     gst_webrtc_session_description_free(d);
 }
 

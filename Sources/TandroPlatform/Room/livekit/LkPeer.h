@@ -122,10 +122,11 @@ public:
     // webrtcbin maps an arriving stream to its m-section by the SSRCs of the applied remote
     // descriptions, once, when rtpbin makes the stream's pad. A stream it cannot map lands in
     // the first section, and 1.22 crashes when that one carries no media (the data channel); a
-    // new section of a remote offer has its transceiver only once the answer is made. So no packet
-    // of an SSRC goes on before the description naming it is applied and, for an offer, answered:
-    // not while this side's offer waits for its answer, nor while its answer to a server's offer
-    // is being made. The receiver asks for a key frame once linked.
+    // new section of a remote offer has its transceiver once the answer is made, and its mid (by
+    // which the stream finds its track) once the answer is applied. So no packet of an SSRC goes
+    // on before the description naming it is applied and, for an offer, answered: not while this
+    // side's offer waits for its answer, nor until its answer to a server's offer is its local
+    // description. The receiver asks for a key frame once linked.
     class StreamGate
     {
     public:
@@ -133,7 +134,7 @@ public:
         void describing(const QString &sdp, bool offer);
         // The oldest description handed to describing() is applied, or refused.
         void described(bool applied);
-        // This side has made its answer to the last remote offer applied.
+        // This side's answer to the last remote offer applied is its local description now.
         void answered();
         bool admits(uint32_t ssrc);
 
