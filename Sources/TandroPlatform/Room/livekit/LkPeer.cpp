@@ -837,46 +837,43 @@ struct LkPeer::Callbacks
         });
     }
 
+    // A set-description promise's reply, handed on with whether the description was applied
+    // (and why not) while the peer is still there.
+    using Applied = void (*)(LkPeer *, bool applied, const QString &why, gpointer user);
+    static void settle(GstPromise *done, gpointer user, Applied then)
+    {
+        const GstStructure *reply = gst_promise_get_reply(done);
+        GError *error = nullptr;
+        if (reply && gst_structure_has_field(reply, "error"))
+            gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
+        const bool applied = !reply || !gst_structure_has_field(reply, "error");
+        const QString why = error ? QString::fromUtf8(error->message) : QStringLiteral("refused");
+        if (error)
+            g_error_free(error);
+        gst_promise_unref(done);
+        const Reached reached(promised(user).get());
+        if (LkPeer *self = reached.peer())
+            then(self, applied, why, user);
+    }
+
     // A transceiver the answer made learns its section's mid only once the answer is this side's
     // description; a stream that came before would find no track by that mid. An answer
     // webrtcbin cannot apply (a section that changed kind or sends again after going inactive)
     // was sent all the same: nothing on that connection would be heard from then on.
     static void answerSet(GstPromise *done, gpointer user)
     {
-        const GstStructure *reply = gst_promise_get_reply(done);
-        GError *error = nullptr;
-        if (reply && gst_structure_has_field(reply, "error"))
-            gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
-        const bool applied = !reply || !gst_structure_has_field(reply, "error");
-        const QString why = error ? QString::fromUtf8(error->message) : QStringLiteral("refused");
-        if (error)
-            g_error_free(error);
-        gst_promise_unref(done);
-        const Reached reached(promised(user).get());
-        LkPeer *self = reached.peer();
-        if (!self)
-            return;
-        if (applied)
-            self->m_gate->answered();
-        else
-            later(self, [why](LkPeer *p) { p->fail(QStringLiteral("this side's answer cannot be applied: ") + why); });
+        settle(done, user, [](LkPeer *self, bool applied, const QString &why, gpointer) {
+            if (applied)
+                self->m_gate->answered();
+            else
+                later(self, [why](LkPeer *p) { p->fail(QStringLiteral("this side's answer cannot be applied: ") + why); });
+        });
     }
 
-    static void remoteSet(GstPromise *done, gpointer user)
+    static void remoteSet(GstPromise *done, gpointer user) { settle(done, user, &remoteApplied); }
+
+    static void remoteApplied(LkPeer *self, bool applied, const QString &why, gpointer user)
     {
-        const GstStructure *reply = gst_promise_get_reply(done);
-        GError *error = nullptr;
-        if (reply && gst_structure_has_field(reply, "error"))
-            gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
-        const bool applied = !reply || !gst_structure_has_field(reply, "error");
-        const QString why = error ? QString::fromUtf8(error->message) : QStringLiteral("refused");
-        if (error)
-            g_error_free(error);
-        gst_promise_unref(done);
-        const Reached reached(promised(user).get());
-        LkPeer *self = reached.peer();
-        if (!self)
-            return;
         self->m_gate->described(applied);
         // The far end goes on as if it were applied: nothing it sends from now on would be heard.
         if (!applied) {
