@@ -187,13 +187,19 @@ export class PeerTransport {
             : { ordered: false, maxRetransmits: 0 }));
     }
 
+    // werift reuses an inactive transceiver it thinks never sent for the next section it is given:
+    // marked as used, every existing section keeps its transceiver.
+    private keepSections(): void {
+        for (const t of this.pc.getTransceivers()) (t as unknown as { usedForSender: boolean }).usedForSender = true;
+    }
+
     // A section that sends another participant's track, named for the subscriber's client.
     // werift would put it in the place of an inactive transceiver whose sending was never
     // answered, whatever its kind: a section that changes kind or sends again after going
     // inactive is one a webrtcbin client cannot answer, and it then hears nothing more. So
     // every track gets a section of its own.
     addSender(kind: 'audio' | 'video', streamId: string, trackId: string): RTCRtpTransceiver {
-        for (const old of this.pc.getTransceivers()) (old as unknown as { usedForSender: boolean }).usedForSender = true;
+        this.keepSections();
         const t = this.pc.addTransceiver(kind, { direction: 'sendonly' });
         t.sender.streamId = streamId;
         (t.sender as unknown as { trackId: string }).trackId = trackId;
@@ -215,7 +221,7 @@ export class PeerTransport {
             // kind, and the section that had it is then lost ("Transceiver with mid=… not found"):
             // rtc-node's second publish on /rtc, beside its inactive receive sections. Marking
             // them as used keeps every section its own transceiver.
-            for (const t of this.pc.getTransceivers()) (t as unknown as { usedForSender: boolean }).usedForSender = true;
+            this.keepSections();
             await this.pc.setRemoteDescription({ type: 'offer', sdp });
             this.noteTransports();
             await this.applyHeld();

@@ -1090,7 +1090,11 @@ void TstLiveKitMedia::tracksComeBackAfterAFullRejoin()
     const QString oldMic = (*mic)->sid();
 
     m.alice.askedToRejoin();
-    QVERIFY(TestEnv::waitFor([&] { return m.alice.log.lines.contains("reconnected"); }, 15000));
+    if (!TestEnv::waitFor([&] { return m.alice.log.lines.contains("reconnected"); }, 15000)) {
+        // The room client logs how far a rejoin attempt got when its own deadline passes.
+        QTest::qWait(1500);
+        QFAIL("not back in the meeting 15 s after the server asked for a rejoin");
+    }
     QVERIFY(local.sid() != oldSid);
     QVERIFY(TestEnv::waitFor(
         [&] {

@@ -90,6 +90,8 @@ LkRoom::LkRoom(QObject *parent)
     m_joinDeadline.setSingleShot(true);
     m_joinDeadline.callOnTimeout(this, [this] {
         if (m_state != State::Connecting) {
+            qInfo("livekit: a rejoin got no further in %d ms (%s, join answer %s): trying again", kPeerTimeoutMs,
+                  qUtf8Printable(peersText()), m_signalJoined ? "came" : "missing");
             scheduleRejoin();
             return;
         }
@@ -695,6 +697,7 @@ void LkRoom::checkReady()
         m_joinMs = m_clock.elapsed();
         Q_EMIT joined();
     } else {
+        qInfo("livekit: back in the meeting %lld ms after the connection was lost", m_lossClock.elapsed());
         Q_EMIT reconnected();
     }
     pumpReliable();
@@ -721,6 +724,7 @@ void LkRoom::beginLoss(bool server)
         return;
     m_state = State::Reconnecting;
     m_serverWentAway = server;
+    m_lossClock.start();
     Q_EMIT reconnecting();
 }
 

@@ -201,6 +201,8 @@ private:
     QTimer m_addressWatch;
     QStringList m_addresses;
     QElapsedTimer m_clock;
+    // Since the joined room was lost: how long a rejoin took goes to the log.
+    QElapsedTimer m_lossClock;
     qint64 m_joinMs = -1;
     ::livekit::DisconnectReason m_leaveReason = ::livekit::UNKNOWN_REASON;
     struct Outgoing
