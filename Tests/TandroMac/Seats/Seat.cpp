@@ -17,8 +17,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <csignal>
+#include <mutex>
 #include <cstdlib>
 #include <optional>
 #include <sys/prctl.h>
@@ -59,6 +61,53 @@ bool groupAndStart(const QString &pid, long long &group, unsigned long long &sta
     return true;
 }
 
+// The seats' process groups, for a harness stopped by a signal: each seat's session bus outlives
+// its launcher, which is all the death signal reaches, so the groups are ended first and the
+// signal's earlier action (the test library's, or the default) runs after.
+std::atomic<pid_t> g_groups[256];
+struct sigaction g_before[NSIG];
+
+void endGroupsOnSignal(int sig)
+{
+    for (auto &g : g_groups) {
+        const pid_t group = g.load();
+        if (group > 0)
+            ::kill(-group, SIGTERM);
+    }
+    ::sigaction(sig, &g_before[sig], nullptr);
+    ::raise(sig);
+}
+
+void noteGroup(pid_t group)
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+            // A signal the harness was started ignoring (a job in the background) stays so.
+            if (::sigaction(sig, nullptr, &g_before[sig]) != 0 || g_before[sig].sa_handler == SIG_IGN)
+                continue;
+            struct sigaction act {};
+            act.sa_handler = endGroupsOnSignal;
+            sigemptyset(&act.sa_mask);
+            ::sigaction(sig, &act, nullptr);
+        }
+    });
+    for (auto &g : g_groups) {
+        pid_t none = 0;
+        if (g.compare_exchange_strong(none, group))
+            return;
+    }
+}
+
+void forgetGroup(pid_t group)
+{
+    for (auto &g : g_groups) {
+        pid_t mine = group;
+        if (g.compare_exchange_strong(mine, 0))
+            return;
+    }
+}
+
 void stopGroup(QProcess &proc, int graceMs)
 {
     if (proc.state() == QProcess::NotRunning)
@@ -70,6 +119,7 @@ void stopGroup(QProcess &proc, int graceMs)
         ::kill(-pid, SIGKILL);
         proc.waitForFinished(3000);
     }
+    forgetGroup(pid);
     // Whatever of the group outlived its leader, one by one: once the leader is gone and its group
     // empty, the number may already lead another program's group (process numbers wrap), so
     // nothing started after the stop began is touched.
@@ -768,6 +818,8 @@ bool Seat::start(const SeatWorld &world, const QStringList &args)
     }
     m_app.start(QStringLiteral("dbus-run-session"),
                 QStringList{QStringLiteral("--config-file=") + busConfig, QStringLiteral("--")} + program + args);
+    if (m_app.waitForStarted(5000))
+        noteGroup(static_cast<pid_t>(m_app.processId()));
     return connectProbe(30000);
 }
 
@@ -870,8 +922,10 @@ void Seat::kill()
 {
     if (m_app.state() == QProcess::NotRunning)
         return;
-    ::kill(-static_cast<pid_t>(m_app.processId()), SIGKILL);
+    const pid_t group = static_cast<pid_t>(m_app.processId());
+    ::kill(-group, SIGKILL);
     m_app.waitForFinished(5000);
+    forgetGroup(group);
     m_probe.reset();
 }
 

@@ -117,6 +117,19 @@ bool names(const QString &text, const QString &name)
     return text == name || text.startsWith(name + u' ');
 }
 
+// Holds a process still and lets it go on after `ms`. One that never started has no number, and
+// a signal to number 0 would stop the harness's own process group.
+void holdProcess(qint64 pid, int ms)
+{
+    if (pid <= 0) {
+        QThread::msleep(ms);
+        return;
+    }
+    ::kill(pid_t(pid), SIGSTOP);
+    QThread::msleep(ms);
+    ::kill(pid_t(pid), SIGCONT);
+}
+
 void endProcess(QProcess &proc)
 {
     if (proc.state() == QProcess::NotRunning)
@@ -464,14 +477,10 @@ Outcome Class::run(Event event)
     const qsizetype logAt = m_world.roomLog().size();
     switch (event) {
     case Event::SlowGuests:
-        ::kill(pid_t(m_starved.processId()), SIGSTOP);
-        QThread::msleep(kStarvedMs);
-        ::kill(pid_t(m_starved.processId()), SIGCONT);
+        holdProcess(m_starved.processId(), kStarvedMs);
         break;
     case Event::Freeze:
-        ::kill(pid_t(m_world.roomPid()), SIGSTOP);
-        QThread::msleep(kFreezeMs);
-        ::kill(pid_t(m_world.roomPid()), SIGCONT);
+        holdProcess(m_world.roomPid(), kFreezeMs);
         break;
     case Event::LinkCut:
         if (!linksCut(true)) {
