@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
@@ -258,13 +259,14 @@ bool Class::open(QString *why, int ms)
         m_names << QStringLiteral("%1 %2").arg(QLatin1String(kGuestName)).arg(i + 1);
     for (int i = 0; i < m_options.starvedGuests; ++i)
         m_names << QStringLiteral("%1 %2").arg(QLatin1String(kStarvedName)).arg(i + 1);
+    m_guestsStartedAt = QDateTime::currentMSecsSinceEpoch();
     if (!startGuests(m_guests, QString::fromLatin1(kGuestName), m_options.guests, false, why) ||
         !startGuests(m_starved, QString::fromLatin1(kStarvedName), m_options.starvedGuests, true, why))
         return false;
     Look last;
     if (!TestEnv::waitFor([&] { return (last = look()).converged(); }, ms)) {
         *why = QStringLiteral("the class never converged: ") + last.missing.join(QStringLiteral("; ")) +
-               grabAll(QStringLiteral("churn-open"));
+               guestStory() + grabAll(QStringLiteral("churn-open"));
         return false;
     }
     return true;
@@ -548,7 +550,7 @@ Outcome Class::run(Event event)
     out.lastRejoinMs = lastJoin;
     out.missing = failed + last.missing;
     if (!out.converged)
-        out.missing << grabAll(QStringLiteral("churn-") + eventName(event));
+        out.missing << guestStory() + grabAll(QStringLiteral("churn-") + eventName(event));
     if (!reacted)
         out.missing << reactFailed;
     lowerHands();
@@ -561,6 +563,39 @@ QString Class::grabAll(const QString &what)
     for (const auto &seat : m_seats)
         out += seat->grab(what);
     return out;
+}
+
+QString Class::guestStory()
+{
+    for (QProcess *proc : {&m_guests, &m_starved}) {
+        while (proc->canReadLine()) {
+            const QJsonObject line = QJsonDocument::fromJson(proc->readLine()).object();
+            GuestTally &t = m_guestTally[line.value(QStringLiteral("guest")).toString()];
+            const QString event = line.value(QStringLiteral("event")).toString();
+            if (event == QLatin1String("joined")) {
+                if (t.joins++ == 0)
+                    t.firstJoinMs = qint64(line.value(QStringLiteral("at")).toDouble()) - m_guestsStartedAt;
+            } else if (event == QLatin1String("lost")) {
+                ++t.losses;
+                t.last = line.value(QStringLiteral("reason")).toVariant().toString();
+            } else if (event == QLatin1String("failed")) {
+                ++t.failures;
+                t.last = line.value(QStringLiteral("text")).toString();
+            }
+        }
+    }
+    QStringList out;
+    for (auto it = m_guestTally.cbegin(); it != m_guestTally.cend(); ++it) {
+        const GuestTally &t = it.value();
+        out << QStringLiteral("%1 in %2 s, %3 joins, %4 losses, %5 failed%6")
+                   .arg(it.key())
+                   .arg(t.firstJoinMs < 0 ? QStringLiteral("never") : QString::number(double(t.firstJoinMs) / 1000, 'f', 1))
+                   .arg(t.joins)
+                   .arg(t.losses)
+                   .arg(t.failures)
+                   .arg(t.last.isEmpty() ? QString() : QStringLiteral(" (last: %1)").arg(t.last.left(120)));
+    }
+    return out.isEmpty() ? QString() : QStringLiteral("\nlight guests: ") + out.join(QStringLiteral("; "));
 }
 
 QString Class::seatLogs() const

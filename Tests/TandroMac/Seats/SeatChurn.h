@@ -9,6 +9,7 @@
 // The link cut needs the network namespace of its own that netns-run.sh makes.
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,9 @@ public:
     QString roomLogsOf(const QStringList &missing) const;
     // Pictures of every seat's windows, for a failure's message.
     QString grabAll(const QString &what);
+    // What each light guest said of its joins since the class opened: when it first got in, its
+    // losses and failed joins with the last reason, for a failure's message.
+    QString guestStory();
 
 private:
     bool startGuests(QProcess &proc, const QString &first, int count, bool starved, QString *why);
@@ -91,6 +95,16 @@ private:
     std::vector<bool> m_handUp;                 // per student
     QProcess m_guests;
     QProcess m_starved;
+    struct GuestTally
+    {
+        qint64 firstJoinMs = -1; // from the guests' start
+        int joins = 0;
+        int losses = 0;
+        int failures = 0;
+        QString last; // the last loss's reason or failure's text
+    };
+    QMap<QString, GuestTally> m_guestTally;
+    qint64 m_guestsStartedAt = 0; // ms since the epoch, as the guests' lines count
     bool m_reactionSeen = false; // a reaction floats a few seconds: once seen, it came
     bool m_linksCut = false;
 };
