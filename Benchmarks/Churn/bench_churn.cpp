@@ -7,6 +7,8 @@
 // student's reaction on the teacher's stage); the run converges when, after every event, every
 // seat did within 15 s of the room's last rejoin. Prints each run's events, then "converged R of N
 // runs" and the machine's load.
+// Once the class is open, and again after each event, ten students raise a hand one after
+// another: the time from each press to the hand drawn in the teacher's list.
 //   bench_churn [--seats 16] [--guests 12] [--runs 10] [--events slow-guests,freeze,link-cut,restart]
 // --seats counts the teacher's; a third of the guests (rounded down) are the starved ones. Runs
 // in a network namespace of its own, where it may cut the links.
@@ -21,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -30,6 +33,24 @@ void say(const QString &line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
+}
+
+// Each student's hand, from the press to the teacher's drawn list: the median and the slowest.
+void sayHands(SeatChurn::Class &churn, const QString &when)
+{
+    QList<qint64> ms = churn.handDelays(10);
+    if (ms.isEmpty())
+        return;
+    const qsizetype lost = std::count(ms.begin(), ms.end(), -1);
+    ms.removeAll(-1);
+    std::sort(ms.begin(), ms.end());
+    QString line = QStringLiteral("    hands %1: %2 of %3 reached the teacher").arg(when).arg(ms.size()).arg(ms.size() + lost);
+    if (!ms.isEmpty())
+        line += QStringLiteral(", median %1 ms, slowest %2 ms (aim under 1000 ms): %3")
+                    .arg(ms.at(ms.size() / 2))
+                    .arg(ms.last())
+                    .arg(lost == 0 && ms.last() < 1000 ? QStringLiteral("met") : QStringLiteral("MISSED"));
+    say(line);
 }
 
 int usage(const char *why)
@@ -121,6 +142,7 @@ int main(int argc, char *argv[])
             continue;
         }
         say(QStringLiteral("run %1: class open in %2 s").arg(run).arg(double(opening.elapsed()) / 1000, 0, 'f', 1));
+        sayHands(*churn, QStringLiteral("once open"));
         bool whole = true;
         for (SeatChurn::Event e : events) {
             // Each event is judged on a class that was whole before it: one an earlier event left
@@ -148,6 +170,8 @@ int main(int argc, char *argv[])
             else
                 line += QStringLiteral("NOT converged: ") + out.missing.join(QStringLiteral("; ")).left(3000);
             say(line);
+            if (out.converged)
+                sayHands(*churn, QStringLiteral("after ") + SeatChurn::eventName(e));
             whole = whole && out.converged;
         }
         churn.reset();

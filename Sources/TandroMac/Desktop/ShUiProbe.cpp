@@ -254,13 +254,23 @@ QJsonObject ShUiProbe::answer(const QJsonObject &q, const ProcessMemory &memory)
         return {{QStringLiteral("found"), true}, {QStringLiteral("names"), names}};
     }
     if (op == QLatin1String("names")) {
-        // The shown items whose names start so, for lists whose rows are named by an id.
+        // The shown items whose names start so, for lists whose rows are named by an id; with
+        // "reach", where each is too (one answer for a whole gallery of tiles).
+        const bool withReach = q.value(QStringLiteral("reach")).toBool();
         QJsonArray names;
+        QJsonArray reach;
         for (QQuickItem *item : named(q.value(QStringLiteral("prefix")).toString(), true)) {
-            if (ShItemReach::of(item).shown)
-                names.append(item->objectName());
+            const ShItemReach r = ShItemReach::of(item);
+            if (!r.shown)
+                continue;
+            names.append(item->objectName());
+            if (withReach)
+                reach.append(r.toJson());
         }
-        return {{QStringLiteral("names"), names}};
+        QJsonObject out{{QStringLiteral("names"), names}};
+        if (withReach)
+            out.insert(QStringLiteral("reach"), reach);
+        return out;
     }
     if (op == QLatin1String("focus")) {
         // The item that has the keyboard in the active window, with the names of the items it

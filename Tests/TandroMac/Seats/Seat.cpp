@@ -1219,9 +1219,11 @@ QImage Seat::screen()
     return m_display ? m_display->screen() : QImage();
 }
 
-QRect Seat::screenRect(const QString &name, const QString &under)
+namespace {
+
+// Where the probe's answer on an item's reach puts it on the screen; empty when it is not shown.
+QRect onScreen(const QJsonObject &r)
 {
-    const QJsonObject r = ask(question(QStringLiteral("reach"), name, under));
     const QJsonArray item = r.value(QStringLiteral("item")).toArray();
     const QJsonArray window = r.value(QStringLiteral("window")).toArray();
     if (!r.value(QStringLiteral("shown")).toBool() || item.size() != 4 || window.size() != 4)
@@ -1229,6 +1231,26 @@ QRect Seat::screenRect(const QString &name, const QString &under)
     return QRectF(item[0].toDouble() + window[0].toDouble(), item[1].toDouble() + window[1].toDouble(),
                   item[2].toDouble(), item[3].toDouble())
         .toAlignedRect();
+}
+
+} // namespace
+
+QRect Seat::screenRect(const QString &name, const QString &under)
+{
+    return onScreen(ask(question(QStringLiteral("reach"), name, under)));
+}
+
+QList<std::pair<QString, QRect>> Seat::placed(const QString &prefix)
+{
+    const QJsonObject answer = ask(
+        {{QStringLiteral("op"), QStringLiteral("names")}, {QStringLiteral("prefix"), prefix}, {QStringLiteral("reach"), true}});
+    const QJsonArray names = answer.value(QStringLiteral("names")).toArray();
+    const QJsonArray reach = answer.value(QStringLiteral("reach")).toArray();
+    QList<std::pair<QString, QRect>> out;
+    for (qsizetype i = 0; i < names.size() && i < reach.size(); ++i)
+        if (const QRect r = onScreen(reach.at(i).toObject()); !r.isEmpty())
+            out.append({names.at(i).toString(), r});
+    return out;
 }
 
 bool Seat::typeText(const QString &text)

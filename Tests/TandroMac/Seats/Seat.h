@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class SeatWorld;
 class SeatDisplay;
@@ -172,6 +173,8 @@ public:
     QList<QJsonObject> list(const QString &name, const QStringList &props);
     // The shown items whose objectName starts so.
     QStringList names(const QString &prefix);
+    // Those items with where each is on the screen, in one question to the app.
+    QList<std::pair<QString, QRect>> placed(const QString &prefix);
     // What a screen reader finds inside the named item: its accessible elements' names.
     QStringList spoken(const QString &name);
 

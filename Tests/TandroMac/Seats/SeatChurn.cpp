@@ -39,39 +39,39 @@ bool pressInReactMenu(Seat &seat, const QString &button)
     return false;
 }
 
-// Runs `look` on each page of the seat's gallery, from the first, with its own arrows as a
-// person turns them; once when it has one page.
-void walkPages(Seat &seat, const std::function<void()> &look)
+// The page marker the gallery's arrows draw, "2/3"; {1, 1} with one page.
+std::pair<int, int> galleryPage(Seat &seat)
 {
-    // The page marker the arrows draw, "2/3".
-    const auto page = [&seat]() -> std::pair<int, int> {
-        static const QRegularExpression marker(QStringLiteral("^(\\d+)/(\\d+)$"));
-        for (const QString &t : seat.drawnTexts(QStringLiteral("galleryArrows"))) {
-            const auto m = marker.match(t);
-            if (m.hasMatch())
-                return {m.captured(1).toInt(), m.captured(2).toInt()};
-        }
-        return {1, 1};
-    };
-    // The arrows lie at the middle of the stage's left and right edges, above their markers.
-    const auto step = [&seat](bool next) {
-        const QRect r = seat.screenRect(QStringLiteral("galleryArrows"));
-        if (r.isEmpty())
-            return false;
-        const QPointF at(next ? r.right() - 16 : r.left() + 16, r.center().y() - 11);
-        const bool ok = seat.clickPoint(QStringLiteral("galleryArrows"), at);
-        idle(600);
-        return ok;
-    };
-    auto [at, pages] = page();
-    for (int i = at; i > 1; --i)
-        if (!step(false))
-            break;
-    for (int p = 1; p <= pages; ++p) {
-        look();
-        if (p < pages && !step(true))
-            break;
+    static const QRegularExpression marker(QStringLiteral("^(\\d+)/(\\d+)$"));
+    for (const QString &t : seat.drawnTexts(QStringLiteral("galleryArrows"))) {
+        const auto m = marker.match(t);
+        if (m.hasMatch())
+            return {m.captured(1).toInt(), m.captured(2).toInt()};
     }
+    return {1, 1};
+}
+
+// One page on or back with the gallery's own arrows, as a person turns them: they lie at the
+// middle of the stage's left and right edges, above their markers.
+bool stepPage(Seat &seat, bool next)
+{
+    const QRect r = seat.screenRect(QStringLiteral("galleryArrows"));
+    if (r.isEmpty())
+        return false;
+    const QPointF at(next ? r.right() - 16 : r.left() + 16, r.center().y() - 11);
+    const bool ok = seat.clickPoint(QStringLiteral("galleryArrows"), at);
+    idle(600);
+    return ok;
+}
+
+// The seat's gallery back on its first page; how many pages it has.
+int toFirstPage(Seat &seat)
+{
+    const auto [at, pages] = galleryPage(seat);
+    for (int i = at; i > 1; --i)
+        if (!stepPage(seat, false))
+            break;
+    return pages;
 }
 
 // The seat's camera on, where it joined with it off, so that every peer's tile is to show moving
@@ -265,8 +265,9 @@ bool Class::open(QString *why, int ms)
         return false;
     Look last;
     if (!TestEnv::waitFor([&] { return (last = look()).converged(); }, ms)) {
-        *why = QStringLiteral("the class never converged: ") + last.missing.join(QStringLiteral("; ")) +
-               guestStory() + grabAll(QStringLiteral("churn-open"));
+        // The guests' story first: a long list of missing tiles would hide it.
+        *why = QStringLiteral("the class never converged: ") + guestStory() + u'\n' +
+               last.missing.join(QStringLiteral("; ")) + grabAll(QStringLiteral("churn-open"));
         return false;
     }
     return true;
@@ -283,32 +284,66 @@ Look Class::look(bool reaction)
 {
     Look out;
     const int seats = int(m_seats.size());
-    for (int s = 0; s < seats; ++s) {
-        Seat &seat = *m_seats[size_t(s)];
-        const QString who = seat.name() + QStringLiteral(": ");
-        if (!seat.running()) {
-            out.missing << who + QStringLiteral("the app has ended");
-            continue;
-        }
-        // Each peer's tile, by the name it draws, with moving video: on every page of the gallery.
-        const QStringList expected = expectedNames(s);
+    // What one seat's pages show. Every seat's page is read and its screen taken, then each seat's
+    // screen again once a second has passed for it: a class's look waits one second a page, not
+    // one a seat, so that it stays shorter than the time a class is given to converge.
+    struct Reading
+    {
+        QStringList expected;
         QStringList found;
         QStringList drawnNames;
         QStringList still;
-        walkPages(seat, [&] {
-            QHash<QString, QRect> tiles;
-            for (const QString &tile : seat.names(QStringLiteral("tile:"))) {
-                const QStringList texts = seat.drawnTexts(tile);
-                drawnNames << texts.join(u'/');
-                for (const QString &name : expected)
+        int pages = 0; // 0: the app has ended
+        QHash<QString, QRect> tiles; // this page's, by the peer's name they draw
+        QImage before;
+        QElapsedTimer taken;
+    };
+    std::vector<Reading> reading(static_cast<size_t>(seats));
+    int pages = 1;
+    for (int s = 0; s < seats; ++s) {
+        Seat &seat = *m_seats[size_t(s)];
+        Reading &r = reading[size_t(s)];
+        if (!seat.running()) {
+            out.missing << seat.name() + QStringLiteral(": the app has ended");
+            continue;
+        }
+        r.expected = expectedNames(s);
+        r.pages = toFirstPage(seat);
+        pages = std::max(pages, r.pages);
+    }
+    for (int p = 1; p <= pages; ++p) {
+        for (int s = 0; s < seats; ++s) {
+            Seat &seat = *m_seats[size_t(s)];
+            Reading &r = reading[size_t(s)];
+            r.tiles.clear();
+            if (r.pages < p)
+                continue;
+            // Each peer's tile, by the name drawn inside it.
+            const QList<std::pair<QString, QRect>> tiles = seat.placed(QStringLiteral("tile:"));
+            const QList<Seat::Drawn> drawn = seat.drawn();
+            for (const auto &[tileName, rect] : tiles) {
+                QStringList texts;
+                for (const Seat::Drawn &d : drawn)
+                    if (rect.contains(d.rect.center()))
+                        texts << d.text;
+                r.drawnNames << texts.join(u'/');
+                for (const QString &name : r.expected)
                     if (std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, name); }))
-                        tiles.insert(name, seat.screenRect(tile));
+                        r.tiles.insert(name, rect);
             }
-            // Live video: the tile's picture moves between two looks.
-            const QImage before = seat.screen();
-            idle(1000);
+            r.before = seat.screen();
+            r.taken.start();
+        }
+        for (int s = 0; s < seats; ++s) {
+            Seat &seat = *m_seats[size_t(s)];
+            Reading &r = reading[size_t(s)];
+            if (r.pages < p)
+                continue;
+            // Live video: the tile's picture moves between two looks a second apart.
+            idle(int(std::max<qint64>(0, 1000 - r.taken.elapsed())));
             const QImage after = seat.screen();
-            for (auto at = tiles.cbegin(); at != tiles.cend(); ++at) {
+            const QImage &before = r.before;
+            for (auto at = r.tiles.cbegin(); at != r.tiles.cend(); ++at) {
                 // The picture alone: not the speaking ring at the edge, the raised hand at the top
                 // right or the name chip along the bottom, which change on a tile without video.
                 // Both are left out by their own size, not the tile's: a class's small tiles keep
@@ -321,13 +356,13 @@ Look Class::look(bool reaction)
                 int moved = 0;
                 if (after.size() == before.size())
                     for (const QRect &part : {left, belowHand})
-                        if (const QRect r = part & before.rect(); r.isValid() && !r.isEmpty())
-                            moved += Seat::pixelsApart(before.copy(r), after.copy(r), 24);
+                        if (const QRect rect = part & before.rect(); rect.isValid() && !rect.isEmpty())
+                            moved += Seat::pixelsApart(before.copy(rect), after.copy(rect), 24);
                 if (moved >= kMovedPixels) {
-                    found << at.key();
+                    r.found << at.key();
                     continue;
                 }
-                still << QStringLiteral("%1 (%2 pixels changed)").arg(at.key()).arg(moved);
+                r.still << QStringLiteral("%1 (%2 pixels changed)").arg(at.key()).arg(moved);
                 // TANDRO_CHURN_SHOTS=DIR: the screen of a seat whose tile did not move, for a look.
                 const QString shots = qEnvironmentVariable("TANDRO_CHURN_SHOTS");
                 if (!shots.isEmpty())
@@ -335,17 +370,27 @@ Look Class::look(bool reaction)
                                    .arg(shots, seat.name())
                                    .arg(QDateTime::currentMSecsSinceEpoch()));
             }
-        });
+            if (p < r.pages && !stepPage(seat, true))
+                r.pages = p;
+        }
+    }
+    for (int s = 0; s < seats; ++s) {
+        Seat &seat = *m_seats[size_t(s)];
+        const Reading &r = reading[size_t(s)];
+        if (r.pages == 0)
+            continue;
+        const QString who = seat.name() + QStringLiteral(": ");
+        const QStringList &expected = r.expected;
         for (const QString &name : expected) {
-            if (found.contains(name))
+            if (r.found.contains(name))
                 continue;
             const auto at =
-                std::find_if(still.cbegin(), still.cend(), [&](const QString &t) { return names(t, name); });
-            if (at != still.cend())
+                std::find_if(r.still.cbegin(), r.still.cend(), [&](const QString &t) { return names(t, name); });
+            if (at != r.still.cend())
                 out.missing << who + QStringLiteral("the tile of %1 shows no moving video").arg(*at);
             else
                 out.missing
-                    << who + QStringLiteral("no tile of %1 (its tiles draw: %2)").arg(name, drawnNames.join(u','));
+                    << who + QStringLiteral("no tile of %1 (its tiles draw: %2)").arg(name, r.drawnNames.join(u','));
         }
         // The tracks the seat's statistics count: every other seat's camera and each guest's.
         const QJsonObject stats = seat.stats();
@@ -423,6 +468,41 @@ bool Class::lowerHands()
             ok = false;
     }
     return ok;
+}
+
+QList<qint64> Class::handDelays(int count, int timeoutMs)
+{
+    QList<qint64> out;
+    Seat &teacher = *m_seats.front();
+    const auto shown = [&](const QString &name) {
+        const QStringList texts = teacher.drawnTexts();
+        return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, kHand + u' ' + name); });
+    };
+    for (int i = 1; i < m_options.students && out.size() < count; ++i) {
+        if (m_handUp[size_t(i)])
+            continue;
+        Seat &student = *m_seats[size_t(i + 1)];
+        const QString &name = m_names.at(i + 1);
+        if (!student.click(QStringLiteral("tool:react"), 4000)) {
+            student.key(QStringLiteral("Escape"));
+            out << -1;
+            continue;
+        }
+        // Timed from the press of the hand itself, the menu already open.
+        QElapsedTimer since;
+        since.start();
+        if (!student.click(QStringLiteral("handButton"), 4000)) {
+            student.key(QStringLiteral("Escape"));
+            out << -1;
+            continue;
+        }
+        out << (TestEnv::waitFor([&] { return shown(name); }, timeoutMs) ? since.elapsed() : -1);
+        if (pressInReactMenu(student, QStringLiteral("handButton")))
+            TestEnv::waitFor([&] { return !shown(name); }, timeoutMs);
+        else
+            m_handUp[size_t(i)] = true;
+    }
+    return out;
 }
 
 bool Class::react(QString *failed)
@@ -549,8 +629,12 @@ Outcome Class::run(Event event)
     out.rejoins = joins;
     out.lastRejoinMs = lastJoin;
     out.missing = failed + last.missing;
-    if (!out.converged)
-        out.missing << guestStory() + grabAll(QStringLiteral("churn-") + eventName(event));
+    if (!out.converged) {
+        // The guests' story first: a long list of missing tiles would hide it.
+        if (const QString guests = guestStory(); !guests.isEmpty())
+            out.missing.prepend(guests);
+        out.missing << grabAll(QStringLiteral("churn-") + eventName(event));
+    }
     if (!reacted)
         out.missing << reactFailed;
     lowerHands();
@@ -595,7 +679,7 @@ QString Class::guestStory()
                    .arg(t.failures)
                    .arg(t.last.isEmpty() ? QString() : QStringLiteral(" (last: %1)").arg(t.last.left(120)));
     }
-    return out.isEmpty() ? QString() : QStringLiteral("\nlight guests: ") + out.join(QStringLiteral("; "));
+    return out.isEmpty() ? QString() : QStringLiteral("light guests: ") + out.join(QStringLiteral("; "));
 }
 
 QString Class::seatLogs() const

@@ -69,6 +69,10 @@ public:
     Outcome run(Event event);
     // Every seat read once; hands and reactions are not sent here.
     Look look(bool reaction = false);
+    // Up to `count` students raise a hand one after another, each lowering it once the teacher's
+    // list draws it: the milliseconds from each press to the teacher's drawn hand (-1: not within
+    // `timeoutMs`). The first student's hand is left as it was.
+    QList<qint64> handDelays(int count, int timeoutMs = 10000);
     int participants() const { return 1 + m_options.students + m_options.guests + m_options.starvedGuests; }
     QString seatLogs() const;
     // The room client's own lines of each seat a look found something missing on.
