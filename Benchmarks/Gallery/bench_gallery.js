@@ -17,7 +17,7 @@ const fs = require('fs');
 const path = require('path');
 const readline = require('readline');
 const { printLoad } = require(path.join(__dirname, '../machine-load'));
-const { tick, tree, own, ownPid, workFolder, ticks, ask, startStack, startApp, startDisplay, makeClip,
+const { tick, tree, own, ownPid, workFolder, ticks, threadTicks, ask, startStack, startApp, startDisplay, makeClip,
     median, kAppLowerLayers }
     = require(path.join(__dirname, '../Meeting/meeting-bench'));
 const tests = process.env.TANDRO_ROOM_TESTS;
@@ -232,9 +232,11 @@ const ok = (met) => (met ? 'met' : 'MISSED');
 
     const crowdPids = () => crowds.map((c) => c.proc.pid);
     const parts = [
-        { read: async () => ({ ...cpuOf([teacher.proc.pid]), seat: await seatFigures(teacher) }),
-            between: (a, b) => ({ cpu: share(a, b), fps: (b.seat.frames - a.seat.frames) / ((b.seat.at - a.seat.at) / 1000),
-                tracks: b.seat.tracks }) },
+        { read: async () => ({ ...cpuOf([teacher.proc.pid]), threads: threadTicks(tree(teacher.proc.pid)),
+            seat: await seatFigures(teacher) }),
+        between: (a, b) => ({ cpu: share(a, b), fps: (b.seat.frames - a.seat.frames) / ((b.seat.at - a.seat.at) / 1000),
+            tracks: b.seat.tracks, threads: [...b.threads].map(([name, t]) => [name, (t - (a.threads.get(name) ?? 0)) / tick /
+                ((b.at - a.at) / 1000)]).sort((x, y) => y[1] - x[1]) }) },
         { read: async () => ({ ...cpuOf([page.browser.browser.process().pid]), tiles: await tiles(page.page) }),
             between: (a, b) => ({ cpu: share(a, b), tiles: b.tiles.map((t) => {
                 const was = a.tiles.find((x) => x.identity === t.identity);
@@ -257,8 +259,9 @@ const ok = (met) => (met ? 'met' : 'MISSED');
     await toGallery(student);
     await new Promise((r) => setTimeout(r, kSettleMs));
     printLoad("as the student's windows begin");
-    const studentRounds = await measure([parts[0], parts[2]].map((p, i) => (i === 0 ? {
-        read: async () => ({ ...cpuOf([student.proc.pid]), seat: await seatFigures(student) }), between: p.between } : p)));
+    const studentRounds = await measure([{ read: async () => ({ ...cpuOf([student.proc.pid]),
+        threads: threadTicks(tree(student.proc.pid)), seat: await seatFigures(student) }), between: parts[0].between },
+    parts[2], parts[3]]);
     await student.close();
 
     console.log(`a gallery of 25: one seat receiving ${kOthers} cameras beside a livekit-client page in chromium ` +
@@ -292,9 +295,16 @@ const ok = (met) => (met ? 'met' : 'MISSED');
     const ratio = median(rounds.map(([a, w]) => a.cpu / w.cpu));
     const seatFps = median(rounds.map(([a]) => a.fps / Math.max(1, a.tracks)));
     const pageMin = Math.min(...pageTiles.map((t) => t.fps));
+    const pageMean = median(rounds.map(([, w]) => w.tiles.reduce((sum, t) => sum + t.fps, 0) / Math.max(1, w.tiles.length)));
     const allFollowed = lastApp.tracks >= kOthers;
-    console.log(`${'CPU, tandro / page'.padEnd(36)}${ratio.toFixed(2).padStart(6)}x   target <= 0.50x   ${ok(ratio <= 0.5)}` +
-        `   (median of ${kRounds} windows)`);
+    const top6 = (threads) => threads.slice(0, 6).map(([n, c]) => `${n} ${(c * 100).toFixed(0)}`).join(', ');
+    console.log(`tandro's busiest threads, last window, % of a core: ${top6(lastApp.threads)}`);
+    // A seat that decodes fewer frames than the page does less work: it is not the cheaper one.
+    const sameFrames = seatFps >= 0.95 * pageMean;
+    console.log(`${'frames per tile, tandro / page'.padEnd(36)}${(seatFps / pageMean).toFixed(2).padStart(6)}x   ` +
+        `need >= 0.95x   ${ok(sameFrames)}`);
+    console.log(`${'CPU, tandro / page'.padEnd(36)}${ratio.toFixed(2).padStart(6)}x   target <= 0.50x   ` +
+        `${ok(ratio <= 0.5 && sameFrames)}   (median of ${kRounds} windows)`);
     console.log(`${'tandro fps per tile'.padEnd(36)}${seatFps.toFixed(1).padStart(6)}    target >= ${kMinFps} on every tile   ` +
         `${ok(seatFps >= kMinFps && allFollowed)}   (mean over the ${lastApp.tracks} of ${kOthers} cameras the app's ` +
         'statistics follow; the others are not counted by the app)');
@@ -306,7 +316,9 @@ const ok = (met) => (met ? 'met' : 'MISSED');
     console.log(`${'student, 2 cores, software renderer'.padEnd(36)}${(studentCpu * 100).toFixed(0).padStart(5)} %   ` +
         `target <= 60 % of one core   ${ok(studentCpu <= 0.6)}   (${studentFps.toFixed(1)} fps per tile over ` +
         `${studentRounds[studentRounds.length - 1][0].tracks} tracks; publishers ` +
-        `${(median(studentRounds.map(([, c]) => c.cpu)) * 100).toFixed(0)} %)`);
+        `${(median(studentRounds.map(([, c]) => c.cpu)) * 100).toFixed(0)} %, tandro-room ` +
+        `${(median(studentRounds.map(([, , r]) => r.cpu)) * 100).toFixed(0)} %)`);
+    console.log(`student's busiest threads, last window, % of a core: ${top6(studentRounds[studentRounds.length - 1][0].threads)}`);
     printLoad('after the runs');
     process.exit(0);
 })().catch((e) => {
