@@ -15,135 +15,25 @@
 // pixels and decoding 0.95x their frames. The apps run on the offscreen platform
 // unless --xvfb is given. TANDRO_BENCH_ROUNDS and TANDRO_BENCH_WINDOW_MS set the windows.
 // Run by bench_meeting_cpu (a wrapper CMake writes), inside a network namespace of its own.
-const { spawn, execFileSync } = require('child_process');
-const net = require('net');
-const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { printLoad } = require(path.join(__dirname, '../machine-load'));
+const { tick, tree, ownPid, workFolder, threadTicks, ticks, pssKb, ask, startStack, startApp, makeClip, median,
+    kAppLowerLayers }
+    = require(path.join(__dirname, 'meeting-bench'));
 const tests = process.env.TANDRO_ROOM_TESTS;
-const bin = process.env.TANDRO_BIN;
 const { until } = require(path.join(tests, 'lib/harness'));
 const { Browser } = require(path.join(tests, 'lib/browser'));
 const { AccessToken } = require('livekit-server-sdk');
 
-const kMeeting = '7290461385'; // the demo academy's staff briefing
-const kPasscode = 'brief.2026';
 const kSettleMs = 5000;
 const kWindowMs = Number(process.env.TANDRO_BENCH_WINDOW_MS || 10000);
 const kRounds = Number(process.env.TANDRO_BENCH_ROUNDS || 5);
 const kTimeoutMs = 120000;
 const xvfb = process.argv.includes('--xvfb');
 const ownPatterns = process.env.TANDRO_BENCH_CAMERA === 'test';
-const tick = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
-
-// Everything this run started is ended on the way out, however it ends.
-const live = new Set();
-function own(proc) {
-    live.add(proc);
-    proc.once('exit', () => live.delete(proc));
-    return proc;
-}
-function endAll() {
-    for (const p of live) {
-        try { process.kill(-p.pid, 'SIGKILL'); } catch { /* gone */ }
-        try { p.kill('SIGKILL'); } catch { /* gone */ }
-    }
-    live.clear();
-}
-process.on('exit', endAll);
-for (const s of ['SIGINT', 'SIGTERM']) process.on(s, () => process.exit(130));
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tandro-bench-cpu-'));
-if (!process.env.TANDRO_BENCH_KEEP) process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));
-
-function started(proc, pattern, what) {
-    return new Promise((resolve, reject) => {
-        let log = '';
-        const timer = setTimeout(() => reject(new Error(`${what} did not start:\n${log}`)), 15000);
-        const read = (d) => {
-            log += d.toString();
-            const m = pattern.exec(log);
-            if (m) { clearTimeout(timer); resolve(m[1]); }
-        };
-        proc.stdout?.on('data', read);
-        proc.stderr?.on('data', read);
-        proc.once('exit', (code) => reject(new Error(`${what} exited ${code}:\n${log}`)));
-    });
-}
-
-// The process and all its descendants.
-function tree(pid) {
-    const out = [pid];
-    for (let i = 0; i < out.length; ++i) {
-        let tasks = [];
-        try { tasks = fs.readdirSync(`/proc/${out[i]}/task`); } catch { continue; }
-        for (const t of tasks) {
-            try {
-                const kids = fs.readFileSync(`/proc/${out[i]}/task/${t}/children`, 'utf8').trim();
-                if (kids) out.push(...kids.split(/\s+/).map(Number));
-            } catch { /* gone */ }
-        }
-    }
-    return out;
-}
-function ticks(pids) {
-    let sum = 0;
-    for (const pid of pids) {
-        try {
-            const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-            const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-            sum += Number(f[11]) + Number(f[12]); // utime, stime
-        } catch { /* gone */ }
-    }
-    return sum;
-}
-// CPU ticks per thread name over the processes: what a thread costs shows beside the whole.
-function threadTicks(pids) {
-    const out = new Map();
-    for (const pid of pids) {
-        let tasks = [];
-        try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch { continue; }
-        for (const t of tasks) {
-            try {
-                const stat = fs.readFileSync(`/proc/${pid}/task/${t}/stat`, 'utf8');
-                const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
-                const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-                out.set(name, (out.get(name) ?? 0) + Number(f[11]) + Number(f[12]));
-            } catch { /* gone */ }
-        }
-    }
-    return out;
-}
 // The camera's frames are read, processed and handed on on its source's streaming thread.
 const kCameraThread = /^appsrc\d*:src$/;
-function pssKb(pids) {
-    let sum = 0;
-    for (const pid of pids) {
-        try {
-            const m = /^Pss:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-            if (m) sum += Number(m[1]);
-        } catch { /* gone */ }
-    }
-    return sum;
-}
-// One question to an app's test probe, one JSON line back.
-function ask(socketPath, question) {
-    return new Promise((resolve, reject) => {
-        const sock = net.connect(socketPath);
-        let buf = '';
-        const timer = setTimeout(() => { sock.destroy(); reject(new Error(`no answer on ${socketPath}`)); }, 10000);
-        sock.on('connect', () => sock.write(`${JSON.stringify(question)}\n`));
-        sock.on('data', (d) => {
-            buf += d.toString();
-            const nl = buf.indexOf('\n');
-            if (nl < 0) return;
-            clearTimeout(timer);
-            sock.end();
-            try { resolve(JSON.parse(buf.slice(0, nl))); } catch (e) { reject(e); }
-        });
-        sock.on('error', (e) => { clearTimeout(timer); reject(e); });
-    });
-}
+const work = workFolder('tandro-bench-cpu-');
 
 // Camera frames a side's two participants have encoded (all layers, with their pixels) and
 // decoded so far, and the widths each sends at the top and decodes. An app's figures are those
@@ -260,29 +150,10 @@ async function measureTogether(sides) {
 }
 
 async function tandroPair(serviceBase, clip) {
-    const apps = [];
-    for (const who of ['A', 'B']) {
-        const home = path.join(work, `home-${who}`);
-        fs.mkdirSync(path.join(home, '.local/share/Tandro'), { recursive: true });
-        // Straight into the meeting: no pre-join card.
-        fs.writeFileSync(path.join(home, '.local/share/Tandro/settings.json'), JSON.stringify({ showPreview: false }));
-        const probe = path.join(home, 'probe');
-        const env = { ...process.env, HOME: home, TDX_MULTI: '1', TANDRO_FAKE_MEDIA: '1', TANDRO_API_BASE: serviceBase,
-            TANDRO_ICE_LOOPBACK: '1', TANDRO_PROBE: probe, QT_QPA_PLATFORM: xvfb ? 'xcb' : 'offscreen' };
-        if (clip) env.TANDRO_FAKE_CAMERA = `clip:${clip}`;
-        else delete env.TANDRO_FAKE_CAMERA;
-        for (const k of ['XDG_DATA_HOME', 'XDG_STATE_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME', 'DISPLAY']) delete env[k];
-        const link = `tandro://join?id=${kMeeting}&pwd=${encodeURIComponent(kPasscode)}&name=Guest%20${who}`;
-        const argv = ['dbus-run-session', '--', path.join(bin, 'tandro'), link];
-        const proc = own(spawn(xvfb ? 'xvfb-run' : argv[0], xvfb ? ['-a', ...argv] : argv.slice(1),
-            { env, stdio: 'ignore', detached: true }));
-        apps.push({ who, proc, probe, log: path.join(home, '.local/state/Tandro/tandro.log') });
-    }
+    const apps = ['A', 'B'].map((who) => startApp(work, `Guest ${who}`, { serviceBase, clip, xvfb }));
     // Each app's own health line says when it receives the other's picture; its statistics, when
     // it decodes it.
-    await until(() => apps.every((a) => {
-        try { return /their pictures received 1 of 1/.test(fs.readFileSync(a.log, 'utf8')); } catch { return false; }
-    }), 'both apps to receive a picture', kTimeoutMs);
+    await until(() => apps.every((a) => /their pictures received 1 of 1/.test(a.logText())), 'both apps to receive a picture', kTimeoutMs);
     await until(async () => {
         for (const a of apps) {
             const s = await ask(a.probe, { op: 'stats' }).catch(() => ({}));
@@ -290,30 +161,15 @@ async function tandroPair(serviceBase, clip) {
         }
         return true;
     }, 'both apps to decode a picture', kTimeoutMs);
-    // The apps' own camera targets, from the line each logs as it publishes.
-    const published = /camera: publish \d+x\d+ .*?max (\d+) kbps @ (\d+) fps/.exec(fs.readFileSync(apps[0].log, 'utf8'));
     return {
-        top: published ? [Number(published[1]) * 1000, Number(published[2])] : null,
+        top: apps[0].top(),
         roots: () => apps.map((a) => a.proc.pid),
         frames: () => appFrames(apps),
-        // How each app draws: the backend asked for, else what the app chose by itself.
-        drawing: () => apps.map((a) => {
-            if (process.env.QT_QUICK_BACKEND) return `QT_QUICK_BACKEND=${process.env.QT_QUICK_BACKEND}`;
-            let log = '';
-            try { log = fs.readFileSync(a.log, 'utf8'); } catch { /* none yet */ }
-            return /graphics: no GPU, drawn by Qt Quick's software renderer/.test(log)
-                ? 'software renderer (no GPU found)' : 'OpenGL';
-        }),
-        close: async () => {
-            for (const a of apps) { try { process.kill(-a.proc.pid, 'SIGTERM'); } catch { /* gone */ } }
-            await Promise.all(apps.map((a) => new Promise((r) => (a.proc.exitCode !== null ? r() : a.proc.once('exit', r)))));
-        },
+        drawing: () => apps.map((a) => a.drawing()),
+        close: () => Promise.all(apps.map((a) => a.close())),
     };
 }
 
-// The apps' lower layers (their camera's publish options): 320x180 at 160 kbit/s and 15 fps,
-// 640x360 at 450 kbit/s and 20 fps.
-const kAppLowerLayers = [[320, 180, 160000, 15], [640, 360, 450000, 20]];
 async function chromiumPair(roomUrl, keys, clip, top) {
     const token = (identity) => {
         const at = new AccessToken(keys.key, keys.secret, { identity, name: identity, ttl: '10m' });
@@ -343,41 +199,21 @@ async function chromiumPair(roomUrl, keys, clip, top) {
         }
         return true;
     }, 'both pages to decode a picture', kTimeoutMs);
+    const release = ownPid(browser.browser.process().pid);
     return {
         roots: () => [browser.browser.process().pid],
         frames: () => pageFrames(pages),
-        close: () => browser.close(),
+        close: () => browser.close().finally(release),
     };
 }
 
-const median = (values) => {
-    const v = [...values].sort((a, b) => a - b);
-    return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
-};
 (async () => {
     printLoad('before the runs');
-    const keysFile = path.join(work, 'room-keys.json');
-    const roomPort = 17000 + Math.floor(Math.random() * 20000);
-    const service = own(spawn(path.join(bin, 'tandro-service'), ['--port', '0', '--db', path.join(work, 'service.sqlite'),
-        '--seed', 'demo', '--room-keys-file', keysFile, '--room-url', `ws://127.0.0.1:${roomPort}`],
-    { stdio: ['ignore', 'pipe', 'pipe'] }));
-    const serviceBase = await started(service, /listening on (http:\S+)/, 'tandro-service');
-    // The host's own settings, as set on the web: no waiting room, guests in before the host, so
-    // the two apps meet without a third seat admitting them.
-    execFileSync('python3', ['-c', 'import sqlite3, sys; db = sqlite3.connect(sys.argv[1]); ' +
-        'db.execute("INSERT OR REPLACE INTO web_settings_user (userId, json) VALUES (?, ?)", (sys.argv[2], sys.argv[3])); ' +
-        'db.commit()', path.join(work, 'service.sqlite'), 'u-owner',
-    JSON.stringify({ 'meeting.waitingRoom': false, 'meeting.joinBeforeHost': true })]);
-    const room = own(spawn(path.join(bin, 'tandro-room'), ['--keys-file', keysFile, '--port', String(roomPort),
-        '--service-url', serviceBase],
-        { stdio: ['ignore', 'pipe', 'pipe'] }));
-    const roomUrl = await started(room, /listening on (ws:\S+)/, 'tandro-room');
-    const keys = JSON.parse(fs.readFileSync(keysFile, 'utf8'));
+    const { serviceBase, roomUrl, keys } = await startStack(work);
 
     let clip = null;
     if (!ownPatterns) {
-        clip = path.join(work, 'camera.y4m');
-        execFileSync('/usr/bin/python3', [path.join(__dirname, 'make_clip.py'), process.env.TANDRO_PHOTO, clip, '60']);
+        clip = makeClip(work, 60);
     }
     // The pages wait for the apps' published targets, so as to encode at the same ones.
     const apps = await tandroPair(serviceBase, clip);

@@ -1,10 +1,15 @@
 'use strict';
 // Light participants for the room scale benchmark, many to a process (lib/light-peer.js), each
 // counting what it receives from the clear RTP headers.
-// Commands come as JSON lines on stdin ({join: {url, token}}); every second it prints one JSON
-// line with each participant's counts. It ends when its stdin closes.
+// Commands come as JSON lines on stdin ({join: {url, token, index}}); every second it prints one
+// JSON line with each participant's counts. It ends when its stdin closes.
+// usage: light-crowd.js [MODULE [ARGS...]]: MODULE's make(index) gives each participant instead.
+const path = require('path');
 const readline = require('readline');
 const { LightParticipant } = require(`${process.env.TANDRO_ROOM_TESTS}/lib/light-peer`);
+
+const make = process.argv[2] ? require(path.resolve(process.argv[2])).make
+    : (index) => new LightParticipant(index, { rawCount: true });
 
 const kTickMs = 5;
 const say = (o) => process.stdout.write(`${JSON.stringify(o)}\n`);
@@ -23,7 +28,7 @@ setInterval(() => {
 readline.createInterface({ input: process.stdin }).on('line', (line) => {
     const cmd = JSON.parse(line);
     if (cmd.join) {
-        const p = new LightParticipant(participants.length, { rawCount: true });
+        const p = make(cmd.join.index ?? participants.length);
         participants.push(p);
         p.join(cmd.join.url, cmd.join.token)
             .then(() => say({ event: 'joined', identity: p.identity }))

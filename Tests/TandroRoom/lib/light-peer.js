@@ -5,7 +5,8 @@
 const dgram = require('dgram');
 const path = require('path');
 const lk = require('@livekit/protocol');
-const { RTCPeerConnection, RtpHeader, RtpPacket, useAudioLevelIndication, useOPUS, useSdesMid, useVP8 } = require('werift');
+const { RTCPeerConnection, RtpHeader, RtpPacket, useAudioLevelIndication, useOPUS, useSdesMid, useSdesRTPStreamId,
+    useVP8 } = require('werift');
 const { SignalClient } = require('./signal');
 
 // Big receive buffers on werift's sockets: a client process held up for a moment must not be
@@ -72,13 +73,31 @@ Flight3.prototype.exec = function exec(verifyReq) {
     return this.dtls.flight === 1 ? flight3.call(this, verifyReq) : Promise.resolve();
 };
 
+// The video section of a publisher's offer as a browser's simulcast camera has it: one RTP stream
+// per rid, told apart by the rtp-stream-id extension rather than by announced SSRCs.
+function simulcastOffer(sdp, rids) {
+    const sections = sdp.split(/(?=^m=)/m);
+    return sections.map((m) => {
+        if (!m.startsWith('m=video')) return m;
+        const lines = m.split('\r\n').filter((l) => l && !/^a=(ssrc|ssrc-group):/.test(l));
+        lines.push(...rids.map((rid) => `a=rid:${rid} send`), `a=simulcast:send ${rids.join(';')}`);
+        return `${lines.join('\r\n')}\r\n`;
+    }).join('');
+}
+
 class LightParticipant {
     // `rawCount`: count received RTP from the clear headers alone (see above). `audioLevel`: the
-    // level its audio packets say (-dBov, 0 the loudest), none without it.
-    constructor(index, { rawCount = false, audioLevel } = {}) {
+    // level its audio packets say (-dBov, 0 the loudest), none without it. `audio`: false
+    // publishes the camera alone. `layers`: the camera's simulcast layers ({ rid, quality, width,
+    // height }, lowest first), which a subclass sends (sendVideo); one 640x360 layer without.
+    // `subscribe`: false takes nobody's tracks.
+    constructor(index, { rawCount = false, audioLevel, audio = true, layers, subscribe = true } = {}) {
         this.index = index;
         this.rawCount = rawCount;
         this.audioLevel = audioLevel;
+        this.withAudio = audio;
+        this.layers = layers;
+        this.subscribe = subscribe;
         this.kinds = new Map(); // payload type → 'audio' | 'video', from the subscriber offer
         this.received = new Map(); // ssrc → { kind, frames, packets, lastSeq }
         this.tracksSeen = new WeakSet();
@@ -96,11 +115,13 @@ class LightParticipant {
     }
 
     async join(url, token) {
-        this.signal = await SignalClient.connect(url, token, { v1: false });
+        this.signal = await SignalClient.connect(url, token,
+            { v1: false, query: this.subscribe ? {} : { auto_subscribe: '0' } });
         const join = await this.signal.next('join', 30000);
         this.identity = join.participant.identity;
         this.sub = new RTCPeerConnection({ ...loopback, codecs, headerExtensions });
-        this.pub = new RTCPeerConnection({ ...loopback, codecs, headerExtensions });
+        this.pub = new RTCPeerConnection({ ...loopback, codecs, headerExtensions: this.layers
+            ? { ...headerExtensions, video: [...headerExtensions.video, useSdesRTPStreamId()] } : headerExtensions });
         for (const [pc, target] of [[this.pub, lk.SignalTarget.PUBLISHER], [this.sub, lk.SignalTarget.SUBSCRIBER]]) {
             pc.onIceCandidate.subscribe((c) => {
                 if (c) this.signal.send({ case: 'trickle', value: new lk.TrickleRequest({
@@ -122,18 +143,25 @@ class LightParticipant {
         this.signal.ws.on('message', () => { for (const m of this.signal.messages.splice(0)) this.onSignal(m); });
         for (const m of this.signal.messages.splice(0)) this.onSignal(m);
 
-        for (const [cid, type, source] of [['mic', lk.TrackType.AUDIO, lk.TrackSource.MICROPHONE],
-            ['cam', lk.TrackType.VIDEO, lk.TrackSource.CAMERA]]) {
+        const layers = this.layers ?? [{ quality: lk.VideoQuality.HIGH, width: 640, height: 360 }];
+        const top = layers[layers.length - 1];
+        const tracks = [['mic', lk.TrackType.AUDIO, lk.TrackSource.MICROPHONE], ['cam', lk.TrackType.VIDEO, lk.TrackSource.CAMERA]]
+            .filter(([cid]) => this.withAudio || cid !== 'mic');
+        for (const [cid, type, source] of tracks) {
             this.signal.send({ case: 'addTrack', value: new lk.AddTrackRequest({ cid, type, source,
-                ...(type === lk.TrackType.VIDEO ? { width: 640, height: 360,
-                    layers: [new lk.VideoLayer({ quality: lk.VideoQuality.HIGH, width: 640, height: 360 })] } : {}) }) });
+                ...(type === lk.TrackType.VIDEO ? { width: top.width, height: top.height,
+                    layers: layers.map((l) => new lk.VideoLayer({ quality: l.quality, width: l.width, height: l.height })) }
+                    : {}) }) });
         }
+        this.tracksToPublish = tracks.length;
         await new Promise((resolve) => { this.published = resolve; this.publishedCount = 0; });
-        this.audio = this.pub.addTransceiver('audio', { direction: 'sendonly' });
+        if (this.withAudio) this.audio = this.pub.addTransceiver('audio', { direction: 'sendonly' });
         this.video = this.pub.addTransceiver('video', { direction: 'sendonly' });
         const offer = await this.pub.createOffer();
         await this.pub.setLocalDescription(offer);
-        this.signal.send({ case: 'offer', value: new lk.SessionDescription({ type: 'offer', sdp: this.pub.localDescription.sdp, id: 1 }) });
+        const sdp = this.layers ? simulcastOffer(this.pub.localDescription.sdp, this.layers.map((l) => l.rid))
+            : this.pub.localDescription.sdp;
+        this.signal.send({ case: 'offer', value: new lk.SessionDescription({ type: 'offer', sdp, id: 1 }) });
         this.state = 'publishing';
     }
 
@@ -148,7 +176,7 @@ class LightParticipant {
         switch (m.case) {
         case 'trackPublished':
             this.trackSids[m.value.cid] = m.value.track.sid;
-            if (++this.publishedCount === 2) this.published();
+            if (++this.publishedCount === this.tracksToPublish) this.published();
             break;
         case 'answer':
             this.serial('pub', async () => {
@@ -237,10 +265,15 @@ class LightParticipant {
             this.videoSent = 0;
         }
         const t = now - this.start;
-        while (this.audioSent * 20 <= t) {
+        while (this.withAudio && this.audioSent * 20 <= t) {
             this.send(this.audio, 'a', 111, false, this.audioSent * 960, Buffer.alloc(kOpusBytes, 0x33));
             this.audioSent++;
         }
+        this.sendVideo(t);
+    }
+
+    // The camera's frames due by `t` (ms since the start of sending).
+    sendVideo(t) {
         while (this.videoSent * 1000 / kFps <= t) {
             const key = this.videoSent % kKeyEveryFrames === 0;
             const bytes = Math.round(kVideoKbps * 1000 / 8 / kFps * (key ? 5 : 0.9));
