@@ -114,8 +114,9 @@ function threadTicks(pids) {
     }
     return out;
 }
-// The camera's frames are read, processed and handed on on its source's streaming thread.
-const kCameraThread = /^appsrc\d*:src$/;
+// The camera's frames are read, processed and handed on on its source's streaming thread, which
+// the app names; the microphone's and the senders' appsrc threads are not the camera's.
+const kCameraThread = /^camera:src$/;
 function pssKb(pids) {
     let sum = 0;
     for (const pid of pids) {
