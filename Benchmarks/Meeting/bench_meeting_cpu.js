@@ -31,8 +31,9 @@ const kRounds = Number(process.env.TANDRO_BENCH_ROUNDS || 5);
 const kTimeoutMs = 120000;
 const xvfb = process.argv.includes('--xvfb');
 const ownPatterns = process.env.TANDRO_BENCH_CAMERA === 'test';
-// The camera's frames are read, processed and handed on on its source's streaming thread.
-const kCameraThread = /^appsrc\d*:src$/;
+// The camera's frames are read, processed and handed on on its source's streaming thread, which
+// the app names; the microphone's and the senders' appsrc threads are not the camera's.
+const kCameraThread = /^camera:src$/;
 const work = workFolder('tandro-bench-cpu-');
 
 // Camera frames a side's two participants have encoded (all layers, with their pixels) and

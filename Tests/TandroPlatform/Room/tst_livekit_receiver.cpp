@@ -2,13 +2,17 @@
 // requests leave it as PLIs naming the stream (what rtpbin's session and tandro-room answer),
 // when a stream starts without its key frame (it came before the branch was linked: a new
 // subscription, a rejoin's new stream), when a track takes the stream, and while packets come
-// and no picture does (a layer switch's key frame lost under load).
+// and no picture does (a layer switch's key frame lost under load); and how many threads
+// decoding a camera's picture takes.
 
 #include "LkReceiver.h"
 #include "RemoteVideoTrack.h"
 #include "TestEnv.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSize>
 #include <QTest>
 
 #include <gst/gst.h>
@@ -101,11 +105,11 @@ struct Sender
     Wire wire;
     std::shared_ptr<LkReceiver> receiver;
 
-    bool start(int mtu)
+    bool start(int mtu, QSize size = {160, 120})
     {
         GError *error = nullptr;
         pipeline = gst_parse_launch(
-            QStringLiteral("videotestsrc is-live=true ! video/x-raw,width=160,height=120,framerate=30/1 ! "
+            QStringLiteral("videotestsrc is-live=true ! video/x-raw,width=%4,height=%5,framerate=30/1 ! "
                            "vp8enc deadline=1 keyframe-max-dist=100000 lag-in-frames=0 ! "
                            "rtpvp8pay ssrc=%1 pt=%2 mtu=%3 ! capsfilter name=wire "
                            "caps=\"application/x-rtp,media=(string)video,encoding-name=(string)VP8,payload=(int)%2,"
@@ -113,6 +117,8 @@ struct Sender
                 .arg(kSsrc)
                 .arg(kPayloadType)
                 .arg(mtu)
+                .arg(size.width())
+                .arg(size.height())
                 .toUtf8()
                 .constData(),
             &error);
@@ -167,6 +173,7 @@ private Q_SLOTS:
     void initTestCase() { gst_init(nullptr, nullptr); }
     void aStreamWithoutItsKeyFrameGetsOne();
     void aTrackTakingTheStreamAndAStalledPictureAskAgain();
+    void aCameraPictureIsDecodedOnOneThread();
 };
 
 // The depayloader drops the delta frames and asks for a key frame; the request must reach the
@@ -209,6 +216,48 @@ void TstLiveKitReceiver::aTrackTakingTheStreamAndAStalledPictureAskAgain()
     QVERIFY(s.watchUntil([&] { return s.wire.answered.load() >= 2; }, 4000));
     QCOMPARE(s.wire.answered.load(), s.wire.requests.load());
     s.receiver->unbind();
+}
+
+namespace {
+
+// The threads of this process that carry `name`: a thread starts with its creator's name, so
+// the decoder's own threads carry that of the branch's streaming thread.
+int threadsNamed(const QByteArray &name)
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// A 720p camera's picture, the size that would gain from threads if any did: the branch decodes
+// it on its own streaming thread and starts none beside it.
+void TstLiveKitReceiver::aCameraPictureIsDecodedOnOneThread()
+{
+    Sender s;
+    QVERIFY(s.start(1200, {1280, 720}));
+    QVERIFY(TestEnv::waitFor([&] { return s.receiver->decoded() > 2; }, 5000));
+    // The branch's queue is the pipeline's only one; its streaming thread runs the decoder.
+    QByteArray name;
+    GstIterator *elements = gst_bin_iterate_elements(GST_BIN(s.pipeline));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        auto *element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory *factory = gst_element_get_factory(element);
+        if (factory && g_str_equal(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "queue"))
+            name = QByteArray(GST_OBJECT_NAME(element)) + ":src";
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    QVERIFY(!name.isEmpty());
+    QCOMPARE(threadsNamed(name.left(15)), 1);
 }
 
 QTEST_GUILESS_MAIN(TstLiveKitReceiver)

@@ -238,6 +238,11 @@ std::shared_ptr<LkReceiver> LkReceiver::attach(GstElement *pipeline, GstPad *pad
     }
     if (video) {
         g_object_set(chain.front(), "max-size-buffers", 200u, nullptr);
+        // One decoding thread, as browsers decode VP8. libvpx shares out only a frame's token
+        // partitions among threads, and cameras here and in browsers send one; the element's
+        // default starts a thread per core (up to eight) for each received video, each idle
+        // beside its own row buffers.
+        g_object_set(chain[2], "threads", 1, nullptr);
         // A picture lost on the way leaves the decoder's reference behind the sender's: what
         // follows only says what changed since, and would be drawn on the old picture until
         // the sender's next key frame, which here comes only when asked for. So after a loss

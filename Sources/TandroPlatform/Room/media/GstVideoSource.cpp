@@ -129,6 +129,10 @@ GstVideoSource::GstVideoSource(GstElement *source, bool generated, bool drawBall
     , m_isClip(m_picture.endsWith(QLatin1String(".y4m"), Qt::CaseInsensitive))
     , m_fed(generated && !m_picture.isEmpty())
 {
+    // Each frame is read, processed and handed on on the source's streaming thread: named
+    // "camera:src", what the camera costs shows apart from the encoders' and decoders' threads.
+    if (!GST_OBJECT_PARENT(m_source))
+        gst_object_set_name(GST_OBJECT(m_source), "camera");
     if (m_fed)
         g_signal_connect(m_source, "need-data", G_CALLBACK(&GstVideoSource::feed), this);
     bool ok = false;
