@@ -393,7 +393,7 @@ private slots:
 
         // Starting again while it records changes nothing: the same recorder, the same folder.
         const int owned = appHook().ownedCount();
-        MtRecord::hook()->start(host.get(), host->topic());
+        MtRecord::hook()->start(host->dataChannel(), host->topic());
         QCOMPARE(appHook().activeRecorder(), rec);
         QCOMPARE(appHook().ownedCount(), owned);
         QCOMPARE(rec->dir(), dir);

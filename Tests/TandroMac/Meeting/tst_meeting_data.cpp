@@ -271,7 +271,7 @@ private slots:
 
         int seen = 0;
         QStringList seenTypes;
-        ada->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+        ada->dataChannel()->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &) {
             ++seen;
             seenTypes.append(QJsonDocument::fromJson(payload).object().value(QStringLiteral("type")).toString());
         });

@@ -296,7 +296,7 @@ private slots:
         for (Seat *s : {host, ada, bea}) {
             QCOMPARE(s->session->encryption()->text(), kE2eeLine);
             QVERIFY(s->session->encryption()->verified());
-            QVERIFY(s->session->isE2EE());
+            QVERIFY(s->session->encryption()->isE2EE());
             for (const auto &p : s->session->room()->localParticipant().trackPublications())
                 QCOMPARE(p->encryptionType(), EncryptionType::Gcm);
         }
@@ -341,10 +341,10 @@ private slots:
         // Captions go sealed: the others' handlers get the words, the wire only an envelope.
         using Heard = std::tuple<QString, QByteArray, std::optional<QString>>;
         auto heard = std::make_shared<QList<Heard>>();
-        bea->session->onData([heard](const QString &topic, const QByteArray &payload,
+        bea->session->dataChannel()->onData([heard](const QString &topic, const QByteArray &payload,
                                      const std::optional<QString> &from) { heard->append({topic, payload, from}); });
         const QByteArray caption = R"({"type":"cc","text":"forces and motion","final":true})";
-        host->session->send(QString(), caption, true);
+        host->session->dataChannel()->send(QString(), caption, true);
         QTRY_VERIFY(heard->contains(Heard{QString(), caption, host->identity()}));
         QTRY_VERIFY(!tapLog.data.isEmpty());
         QVERIFY(std::none_of(tapLog.data.begin(), tapLog.data.end(),
@@ -360,7 +360,7 @@ private slots:
         // Whiteboard messages go sealed as well; a plain one is refused while the room is end to end.
         tapLog.data.clear();
         const QByteArray board = R"({"t":"wb","k":"hb","id":"board-secret","edit":true})";
-        host->session->send(QString(), board, true);
+        host->session->dataChannel()->send(QString(), board, true);
         QTRY_VERIFY(heard->contains(Heard{QString(), board, host->identity()}));
         QVERIFY(std::none_of(tapLog.data.begin(), tapLog.data.end(),
                              [](const QByteArray &d) { return d.contains("board-secret"); }));
@@ -376,7 +376,7 @@ private slots:
 
         // Remote control to one participant goes sealed to that one alone; annotation to all.
         auto adaHeard = std::make_shared<QList<QByteArray>>();
-        ada->session->onData([adaHeard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+        ada->session->dataChannel()->onData([adaHeard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
             adaHeard->append(payload);
         });
         tapLog.data.clear();
@@ -682,7 +682,7 @@ private slots:
         QCOMPARE(host->session->noticeText(), QStringLiteral("The meeting is back on Standard encryption."));
         for (Seat *s : {host, ada, bea}) {
             QVERIFY(inPhase(*s->session, MtPhase::Kind::Room));
-            QVERIFY(!s->session->isE2EE());
+            QVERIFY(!s->session->encryption()->isE2EE());
             QVERIFY(!s->session->encryption()->status().running);
             QVERIFY(pumpUntil([&] {
                 const auto pubs = s->session->room()->localParticipant().trackPublications();

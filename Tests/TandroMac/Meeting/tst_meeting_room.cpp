@@ -104,7 +104,7 @@ private slots:
         QVERIFY(guest);
         QList<std::optional<QString>> senders;
         QList<QByteArray> payloads;
-        guest->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
+        guest->dataChannel()->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
             payloads.append(payload);
             senders.append(sender);
         });
@@ -259,7 +259,7 @@ private slots:
         QVERIFY(guest);
         AppState::shared().setToken(hostToken); // the host's window calls with the host's sign-in
         QList<QByteArray> packets;
-        guest->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
+        guest->dataChannel()->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
             if (!sender)
                 packets.append(payload);
         });

@@ -139,7 +139,7 @@ private slots:
         capture = FakeScreenCapture();
         auto fake = std::make_unique<FakeInputInjector>();
         inject = fake.get();
-        share = std::make_unique<ShareController>(host.get(), ScShareHubs::process(capture), nullptr, std::move(fake));
+        share = std::make_unique<ShareController>(host->dataChannel(), ScShareHubs::process(capture), nullptr, std::move(fake));
         host->setShareController(share.get());
         rm = share->remote();
         rm->setDesk(&m_desk);
@@ -147,7 +147,7 @@ private slots:
         choice.source = capture.screens.first();
         share->start(choice);
         QTRY_VERIFY(share->isSharing());
-        rv = RmViewer::shared(viewer.get(), Pasteboard::shared());
+        rv = RmViewer::shared(viewer->dataChannel(), Pasteboard::shared());
         QVERIFY(rv);
         tileId = idOf(*host) + QStringLiteral("|screen");
         rv->viewed(tileId, true);
@@ -545,7 +545,7 @@ private slots:
         auto reset = qScopeGuard([] { SettingsStore::shared().remove(QStringLiteral("rc.shareClipboard")); });
         QStringList clips; // what reached the viewer's seat from the presenter
         const QString from = idOf(*host);
-        viewer->onData(
+        viewer->dataChannel()->onData(
             [&clips, from](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
                 const QJsonObject o = QJsonDocument::fromJson(payload).object();
                 if (sender == from && o.value("type").toString() == QLatin1String("rc_clip"))
@@ -638,7 +638,7 @@ private slots:
     {
         rv->request(tileId);
         QTRY_COMPARE(rm->askName(), QStringLiteral("Ada"));
-        RmViewer *eve = RmViewer::shared(other.get(), Pasteboard::shared());
+        RmViewer *eve = RmViewer::shared(other->dataChannel(), Pasteboard::shared());
         eve->viewed(tileId, true);
         QTRY_VERIFY(eve->canOffer(tileId));
         eve->request(tileId);

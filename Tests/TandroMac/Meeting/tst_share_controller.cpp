@@ -513,9 +513,9 @@ private slots:
             if (notices.value(notices.size() - 1) != viewer->noticeText())
                 notices << viewer->noticeText();
         });
-        host->send(QStringLiteral("share_paused"), R"({"type":"share_paused","paused":false})", true);
+        host->dataChannel()->send(QStringLiteral("share_paused"), R"({"type":"share_paused","paused":false})", true);
         // Data comes in order: once the packet after it is handled, so is the notice.
-        host->send(QStringLiteral("anno_allow"), R"({"type":"anno_allow","allowed":false})", true);
+        host->dataChannel()->send(QStringLiteral("anno_allow"), R"({"type":"anno_allow","allowed":false})", true);
         QTRY_VERIFY(!viewer->tilesFeature()->y().annoAllowed);
         share->start(choiceOf(capture.screens.first()));
         QTRY_VERIFY(share->isSharing());

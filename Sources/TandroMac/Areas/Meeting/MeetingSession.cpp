@@ -244,8 +244,8 @@ void MeetingSession::tickRoomTimer()
     if (m_d->roomInfo->clock() % 5 == 0)
         m_d->roomInfo->reloadPrefs();
     m_d->localMedia->syncVideoFx();
-    if (room())
-        m_d->stats->tick(*room(), m_d->connectUrl, double(QDeadlineTimer::current().deadline()));
+    if (m_d->room)
+        m_d->stats->tick(*m_d->room, m_d->connectUrl, double(QDeadlineTimer::current().deadline()));
     m_d->recorder->recSyncLocal();
     windowPort()->layoutBeaconTick();
     windowPort()->tick();
@@ -380,21 +380,6 @@ MtMicMeter *MeetingSession::micMeter() const
 tandro::room::RoomClient *MeetingSession::room() const
 {
     return m_d->room.get();
-}
-
-bool MeetingSession::isE2EE() const
-{
-    return m_d->encryption->isE2EE();
-}
-
-void MeetingSession::onData(DataHandler handler)
-{
-    m_d->dataChannel->onData(std::move(handler));
-}
-
-void MeetingSession::onUndelivered(UndeliveredHandler handler)
-{
-    m_d->dataChannel->onUndelivered(std::move(handler));
 }
 
 const MtPhase &MeetingSession::mtPhase() const

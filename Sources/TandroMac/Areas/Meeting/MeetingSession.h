@@ -164,17 +164,8 @@ public:
                                  const QString &passcode);
     Q_INVOKABLE void copyInvite();
 
-    // MeetingBridge.
-    tandro::room::RoomClient *room() const override;
-    bool isE2EE() const override;
-    void onData(DataHandler handler) override;
-    void onUndelivered(UndeliveredHandler handler) override;
-    void send(const QString &topic, const QByteArray &payload, bool reliable) override;
-    bool sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable) override;
-    bool sendSealed(const QByteArray &payload) override;
-    bool admits(const QString &kind, const std::optional<QString> &sender) override;
-    QString nameOf(const QString &identity) const override;
-
+    // The room while connected or connecting; none before and after.
+    tandro::room::RoomClient *room() const;
     const MtPhase &mtPhase() const;
     QString failText() const;
     QString topic() const;
