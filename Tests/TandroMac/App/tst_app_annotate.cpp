@@ -345,7 +345,7 @@ private slots:
         QTRY_VERIFY(!beas->allowed());
         QVERIFY(!beas->isAnnotating(tile));
         QVERIFY(!beas->canOffer(tile));
-        QCOMPARE(m_bea->noticeText(), ScViewerAnnotate::kWithdrawn);
+        QCOMPARE(m_bea->cards()->noticeText(), ScViewerAnnotate::kWithdrawn);
         drawStroke(m_bea->tilesFeature()->ye().viewer, 50);
         QTRY_VERIFY_WITH_TIMEOUT(annotator->refusedCount() >= 1, 10000);
         QCOMPARE(annotator->objectCount(), 0);

@@ -267,7 +267,7 @@ private slots:
         QVERIFY(tools->annotating());
         m_teacher->dataChannel()->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow','allowed':false}"), true);
         QTRY_VERIFY(!tools->annotating());
-        QCOMPARE(m_bea->noticeText(), MtViewerTools::kWithdrawn);
+        QCOMPARE(m_bea->cards()->noticeText(), MtViewerTools::kWithdrawn);
         tools->openBar();
         QVERIFY(!tools->annotating());
         m_teacher->dataChannel()->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow'}"), true);
@@ -278,7 +278,7 @@ private slots:
         // The service's security settings say the same.
         m_bea->hostToolsFeature()->applySecurity(QJsonObject{{QStringLiteral("allowAnnotate"), false}});
         QVERIFY(!tools->annotating());
-        QCOMPARE(m_bea->noticeText(), MtViewerTools::kWithdrawn);
+        QCOMPARE(m_bea->cards()->noticeText(), MtViewerTools::kWithdrawn);
     }
 
     // Tile, picture, zoom, pan and backing scale to the canvas and its placement.
@@ -705,7 +705,7 @@ private slots:
         m_teacher->dataChannel()->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow','allowed':false}"), true);
         QTRY_VERIFY_WITH_TIMEOUT(!beas->allowed(), 10000);
         QVERIFY(!beas->isAnnotating(teacherTile));
-        QCOMPARE(m_bea->noticeText(), ScViewerAnnotate::kWithdrawn);
+        QCOMPARE(m_bea->cards()->noticeText(), ScViewerAnnotate::kWithdrawn);
         QVERIFY(beas->menuRows(teacherTile).empty());
         teachers->openBar(beaTile);
         teachers->onData(J("{'type':'anno_allow','allowed':false}"), QStringLiteral("host-1"));
