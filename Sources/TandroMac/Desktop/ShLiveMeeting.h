@@ -3,7 +3,7 @@
 // (leave, cancel, end from a close). The meeting area's session derives from it; on its own
 // (the host's tests) it goes straight to the room phase when it starts and only knows how to end.
 
-#include "MeetingBridge.h"
+#include "MeetingJoin.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +14,7 @@
 class AppState;
 class SettingsStore;
 
-class ShLiveMeeting : public QObject, public MeetingBridge
+class ShLiveMeeting : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -54,12 +54,9 @@ public:
     Q_INVOKABLE void endFromClose();
     Q_INVOKABLE void closeEndMenu();
 
-    tandro::room::RoomClient *room() const override { return nullptr; }
-    MeetingJoin join() const override { return m_join; }
-    bool isE2EE() const override { return false; }
-    void onData(DataHandler handler) override { m_handlers.push_back(std::move(handler)); }
-    void send(const QString &, const QByteArray &, bool) override {}
-    QObject *bridgeObject() override { return this; }
+    // The shell's meeting is no bridge: features reach the room through the meeting area's data
+    // channel, so a caller that only has this object cannot send into nothing.
+    MeetingJoin join() const { return m_join; }
 
 signals:
     void phaseChanged();
@@ -78,5 +75,4 @@ private:
     Phase m_phase = Phase::PreJoin;
     bool m_endMenuOpen = false;
     bool m_leaving = false;
-    std::vector<DataHandler> m_handlers;
 };

@@ -334,8 +334,8 @@ private slots:
         QVERIFY(share);
         ScAnnotator *annotator = share->annotator();
         // Bea's annotator of the share, on her meeting's checked packets.
-        ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea.get(), ScFlyout::shared(), Pasteboard::shared());
-        QCOMPARE(ScViewerAnnotate::shared(m_bea.get(), ScFlyout::shared(), Pasteboard::shared()), beas);
+        ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea->dataChannel(), ScFlyout::shared(), Pasteboard::shared());
+        QCOMPARE(ScViewerAnnotate::shared(m_bea->dataChannel(), ScFlyout::shared(), Pasteboard::shared()), beas);
         const QString tile = m_bea->tilesFeature()->ye().viewKey;
         QVERIFY(beas->canOffer(tile));
         beas->openBar(tile);
@@ -345,7 +345,7 @@ private slots:
         QTRY_VERIFY(!beas->allowed());
         QVERIFY(!beas->isAnnotating(tile));
         QVERIFY(!beas->canOffer(tile));
-        QCOMPARE(m_bea->noticeText(), ScViewerAnnotate::kWithdrawn);
+        QCOMPARE(m_bea->cards()->noticeText(), ScViewerAnnotate::kWithdrawn);
         drawStroke(m_bea->tilesFeature()->ye().viewer, 50);
         QTRY_VERIFY_WITH_TIMEOUT(annotator->refusedCount() >= 1, 10000);
         QCOMPARE(annotator->objectCount(), 0);
@@ -420,7 +420,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000));
         QVERIFY(m_app->guestJoins(m_bea, QStringLiteral("Bea")));
         QList<QJsonObject> received;
-        m_bea->onData([&received](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+        m_bea->dataChannel()->onData([&received](const QString &, const QByteArray &payload, const std::optional<QString> &) {
             const QJsonObject o = QJsonDocument::fromJson(payload).object();
             if (o.value(QStringLiteral("type")) == QLatin1String("anno"))
                 received << o;
@@ -619,7 +619,7 @@ private slots:
         QTRY_VERIFY(tools->allowed());
         tools->menuAction(QStringLiteral("annotate"));
         QVERIFY(tools->annotating());
-        ScViewerAnnotate *annotator = ScViewerAnnotate::shared(bea, ScFlyout::shared(), Pasteboard::shared());
+        ScViewerAnnotate *annotator = ScViewerAnnotate::shared(bea->dataChannel(), ScFlyout::shared(), Pasteboard::shared());
         annotator->openBar(key);
         QVERIFY(annotator->isAnnotating(key));
         QQuickWindow *window = ShLive::shared().window();

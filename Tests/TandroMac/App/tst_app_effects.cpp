@@ -232,8 +232,8 @@ private slots:
         }
         settings.set(QStringLiteral("bgImage"), broken);
         MtVideoFx::shared().sync(true);
-        QVERIFY2(TestEnv::waitFor([&] { return teacher->noticeText().contains(QStringLiteral("holiday.png")); }, 5000),
-                 qPrintable(teacher->noticeText()));
+        QVERIFY2(TestEnv::waitFor([&] { return teacher->cards()->noticeText().contains(QStringLiteral("holiday.png")); }, 5000),
+                 qPrintable(teacher->cards()->noticeText()));
         QVERIFY(TestEnv::waitFor([&] { return settings.intValue(QStringLiteral("bgMode"), -1) == 0; }, 5000));
         QVERIFY2(TestEnv::waitFor(
                      [&] {

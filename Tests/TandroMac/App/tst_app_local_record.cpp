@@ -187,7 +187,7 @@ private slots:
                                 (ui.find(QStringLiteral("menuRow:Record on this computer"))
                                      ? ShItemReach::of(ui.find(QStringLiteral("menuRow:Record on this computer"))).describe("now")
                                      : QString("gone")) +
-                                u'\n' + host->noticeText() + u'\n' + lastLines(log)));
+                                u'\n' + host->cards()->noticeText() + u'\n' + lastLines(log)));
         RcLocalRecorder *rec = appHook().activeRecorder();
         QVERIFY(rec && rec->isRecording());
         const QString dir = rec->dir();
@@ -198,8 +198,8 @@ private slots:
         // The guest is told, and its top bar shows the mark.
         QTRY_VERIFY(guest->recorder()->othersRecording());
         const QString teacher = host->room()->localParticipant().name();
-        QCOMPARE(guest->noticeText(), MeetingRecording::peerNotice(teacher, true));
-        QVERIFY(guest->noticeText().startsWith(teacher + " is recording"));
+        QCOMPARE(guest->cards()->noticeText(), MeetingRecording::peerNotice(teacher, true));
+        QVERIFY(guest->cards()->noticeText().startsWith(teacher + " is recording"));
         QTRY_VERIFY(mark->isVisible());
         QVERIFY(mark->property("tip").toString().startsWith(teacher + " is recording this meeting"));
 
@@ -224,7 +224,7 @@ private slots:
         auto late = MeetingWorld::startSignedOut([&] { return world.ownDevicesSession(lateJoin); });
         QVERIFY(TestEnv::waitFor([&] { return connected(*late) && late->inRoom(); }, 20000));
         QVERIFY2(TestEnv::waitFor([&] { return late->recorder()->othersRecording(); }, 10000), qPrintable(lastLines(log)));
-        QCOMPARE(late->noticeText(), MeetingRecording::peerNotice(teacher, true));
+        QCOMPARE(late->cards()->noticeText(), MeetingRecording::peerNotice(teacher, true));
         // It talks with its camera on while the host is silent: the picture turns to it.
         const QString lateName = late->room()->localParticipant().name();
         QSet<QString> talking;
@@ -247,7 +247,7 @@ private slots:
                                 host->dialogs()->dialogView().title + u'\n' + lastLines(log)));
         QTRY_VERIFY(!guest->recorder()->othersRecording());
         QTRY_VERIFY(!mark->isVisible());
-        QCOMPARE(guest->noticeText(), MeetingRecording::peerNotice(teacher, false));
+        QCOMPARE(guest->cards()->noticeText(), MeetingRecording::peerNotice(teacher, false));
         QTRY_VERIFY(!late->recorder()->othersRecording());
 
         // The Recordings page's local list, open while the meeting ends, shows the converted file.
@@ -393,7 +393,7 @@ private slots:
 
         // Starting again while it records changes nothing: the same recorder, the same folder.
         const int owned = appHook().ownedCount();
-        MtRecord::hook()->start(host.get(), host->topic());
+        MtRecord::hook()->start(host->dataChannel(), host->topic());
         QCOMPARE(appHook().activeRecorder(), rec);
         QCOMPARE(appHook().ownedCount(), owned);
         QCOMPARE(rec->dir(), dir);

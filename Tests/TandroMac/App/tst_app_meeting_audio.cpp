@@ -160,7 +160,7 @@ private slots:
         seconds(2);
         QVERIFY2(log.lines().contains(QStringLiteral("audio: the chosen microphone is gone - using the system's")),
                  qPrintable(log.lines().join(u'\n')));
-        QCOMPARE(session->noticeText(),
+        QCOMPARE(session->cards()->noticeText(),
                  QStringLiteral("Your microphone is not connected any more - the system's is used now."));
         QCOMPARE(session->devices()->micId(), headset.deviceId);
 
@@ -378,7 +378,7 @@ private slots:
         QTRY_VERIFY(pill->isVisible());
         QVERIFY(QMetaObject::invokeMethod(pill, "activated"));
         QCOMPARE(session->windowPort()->x().voiceMode, 0);
-        QCOMPARE(session->noticeText(), QStringLiteral("Noise removal is on."));
+        QCOMPARE(session->cards()->noticeText(), QStringLiteral("Noise removal is on."));
         QTRY_VERIFY(!pill->isVisible());
     }
 
@@ -426,7 +426,7 @@ private slots:
         QCOMPARE(before->audioTrack()->captureOptions().processing.noiseSuppression, noiseSuppression);
         QCOMPARE(before->audioTrack()->captureOptions().processing.autoGainControl, mode == 0);
         if (!notice.isEmpty())
-            QCOMPARE(session->noticeText(), notice);
+            QCOMPARE(session->cards()->noticeText(), notice);
         QCOMPARE(hasRow(menu.rows(QStringLiteral("audio")), QStringLiteral("High-fidelity music mode")), mode == 1);
 
         seconds(1);

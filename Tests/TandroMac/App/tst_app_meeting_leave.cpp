@@ -204,7 +204,7 @@ private slots:
                                            student->waitId() + QStringLiteral("/admit")),
                      200);
         }
-        QVERIFY2(joinEnds(*student), qPrintable(student->failText()));
+        QVERIFY2(joinEnds(*student), qPrintable(student->cards()->failText()));
         QVERIFY(ui.reachable(QStringLiteral("toolEnd")));
     }
 
@@ -226,7 +226,7 @@ private slots:
         MeetingSession *host = teacherInWindow();
         QVERIFY(host);
         MeetingSession *bea = guestSeat(QStringLiteral("Bea"));
-        QVERIFY2(joinEnds(*bea), qPrintable(bea->failText()));
+        QVERIFY2(joinEnds(*bea), qPrintable(bea->cards()->failText()));
 
         UI_CLICK(ui, QStringLiteral("toolEnd"));
         QVERIFY2(ui.reachable(QStringLiteral("endButton:End meeting for all")), qPrintable(ui.error()));
@@ -242,7 +242,7 @@ private slots:
         }
         QVERIFY(polledUntil([&] { return inPhase(*bea, MtPhase::Kind::Waiting); }));
         QVERIFY(
-            polledUntil([&] { return bea->waitCard()->headline() == u"Waiting for the host to start this meeting."; }));
+            polledUntil([&] { return bea->cards()->waitCard()->headline() == u"Waiting for the host to start this meeting."; }));
         QVERIFY(!bea->waitId().isEmpty());
         // The old room does not take the guest back alone.
         m_app->world.clock.advance(2 * MeetingSession::kWaitPollMs);
@@ -253,7 +253,7 @@ private slots:
         // The poll lets the guest in (its place is given up); the connection then comes up in
         // real time, with the world's clock left alone.
         QVERIFY(polledUntil([&] { return bea->waitId().isEmpty(); }));
-        QVERIFY2(joinEnds(*bea), qPrintable(bea->failText()));
+        QVERIFY2(joinEnds(*bea), qPrintable(bea->cards()->failText()));
     }
 
     void theEndCardSaysWhy_data()
@@ -284,7 +284,7 @@ private slots:
         join.asHost = false;
         MeetingSession *student = AppMeeting::opens(join);
         QVERIFY(student);
-        QVERIFY2(joinEnds(*student), qPrintable(student->failText()));
+        QVERIFY2(joinEnds(*student), qPrintable(student->cards()->failText()));
         if (hostEnds) {
             // The teacher's copy ends the class as its End meeting for all does.
             QCOMPARE(m_app->world.hostCall(QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host/end")),
@@ -343,7 +343,7 @@ private slots:
             join.asHost = false;
             session = AppMeeting::opens(join);
             QVERIFY(session);
-            QVERIFY2(joinEnds(*session), qPrintable(session->failText()));
+            QVERIFY2(joinEnds(*session), qPrintable(session->cards()->failText()));
         }
         QVERIFY(session);
         QQuickWindow *window = ShLive::shared().window();

@@ -231,7 +231,7 @@ private slots:
         RmHost *host = share->remote();
         QCOMPARE(host->injector().refusal(), QString());
 
-        RmViewer *viewer = RmViewer::shared(m_viewer.get(), Pasteboard::shared());
+        RmViewer *viewer = RmViewer::shared(m_viewer->dataChannel(), Pasteboard::shared());
         const QString tile = session->room()->localParticipant().identity() + QStringLiteral("|screen");
         viewer->viewed(tile, true);
         QTRY_VERIFY_WITH_TIMEOUT(viewer->canOffer(tile), 10000);

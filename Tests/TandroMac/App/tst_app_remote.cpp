@@ -212,7 +212,7 @@ private slots:
         QTRY_VERIFY((bar = windowTitled(QStringLiteral("Tandro - sharing"))));
         QTRY_COMPARE(host->injector().keyboardWindow(), std::optional<quint64>(bar->winId()));
 
-        RmViewer *viewer = RmViewer::shared(m_viewer.get(), Pasteboard::shared());
+        RmViewer *viewer = RmViewer::shared(m_viewer->dataChannel(), Pasteboard::shared());
         const QString tile = session->room()->localParticipant().identity() + QStringLiteral("|screen");
         viewer->viewed(tile, true);
         QTRY_VERIFY_WITH_TIMEOUT(viewer->canOffer(tile), 10000);

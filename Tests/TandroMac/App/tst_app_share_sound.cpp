@@ -195,7 +195,7 @@ private slots:
         QVERIFY(share);
         // What the other seat hears of the teacher's soft-muted microphone.
         auto softMutes = std::make_shared<QList<bool>>();
-        m_bea->onData([softMutes](const QString &topic, const QByteArray &payload, const std::optional<QString> &) {
+        m_bea->dataChannel()->onData([softMutes](const QString &topic, const QByteArray &payload, const std::optional<QString> &) {
             if (topic == QLatin1String("mic_soft"))
                 softMutes->append(QJsonDocument::fromJson(payload).object().value(QStringLiteral("muted")).toBool());
         });

@@ -79,7 +79,7 @@ private slots:
         m_bea = m_live->world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
         PgWbStore beaStore(AppState::shared());
         PgWbMeeting beaBoard(beaStore);
-        beaBoard.attach(m_bea.get(), m_bea->meetingId());
+        beaBoard.attach(m_bea->dataChannel(), m_bea->meetingId());
         m_bea->start();
         QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000));
         AppState::shared().setToken(token);

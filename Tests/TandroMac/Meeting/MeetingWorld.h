@@ -254,10 +254,11 @@ class SessionStateSpies
 public:
     explicit SessionStateSpies(MeetingSession *s)
     {
-        for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::noticeChanged,
-                            &MeetingSession::whoWhereChanged, &MeetingSession::giveFeedbackChanged})
+        for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged,
+                            &MeetingSession::giveFeedbackChanged})
             m_spies.push_back(std::make_unique<QSignalSpy>(s, signal));
-        m_spies.push_back(std::make_unique<QSignalSpy>(s->waitCard(), &MtWaitCard::changed));
+        m_spies.push_back(std::make_unique<QSignalSpy>(s->cards(), &MeetingCards::noticeChanged));
+        m_spies.push_back(std::make_unique<QSignalSpy>(s->cards()->waitCard(), &MtWaitCard::changed));
     }
     qsizetype count() const
     {

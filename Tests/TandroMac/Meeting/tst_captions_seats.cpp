@@ -97,7 +97,7 @@ class TstCaptionsSeats : public QObject
             return nullptr;
         s->session = std::make_unique<MeetingSession>(*j, appHubs(), w->seatDeps(s->rooms, s->audio));
         // As the meeting window's root model wires it.
-        s->captions = std::make_unique<CaptionsController>(s->session.get(), SettingsStore::shared(),
+        s->captions = std::make_unique<CaptionsController>(s->session->dataChannel(), SettingsStore::shared(),
                                                            ScShareState::shared(), CcModelStore::shared());
         // The world's clock: lines fade only as the test moves it, never while whisper works.
         FakeClock *clock = &w->clock;
@@ -153,7 +153,7 @@ private slots:
         Seat *ada = join(false, QStringLiteral("Ada"));
         QVERIFY(ada);
         QVERIFY(pumpUntil([&] { return sealedBoth(teacher, ada); }));
-        QVERIFY(ada->session->isE2EE());
+        QVERIFY(ada->session->encryption()->isE2EE());
 
         ada->captions->addOwnLine(QStringLiteral("Good morning, everyone."), QStringLiteral("en"));
         QCOMPARE(shown(*ada->captions), QStringList{QStringLiteral("Ada|Good morning, everyone.")});
@@ -204,9 +204,9 @@ private slots:
         QVERIFY(teacher);
         Seat *ada = join(false, QStringLiteral("Ada"));
         QVERIFY(ada);
-        QVERIFY(!ada->session->isE2EE());
+        QVERIFY(!ada->session->encryption()->isE2EE());
         QList<QJsonObject> heard;
-        teacher->session->onData([&heard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+        teacher->session->dataChannel()->onData([&heard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
             heard.append(QJsonDocument::fromJson(payload).object());
         });
         ada->captions->setModelStore(&store);
@@ -339,7 +339,7 @@ private slots:
         Seat *ada = join(false, QStringLiteral("Ada"));
         QVERIFY(ada);
         QList<QJsonObject> heard;
-        ada->session->onData([&heard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+        ada->session->dataChannel()->onData([&heard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
             heard.append(QJsonDocument::fromJson(payload).object());
         });
         auto got = [&heard](const QString &type, const QJsonValue &value, const char *key) {

@@ -119,7 +119,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 10000));
         m_ops.clear();
         m_sizes.clear();
-        m_teacher->onData([this](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+        m_teacher->dataChannel()->onData([this](const QString &, const QByteArray &payload, const std::optional<QString> &) {
             const QJsonObject o = QJsonDocument::fromJson(payload).object();
             if (o.value(QStringLiteral("type")) != QLatin1String("anno"))
                 return;
@@ -265,12 +265,12 @@ private slots:
         MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
         tools->openBar();
         QVERIFY(tools->annotating());
-        m_teacher->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow','allowed':false}"), true);
+        m_teacher->dataChannel()->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow','allowed':false}"), true);
         QTRY_VERIFY(!tools->annotating());
-        QCOMPARE(m_bea->noticeText(), MtViewerTools::kWithdrawn);
+        QCOMPARE(m_bea->cards()->noticeText(), MtViewerTools::kWithdrawn);
         tools->openBar();
         QVERIFY(!tools->annotating());
-        m_teacher->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow'}"), true);
+        m_teacher->dataChannel()->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow'}"), true);
         QTRY_VERIFY(tools->allowed());
         tools->openBar();
         QVERIFY(tools->annotating());
@@ -278,7 +278,7 @@ private slots:
         // The service's security settings say the same.
         m_bea->hostToolsFeature()->applySecurity(QJsonObject{{QStringLiteral("allowAnnotate"), false}});
         QVERIFY(!tools->annotating());
-        QCOMPARE(m_bea->noticeText(), MtViewerTools::kWithdrawn);
+        QCOMPARE(m_bea->cards()->noticeText(), MtViewerTools::kWithdrawn);
     }
 
     // Tile, picture, zoom, pan and backing scale to the canvas and its placement.
@@ -679,10 +679,10 @@ private slots:
     // the host's notice while a host keeps annotating; it closes once the sharer has gone.
     void shareAnnotator()
     {
-        ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea.get(), ScFlyout::shared(), Pasteboard::shared());
-        QCOMPARE(ScViewerAnnotate::shared(m_bea.get(), ScFlyout::shared(), Pasteboard::shared()), beas);
+        ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea->dataChannel(), ScFlyout::shared(), Pasteboard::shared());
+        QCOMPARE(ScViewerAnnotate::shared(m_bea->dataChannel(), ScFlyout::shared(), Pasteboard::shared()), beas);
         ScViewerAnnotate *teachers =
-            ScViewerAnnotate::shared(m_teacher.get(), ScFlyout::shared(), Pasteboard::shared());
+            ScViewerAnnotate::shared(m_teacher->dataChannel(), ScFlyout::shared(), Pasteboard::shared());
         QVERIFY(teachers && teachers != beas);
         const QString teacherId = m_teacher->room()->localParticipant().identity();
         const QString teacherTile = teacherId + QStringLiteral("|screen");
@@ -702,17 +702,17 @@ private slots:
         beas->pillShown(teacherTile, false);
         QCOMPARE(beas->pillCount(teacherTile), 0);
 
-        m_teacher->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow','allowed':false}"), true);
+        m_teacher->dataChannel()->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow','allowed':false}"), true);
         QTRY_VERIFY_WITH_TIMEOUT(!beas->allowed(), 10000);
         QVERIFY(!beas->isAnnotating(teacherTile));
-        QCOMPARE(m_bea->noticeText(), ScViewerAnnotate::kWithdrawn);
+        QCOMPARE(m_bea->cards()->noticeText(), ScViewerAnnotate::kWithdrawn);
         QVERIFY(beas->menuRows(teacherTile).empty());
         teachers->openBar(beaTile);
         teachers->onData(J("{'type':'anno_allow','allowed':false}"), QStringLiteral("host-1"));
         QVERIFY(!teachers->allowed());
         QVERIFY(teachers->isAnnotating(beaTile));
         // A permission packet that does not say allows.
-        m_teacher->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow'}"), true);
+        m_teacher->dataChannel()->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow'}"), true);
         QTRY_VERIFY_WITH_TIMEOUT(beas->allowed(), 10000);
 
         beas->openBar(teacherTile);

@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(host->hostToolsFeature()->partLabel(*row), QStringLiteral("✋ Ada"));
         host->reactionsFeature()->lowerHandOf(identity(guest));
         QTRY_VERIFY(!guest->reactionsFeature()->myHand());
-        QTRY_COMPARE(guest->noticeText(), QStringLiteral("The host lowered your hand."));
+        QTRY_COMPARE(guest->cards()->noticeText(), QStringLiteral("The host lowered your hand."));
         // The guest's lowered hand reaches the host too, with nothing left raised.
         QVERIFY(!host->reactionsFeature()->hands().contains(identity(guest)));
     }
@@ -271,7 +271,7 @@ private slots:
 
         int seen = 0;
         QStringList seenTypes;
-        ada->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+        ada->dataChannel()->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &) {
             ++seen;
             seenTypes.append(QJsonDocument::fromJson(payload).object().value(QStringLiteral("type")).toString());
         });
@@ -376,7 +376,7 @@ private slots:
         QTRY_VERIFY(guest->hostToolsFeature()->security().locked);
         MeetingSession *late = startGuest(QStringLiteral("Bea"), false);
         QTRY_VERIFY(inPhase(*late, Kind::Failed));
-        QCOMPARE(late->failText(), QStringLiteral("This meeting is locked"));
+        QCOMPARE(late->cards()->failText(), QStringLiteral("This meeting is locked"));
         host->hostToolsFeature()->toggleLock();
         QTRY_VERIFY(!guest->hostToolsFeature()->security().locked);
 
@@ -610,13 +610,13 @@ private slots:
             s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
         };
         line(QStringLiteral("one"));
-        QCOMPARE(s->noticeText(), QStringLiteral("Eve: one"));
+        QCOMPARE(s->cards()->noticeText(), QStringLiteral("Eve: one"));
         line(QString(100, u'a'));
-        QCOMPARE(s->noticeText(), QStringLiteral("Eve: ") + QString(80, u'a') + QStringLiteral("…"));
+        QCOMPARE(s->cards()->noticeText(), QStringLiteral("Eve: ") + QString(80, u'a') + QStringLiteral("…"));
         SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), QJsonValue(false));
         line(QStringLiteral("three"));
         SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), std::nullopt);
-        QVERIFY(s->noticeText() != QStringLiteral("Eve: three"));
+        QVERIFY(s->cards()->noticeText() != QStringLiteral("Eve: three"));
         QCOMPARE(s->chatFeature()->unread(), 3);
         s->chatFeature()->toggleChatPanel();
         QCOMPARE(s->chatFeature()->unread(), 0);
@@ -702,7 +702,7 @@ private slots:
         ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, moved);
         QTRY_VERIFY(inPhase(*guest, Kind::Waiting));
         QCOMPARE(guest->waitId(), QStringLiteral("w-1"));
-        QCOMPARE(guest->waitCard()->topic(), guest->topic());
+        QCOMPARE(guest->cards()->waitCard()->topic(), guest->topic());
         QVERIFY(!guest->topic().isEmpty());
         QVERIFY(!guest->localMedia()->camOn());
         QVERIFY(inPhase(*host, Kind::Room));

@@ -296,7 +296,7 @@ private slots:
         for (Seat *s : {host, ada, bea}) {
             QCOMPARE(s->session->encryption()->text(), kE2eeLine);
             QVERIFY(s->session->encryption()->verified());
-            QVERIFY(s->session->isE2EE());
+            QVERIFY(s->session->encryption()->isE2EE());
             for (const auto &p : s->session->room()->localParticipant().trackPublications())
                 QCOMPARE(p->encryptionType(), EncryptionType::Gcm);
         }
@@ -341,10 +341,10 @@ private slots:
         // Captions go sealed: the others' handlers get the words, the wire only an envelope.
         using Heard = std::tuple<QString, QByteArray, std::optional<QString>>;
         auto heard = std::make_shared<QList<Heard>>();
-        bea->session->onData([heard](const QString &topic, const QByteArray &payload,
+        bea->session->dataChannel()->onData([heard](const QString &topic, const QByteArray &payload,
                                      const std::optional<QString> &from) { heard->append({topic, payload, from}); });
         const QByteArray caption = R"({"type":"cc","text":"forces and motion","final":true})";
-        host->session->send(QString(), caption, true);
+        host->session->dataChannel()->send(QString(), caption, true);
         QTRY_VERIFY(heard->contains(Heard{QString(), caption, host->identity()}));
         QTRY_VERIFY(!tapLog.data.isEmpty());
         QVERIFY(std::none_of(tapLog.data.begin(), tapLog.data.end(),
@@ -360,7 +360,7 @@ private slots:
         // Whiteboard messages go sealed as well; a plain one is refused while the room is end to end.
         tapLog.data.clear();
         const QByteArray board = R"({"t":"wb","k":"hb","id":"board-secret","edit":true})";
-        host->session->send(QString(), board, true);
+        host->session->dataChannel()->send(QString(), board, true);
         QTRY_VERIFY(heard->contains(Heard{QString(), board, host->identity()}));
         QVERIFY(std::none_of(tapLog.data.begin(), tapLog.data.end(),
                              [](const QByteArray &d) { return d.contains("board-secret"); }));
@@ -376,7 +376,7 @@ private slots:
 
         // Remote control to one participant goes sealed to that one alone; annotation to all.
         auto adaHeard = std::make_shared<QList<QByteArray>>();
-        ada->session->onData([adaHeard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+        ada->session->dataChannel()->onData([adaHeard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
             adaHeard->append(payload);
         });
         tapLog.data.clear();
@@ -416,7 +416,7 @@ private slots:
         const QString url = ServiceMeetingJoin::roomLink(w->shell.service()).url;
         w->hub.sendServerData(url, kOpenMeeting, R"({"type":"reaction","emoji":"🎉"})", {});
         w->hub.sendServerData(url, kOpenMeeting, R"({"type":"suspended"})", {});
-        QTRY_VERIFY(ada->session->noticeText() == QStringLiteral("The host has suspended participant activities."));
+        QTRY_VERIFY(ada->session->cards()->noticeText() == QStringLiteral("The host has suspended participant activities."));
         QVERIFY(hasLine(log.lines(), QStringLiteral(
                                          "e2ee-gate: a data packet was dropped - no sender in an end-to-end session")));
 
@@ -467,7 +467,7 @@ private slots:
         w->sessions.push_back(cy->session.get());
         cy->session->start();
         QVERIFY(pumpUntil([&] { return inPhase(*cy->session, MtPhase::Kind::Failed); }, 5000));
-        QVERIFY(cy->session->failText().contains(QStringLiteral("cannot join end-to-end encrypted meetings")));
+        QVERIFY(cy->session->cards()->failText().contains(QStringLiteral("cannot join end-to-end encrypted meetings")));
         QVERIFY(endToEnd({host, ada}, 2));
         SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(true));
         }
@@ -500,7 +500,7 @@ private slots:
         bool shownWhilePlain = false;
         QVERIFY(pumpUntil([&] {
             if (sendsPlain() && (host->session->encryption()->modeOn() || host->session->encryption()->verified() ||
-                                 host->session->noticeText() != fallback))
+                                 host->session->cards()->noticeText() != fallback))
                 shownWhilePlain = true;
             return sendsPlain() && host->session->room()->localParticipant().trackPublications().size() == 2 &&
                    !host->session->encryption()->status().applied;
@@ -515,7 +515,7 @@ private slots:
         QCOMPARE(host->session->encryption()->toggleReason(), fallback);
         // The meeting itself is still end to end: the others are told the same.
         QVERIFY(host->session->encryption()->mode().on);
-        QVERIFY(pumpUntil([&] { return ada->session->noticeText() == fallback; }, 3000));
+        QVERIFY(pumpUntil([&] { return ada->session->cards()->noticeText() == fallback; }, 3000));
 
         if (bea) {
             QCOMPARE(bea->session->encryption()->text(),
@@ -551,7 +551,7 @@ private slots:
         w->hub.disconnectParticipant(ada->identity(), RoomErrorKind::ParticipantRemoved);
         QVERIFY(pumpUntil([&] { return inPhase(*ada->session, MtPhase::Kind::Failed); }, 5000));
         // Its own setting keeps encryption off: the text says so, not that the app cannot.
-        QCOMPARE(ada->session->failText(),
+        QCOMPARE(ada->session->cards()->failText(),
                  QStringLiteral("The host switched this meeting to end-to-end encryption, and end-to-end encryption "
                                 "is turned off in Tandro's settings on this computer (\"experimental.e2ee\" in "
                                 "settings.json). Turn it on, or ask the host to switch back to Standard encryption, "
@@ -570,7 +570,7 @@ private slots:
         QVERIFY(switchMode(QStringLiteral("e2ee")));
         QVERIFY(pumpUntil([&] { return ada->session->encryption()->mode().on; }, 2000));
         QVERIFY(!ada->session->roomInfoFeature()->recording());
-        QCOMPARE(ada->session->noticeText(), QStringLiteral("Recording stopped. End-to-end encryption is on - cloud "
+        QCOMPARE(ada->session->cards()->noticeText(), QStringLiteral("Recording stopped. End-to-end encryption is on - cloud "
                                                             "recording and translated captions are off."));
         QVERIFY(pumpUntil([&] { return ada->session->encryption()->wanted() && connected(*ada->session); }));
     }
@@ -678,11 +678,11 @@ private slots:
                        s->session->room()->remoteParticipants().size() == 2;
             });
         }));
-        QCOMPARE(ada->session->noticeText(), QStringLiteral("The host switched to Standard encryption."));
-        QCOMPARE(host->session->noticeText(), QStringLiteral("The meeting is back on Standard encryption."));
+        QCOMPARE(ada->session->cards()->noticeText(), QStringLiteral("The host switched to Standard encryption."));
+        QCOMPARE(host->session->cards()->noticeText(), QStringLiteral("The meeting is back on Standard encryption."));
         for (Seat *s : {host, ada, bea}) {
             QVERIFY(inPhase(*s->session, MtPhase::Kind::Room));
-            QVERIFY(!s->session->isE2EE());
+            QVERIFY(!s->session->encryption()->isE2EE());
             QVERIFY(!s->session->encryption()->status().running);
             QVERIFY(pumpUntil([&] {
                 const auto pubs = s->session->room()->localParticipant().trackPublications();

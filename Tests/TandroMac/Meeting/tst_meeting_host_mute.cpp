@@ -117,7 +117,7 @@ private slots:
                  "the student's microphone stayed on");
         QVERIFY(ownMicrophone(*student) && ownMicrophone(*student)->isMuted());
         QVERIFY(!student->room()->localParticipant().isMicrophoneEnabled());
-        QCOMPARE(student->noticeText(), kNotice);
+        QCOMPARE(student->cards()->noticeText(), kNotice);
         // Its own row in the participants list agrees with its button.
         QVERIFY(TestEnv::waitFor([&] { return ownRow(*student) && !ownRow(*student)->micOn; }, 5000));
         // The host's side: the room says the student is muted, and the host's list (from the

@@ -127,7 +127,7 @@ private slots:
         auto host = w->session(kPassMeeting, true);
         host->start();
         QTRY_VERIFY(inPhase(*host, Kind::Failed));
-        QCOMPARE(host->failText(), QStringLiteral("Only the meeting's host can start it"));
+        QCOMPARE(host->cards()->failText(), QStringLiteral("Only the meeting's host can start it"));
         QVERIFY(!host->room());
     }
 
@@ -173,7 +173,7 @@ private slots:
         auto guest = w->session(kPassMeeting, false, QStringLiteral("wrong-one"));
         guest->start();
         QTRY_VERIFY(inPhase(*guest, Kind::Passcode));
-        QCOMPARE(guest->passError(), QStringLiteral("Incorrect Meeting ID or passcode. Please try again."));
+        QCOMPARE(guest->cards()->passError(), QStringLiteral("Incorrect Meeting ID or passcode. Please try again."));
         // No retry on its own: one request until the user submits again.
         QTest::qWait(200);
         w->clock.advance(10000);
@@ -201,7 +201,7 @@ private slots:
         auto guest = w->session(kPassMeeting, false);
         guest->start();
         QTRY_VERIFY(inPhase(*guest, Kind::Passcode));
-        QCOMPARE(guest->passError(), QString());
+        QCOMPARE(guest->cards()->passError(), QString());
     }
 
     void meetingIdMustHaveTenDigits()
@@ -209,7 +209,7 @@ private slots:
         auto guest = w->session(QStringLiteral("12345"), false);
         guest->start();
         QVERIFY(inPhase(*guest, Kind::Failed));
-        QCOMPARE(guest->failText(), QStringLiteral("A Meeting ID is 10 digits."));
+        QCOMPARE(guest->cards()->failText(), QStringLiteral("A Meeting ID is 10 digits."));
         QCOMPARE(w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/12345/join")), 0);
     }
 
@@ -242,9 +242,9 @@ private slots:
         auto guest = w->session(kOpenMeeting, false);
         guest->start();
         QTRY_VERIFY2(inPhase(*guest, Kind::Waiting),
-                     qPrintable(QString::number(int(guest->mtPhase().kind)) + guest->failText()));
-        QCOMPARE(guest->waitCard()->topic(), QStringLiteral("Year 9 Physics: Forces and Motion"));
-        QCOMPARE(guest->waitCard()->status(), QStringLiteral("Waiting for the host to start this meeting."));
+                     qPrintable(QString::number(int(guest->mtPhase().kind)) + guest->cards()->failText()));
+        QCOMPARE(guest->cards()->waitCard()->topic(), QStringLiteral("Year 9 Physics: Forces and Motion"));
+        QCOMPARE(guest->cards()->waitCard()->status(), QStringLiteral("Waiting for the host to start this meeting."));
         const QString waitId = guest->waitId();
         QVERIFY(!waitId.isEmpty());
         const QString pollPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/wait/") + waitId;
@@ -279,12 +279,12 @@ private slots:
                 },
                 20000));
             QVERIFY(inPhase(*guest, Kind::Waiting));
-            QCOMPARE(guest->waitCard()->status(), QStringLiteral("Waiting for the host to start this meeting."));
+            QCOMPARE(guest->cards()->waitCard()->status(), QStringLiteral("Waiting for the host to start this meeting."));
             QCOMPARE(w->hostCall(QStringLiteral("/meetings/") + kOpenMeeting + QStringLiteral("/host-token")), 200);
         }
         // The next tick that finds no request in flight brings the answer; ticks go on until then.
         auto settled = [&] {
-            return !inPhase(*guest, Kind::Waiting) || guest->waitCard()->statusBad();
+            return !inPhase(*guest, Kind::Waiting) || guest->cards()->waitCard()->statusBad();
         };
         QVERIFY(TestEnv::waitFor(
             [&] {
@@ -298,10 +298,10 @@ private slots:
             QTRY_VERIFY(connected(*guest));
             QVERIFY(guest->waitId().isEmpty());
         } else {
-            QTRY_COMPARE(guest->waitCard()->status(), status);
-            QVERIFY(guest->waitCard()->statusBad());
-            QVERIFY(!guest->waitCard()->spin());
-            QCOMPARE(guest->waitCard()->leaveLabel(), QStringLiteral("OK"));
+            QTRY_COMPARE(guest->cards()->waitCard()->status(), status);
+            QVERIFY(guest->cards()->waitCard()->statusBad());
+            QVERIFY(!guest->cards()->waitCard()->spin());
+            QCOMPARE(guest->cards()->waitCard()->leaveLabel(), QStringLiteral("OK"));
             QVERIFY(inPhase(*guest, Kind::Waiting));
             QVERIFY(!guest->room());
         }
@@ -344,16 +344,22 @@ private slots:
             // Past the entry's first half minute, whose cards settle on their own.
             for (int i = 0; i < 40; ++i)
                 w->clock.advance(1000);
-            QTRY_VERIFY(!s->connectingCard());
+            QTRY_VERIFY(!s->cards()->connectingCard());
         } else {
             s = waitingGuest(kOpenMeeting);
             QVERIFY(s);
         }
-        // The waiting room's texts are its card's; the rest are the session's own.
+        // The waiting room's texts are its card's, the cards and the notice the cards object's;
+        // the rest are the session's own.
         NotifySpies sessionSpies(s.get());
-        NotifySpies cardSpies(s->waitCard());
+        NotifySpies cardsSpies(s->cards());
+        NotifySpies cardSpies(s->cards()->waitCard());
         const auto spiesOf = [&](const QString &name) -> const NotifySpies & {
-            return name == QLatin1String("wait") ? cardSpies : sessionSpies;
+            if (name == QLatin1String("wait"))
+                return cardSpies;
+            if (name == QLatin1String("cards") || name == QLatin1String("notice"))
+                return cardsSpies;
+            return sessionSpies;
         };
         const auto signalOf = [&](const QString &name, const QByteArray &p) {
             return std::pair(&spiesOf(name), spiesOf(name).signalOf(p));
@@ -372,15 +378,15 @@ private slots:
                 s->toggleGiveFeedback();
         });
         if (op == QLatin1String("wait")) {
-            MtWaitCard::Text card = s->waitCard()->text();
+            MtWaitCard::Text card = s->cards()->waitCard()->text();
             card.headline = QStringLiteral("Host has joined. We’ve let them know you’re here.");
             card.spin = false;
-            s->waitCard()->setText(card);
-            QVERIFY(!s->waitCard()->spin());
+            s->cards()->waitCard()->setText(card);
+            QVERIFY(!s->cards()->waitCard()->spin());
         } else if (op == QLatin1String("ended")) {
             // As the service's packet says it: the end card shows once the room is torn down.
             s->meetingEndedByHost();
-            QTRY_COMPARE(s->endCard(), int(MtStatusCard::MeetingEnded));
+            QTRY_COMPARE(s->cards()->endCard(), int(MtStatusCard::MeetingEnded));
         } else if (op == QLatin1String("name")) {
             s->setJoinName(QStringLiteral("Dana Whitfield"));
             QCOMPARE(s->selfName(), QStringLiteral("Dana Whitfield"));
@@ -388,7 +394,7 @@ private slots:
             s->toggleGiveFeedback();
         } else {
             s->showNotice(QStringLiteral("Your microphone is muted"), 3000, 1);
-            QCOMPARE(s->noticeText(), QStringLiteral("Your microphone is muted"));
+            QCOMPARE(s->cards()->noticeText(), QStringLiteral("Your microphone is muted"));
         }
         for (const auto &[name, props] : groups) {
             for (const QByteArray &p : props)
@@ -491,7 +497,7 @@ private slots:
         auto guest = w->session(kOpenMeeting, false);
         guest->start();
         QTRY_VERIFY(inPhase(*guest, Kind::Failed));
-        QCOMPARE(guest->failText(),
+        QCOMPARE(guest->cards()->failText(),
                  QStringLiteral("The server's join answer carried no media token — please try again."));
         QCOMPARE(rooms.made, 0);
         QVERIFY(!guest->room());
@@ -508,7 +514,7 @@ private slots:
         QVERIFY(guest->mediaConnecting());
         w->clock.advance(1);
         QTRY_VERIFY(inPhase(*guest, Kind::Failed));
-        QCOMPARE(guest->failText(), QStringLiteral("Joining the class failed: closed"));
+        QCOMPARE(guest->cards()->failText(), QStringLiteral("Joining the class failed: closed"));
         QVERIFY(!guest->mediaConnecting());
         QVERIFY(!guest->leaving());
         const QStringList lines = hanging.log.lines();

@@ -76,8 +76,8 @@ const QMap<QString, QString> &screens()
          QStringLiteral("Rectangle { anchors.fill: parent; color: '#1A000000'\n"
                         " MtPasscodeView { objectName: 'passView'; anchors.centerIn: parent; session: win.session } }")},
         {QStringLiteral("failed"),
-         QStringLiteral("MtFailedView { anchors.centerIn: parent; message: win.session.failText.length ? "
-                        "win.session.failText : 'Could not join \u2014 check the ID and passcode. The service "
+         QStringLiteral("MtFailedView { anchors.centerIn: parent; message: win.session.cards.failText.length ? "
+                        "win.session.cards.failText : 'Could not join \u2014 check the ID and passcode. The service "
                         "answered that this meeting has ended, so there is nothing to join any more.'; "
                         "done: function() { win.session.goHome() } }")},
     };
@@ -457,7 +457,7 @@ private slots:
         auto s = session(false, false, kPassMeeting);
         s->start();
         QTRY_VERIFY(inPhase(*s, Kind::Passcode));
-        QVERIFY(s->passError().isEmpty());
+        QVERIFY(s->cards()->passError().isEmpty());
         QVERIFY(show(QStringLiteral("passcode"), *s));
         QQuickItem *error = item("passError");
         QVERIFY(error);
@@ -470,11 +470,11 @@ private slots:
         typeText(QStringLiteral("wrong-one"));
         QTest::keyClick(m_window.get(), Qt::Key_Return);
         QCOMPARE(item("passField")->property("text").toString(), QString());
-        QTRY_COMPARE(s->passError(), QStringLiteral("Incorrect Meeting ID or passcode. Please try again."));
+        QTRY_COMPARE(s->cards()->passError(), QStringLiteral("Incorrect Meeting ID or passcode. Please try again."));
         QVERIFY(inPhase(*s, Kind::Passcode));
         QTest::qWait(50);
         QVERIFY(error->parentItem()->isVisible());
-        QCOMPARE(error->property("text").toString(), s->passError());
+        QCOMPARE(error->property("text").toString(), s->cards()->passError());
         QVERIFY(QmlWarnings::grabIfAsked(m_window.get(), QStringLiteral("passcode-error")));
         // Escape cancels the join and goes home.
         QTest::keyClick(m_window.get(), Qt::Key_Escape);

@@ -197,9 +197,9 @@ private slots:
         QCOMPARE(s->session->room()->localParticipant().isMicrophoneEnabled(), on);
         QVERIFY2(hasLine(log.lines(), step), qPrintable(log.lines().join(u'\n')));
         if (notice.isEmpty())
-            QCOMPARE(s->session->noticeText(), QString());
+            QCOMPARE(s->session->cards()->noticeText(), QString());
         else
-            QVERIFY2(s->session->noticeText().startsWith(notice), qPrintable(s->session->noticeText()));
+            QVERIFY2(s->session->cards()->noticeText().startsWith(notice), qPrintable(s->session->cards()->noticeText()));
         if (!broken.isEmpty())
             QCOMPARE(s->audio.inputDevice().deviceId, QStringLiteral("mic-1"));
         QCOMPARE(s->session->devices()->micId(), QStringLiteral("mic-2"));
@@ -251,7 +251,7 @@ private slots:
         QVERIFY(!s->session->localMedia()->camOn());
         QVERIFY(!s->session->room()->localParticipant().isCameraEnabled());
         QCOMPARE(s->session->devices()->camId(), QStringLiteral("cam-2"));
-        QCOMPARE(s->session->noticeText(), MeetingLocalMedia::notAllowedText(MtRun::Media::Camera));
+        QCOMPARE(s->session->cards()->noticeText(), MeetingLocalMedia::notAllowedText(MtRun::Media::Camera));
         QVERIFY(!tileOf(*s->session, MtTileModel::kSelfId)->hasVideo);
     }
 
@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(camera ? m.room()->localParticipant().isCameraEnabled()
                         : m.room()->localParticipant().isMicrophoneEnabled(),
                  onAfter);
-        QCOMPARE(m.noticeText(), notice);
+        QCOMPARE(m.cards()->noticeText(), notice);
         QCOMPARE(tileOf(m, MtTileModel::kSelfId)->micOn, camera ? false : onAfter);
         if (asked) {
             // The host's ask lets exactly one unmute through.
@@ -573,7 +573,7 @@ private slots:
         QCOMPARE(shareSeen.count(), 1);
         QCOMPARE(share.stops, multiShare ? 0 : 1);
         const QString hostName = m.tilesFeature()->tileList()[1].name;
-        QCOMPARE(m.noticeText(), multiShare ? QString() : hostName + QStringLiteral(" started sharing, so your share stopped."));
+        QCOMPARE(m.cards()->noticeText(), multiShare ? QString() : hostName + QStringLiteral(" started sharing, so your share stopped."));
         QVERIFY(!spoken.isEmpty());
         QCOMPARE(spoken.last().at(0).toString(), hostName + QStringLiteral(" has started screen sharing"));
 
@@ -972,7 +972,7 @@ private slots:
         security.allowShare = false;
         m.hostToolsFeature()->setSecurity(security);
         QVERIFY(!m.shareStartAllowed());
-        QCOMPARE(m.noticeText(), QStringLiteral("The host has disabled participant screen sharing."));
+        QCOMPARE(m.cards()->noticeText(), QStringLiteral("The host has disabled participant screen sharing."));
 
         setting(QStringLiteral("meetings.confirmLeave"), false);
         m.endFromClose();

@@ -159,8 +159,8 @@ private slots:
                     *round = o.value(QStringLiteral("round")).toInt();
             };
         };
-        host->onData(marker(&hostRound));
-        ada->onData(marker(&adaRound));
+        host->dataChannel()->onData(marker(&hostRound));
+        ada->dataChannel()->onData(marker(&adaRound));
 
         const quint32 seed = qEnvironmentVariableIsSet("TANDRO_FUZZ_SEED")
                                  ? quint32(qEnvironmentVariableIntValue("TANDRO_FUZZ_SEED"))

@@ -8,7 +8,6 @@
 #include "MtDataPacket.h"
 #include "MtPolicy.h"
 #include "MtRecord.h"
-#include "NoRoomBridge.h"
 #include "DataRightsCases.h"
 #include "LogTail.h"
 #include "RemoteParticipant.h"
@@ -68,6 +67,7 @@ struct IdleMeeting : MeetingDataChannel::Host
 
     bool inRoom() const override { return false; }
     tandro::room::RoomClient *room() const override { return nullptr; }
+    MeetingJoin join() const override { return {}; }
     void noticeFor(const QString &, int) override {}
     std::shared_ptr<tandro::room::RemoteParticipant> peer(const QString &) const override { return nullptr; }
     void seatMoved() override { ++moved; }
@@ -284,7 +284,7 @@ private slots:
         tile.name = QStringLiteral("Ada Tile");
         host.tiles = {tile};
         MeetingDataChannel channel(host, nullptr);
-        channel.setAnswers({[&]() -> const QList<MtTileModel> & { return host.tiles; }, {}, {}});
+        channel.setAnswers({[&]() -> const QList<MtTileModel> & { return host.tiles; }, {}, {}, {}});
         QStringList names;
         channel.route(QStringLiteral("chat"), [&](const MeetingDataChannel::Packet &p) { names.append(p.name); });
         const QByteArray chat = DataRightsCases::kChatNamingTheHost;
@@ -513,7 +513,6 @@ private slots:
         SettingsStore settings(dir.filePath(QStringLiteral("settings.json")));
         settings.setValue(QStringLiteral("recording.voicePrompt"), setting);
         QObject owner;
-        NoRoomBridge bridge;
         NoMenus menus;
         MeetingDialogs dialogs(menus, settings, &owner);
         RecordedClass meeting;
@@ -521,7 +520,7 @@ private slots:
         meeting.left = audioLeft;
         IdleMeeting idle;
         MeetingDataChannel channel(idle, nullptr);
-        MeetingRecording rec(bridge, dialogs, channel, MtClock::system(), meeting,
+        MeetingRecording rec(dialogs, channel, MtClock::system(), meeting,
                              {[] { return true; }, [&] { return meeting.left; }}, settings, &owner);
         QJsonObject meta;
         if (!voicePrompt.isEmpty())

@@ -410,7 +410,7 @@ private slots:
         // The stand-in service takes at most 80 code units, fewer than 60 decomposed characters.
         if (joins && stored.size() <= 80) {
             QCOMPARE(s->selfName(), stored);
-            QVERIFY2(QTest::qWaitFor([&] { return inPhase(*s, Kind::Room); }, 10000), qPrintable(s->failText()));
+            QVERIFY2(QTest::qWaitFor([&] { return inPhase(*s, Kind::Room); }, 10000), qPrintable(s->cards()->failText()));
         } else if (!joins) {
             QVERIFY(inPhase(*s, Kind::Prejoin));
         }

@@ -56,7 +56,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return host->room()->remoteParticipants().size() == 1; }, 10000));
 
         QList<int> arrived;
-        student->onData([&](const QString &topic, const QByteArray &payload, const std::optional<QString> &) {
+        student->dataChannel()->onData([&](const QString &topic, const QByteArray &payload, const std::optional<QString> &) {
             if (topic == QStringLiteral("cc_want"))
                 arrived.append(QJsonDocument::fromJson(payload).object().value(QStringLiteral("n")).toInt());
         });

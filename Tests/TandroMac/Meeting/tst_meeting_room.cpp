@@ -104,7 +104,7 @@ private slots:
         QVERIFY(guest);
         QList<std::optional<QString>> senders;
         QList<QByteArray> payloads;
-        guest->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
+        guest->dataChannel()->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
             payloads.append(payload);
             senders.append(sender);
         });
@@ -200,11 +200,11 @@ private slots:
         w->hub.loseNetwork(me);
         QTRY_VERIFY(hasLine(log.lines(), QStringLiteral("meeting: the connection dropped - reconnecting quietly")));
         w->clock.advance(qint64(lostSeconds) * 1000);
-        QCOMPARE(guest->netCard(), lostSeconds >= 20 && lostSeconds < 80);
+        QCOMPARE(guest->cards()->netCard(), lostSeconds >= 20 && lostSeconds < 80);
         if (restored) {
             w->hub.restoreNetwork(me);
             QTRY_VERIFY(hasLine(log.lines(), QStringLiteral("meeting: the connection is back")));
-            QVERIFY(!guest->netCard());
+            QVERIFY(!guest->cards()->netCard());
             QVERIFY(inPhase(*guest, Kind::Room));
         } else {
             QTRY_VERIFY(inPhase(*guest, Kind::Ended));
@@ -225,10 +225,10 @@ private slots:
         guest->leaveMeeting();
         QTRY_VERIFY(inPhase(*guest, Kind::Ended));
         QCOMPARE(guest->mtPhase().card, MtStatusCard::YouLeft);
-        QCOMPARE(guest->statusLeft(), 3);
+        QCOMPARE(guest->cards()->statusLeft(), 3);
         QVERIFY(!connected(*guest));
         w->clock.advance(2000);
-        QCOMPARE(guest->statusLeft(), 1);
+        QCOMPARE(guest->cards()->statusLeft(), 1);
         QVERIFY(MeetingSession::current());
         w->clock.advance(1000);
         QVERIFY(!MeetingSession::current());
@@ -259,7 +259,7 @@ private slots:
         QVERIFY(guest);
         AppState::shared().setToken(hostToken); // the host's window calls with the host's sign-in
         QList<QByteArray> packets;
-        guest->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
+        guest->dataChannel()->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
             if (!sender)
                 packets.append(payload);
         });
@@ -277,7 +277,7 @@ private slots:
         auto late = w->session(kOpenMeeting, false);
         late->start();
         QTRY_VERIFY(inPhase(*late, Kind::Failed));
-        QCOMPARE(late->failText(), QStringLiteral("This meeting has ended"));
+        QCOMPARE(late->cards()->failText(), QStringLiteral("This meeting has ended"));
     }
 
     void noticesKeepTheirTime()
@@ -288,9 +288,9 @@ private slots:
         w->clock.advance(1000);
         guest->showNotice(QStringLiteral("Second"), 2500, 1);
         w->clock.advance(1600); // the first one's time is up; the second stays
-        QCOMPARE(guest->noticeText(), QStringLiteral("Second"));
+        QCOMPARE(guest->cards()->noticeText(), QStringLiteral("Second"));
         w->clock.advance(900);
-        QCOMPARE(guest->noticeText(), QString());
+        QCOMPARE(guest->cards()->noticeText(), QString());
     }
 
     // The room clock's second reaches the clock's readers only: nothing else the window binds
@@ -338,8 +338,8 @@ private slots:
         QVERIFY(!host->inviteLink().isEmpty());
         QCOMPARE(texts.first(), QStringLiteral("Join Tandro meeting\r\n") + host->inviteLink() +
                                     QStringLiteral("\r\n\r\nMeeting ID: 481 730 2956"));
-        QCOMPARE(host->noticeText(), QStringLiteral("Invite link copied"));
-        QCOMPARE(host->notice()->kind, 0);
+        QCOMPARE(host->cards()->noticeText(), QStringLiteral("Invite link copied"));
+        QCOMPARE(host->cards()->notice()->kind, 0);
     }
 
     void copiedInviteFollowsThePasscodePolicy_data()
@@ -397,13 +397,13 @@ private slots:
         }
         QCOMPARE(guest->localMedia()->runAccessForToggle(media), !unplugged);
         if (unplugged) {
-            QCOMPARE(guest->noticeText(), MeetingLocalMedia::notAllowedText(media));
-            QCOMPARE(guest->notice()->kind, 2);
+            QCOMPARE(guest->cards()->noticeText(), MeetingLocalMedia::notAllowedText(media));
+            QCOMPARE(guest->cards()->notice()->kind, 2);
             w->clock.advance(11999);
-            QCOMPARE(guest->noticeText(), MeetingLocalMedia::notAllowedText(media));
+            QCOMPARE(guest->cards()->noticeText(), MeetingLocalMedia::notAllowedText(media));
             w->clock.advance(1);
         }
-        QVERIFY(!guest->notice());
+        QVERIFY(!guest->cards()->notice());
     }
 
     void deviceCheckOutsideTheRoomShowsNothing()
@@ -411,7 +411,7 @@ private slots:
         w->devices.inputs.clear();
         auto early = w->session(kOpenMeeting, false);
         QVERIFY(!early->localMedia()->runAccessForToggle(MtRun::Media::Microphone));
-        QVERIFY(!early->notice());
+        QVERIFY(!early->cards()->notice());
     }
 
     void noticeKind_data()

@@ -529,7 +529,7 @@ private slots:
         guest->start();
         QTRY_VERIFY(connected(*guest));
         QList<QJsonObject> layouts;
-        guest->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+        guest->dataChannel()->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &) {
             const QJsonObject o = QJsonDocument::fromJson(payload).object();
             if (o.value(QStringLiteral("type")).toString() == QLatin1String("layout"))
                 layouts.append(o);

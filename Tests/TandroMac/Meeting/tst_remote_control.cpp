@@ -139,7 +139,7 @@ private slots:
         capture = FakeScreenCapture();
         auto fake = std::make_unique<FakeInputInjector>();
         inject = fake.get();
-        share = std::make_unique<ShareController>(host.get(), ScShareHubs::process(capture), nullptr, std::move(fake));
+        share = std::make_unique<ShareController>(host->dataChannel(), ScShareHubs::process(capture), nullptr, std::move(fake));
         host->setShareController(share.get());
         rm = share->remote();
         rm->setDesk(&m_desk);
@@ -147,7 +147,7 @@ private slots:
         choice.source = capture.screens.first();
         share->start(choice);
         QTRY_VERIFY(share->isSharing());
-        rv = RmViewer::shared(viewer.get(), Pasteboard::shared());
+        rv = RmViewer::shared(viewer->dataChannel(), Pasteboard::shared());
         QVERIFY(rv);
         tileId = idOf(*host) + QStringLiteral("|screen");
         rv->viewed(tileId, true);
@@ -304,7 +304,7 @@ private slots:
         inject->log.clear();
         rm->onMessage("rc_input", from, {{"k", "down"}, {"x", 0.1}, {"y", 0.1}});
         QVERIFY(inject->log.isEmpty());
-        QTRY_VERIFY(viewer->noticeText().contains(rv->sharerName() + QStringLiteral(" is using the mouse")));
+        QTRY_VERIFY(viewer->cards()->noticeText().contains(rv->sharerName() + QStringLiteral(" is using the mouse")));
         m_desk.seconds += 2.5;
         // A click of the presenter's own pauses again at once.
         presenterPresses(InputEvent::Kind::MouseDown);
@@ -471,7 +471,7 @@ private slots:
         host->dataChannel()->sendRoomData(QStringLiteral("rc_clip"), {{"text", QStringLiteral("from the board")}},
                                           {idOf(*viewer)});
         host->dataChannel()->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
-        QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("is using the mouse")));
+        QTRY_VERIFY(viewer->cards()->noticeText().contains(QLatin1String("is using the mouse")));
         QCOMPARE(pasteboard->copied, on ? QStringList{"from the board"} : QStringList{});
     }
 
@@ -484,9 +484,9 @@ private slots:
         QTRY_COMPARE(rm->askName(), QStringLiteral("Ada"));
         rm->approve(true);
         QVERIFY(rm->controllerId().isEmpty());
-        QCOMPARE(host->noticeText(), inject->refusalText);
+        QCOMPARE(host->cards()->noticeText(), inject->refusalText);
         QTRY_COMPARE(rv->state(), 0);
-        QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("does not let Tandro control it yet")));
+        QTRY_VERIFY(viewer->cards()->noticeText().contains(QLatin1String("does not let Tandro control it yet")));
         QVERIFY(inject->log.isEmpty());
     }
 
@@ -498,9 +498,9 @@ private slots:
         rm->give(idOf(*viewer), QStringLiteral("Ada"));
         QCOMPARE(rm->controllerId(), idOf(*viewer));
         QTRY_VERIFY(rm->controllerId().isEmpty());
-        QTRY_COMPARE(host->noticeText(), QStringLiteral("Ada cannot take remote control from their app."));
+        QTRY_COMPARE(host->cards()->noticeText(), QStringLiteral("Ada cannot take remote control from their app."));
         QCOMPARE(rv->state(), 0);
-        QTRY_VERIFY(viewer->noticeText().contains(
+        QTRY_VERIFY(viewer->cards()->noticeText().contains(
             QLatin1String("offered you remote control. Open their shared screen to take it.")));
     }
 
@@ -545,7 +545,7 @@ private slots:
         auto reset = qScopeGuard([] { SettingsStore::shared().remove(QStringLiteral("rc.shareClipboard")); });
         QStringList clips; // what reached the viewer's seat from the presenter
         const QString from = idOf(*host);
-        viewer->onData(
+        viewer->dataChannel()->onData(
             [&clips, from](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
                 const QJsonObject o = QJsonDocument::fromJson(payload).object();
                 if (sender == from && o.value("type").toString() == QLatin1String("rc_clip"))
@@ -559,10 +559,10 @@ private slots:
         } else {
             const QString note =
                 QStringLiteral("Copied text over 64 KB is not shared with the person controlling your screen.");
-            QTRY_COMPARE(host->noticeText(), note);
+            QTRY_COMPARE(host->cards()->noticeText(), note);
             // A pause after: once the viewer shows it, anything sent before it has arrived too.
             host->dataChannel()->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
-            QTRY_VERIFY(viewer->noticeText().contains(QLatin1String("is using the mouse")));
+            QTRY_VERIFY(viewer->cards()->noticeText().contains(QLatin1String("is using the mouse")));
             QVERIFY(clips.isEmpty());
         }
     }
@@ -602,7 +602,7 @@ private slots:
         rm->give(idOf(*other), QStringLiteral("Eve"));
         QCOMPARE(rm->controllerId(), idOf(*other));
         QTRY_VERIFY(rm->controllerId().isEmpty());
-        QCOMPARE(host->noticeText(), QStringLiteral("Eve could not take control. Their app may need an update."));
+        QCOMPARE(host->cards()->noticeText(), QStringLiteral("Eve could not take control. Their app may need an update."));
     }
 
     // The share bar's "Remote control" menu: its participant row gives control, and the row
@@ -638,13 +638,13 @@ private slots:
     {
         rv->request(tileId);
         QTRY_COMPARE(rm->askName(), QStringLiteral("Ada"));
-        RmViewer *eve = RmViewer::shared(other.get(), Pasteboard::shared());
+        RmViewer *eve = RmViewer::shared(other->dataChannel(), Pasteboard::shared());
         eve->viewed(tileId, true);
         QTRY_VERIFY(eve->canOffer(tileId));
         eve->request(tileId);
         QCOMPARE(eve->state(), 1);
         QTRY_COMPARE(eve->state(), 0);
-        QTRY_VERIFY(other->noticeText().contains(QLatin1String("answering another request")));
+        QTRY_VERIFY(other->cards()->noticeText().contains(QLatin1String("answering another request")));
         QCOMPARE(rm->askName(), QStringLiteral("Ada"));
         rm->decline();
         QTRY_COMPARE(rv->state(), 0);

@@ -410,7 +410,7 @@ private slots:
         QVERIFY(!share->isStarting());
         QVERIFY(!share->isSharing());
         QVERIFY(capture.plans.isEmpty());
-        QCOMPARE(host->noticeText(), note);
+        QCOMPARE(host->cards()->noticeText(), note);
     }
 
     // While sharing, the source going away or the system ending the capture ends the share
@@ -451,7 +451,7 @@ private slots:
             share->watchTick();
         QVERIFY(!share->isSharing());
         QCOMPARE(capture.running(), 0);
-        QCOMPARE(host->noticeText(), note);
+        QCOMPARE(host->cards()->noticeText(), note);
         QTRY_VERIFY(!hasScreenTile(*viewer));
     }
 
@@ -468,7 +468,7 @@ private slots:
         QTRY_VERIFY(!share->isSharing());
         QCOMPARE(capture.running(), 0);
         QVERIFY(!ScShareState::shared().sharing());
-        QVERIFY(host->noticeText() != QStringLiteral("Screen sharing could not start."));
+        QVERIFY(host->cards()->noticeText() != QStringLiteral("Screen sharing could not start."));
         QVERIFY(std::none_of(host->room()->localParticipant().trackPublications().begin(),
                              host->room()->localParticipant().trackPublications().end(),
                              [](const auto &p) { return p->source() == tandro::room::TrackSource::ScreenShareVideo; }));
@@ -486,7 +486,7 @@ private slots:
         QVERIFY(!share->isStarting());
         QVERIFY(!share->isSharing());
         QVERIFY(!ScShareState::shared().sharing());
-        QCOMPARE(host->noticeText(), QStringLiteral("Screen sharing could not start."));
+        QCOMPARE(host->cards()->noticeText(), QStringLiteral("Screen sharing could not start."));
     }
 
     // A pause mutes the track and tells the others; resuming unmutes it.
@@ -497,10 +497,10 @@ private slots:
         share->togglePause();
         QVERIFY(share->isPaused());
         QTRY_VERIFY(share->publication()->isMuted());
-        QTRY_VERIFY(viewer->noticeText().endsWith(QStringLiteral(" has paused the screen share.")));
+        QTRY_VERIFY(viewer->cards()->noticeText().endsWith(QStringLiteral(" has paused the screen share.")));
         share->togglePause();
         QTRY_VERIFY(!share->publication()->isMuted());
-        QTRY_VERIFY(viewer->noticeText().endsWith(QStringLiteral(" resumed the screen share.")));
+        QTRY_VERIFY(viewer->cards()->noticeText().endsWith(QStringLiteral(" resumed the screen share.")));
         share->stop();
     }
 
@@ -509,19 +509,19 @@ private slots:
     void pauseNoticeOnlyFromTheSharer()
     {
         QStringList notices;
-        connect(viewer.get(), &MeetingSession::noticeChanged, viewer.get(), [&] {
-            if (notices.value(notices.size() - 1) != viewer->noticeText())
-                notices << viewer->noticeText();
+        connect(viewer->cards(), &MeetingCards::noticeChanged, viewer.get(), [&] {
+            if (notices.value(notices.size() - 1) != viewer->cards()->noticeText())
+                notices << viewer->cards()->noticeText();
         });
-        host->send(QStringLiteral("share_paused"), R"({"type":"share_paused","paused":false})", true);
+        host->dataChannel()->send(QStringLiteral("share_paused"), R"({"type":"share_paused","paused":false})", true);
         // Data comes in order: once the packet after it is handled, so is the notice.
-        host->send(QStringLiteral("anno_allow"), R"({"type":"anno_allow","allowed":false})", true);
+        host->dataChannel()->send(QStringLiteral("anno_allow"), R"({"type":"anno_allow","allowed":false})", true);
         QTRY_VERIFY(!viewer->tilesFeature()->y().annoAllowed);
         share->start(choiceOf(capture.screens.first()));
         QTRY_VERIFY(share->isSharing());
         QTRY_VERIFY(hasScreenTile(*viewer));
         share->togglePause();
-        QTRY_VERIFY(viewer->noticeText().endsWith(QStringLiteral(" has paused the screen share.")));
+        QTRY_VERIFY(viewer->cards()->noticeText().endsWith(QStringLiteral(" has paused the screen share.")));
         QVERIFY2(std::none_of(notices.begin(), notices.end(),
                               [](const QString &n) { return n.endsWith(QStringLiteral(" resumed the screen share.")); }),
                  qPrintable(notices.join(QStringLiteral(" | "))));

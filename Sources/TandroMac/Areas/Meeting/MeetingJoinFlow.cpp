@@ -150,9 +150,8 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
     }
     if (r.status == 401 || (r.status == 400 && passcode.size() > 12)) {
         // Back to the passcode screen: the next try waits for the user.
-        m_d->set(m_d->passError,
-                 passcode.isEmpty() ? QString() : QStringLiteral("Incorrect Meeting ID or passcode. Please try again."),
-                 &MeetingSession::cardsChanged);
+        m_d->cards->setPassError(passcode.isEmpty() ? QString()
+                                                    : QStringLiteral("Incorrect Meeting ID or passcode. Please try again."));
         setMtPhase(MtPhase::of(MtPhase::Kind::Passcode));
         co_return;
     }
@@ -194,7 +193,7 @@ void MeetingSession::submitPasscode(const QString &typed)
 
 void MeetingSession::enterWaitingRoom(const QString &topic)
 {
-    m_d->waitCard->reset(topic);
+    m_d->cards->waitCard()->reset(topic);
     setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
     restartWaitPoll();
 }
@@ -223,13 +222,13 @@ void MeetingSession::waitingText(const QJsonObject &answer)
         headline = QStringLiteral("The host has another meeting in progress.");
     else if (hostState == QLatin1String("here"))
         headline = QStringLiteral("Host has joined. We’ve let them know you’re here.");
-    MtWaitCard::Text card = m_d->waitCard->text();
+    MtWaitCard::Text card = m_d->cards->waitCard()->text();
     card.headline = headline;
     card.status = reason;
     card.statusBad = false;
     // The spinner's "Waiting for the host…" would contradict a host who has joined.
     card.spin = hostState != QLatin1String("here");
-    m_d->waitCard->setText(card);
+    m_d->cards->waitCard()->setText(card);
 }
 
 void MeetingSession::waitPoll()
@@ -283,12 +282,12 @@ void MeetingSession::waitPoll()
                            : MtJson::str(answer, QStringLiteral("message"));
             else
                 text = QStringLiteral("The host has removed you from the waiting room.");
-            MtWaitCard::Text card = s.m_d->waitCard->text();
+            MtWaitCard::Text card = s.m_d->cards->waitCard()->text();
             card.spin = false;
             card.status = text;
             card.statusBad = true;
             card.leaveLabel = QStringLiteral("OK");
-            s.m_d->waitCard->setText(card);
+            s.m_d->cards->waitCard()->setText(card);
         }
     }(self, path, waitId);
 }

@@ -155,7 +155,7 @@ void MeetingSession::showStatus(MtStatusCard card)
     setMtPhase(MtPhase::ended(card));
     if (card != MtStatusCard::MeetingEnded && card != MtStatusCard::YouLeft)
         return;
-    m_d->set(m_d->statusLeft, 3, &MeetingSession::cardsChanged);
+    m_d->cards->setStatusLeft(3);
     QPointer<MeetingSession> self(this);
     m_d->after(1000, [self] {
         if (self)
@@ -168,8 +168,8 @@ void MeetingSession::statusCountdown()
     if (!(m_d->mtPhase == MtPhase::ended(MtStatusCard::MeetingEnded) ||
           m_d->mtPhase == MtPhase::ended(MtStatusCard::YouLeft)))
         return;
-    m_d->set(m_d->statusLeft, m_d->statusLeft - 1, &MeetingSession::cardsChanged);
-    if (m_d->statusLeft < 1) {
+    m_d->cards->setStatusLeft(m_d->cards->statusLeft() - 1);
+    if (m_d->cards->statusLeft() < 1) {
         goHome();
         return;
     }
@@ -185,14 +185,11 @@ void MeetingSession::showNotice(const QString &text, int ms, int kind)
     if (text.isEmpty() || !inRoom())
         return;
     const MtNotice notice{++m_d->noticeSeq, text, kind};
-    m_d->notice = notice;
-    emit noticeChanged();
+    m_d->cards->setNotice(notice);
     QPointer<MeetingSession> self(this);
     m_d->after(ms, [self, id = notice.id] {
-        if (self && self->m_d->notice && self->m_d->notice->id == id) {
-            self->m_d->notice.reset();
-            emit self->noticeChanged();
-        }
+        if (self && self->m_d->cards->notice() && self->m_d->cards->notice()->id == id)
+            self->m_d->cards->setNotice(std::nullopt);
     });
 }
 

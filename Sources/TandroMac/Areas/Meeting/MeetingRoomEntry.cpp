@@ -97,8 +97,8 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     emit whoWhereChanged();
     m_d->endingForAll = false;
     m_d->netLostAt.reset();
-    m_d->netServerAway = false;
-    m_d->set(m_d->netCard, false, &MeetingSession::cardsChanged);
+    m_d->cards->setNetServerAway(false);
+    m_d->cards->setNetCard(false);
     // The room's own state starts afresh.
     m_d->tileFeature->onRoomEntry();
     m_d->dialogs->setMenu(std::nullopt);
@@ -126,12 +126,12 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
     // A new room forgets the gate's drops and the window's memory of the last one.
     m_d->encryption->resetGateDrops();
     windowPort()->resetRoomMemory();
-    m_d->set(m_d->welcome, true, &MeetingSession::cardsChanged);
-    m_d->set(m_d->connectingCard, true, &MeetingSession::cardsChanged);
+    m_d->cards->setWelcome(true);
+    m_d->cards->setConnecting(true);
     QPointer<MeetingSession> self(this);
     m_d->after(2500, [self] {
         if (self)
-            self->m_d->set(self->m_d->welcome, false, &MeetingSession::cardsChanged);
+            self->m_d->cards->setWelcome(false);
     });
     m_d->tileFeature->rebuildTiles();
     m_d->connectUrl = url;
@@ -295,7 +295,7 @@ void MeetingSession::reconnectMedia(int ignoreDisconnectMs)
 {
     m_d->leaving = true;
     m_d->ignoreDisconnectUntil = m_d->deps.clock->now().addMSecs(ignoreDisconnectMs);
-    m_d->set(m_d->connectingCard, true, &MeetingSession::cardsChanged);
+    m_d->cards->setConnecting(true);
     // On the next turn: the caller may be inside a call of the link this stops.
     QTimer::singleShot(0, this, [this] { runReconnectMedia(); });
 }

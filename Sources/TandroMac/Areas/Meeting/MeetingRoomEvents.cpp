@@ -131,9 +131,9 @@ void MeetingSession::handle(const MtRoomEvent &event)
             TdxLog::line(event.flag ? QStringLiteral("meeting: the meeting server went away - rejoining on its own")
                                     : QStringLiteral("meeting: the connection dropped - reconnecting quietly"));
             // A server that went away is no blip of this network: the card says so at once.
-            m_d->set(m_d->netServerAway, event.flag, &MeetingSession::cardsChanged);
+            m_d->cards->setNetServerAway(event.flag);
             if (event.flag)
-                m_d->set(m_d->netCard, true, &MeetingSession::cardsChanged);
+                m_d->cards->setNetCard(true);
         }
         // Nothing of the meeting reaches this seat meanwhile: the recording waits for it.
         m_d->recorder->holdForLoss();
@@ -143,8 +143,8 @@ void MeetingSession::handle(const MtRoomEvent &event)
         if (m_d->netLostAt)
             TdxLog::line(QStringLiteral("meeting: the connection is back"));
         m_d->netLostAt.reset();
-        m_d->set(m_d->netCard, false, &MeetingSession::cardsChanged);
-        m_d->set(m_d->netServerAway, false, &MeetingSession::cardsChanged);
+        m_d->cards->setNetCard(false);
+        m_d->cards->setNetServerAway(false);
         m_d->localMedia->syncLocalAv();
         m_d->tileFeature->rebuildTiles();
         m_d->recorder->resumeAfterLoss();
@@ -211,14 +211,14 @@ void MeetingSession::netLossTick()
     if (lost >= kNetGiveUpSeconds) {
         TdxLog::line(QStringLiteral("meeting: still not connected after 80 s - the connection lost card"));
         m_d->netLostAt.reset();
-        m_d->set(m_d->netCard, false, &MeetingSession::cardsChanged);
-        m_d->set(m_d->netServerAway, false, &MeetingSession::cardsChanged);
+        m_d->cards->setNetCard(false);
+        m_d->cards->setNetServerAway(false);
         m_d->leaving = true;
         afterTearDown([](MeetingSession &self) {
             self.m_d->leaving = false;
             self.showStatus(MtStatusCard::ConnectionLost);
         });
     } else if (lost >= kNetCardSeconds) {
-        m_d->set(m_d->netCard, true, &MeetingSession::cardsChanged);
+        m_d->cards->setNetCard(true);
     }
 }

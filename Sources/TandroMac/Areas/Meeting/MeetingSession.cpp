@@ -69,7 +69,9 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     for (auto signal : {&AppState::tokenChanged, &AppState::userChanged})
         connect(&appState(), signal, this, &MeetingSession::whoWhereChanged);
     m_d->noWindow = new MeetingNoWindow(this);
-    m_d->waitCard = new MtWaitCard(this);
+    m_d->cards = new MeetingCards(this);
+    m_d->cards->setPhase(m_d->mtPhase);
+    connect(m_d->cards, &MeetingCards::changed, this, &MeetingSession::cardsChanged);
     m_d->dialogs = new MeetingDialogs(*m_d->hosts, settings(), this);
     m_d->devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); },
                                       settings(), this);
@@ -128,7 +130,8 @@ void MeetingSession::setMtPhase(const MtPhase &phase)
         return;
     m_d->mtPhase = phase;
     setPhase(shellPhase(phase.kind));
-    emit cardsChanged();
+    // Tells cardsChanged through the cards.
+    m_d->cards->setPhase(phase);
 }
 
 void MeetingSession::start()
@@ -233,8 +236,8 @@ void MeetingSession::tickRoomTimer()
     QPointer<MeetingSession> self(this);
     const QDateTime now = m_d->deps.clock->now();
     m_d->roomInfo->advanceClock();
-    if (m_d->connectingCard && m_d->roomStart.isValid() && m_d->roomStart.secsTo(now) > 30)
-        m_d->set(m_d->connectingCard, false, &MeetingSession::cardsChanged);
+    if (m_d->cards->connectingCard() && m_d->roomStart.isValid() && m_d->roomStart.secsTo(now) > 30)
+        m_d->cards->setConnecting(false);
     m_d->roomInfo->syncVolBanner();
     m_d->reactions->pruneFloats();
     netLossTick();
@@ -244,8 +247,8 @@ void MeetingSession::tickRoomTimer()
     if (m_d->roomInfo->clock() % 5 == 0)
         m_d->roomInfo->reloadPrefs();
     m_d->localMedia->syncVideoFx();
-    if (room())
-        m_d->stats->tick(*room(), m_d->connectUrl, double(QDeadlineTimer::current().deadline()));
+    if (m_d->room)
+        m_d->stats->tick(*m_d->room, m_d->connectUrl, double(QDeadlineTimer::current().deadline()));
     m_d->recorder->recSyncLocal();
     windowPort()->layoutBeaconTick();
     windowPort()->tick();
@@ -261,7 +264,7 @@ void MeetingSession::onRoomInfo(bool recording)
 {
     if (!m_d->mtPhase.is(MtPhase::Kind::Room))
         return;
-    m_d->set(m_d->connectingCard, false, &MeetingSession::cardsChanged);
+    m_d->cards->setConnecting(false);
     m_d->roomInfo->onRoomInfo(recording);
 }
 
@@ -382,29 +385,14 @@ tandro::room::RoomClient *MeetingSession::room() const
     return m_d->room.get();
 }
 
-bool MeetingSession::isE2EE() const
-{
-    return m_d->encryption->isE2EE();
-}
-
-void MeetingSession::onData(DataHandler handler)
-{
-    m_d->dataChannel->onData(std::move(handler));
-}
-
-void MeetingSession::onUndelivered(UndeliveredHandler handler)
-{
-    m_d->dataChannel->onUndelivered(std::move(handler));
-}
-
 const MtPhase &MeetingSession::mtPhase() const
 {
     return m_d->mtPhase;
 }
 
-QString MeetingSession::failText() const
+MeetingCards *MeetingSession::cards() const
 {
-    return m_d->mtPhase.failText;
+    return m_d->cards;
 }
 
 QString MeetingSession::topic() const
@@ -422,57 +410,6 @@ QString MeetingSession::meetingId() const
     return meetingIdValue().digits();
 }
 
-int MeetingSession::statusLeft() const
-{
-    return m_d->statusLeft;
-}
-
-bool MeetingSession::connectingCard() const
-{
-    return m_d->connectingCard;
-}
-
-bool MeetingSession::welcome() const
-{
-    return m_d->welcome;
-}
-
-bool MeetingSession::netCard() const
-{
-    return m_d->netCard;
-}
-
-QString MeetingSession::netCardText() const
-{
-    return m_d->netServerAway ? QStringLiteral("The meeting server went away. Reconnecting…")
-                              : QStringLiteral("Connecting…");
-}
-
-QString MeetingSession::passError() const
-{
-    return m_d->passError;
-}
-
-MtWaitCard *MeetingSession::waitCard() const
-{
-    return m_d->waitCard;
-}
-
-QString MeetingSession::noticeText() const
-{
-    return m_d->notice ? m_d->notice->text : QString();
-}
-
-int MeetingSession::noticeKindShown() const
-{
-    return m_d->notice ? m_d->notice->kind : 1;
-}
-
-const std::optional<MtNotice> &MeetingSession::notice() const
-{
-    return m_d->notice;
-}
-
 int MeetingSession::joinGen() const
 {
     return m_d->joinGen;
@@ -481,11 +418,6 @@ int MeetingSession::joinGen() const
 bool MeetingSession::leaving() const
 {
     return m_d->leaving;
-}
-
-int MeetingSession::endCard() const
-{
-    return int(m_d->mtPhase.card);
 }
 
 bool MeetingSession::mediaConnecting() const

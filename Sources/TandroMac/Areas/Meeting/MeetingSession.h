@@ -4,6 +4,7 @@
 // state notifies in groups that change together. Main thread; work that waits holds the
 // session weakly and drops its result when the join generation, `leaving` or the phase moved on.
 
+#include "MeetingCards.h"
 #include "MeetingChat.h"
 #include "MeetingDataChannel.h"
 #include "MeetingDevices.h"
@@ -25,7 +26,6 @@
 #include "MtPhase.h"
 #include "MtPrejoin.h"
 #include "MtRoomEvent.h"
-#include "MtWaitCard.h"
 #include "ShLiveMeeting.h"
 
 #include <QCoroTask>
@@ -49,30 +49,18 @@ class MtSounds;
 class MtStats;
 class QJsonObject;
 struct MtDialog;
-struct MtNotice;
 
 class MeetingSession : public ShLiveMeeting
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the meeting window")
-    Q_PROPERTY(QString failText READ failText NOTIFY cardsChanged)
+    // The cards over the stage and the notice pill.
+    Q_PROPERTY(MeetingCards *cards READ cards CONSTANT)
     Q_PROPERTY(QString topic READ topic NOTIFY whoWhereChanged)
     Q_PROPERTY(bool isHost READ isHost NOTIFY whoWhereChanged)
     Q_PROPERTY(bool isSample READ isSample CONSTANT)
     Q_PROPERTY(QString meetingId READ meetingId NOTIFY whoWhereChanged)
-    Q_PROPERTY(int statusLeft READ statusLeft NOTIFY cardsChanged)
-    Q_PROPERTY(int endCard READ endCard NOTIFY cardsChanged)
-    Q_PROPERTY(bool connectingCard READ connectingCard NOTIFY cardsChanged)
-    Q_PROPERTY(bool welcome READ welcome NOTIFY cardsChanged)
-    Q_PROPERTY(bool netCard READ netCard NOTIFY cardsChanged)
-    // The connecting card's words: the meeting server went away, or this side's connection.
-    Q_PROPERTY(QString netCardText READ netCardText NOTIFY cardsChanged)
-    Q_PROPERTY(QString passError READ passError NOTIFY cardsChanged)
-    // The waiting room's texts, spinner and button.
-    Q_PROPERTY(MtWaitCard *waitCard READ waitCard CONSTANT)
-    Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
-    Q_PROPERTY(int noticeKind READ noticeKindShown NOTIFY noticeChanged)
     Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY whoWhereChanged)
     // Tiles, speakers, devices, the room clock and the local media.
     Q_PROPERTY(MeetingTiles *tiles READ tilesFeature CONSTANT)
@@ -164,35 +152,15 @@ public:
                                  const QString &passcode);
     Q_INVOKABLE void copyInvite();
 
-    // MeetingBridge.
-    tandro::room::RoomClient *room() const override;
-    bool isE2EE() const override;
-    void onData(DataHandler handler) override;
-    void onUndelivered(UndeliveredHandler handler) override;
-    void send(const QString &topic, const QByteArray &payload, bool reliable) override;
-    bool sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable) override;
-    bool sendSealed(const QByteArray &payload) override;
-    bool admits(const QString &kind, const std::optional<QString> &sender) override;
-    QString nameOf(const QString &identity) const override;
-
+    // The room while connected or connecting; none before and after.
+    tandro::room::RoomClient *room() const;
     const MtPhase &mtPhase() const;
-    QString failText() const;
+    MeetingCards *cards() const;
     QString topic() const;
     bool isHost() const;
     QString meetingId() const;
-    int statusLeft() const;
-    bool connectingCard() const;
-    bool welcome() const;
-    bool netCard() const;
-    QString netCardText() const;
-    QString passError() const;
-    MtWaitCard *waitCard() const;
-    QString noticeText() const;
-    int noticeKindShown() const;
-    const std::optional<MtNotice> &notice() const;
     int joinGen() const;
     bool leaving() const;
-    int endCard() const;
     bool mediaConnecting() const;
     QString waitId() const;
     QString chatIdentity() const;
@@ -269,10 +237,8 @@ public:
 
 signals:
     void windowChanged();
-    // The published state, in groups that change together. The phase and its cards: failText,
-    // endCard, the countdown, the connecting, welcome and network cards, the passcode's error.
+    // The published state, in groups that change together. The phase and its cards (`cards`).
     void cardsChanged();
-    void noticeChanged();
     // Who and where: topic, meeting id, host role, invite link, own name, signed in.
     void whoWhereChanged();
     void giveFeedbackChanged();

@@ -41,7 +41,7 @@ public:
     bool inRoom() const override { return s.inRoom(); }
     bool isHost() const override { return s.isHost(); }
     bool isSample() const override { return s.isSample(); }
-    bool isE2EE() const override { return s.isE2EE(); }
+    bool isE2EE() const override { return s.m_d->encryption->isE2EE(); }
     bool leaving() const override { return s.leaving(); }
     int joinGen() const override { return s.joinGen(); }
     QString meetingId() const override { return s.meetingId(); }

@@ -103,14 +103,8 @@ struct MeetingSession::State
     std::optional<QDateTime> seatMovedAt;
     std::optional<QDateTime> e2eeRemovedAt;
     std::optional<QDateTime> netLostAt;
-    // The loss began at the meeting server (it restarted or went down), not on this network.
-    bool netServerAway = false;
-    int statusLeft = 3;
-    bool connectingCard = false;
-    bool welcome = false;
-    bool netCard = false;
     bool giveFeedback = false;
-    std::optional<MtNotice> notice;
+    MeetingCards *cards = nullptr;
     int noticeSeq = 0;
 
     std::optional<QJsonObject> grantSettings;
@@ -122,8 +116,6 @@ struct MeetingSession::State
     QString waitId;
     MtRepeater waitTimer;
     bool waitPollBusy = false;
-    QString passError;
-    MtWaitCard *waitCard = nullptr;
     QString chatToken;
     QString chatIdentity;
 

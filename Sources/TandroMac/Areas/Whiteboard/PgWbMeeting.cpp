@@ -736,7 +736,11 @@ bool PgWbMeeting::loadList()
 
 void PgWbMeeting::attachTo(QObject *meeting, const QString &meetingId)
 {
-    attach(dynamic_cast<MeetingBridge *>(meeting), meetingId);
+    auto *bridge = dynamic_cast<MeetingBridge *>(meeting);
+    // A board bound to nothing would share into no room without a word.
+    if (meeting && !bridge)
+        qWarning("PgWbMeeting: %s is no meeting bridge", meeting->metaObject()->className());
+    attach(bridge, meetingId);
 }
 
 int PgWbMeeting::tool() const

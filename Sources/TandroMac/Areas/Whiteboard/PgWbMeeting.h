@@ -88,7 +88,7 @@ public:
     // Loads the board list when it is not loaded; true when that started a load.
     Q_INVOKABLE bool loadList();
     static QString shortTitle(const QString &title);
-    // Binds to a meeting that is a MeetingBridge, with its id.
+    // Binds to a meeting's bridge (its data channel), with its id; anything else is refused aloud.
     Q_INVOKABLE void attachTo(QObject *meeting, const QString &meetingId);
     int tool() const;
     Q_INVOKABLE void setTool(int tool);

@@ -136,7 +136,7 @@ bool ScAnnotator::hosts(MeetingBridge *bridge)
 {
     if (!bridge)
         return false;
-    if (auto *session = dynamic_cast<MeetingSession *>(bridge))
+    if (auto *session = MtShared::sessionOf(bridge))
         return session->isHost();
     return bridge->join().asHost;
 }
@@ -300,7 +300,7 @@ void ScAnnotator::setViewersMayAnnotate(bool allowed)
                                                             {QStringLiteral("allowed"), allowed}})
                                       .toJson(QJsonDocument::Compact);
         bridge->send(QStringLiteral("anno_allow"), packet, true);
-        auto *session = dynamic_cast<MeetingSession *>(bridge);
+        auto *session = MtShared::sessionOf(bridge);
         if (session && session->isHost())
             session->hostToolsFeature()->hostPost(QStringLiteral("security"),
                                                   QJsonObject{{QStringLiteral("allowAnnotate"), allowed}});

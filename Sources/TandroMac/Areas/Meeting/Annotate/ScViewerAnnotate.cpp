@@ -186,7 +186,7 @@ void ScViewerAnnotate::closeBar(const QString &note)
 
 void ScViewerAnnotate::showNote(const QString &text)
 {
-    if (auto *session = dynamic_cast<MeetingSession *>(m_bridge.get())) {
+    if (auto *session = MtShared::sessionOf(m_bridge.get())) {
         session->showNotice(text, 2500, 0);
         return;
     }

@@ -19,7 +19,7 @@ void MeetingSession::makeFeatures()
     MtClock &clock = *m_d->deps.clock;
     MeetingRoomInfo *room = m_d->roomInfo;
     MeetingLocalMedia *media = m_d->localMedia;
-    m_d->recorder = new MeetingRecording(*this, *m_d->dialogs, *m_d->dataChannel, clock, *m_d->hosts,
+    m_d->recorder = new MeetingRecording(*m_d->dialogs, *m_d->dataChannel, clock, *m_d->hosts,
                                          {[room] { return room->recording(); }, [media] { return media->audioLeft(); }},
                                          settings(), this);
     m_d->chatFeature = new MeetingChat(clock, *m_d->dataChannel, *m_d->hosts, settings(), appState(), this);
@@ -45,6 +45,7 @@ void MeetingSession::makeFeatures()
     MeetingTiles *tiles = m_d->tileFeature;
     MeetingEncryption *encryption = m_d->encryption;
     m_d->dataChannel->setAnswers({[tiles]() -> const QList<MtTileModel> & { return tiles->tileList(); },
+                                  [encryption] { return encryption->isE2EE(); },
                                   [encryption] { return encryption->e2eeLink(); },
                                   [encryption](const QString &why, const QString &topic) {
                                       encryption->gateDrop(why, topic);
@@ -121,25 +122,6 @@ void MeetingSession::routeDataPackets()
              [this](const Packet &p) { m_d->tileFeature->annoFrom(p.fromId, p.body); });
 }
 
-void MeetingSession::send(const QString &topic, const QByteArray &payload, bool reliable)
-{
-    m_d->dataChannel->send(topic, payload, reliable);
-}
-
-bool MeetingSession::sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable)
-{
-    if (!inRoom() || !room() || to.isEmpty())
-        return false;
-    m_d->dataChannel->sendTo(topic, payload, to, reliable);
-    return true;
-}
-
-bool MeetingSession::sendSealed(const QByteArray &payload)
-{
-    MtE2eeLink *link = m_d->encryption->e2eeLink();
-    return inRoom() && room() && link && link->hasSession() && link->sendSealed(payload);
-}
-
 void MeetingSession::dataOnRoomEntry()
 {
     m_d->chatFeature->onRoomEntry();
@@ -172,14 +154,3 @@ void MeetingSession::dataOnTearDown()
 {
     recTearDown();
 }
-
-bool MeetingSession::admits(const QString &kind, const std::optional<QString> &sender)
-{
-    return m_d->dataChannel->admits(kind, sender);
-}
-
-QString MeetingSession::nameOf(const QString &identity) const
-{
-    return m_d->dataChannel->nameOf(identity);
-}
-

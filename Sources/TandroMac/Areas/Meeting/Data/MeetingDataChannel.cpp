@@ -110,9 +110,23 @@ void MeetingDataChannel::send(const QString &topic, const QByteArray &payload, b
     publishRaw(payload, topic, {}, reliable, tellUndelivered(topic, payload, reliable));
 }
 
-void MeetingDataChannel::sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable)
+bool MeetingDataChannel::sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable)
 {
+    if (!m_host.inRoom() || !m_host.room() || to.isEmpty())
+        return false;
     publishRaw(payload, topic, to, reliable, tellUndelivered(topic, payload, reliable));
+    return true;
+}
+
+bool MeetingDataChannel::sendSealed(const QByteArray &payload)
+{
+    MtE2eeLink *link = e2eeLink();
+    return m_host.inRoom() && m_host.room() && link && link->hasSession() && link->sendSealed(payload);
+}
+
+bool MeetingDataChannel::isE2EE() const
+{
+    return m_answers.isE2EE && m_answers.isE2EE();
 }
 
 std::function<void()> MeetingDataChannel::tellUndelivered(const QString &topic, const QByteArray &payload, bool reliable)

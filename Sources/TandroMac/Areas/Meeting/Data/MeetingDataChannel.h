@@ -1,7 +1,9 @@
 #pragma once
 // The meeting's data packets: one ordered publish chain out; in, the sender checks, the
 // registered handlers and the routes by type that the features register; and the layout other
-// participants ask for when they share. Owned by the meeting session; main thread.
+// participants ask for when they share. It is the meeting's bridge: share, captions, remote
+// control, annotation, recording and the whiteboard are handed this object where the meeting is
+// made. Owned by the meeting session; main thread.
 
 #include "MeetingBridge.h"
 #include "MeetingDataRights.h"
@@ -28,7 +30,7 @@ namespace tandro::room {
 class RemoteParticipant;
 }
 
-class MeetingDataChannel : public QObject
+class MeetingDataChannel : public QObject, public MeetingBridge
 {
     Q_OBJECT
     QML_ELEMENT
@@ -44,6 +46,7 @@ public:
     public:
         virtual bool inRoom() const = 0;
         virtual tandro::room::RoomClient *room() const = 0;
+        virtual MeetingJoin join() const = 0;
         // The room's participant of that identity; none when the room does not know it.
         virtual std::shared_ptr<tandro::room::RemoteParticipant> peer(const QString &identity) const = 0;
         // A notice of the kind its text says, for `ms`.
@@ -71,23 +74,39 @@ public:
     MeetingDataChannel(Host &host, QObject *parent);
 
     // What the features beside the channel answer, wired where the meeting is made: the tiles,
-    // whose names a sender gets; the encryption core's link (none while the meeting has no
-    // end-to-end session) and its record of the packets its rules kept out. Unset: no tiles,
-    // no link, no record.
+    // whose names a sender gets; whether the meeting is end-to-end, the encryption core's link
+    // (none while the meeting has no end-to-end session) and its record of the packets its rules
+    // kept out. Unset: no tiles, not end-to-end, no link, no record.
     struct Answers
     {
         std::function<const QList<MtTileModel> &()> tiles;
+        std::function<bool()> isE2EE;
         std::function<MtE2eeLink *()> e2eeLink;
         std::function<void(const QString &why, const QString &topic)> gateDrop;
     };
     void setAnswers(Answers answers) { m_answers = std::move(answers); }
 
-    // The bridge's side: handlers for every packet that passed the checks, and a raw send.
-    void onData(MeetingBridge::DataHandler handler) { m_handlers.push_back(std::move(handler)); }
-    void onUndelivered(MeetingBridge::UndeliveredHandler handler) { m_undelivered.push_back(std::move(handler)); }
-    void send(const QString &topic, const QByteArray &payload, bool reliable);
-    // The bridge's send to a few, telling the undelivered handlers as `send` does.
-    void sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable);
+    // MeetingBridge.
+    tandro::room::RoomClient *room() const override { return m_host.room(); }
+    MeetingJoin join() const override { return m_host.join(); }
+    bool isE2EE() const override;
+    void onData(MeetingBridge::DataHandler handler) override { m_handlers.push_back(std::move(handler)); }
+    void onUndelivered(MeetingBridge::UndeliveredHandler handler) override
+    {
+        m_undelivered.push_back(std::move(handler));
+    }
+    void send(const QString &topic, const QByteArray &payload, bool reliable) override;
+    // Tells the undelivered handlers as `send` does.
+    bool sendTo(const QString &topic, const QByteArray &payload, const QStringList &to, bool reliable) override;
+    bool sendSealed(const QByteArray &payload) override;
+    // Whether that sender may send that kind; a refusal is counted and logged once per sender
+    // and kind.
+    bool admits(const QString &kind, const std::optional<QString> &sender) override;
+    QString nameOf(const QString &identity) const override { return nameOf(identity, {}); }
+    // The meeting that owns the channel: weak references to the bridge end with it, and what a
+    // feature makes per meeting is owned by it.
+    QObject *bridgeObject() override { return parent() ? parent() : this; }
+
     // The handler of one kind of packet; who may send it is MeetingDataRights' to say.
     void route(const QString &type, Handler handler);
 
@@ -107,11 +126,8 @@ public:
 
     // The role the room gives the sender; none is the service.
     MeetingDataRights::Role roleOf(const std::optional<QString> &sender) const;
-    // Whether that sender may send that kind; a refusal is counted and logged once per sender
-    // and kind.
-    bool admits(const QString &kind, const std::optional<QString> &sender);
     // The name shown for a participant: its tile's, else the room's; never empty.
-    QString nameOf(const QString &identity, const QString &roomName = {}) const;
+    QString nameOf(const QString &identity, const QString &roomName) const;
     const MeetingDataRefusals &refusals() const { return m_refusals; }
 
     // A camera tile of that participant is on the stage.

@@ -11,7 +11,7 @@ void MeetingSession::movedToWaiting(const QString &waitId)
     afterTearDown([waitId](MeetingSession &self) {
         self.m_d->leaving = false;
         self.m_d->waitId = waitId;
-        self.m_d->waitCard->reset(self.m_d->topic);
+        self.m_d->cards->waitCard()->reset(self.m_d->topic);
         self.localMedia()->setCamOn(false);
         self.setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
         self.restartWaitPoll();

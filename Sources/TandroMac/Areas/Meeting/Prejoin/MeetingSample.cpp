@@ -31,7 +31,7 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, Meet
         s->setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin));
     } else if (waiting) {
         s->m_d->isHost = false;
-        s->m_d->waitCard->reset(MtSample::kTitle);
+        s->m_d->cards->waitCard()->reset(MtSample::kTitle);
         s->setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
     } else {
         s->sampleRoom();

@@ -34,10 +34,9 @@ QString livePath(const QString &meetingId, const QString &tail = {})
 
 } // namespace
 
-MeetingRecording::MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MeetingDataChannel &data,
-                                   MtClock &clock, Host &host, Seen seen, SettingsStore &settings, QObject *parent)
+MeetingRecording::MeetingRecording(MeetingDialogs &dialogs, MeetingDataChannel &data, MtClock &clock, Host &host,
+                                   Seen seen, SettingsStore &settings, QObject *parent)
     : QObject(parent)
-    , m_bridge(bridge)
     , m_dialogs(dialogs)
     , m_data(data)
     , m_clock(clock)
@@ -234,7 +233,7 @@ void MeetingRecording::recFetchLive()
         MtRecordHook *hook = MtRecord::hook();
         if (flagOn(*rec, "autoLocal") && hook && !(hook->active() && hook->active()->isRecording())) {
             TdxLog::line(QStringLiteral("recording: automatic recording on this computer starts"));
-            hook->start(&self->m_bridge, s.topic());
+            hook->start(&self->m_data, s.topic());
             self->recSyncLocal();
         }
         if (flagOn(*rec, "autoRecording") && flagOn(*rec, "askHostConfirm") && !flagOn(*rec, "pendingConfirm") &&
@@ -298,7 +297,7 @@ void MeetingRecording::recToggleLocal()
             return;
         hook->stop(false);
     } else {
-        hook->start(&m_bridge, m_host.topic());
+        hook->start(&m_data, m_host.topic());
     }
     recSyncLocal();
 }

@@ -14,7 +14,6 @@
 #include <functional>
 #include <optional>
 
-class MeetingBridge;
 class MeetingDataChannel;
 class MeetingDialogs;
 class MtClock;
@@ -62,8 +61,8 @@ public:
         std::function<bool()> cloudRecording;
         std::function<bool()> audioLeft;
     };
-    MeetingRecording(MeetingBridge &bridge, MeetingDialogs &dialogs, MeetingDataChannel &data, MtClock &clock,
-                     Host &host, Seen seen, SettingsStore &settings, QObject *parent);
+    MeetingRecording(MeetingDialogs &dialogs, MeetingDataChannel &data, MtClock &clock, Host &host, Seen seen,
+                     SettingsStore &settings, QObject *parent);
 
     void recOnGrant(const QJsonObject &grant);
     void recApplyMeta(const QJsonObject &meta);
@@ -121,7 +120,6 @@ private:
     void setStopLocked(bool on);
     void announceLocal(const QStringList &to, bool toNewcomer);
 
-    MeetingBridge &m_bridge;
     MeetingDialogs &m_dialogs;
     MeetingDataChannel &m_data;
     MtClock &m_clock;

@@ -1,6 +1,7 @@
 #include "RmViewer.h"
 
 #include "MeetingSession.h"
+#include "MtShared.h"
 #include "MtDataPacket.h"
 #include "MtPerMeeting.h"
 #include "Pasteboard.h"
@@ -319,7 +320,7 @@ void RmViewer::apply(int event, bool flag, bool clip, const QString &reason)
 void RmViewer::showNote(const QString &text)
 {
     vlog(QStringLiteral("note - ") + text);
-    if (auto *session = dynamic_cast<MeetingSession *>(m_bridge.get())) {
+    if (auto *session = MtShared::sessionOf(m_bridge.get())) {
         session->showNotice(text, 2500, 0);
         return;
     }

@@ -1,6 +1,7 @@
 #include "RmWire.h"
 
 #include "MeetingSession.h"
+#include "MtShared.h"
 #include "MtDataPacket.h"
 #include "MtE2eeLink.h"
 
@@ -31,7 +32,7 @@ bool RmWire::fitsPacket(const QString &type, const QVariantMap &fields, bool sea
 
 bool RmWire::fits(const QString &type, const QVariantMap &fields) const
 {
-    auto *session = dynamic_cast<MeetingSession *>(m_bridge.get());
+    auto *session = MtShared::sessionOf(m_bridge.get());
     MtE2eeLink *link = session ? session->encryption()->e2eeLink() : nullptr;
     return fitsPacket(type, fields, link && link->hasSession() && link->status().applied);
 }
@@ -42,7 +43,7 @@ void RmWire::send(const QString &type, const QVariantMap &fields, const QString 
     if (to.isEmpty() || !isConnected(b))
         return;
     // Only the live meeting sends; its packet layer keeps the order.
-    if (auto *session = dynamic_cast<MeetingSession *>(b))
+    if (auto *session = MtShared::sessionOf(b))
         session->dataChannel()->sendRoomData(type, fields, {to});
 }
 
@@ -61,7 +62,7 @@ QList<QPair<QString, QString>> RmWire::peers() const
     MeetingBridge *b = m_bridge.get();
     if (!b || !b->room())
         return out;
-    auto *session = dynamic_cast<MeetingSession *>(b);
+    auto *session = MtShared::sessionOf(b);
     for (const auto &p : b->room()->remoteParticipants()) {
         if (!p || p->identity().startsWith(QLatin1String("EG_")))
             continue;

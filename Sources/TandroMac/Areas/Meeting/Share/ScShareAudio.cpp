@@ -2,6 +2,7 @@
 
 #include "MeetingBridge.h"
 #include "MeetingSession.h"
+#include "MtShared.h"
 
 #include "LocalAudioTrack.h"
 #include "LocalParticipant.h"
@@ -56,7 +57,7 @@ void ScShareAudio::start(MeetingBridge *bridge)
         fail(capture.error().message);
         return;
     }
-    auto *session = dynamic_cast<MeetingSession *>(bridge);
+    auto *session = MtShared::sessionOf(bridge);
     auto track = tandro::room::LocalAudioTrack::createFromSource(
         QStringLiteral("screen_share_audio"), tandro::room::TrackSource::ScreenShareAudio, std::move(*capture),
         session && session->audioDevices() ? *session->audioDevices() : m_audio());

@@ -2,6 +2,7 @@
 
 #include "MeetingBridge.h"
 #include "MeetingSession.h"
+#include "MtShared.h"
 #include "MtAudioFx.h"
 #include "Stage/MtSend.h"
 
@@ -63,7 +64,7 @@ public:
     }
 
 private:
-    MeetingSession *session() const { return dynamic_cast<MeetingSession *>(m_bridge.get()); }
+    MeetingSession *session() const { return MtShared::sessionOf(m_bridge.get()); }
     tandro::room::RoomClient *room() const
     {
         MeetingBridge *b = m_bridge.get();

@@ -163,7 +163,7 @@ ShareController::~ShareController()
 
 MeetingSession *ShareController::session() const
 {
-    return dynamic_cast<MeetingSession *>(m_bridge.get());
+    return MtShared::sessionOf(m_bridge.get());
 }
 
 bool ShareController::roomConnected() const

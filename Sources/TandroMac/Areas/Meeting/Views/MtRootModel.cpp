@@ -15,8 +15,10 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     , m_session(sessions.makeMeeting(join, this))
 {
     MeetingWindowBehaviour::install(*m_session);
-    m_share = new ShareController(m_session, sessions.shareHubs(), this);
-    m_captions = new CaptionsController(m_session, m_session->settings(), m_session->hubs().share,
+    // The features that reach the room do so through the meeting's data channel.
+    MeetingDataChannel *bridge = m_session->dataChannel();
+    m_share = new ShareController(bridge, sessions.shareHubs(), this);
+    m_captions = new CaptionsController(bridge, m_session->settings(), m_session->hubs().share,
                                         m_session->hubs().captionModels(), this);
     m_captions->setInRoom(m_session->inRoom());
     connect(m_session, &MeetingSession::cardsChanged, m_captions,
@@ -26,8 +28,7 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     connect(m_session, &MeetingSession::cardsChanged, m_dual, &MtDualShare::phaseChanged);
     MtViewerTools *viewerTools = m_session->tilesFeature()->viewerTools();
     connect(viewerTools, &MtViewerTools::popOutRequested, m_dual, &MtDualShare::popOut);
-    ScViewerAnnotate *annotator =
-        ScViewerAnnotate::shared(m_session, m_share->hubs().flyout, m_share->hubs().pasteboard);
+    ScViewerAnnotate *annotator = ScViewerAnnotate::shared(bridge, m_share->hubs().flyout, m_share->hubs().pasteboard);
     if (RmViewer *rc = m_share->viewer()) {
         connect(rc, &RmViewer::changed, viewerTools,
                 [rc, viewerTools] { viewerTools->remoteControlChanged(rc->state()); });

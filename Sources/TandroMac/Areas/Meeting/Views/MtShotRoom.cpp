@@ -18,8 +18,8 @@ void MtShotRoom::setSession(MeetingSession *session)
         return;
     m_session = session;
     // Made by QML for screenshots, so its share takes the process's own services.
-    m_share = new ShareController(session, ScShareHubs::process(), this);
-    m_captions = new CaptionsController(session, session->settings(), session->hubs().share,
+    m_share = new ShareController(session->dataChannel(), ScShareHubs::process(), this);
+    m_captions = new CaptionsController(session->dataChannel(), session->settings(), session->hubs().share,
                                         session->hubs().captionModels(), this);
     m_captions->setInRoom(session->inRoom());
     session->setShareController(m_share);

@@ -94,7 +94,7 @@ ShRoundFill {
             }
         }
         Item {
-            visible: view.session.passError.length > 0
+            visible: view.session.cards.passError.length > 0
             width: parent.width
             height: errorBox.height + 10
             ShRoundFill {
@@ -110,7 +110,7 @@ ShRoundFill {
                     x: 10
                     y: 6
                     width: parent.width - 20
-                    text: view.session.passError
+                    text: view.session.cards.passError
                     wrapMode: Text.Wrap
                     font: TdxTheme.font(12.5)
                     color: MtJoinLook.passErrorInk

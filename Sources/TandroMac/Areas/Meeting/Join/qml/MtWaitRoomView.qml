@@ -216,7 +216,7 @@ Item {
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                             width: parent.width
-                            text: view.session.waitCard.topic
+                            text: view.session.cards.waitCard.topic
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
@@ -238,7 +238,7 @@ Item {
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
                                 width: parent.width - 16
-                                text: view.session.waitCard.headline
+                                text: view.session.cards.waitCard.headline
                                 wrapMode: Text.Wrap
                                 font: TdxTheme.font(13.5)
                                 color: MtJoinLook.waitInk
@@ -253,7 +253,7 @@ Item {
                             color: MtJoinLook.waitInk
                         }
                         Item {
-                            visible: view.session.waitCard.spin
+                            visible: view.session.cards.waitCard.spin
                             width: parent.width
                             height: spinRow.height + 4
                             Row {
@@ -279,8 +279,8 @@ Item {
                         }
                         Item {
                             // A poll answer often gives the same sentence as the headline above.
-                            visible: view.session.waitCard.status.length > 0
-                                     && view.session.waitCard.status !== view.session.waitCard.headline
+                            visible: view.session.cards.waitCard.status.length > 0
+                                     && view.session.cards.waitCard.status !== view.session.cards.waitCard.headline
                             width: parent.width
                             height: statusText.implicitHeight + 4
                             Text {
@@ -290,10 +290,10 @@ Item {
                                 Accessible.name: text
                                 y: 4
                                 width: parent.width
-                                text: view.session.waitCard.status
+                                text: view.session.cards.waitCard.status
                                 wrapMode: Text.Wrap
                                 font: TdxTheme.font(12.5)
-                                color: view.session.waitCard.statusBad ? MtJoinLook.waitBadInk : MtJoinLook.waitInk
+                                color: view.session.cards.waitCard.statusBad ? MtJoinLook.waitBadInk : MtJoinLook.waitInk
                             }
                         }
                     }
@@ -426,7 +426,7 @@ Item {
                     objectName: "leaveButton"
                     width: parent.width
                     height: 40
-                    text: view.session.waitCard.leaveLabel
+                    text: view.session.cards.waitCard.leaveLabel
                     Accessible.name: text
                     containmentMask: leavePlate
                     onClicked: view.prejoin.waitLeave()

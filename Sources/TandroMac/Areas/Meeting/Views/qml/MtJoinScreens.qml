@@ -49,7 +49,7 @@ Item {
         anchors.centerIn: parent
         active: join.session !== null && join.phase === 5
         sourceComponent: MtFailedView {
-            message: join.session.failText
+            message: join.session.cards.failText
             done: function () { join.session.goHome() }
         }
     }
@@ -59,9 +59,9 @@ Item {
         active: join.session !== null && join.phase === 6
         sourceComponent: MtStatusCardView {
             objectName: "statusCard"
-            card: join.session.endCard
+            card: join.session.cards.endCard
             signedIn: join.session.signedIn
-            secondsLeft: join.session.statusLeft
+            secondsLeft: join.session.cards.statusLeft
             hasSecondary: MtStageText.statusSecondary(card, signedIn)
             onPrimary: join.session.goHome()
             onSecondary: join.session.goHome()

@@ -80,14 +80,14 @@ QtObject {
                     out.push(m.get(i))
                 return out
             }
-            welcome: over.session ? over.session.welcome : false
-            netCard: over.session ? over.session.netCard : false
-            netCardText: over.session ? over.session.netCardText : "Connecting…"
-            connectingCard: over.session ? over.session.connectingCard : false
+            welcome: over.session ? over.session.cards.welcome : false
+            netCard: over.session ? over.session.cards.netCard : false
+            netCardText: over.session ? over.session.cards.netCardText : "Connecting…"
+            connectingCard: over.session ? over.session.cards.connectingCard : false
             volBanner: over.session ? over.session.roomInfo.volBanner : false
-            noticeShown: over.session ? over.session.noticeText.length > 0 : false
-            noticeText: over.session ? over.session.noticeText : ""
-            noticeKind: over.session ? over.session.noticeKind : 1
+            noticeShown: over.session ? over.session.cards.noticeText.length > 0 : false
+            noticeText: over.session ? over.session.cards.noticeText : ""
+            noticeKind: over.session ? over.session.cards.noticeKind : 1
             onAdmit: (waitId) => over.session.hostTools.admit(waitId)
             onDeny: (waitId) => over.session.hostTools.deny(waitId)
             onVolumeUp: over.session.roomInfo.volBannerUp()
