@@ -51,15 +51,10 @@ std::pair<int, int> galleryPage(Seat &seat)
     return {1, 1};
 }
 
-// One page on or back with the gallery's own arrows, as a person turns them: they lie at the
-// middle of the stage's left and right edges, above their markers.
+// One page on or back with the gallery's own arrows, as a person turns them.
 bool stepPage(Seat &seat, bool next)
 {
-    const QRect r = seat.screenRect(QStringLiteral("galleryArrows"));
-    if (r.isEmpty())
-        return false;
-    const QPointF at(next ? r.right() - 16 : r.left() + 16, r.center().y() - 11);
-    const bool ok = seat.clickPoint(QStringLiteral("galleryArrows"), at);
+    const bool ok = seat.click(next ? QStringLiteral("galleryNext") : QStringLiteral("galleryPrevious"), 4000);
     idle(600);
     return ok;
 }

@@ -19,17 +19,23 @@ class MeetingCards : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the meeting session")
+    // Why the join failed, and which end card the phase shows.
     Q_PROPERTY(QString failText READ failText NOTIFY changed)
     Q_PROPERTY(int endCard READ endCard NOTIFY changed)
+    // The seconds the way-out countdown has left.
     Q_PROPERTY(int statusLeft READ statusLeft NOTIFY changed)
+    // The stage's cards: the media still connecting, the welcome as the room opens, and the
+    // network lost.
     Q_PROPERTY(bool connectingCard READ connectingCard NOTIFY changed)
     Q_PROPERTY(bool welcome READ welcome NOTIFY changed)
     Q_PROPERTY(bool netCard READ netCard NOTIFY changed)
     // The connecting card's words: the meeting server went away, or this side's connection.
     Q_PROPERTY(QString netCardText READ netCardText NOTIFY changed)
+    // The passcode card's error: why the passcode was refused.
     Q_PROPERTY(QString passError READ passError NOTIFY changed)
     // The waiting room's texts, spinner and button.
     Q_PROPERTY(MtWaitCard *waitCard READ waitCard CONSTANT)
+    // The notice pill's sentence and its kind (the pill's colour and icon).
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
     Q_PROPERTY(int noticeKind READ noticeKind NOTIFY noticeChanged)
 

@@ -51,6 +51,7 @@ Item {
             spacing: 6
             visible: layer.x3.galPage >= 1
             MtBarButton {
+                objectName: "galleryPrevious"
                 width: 32
                 height: 64
                 plate: TdxTheme.mtPlate
@@ -73,6 +74,7 @@ Item {
             spacing: 6
             visible: layer.x3.galPage + 1 < layer.x3.galPages
             MtBarButton {
+                objectName: "galleryNext"
                 width: 32
                 height: 64
                 plate: TdxTheme.mtPlate
