@@ -169,6 +169,11 @@ int main(int argc, char *argv[])
                             .arg(double(out.convergedMs) / 1000, 0, 'f', 1);
             else
                 line += QStringLiteral("NOT converged: ") + out.missing.join(QStringLiteral("; ")).left(3000);
+            if (!out.away.isEmpty())
+                line += QStringLiteral(" (read without %1 guests the room let go, whose own process never asked "
+                                       "back in: %2)")
+                            .arg(out.away.size())
+                            .arg(out.away.join(QStringLiteral(", ")));
             say(line);
             if (out.converged)
                 sayHands(*churn, QStringLiteral("after ") + SeatChurn::eventName(e));

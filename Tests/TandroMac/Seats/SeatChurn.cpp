@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStringTokenizer>
 #include <QThread>
 
 #include <algorithm>
@@ -187,16 +188,20 @@ bool Class::startGuests(QProcess &proc, const QString &first, int count, bool st
 {
     if (count <= 0)
         return true;
+    // The identities churn-guests.js gives them.
+    const QString prefix = QStringLiteral("guest-") + first.toLower().replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+    for (int i = 1; i <= count; ++i)
+        m_guestNames.insert(QStringLiteral("%1-%2").arg(prefix).arg(i), QStringLiteral("%1 %2").arg(first).arg(i));
     const QString script = QStringLiteral(TANDRO_ROOM_TESTS "/lib/churn-guests.js");
     QStringList args{script, m_world.roomUrl(),     m_world.roomKeysFile(), QString::fromLatin1(SeatClass::kClassId),
                      first,  QString::number(count)};
     QString program = QStringLiteral(TANDRO_NODE);
     if (starved) {
-        // One core, the lowest priority: the guests' encoders and pings wait behind everything.
-        args = QStringList{QStringLiteral("-n"), QStringLiteral("19"), QStringLiteral("taskset"),
-                           QStringLiteral("-c"), QStringLiteral("0"),  program} +
-               args;
-        program = QStringLiteral("nice");
+        // All on one core, as a weak laptop's: their encoders and pings wait behind each other and
+        // whatever else runs there. Not also at the lowest priority: on a busy machine that left
+        // them no time at all, a publisher sending no picture, which no seat can show moving.
+        args = QStringList{QStringLiteral("-c"), QStringLiteral("0"), program} + args;
+        program = QStringLiteral("taskset");
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("NODE_PATH"), QStringLiteral(TANDRO_ROOM_TESTS "/node_modules"));
@@ -272,6 +277,42 @@ QStringList Class::expectedNames(int seat) const
 {
     QStringList out = m_names;
     out.removeAt(seat);
+    for (const QString &name : m_away)
+        out.removeAll(name);
+    return out;
+}
+
+QStringList Class::awayGuests(bool *pending) const
+{
+    // "ROOM: IDENTITY joined as …", "ROOM: IDENTITY resumed", "ROOM: IDENTITY: no ping …, dropping
+    // its socket", "ROOM: IDENTITY left (REASON)": each guest's last word decides.
+    enum class Last { In, Dropped, Gone };
+    QMap<QString, Last> last;
+    const QString log = m_world.roomLog();
+    for (const QStringView line : QStringTokenizer(log, u'\n')) {
+        for (auto it = m_guestNames.cbegin(); it != m_guestNames.cend(); ++it) {
+            const QString &id = it.key();
+            const qsizetype at = line.indexOf(QStringLiteral(": ") + id);
+            if (at < 0)
+                continue;
+            const QStringView rest = line.mid(at + 2 + id.size());
+            if (rest.startsWith(u" joined as ") || rest.startsWith(u" resumed"))
+                last[id] = Last::In;
+            else if (rest.startsWith(u": no ping"))
+                last[id] = Last::Dropped;
+            else if (rest.startsWith(u" left ("))
+                last[id] = Last::Gone;
+        }
+    }
+    QStringList out;
+    bool dropped = false;
+    for (auto it = last.cbegin(); it != last.cend(); ++it) {
+        if (it.value() == Last::Gone)
+            out << m_guestNames.value(it.key());
+        dropped = dropped || it.value() == Last::Dropped;
+    }
+    if (pending)
+        *pending = dropped;
     return out;
 }
 
@@ -288,12 +329,14 @@ Look Class::look(bool reaction)
         QStringList found;
         QStringList drawnNames;
         QStringList still;
+        QStringList stale; // tiles of guests the room let go
         int pages = 0; // 0: the app has ended
         QHash<QString, QRect> tiles; // this page's, by the peer's name they draw
         QImage before;
         QElapsedTimer taken;
     };
     std::vector<Reading> reading(static_cast<size_t>(seats));
+    m_away = awayGuests();
     int pages = 1;
     for (int s = 0; s < seats; ++s) {
         Seat &seat = *m_seats[size_t(s)];
@@ -322,6 +365,9 @@ Look Class::look(bool reaction)
                     if (rect.contains(d.rect.center()))
                         texts << d.text;
                 r.drawnNames << texts.join(u'/');
+                for (const QString &name : std::as_const(m_away))
+                    if (std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, name); }))
+                        r.stale << name;
                 for (const QString &name : r.expected)
                     if (std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, name); }))
                         r.tiles.insert(name, rect);
@@ -376,6 +422,8 @@ Look Class::look(bool reaction)
             continue;
         const QString who = seat.name() + QStringLiteral(": ");
         const QStringList &expected = r.expected;
+        for (const QString &name : r.stale)
+            out.missing << who + QStringLiteral("still draws a tile of %1, whom the room let go").arg(name);
         for (const QString &name : expected) {
             if (r.found.contains(name))
                 continue;
@@ -585,7 +633,10 @@ Outcome Class::run(Event event)
             joins = now;
             lastJoin = since.elapsed();
         }
-        if (joins >= participants() || since.elapsed() - lastJoin > kRejoinsQuietMs)
+        // A guest the room dropped is waited for until it is back or the room let it go.
+        bool dropped = false;
+        awayGuests(&dropped);
+        if (!dropped && (joins >= participants() || since.elapsed() - lastJoin > kRejoinsQuietMs))
             break;
         idle(250);
     }
@@ -623,6 +674,7 @@ Outcome Class::run(Event event)
     }
     out.rejoins = joins;
     out.lastRejoinMs = lastJoin;
+    out.away = m_away;
     out.missing = failed + last.missing;
     if (!out.converged) {
         // The guests' story first: a long list of missing tiles would hide it.
@@ -649,6 +701,8 @@ QString Class::guestStory()
     for (QProcess *proc : {&m_guests, &m_starved}) {
         while (proc->canReadLine()) {
             const QJsonObject line = QJsonDocument::fromJson(proc->readLine()).object();
+            if (!line.contains(QStringLiteral("guest")))
+                continue;
             GuestTally &t = m_guestTally[line.value(QStringLiteral("guest")).toString()];
             const QString event = line.value(QStringLiteral("event")).toString();
             if (event == QLatin1String("joined")) {

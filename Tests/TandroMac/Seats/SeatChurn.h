@@ -33,7 +33,7 @@ struct Options
 {
     int students = 2;
     int guests = 2;         // light guests on an ordinary process
-    int starvedGuests = 1;  // light guests on one process held to one core at the lowest priority
+    int starvedGuests = 1;  // light guests on one process held to one core
     int convergeMs = 15000; // after the last rejoin
 };
 
@@ -51,6 +51,9 @@ struct Outcome
     qint64 convergedMs = -1; // from the last rejoin to the first look that found nothing missing
     int rejoins = 0;         // joins the room logged after the event began
     QStringList missing;     // at the deadline, when it did not converge
+    // Guests the room let go that had not asked to come back when the class was read: a process
+    // too starved to reconnect is its own doing, so the seats are read without them.
+    QStringList away;
 };
 
 class Class
@@ -90,12 +93,17 @@ private:
     bool react(QString *failed);
     bool linksCut(bool cut);
     int roomJoinsSince(qsizetype offset) const;
+    // The room's own word on each guest, from its log: the names of those it let go that have not
+    // joined since, and whether any it dropped is still neither back nor gone.
+    QStringList awayGuests(bool *pending = nullptr) const;
     QStringList expectedNames(int seat) const;
 
     SeatWorld &m_world;
     Options m_options;
     std::vector<std::unique_ptr<Seat>> m_seats; // the teacher first
     QStringList m_names;                        // every participant's name, seats' first
+    QMap<QString, QString> m_guestNames;        // a guest's name by its room identity
+    QStringList m_away;                         // as awayGuests() said at the last look
     std::vector<bool> m_handUp;                 // per student
     QProcess m_guests;
     QProcess m_starved;
