@@ -161,6 +161,36 @@ test('on /rtc a track asked for again is sent on a section made anew, not again 
     await assert.rejects(client.nextWhere('offer', (o) => o.id > remade.id, 1500));
 });
 
+// LiveKit's clients that join with auto-subscribe off (recorders, bots, a light guest that only
+// publishes) are sent nothing until they subscribe; one that unsubscribes is sent nothing more.
+test('a client joined with auto-subscribe off receives only what it subscribes to', { timeout: 90000 }, async (t) => {
+    const server = await startRoom();
+    t.after(() => server.stop());
+    const join = async (identity, autoSubscribe) => {
+        const room = new rtc.Room();
+        t.after(() => disconnectWithin(room));
+        const got = { subscribed: 0, unsubscribed: 0, publication: null };
+        room.on(rtc.RoomEvent.TrackPublished, (publication) => { got.publication = publication; });
+        room.on(rtc.RoomEvent.TrackSubscribed, () => { got.subscribed++; });
+        room.on(rtc.RoomEvent.TrackUnsubscribed, () => { got.unsubscribed++; });
+        await room.connect(server.url, await server.token(identity), { autoSubscribe });
+        return got;
+    };
+    const choosy = await join('choosy', false);
+    const everything = await join('everything', true);
+    await publishTone(t, server);
+    await until(() => choosy.publication && everything.subscribed === 1, 'the track announced to both, and sent to the one that takes everything', 20000);
+    // As long again as the other needed, and then some: still nothing for the choosy one.
+    await new Promise((r) => setTimeout(r, 3000));
+    assert.equal(choosy.subscribed, 0, 'a track was sent to a client that subscribed to nothing');
+
+    choosy.publication.setSubscribed(true);
+    await until(() => choosy.subscribed === 1, 'the track, once subscribed to', 20000);
+    choosy.publication.setSubscribed(false);
+    await until(() => choosy.unsubscribed === 1, 'the track taken away, once unsubscribed', 20000);
+    assert.equal(everything.unsubscribed, 0, 'the other client lost the track too');
+});
+
 // rtc-node's native side keeps the process alive until it is let go.
 test.after(async () => {
     await rtc.dispose();

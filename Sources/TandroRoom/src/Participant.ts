@@ -93,6 +93,8 @@ const kOfferOwedMs = 5000;
 const kRemakeSpacingMs = 2500;
 // /rtc/v1: how long an ask waits for the client's receive sections before it is forgotten.
 const kReaskedKeptMs = 10000;
+// Track sids read from one subscription request; a class has far fewer.
+const kMaxSubscriptionSids = 512;
 // /rtc: how long a subscriber offer waits for its answer before it goes out again (with whatever
 // changed meanwhile); while one is out no other goes, so a lost one would stop every later track.
 const kAnswerOwedMs = 8000;
@@ -114,6 +116,11 @@ export class Participant {
     readonly negotiatedChannels: boolean;
     readonly clientProtocol: number;
     readonly tracks: TrackInfo[] = [];
+    // Joined with auto_subscribe off, a client receives only the tracks it asks for; either way
+    // a track it unsubscribed from stays off until it asks for it again.
+    private readonly autoSubscribe: boolean;
+    private readonly wanted = new Set<string>();
+    private readonly unwanted = new Set<string>();
     private readonly cids = new Map<string, string>();
     state = ParticipantInfo_State.JOINED;
     version = 1;
@@ -184,6 +191,8 @@ export class Participant {
         this.v1 = init.v1;
         this.clientProtocol = init.request.clientInfo?.protocol ?? 0;
         this.negotiatedChannels = this.v1 && this.clientProtocol >= kNegotiatedProtocol;
+        // A join request without connection settings is an older client's: it takes everything.
+        this.autoSubscribe = init.request.connectionSettings?.autoSubscribe ?? true;
         if (!this.v1) this.subscriber = this.makeSubscriber();
     }
 
@@ -348,8 +357,16 @@ export class Participant {
         if (this.offerAgain) await this.offerSubscriber(false);
     }
 
+    // Another participant's track began to arrive, or this one joined while it did: it is sent
+    // here unless this client chose otherwise.
+    offered(from: Participant, media: PublishedMedia): void {
+        const sid = media.info.sid;
+        if (this.unwanted.has(sid) || (!this.autoSubscribe && !this.wanted.has(sid))) return;
+        this.subscribe(from, media);
+    }
+
     // Starts sending another participant's track to this one.
-    subscribe(from: Participant, media: PublishedMedia): void {
+    private subscribe(from: Participant, media: PublishedMedia): void {
         if (this.closed || !this.permission.canSubscribe) return;
         if (this.subscriptions.has(media.info.sid)) return;
         if (this.v1) {
@@ -433,7 +450,14 @@ export class Participant {
         s.setEnabled(!setting.disabled);
     }
 
-    unsubscribe(trackSid: string): void {
+    // The track is gone: unpublished, or its publisher left.
+    trackGone(trackSid: string): void {
+        this.wanted.delete(trackSid);
+        this.unwanted.delete(trackSid);
+        this.unsubscribe(trackSid);
+    }
+
+    private unsubscribe(trackSid: string): void {
         this.settings.delete(trackSid);
         this.remadeAt.delete(trackSid);
         this.reasked.delete(trackSid);
@@ -663,7 +687,18 @@ export class Participant {
             }
             break;
         case 'subscription':
-            if (m.value.subscribe) for (const sid of m.value.trackSids) this.askedAgain(sid);
+            for (const sid of m.value.trackSids.slice(0, kMaxSubscriptionSids)) {
+                if (m.value.subscribe) {
+                    this.unwanted.delete(sid);
+                    // Only a sid the room announced is kept, so a client cannot grow the set.
+                    if (this.host.hasTrack(this, sid)) this.wanted.add(sid);
+                    this.askedAgain(sid);
+                } else if (this.host.hasTrack(this, sid)) {
+                    this.wanted.delete(sid);
+                    this.unwanted.add(sid);
+                    this.unsubscribe(sid);
+                }
+            }
             break;
         default:
             // syncState, subscriptionPermission and the rest need no answer here.

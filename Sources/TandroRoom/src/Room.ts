@@ -148,19 +148,19 @@ export class Room implements ParticipantHost {
 
     // A publisher's track began to arrive: everyone else gets it.
     mediaPublished(from: Participant, media: PublishedMedia): void {
-        for (const p of this.participants.values()) if (p !== from) p.subscribe(from, media);
+        for (const p of this.participants.values()) if (p !== from) p.offered(from, media);
     }
 
     // A publisher stopped a track: nobody receives it any more.
     mediaUnpublished(from: Participant, trackSid: string): void {
-        for (const p of this.participants.values()) if (p !== from) p.unsubscribe(trackSid);
+        for (const p of this.participants.values()) if (p !== from) p.trackGone(trackSid);
     }
 
     // A newcomer gets what the others already publish.
     subscribeToAll(p: Participant): void {
         for (const o of this.participants.values()) {
             if (o === p) continue;
-            for (const m of o.media.values()) p.subscribe(o, m);
+            for (const m of o.media.values()) p.offered(o, m);
         }
     }
 
@@ -173,7 +173,7 @@ export class Room implements ParticipantHost {
         this.participants.delete(p.sid);
         this.cancelDeparture(p);
         for (const o of this.participants.values())
-            for (const sid of p.media.keys()) o.unsubscribe(sid);
+            for (const sid of p.media.keys()) o.trackGone(sid);
         p.close();
         log(`${this.name}: ${p.identity} left (${DisconnectReason[reason]})`);
         const info = p.info();
