@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStringTokenizer>
 #include <QThread>
@@ -332,6 +333,7 @@ Look Class::look(bool reaction)
         QStringList stale; // tiles of guests the room let go
         int pages = 0; // 0: the app has ended
         QHash<QString, QRect> tiles; // this page's, by the peer's name they draw
+        QHash<QString, QList<QRect>> over; // what each tile draws over its picture
         QImage before;
         QElapsedTimer taken;
     };
@@ -354,6 +356,7 @@ Look Class::look(bool reaction)
             Seat &seat = *m_seats[size_t(s)];
             Reading &r = reading[size_t(s)];
             r.tiles.clear();
+            r.over.clear();
             if (r.pages < p)
                 continue;
             // Each peer's tile, by the name drawn inside it.
@@ -361,16 +364,25 @@ Look Class::look(bool reaction)
             const QList<Seat::Drawn> drawn = seat.drawn();
             for (const auto &[tileName, rect] : tiles) {
                 QStringList texts;
+                QList<QRect> over;
                 for (const Seat::Drawn &d : drawn)
-                    if (rect.contains(d.rect.center()))
+                    if (rect.contains(d.rect.center())) {
                         texts << d.text;
+                        // A text's chip or badge around it: a name's chip runs from the tile's
+                        // left edge (its signal bars and microphone) to just past the name.
+                        over << (d.rect.left() - rect.left() < rect.width() / 2
+                                     ? QRect(QPoint(rect.left(), d.rect.top() - 8), QPoint(d.rect.right() + 10, d.rect.bottom() + 8))
+                                     : d.rect.adjusted(-14, -14, 14, 14));
+                    }
                 r.drawnNames << texts.join(u'/');
                 for (const QString &name : std::as_const(m_away))
                     if (std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, name); }))
                         r.stale << name;
                 for (const QString &name : r.expected)
-                    if (std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, name); }))
+                    if (std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, name); })) {
                         r.tiles.insert(name, rect);
+                        r.over.insert(name, over);
+                    }
             }
             r.before = seat.screen();
             r.taken.start();
@@ -385,20 +397,22 @@ Look Class::look(bool reaction)
             const QImage after = seat.screen();
             const QImage &before = r.before;
             for (auto at = r.tiles.cbegin(); at != r.tiles.cend(); ++at) {
-                // The picture alone: not the speaking ring at the edge, the raised hand at the top
-                // right or the name chip along the bottom, which change on a tile without video.
-                // Both are left out by their own size, not the tile's: a class's small tiles keep
-                // most of their picture, with the test camera's frame counter at the top left.
-                const QRect tile = at.value().adjusted(6, 6, -6, -6);
-                constexpr int hand = 44;
-                constexpr int chip = 32;
-                const QRect left(tile.left(), tile.top(), tile.width() - hand, tile.height() - chip);
-                const QRect belowHand(tile.right() - hand + 1, tile.top() + hand, hand, tile.height() - hand - chip);
+                // The picture alone: not the speaking ring at the edge, nor what the tile draws
+                // over it (the name chip, a raised hand), which change on a tile without video.
+                // Those are left out where they are drawn, not by a share of the tile: a class's
+                // small tiles keep most of their picture, and the test camera's ball, a few
+                // pixels there, is seen wherever it is.
+                const QRect tile = at.value().adjusted(6, 6, -6, -6) & before.rect();
                 int moved = 0;
-                if (after.size() == before.size())
-                    for (const QRect &part : {left, belowHand})
-                        if (const QRect rect = part & before.rect(); rect.isValid() && !rect.isEmpty())
-                            moved += Seat::pixelsApart(before.copy(rect), after.copy(rect), 24);
+                if (after.size() == before.size() && tile.isValid() && !tile.isEmpty()) {
+                    QImage a = before.copy(tile), b = after.copy(tile);
+                    for (QImage *image : {&a, &b}) {
+                        QPainter blank(image);
+                        for (const QRect &o : r.over.value(at.key()))
+                            blank.fillRect(o.translated(-tile.topLeft()), Qt::black);
+                    }
+                    moved = Seat::pixelsApart(a, b, 24);
+                }
                 if (moved >= kMovedPixels) {
                     r.found << at.key();
                     continue;
@@ -462,24 +476,29 @@ Look Class::look(bool reaction)
         if (std::none_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, kHand + u' ' + name); }))
             out.missing << QStringLiteral("teacher: the list shows no raised hand of ") + name;
     }
-    // The last student's reaction floats on the teacher's stage: its emoji beside their name.
+    // The last student's reaction floats on the teacher's stage.
     if (reaction && !m_reactionSeen && m_options.students > 0) {
-        const QString name = m_names.at(m_options.students);
-        const QList<Seat::Drawn> drawn = teacher.drawn();
-        bool chip = false;
-        for (const Seat::Drawn &n : drawn) {
-            if (n.text != name)
-                continue;
-            for (const Seat::Drawn &e : drawn)
-                chip = chip || (e.text.contains(kThumbs) && e.rect.right() <= n.rect.left() + 2 &&
-                                n.rect.left() - e.rect.right() < 40 &&
-                                std::abs(e.rect.center().y() - n.rect.center().y()) < 14);
-        }
-        m_reactionSeen = chip;
-        if (!chip)
-            out.missing << QStringLiteral("teacher: no reaction of %1 on the stage").arg(name);
+        m_reactionSeen = reactionShown();
+        if (!m_reactionSeen)
+            out.missing << QStringLiteral("teacher: no reaction of %1 on the stage").arg(m_names.at(m_options.students));
     }
     return out;
+}
+
+bool Class::reactionShown()
+{
+    // Its emoji beside the sender's name, in the chips over the stage.
+    const QString name = m_names.at(m_options.students);
+    const QList<Seat::Drawn> drawn = m_seats.front()->drawn();
+    for (const Seat::Drawn &n : drawn) {
+        if (n.text != name)
+            continue;
+        for (const Seat::Drawn &e : drawn)
+            if (e.text.contains(kThumbs) && e.rect.right() <= n.rect.left() + 2 && n.rect.left() - e.rect.right() < 40 &&
+                std::abs(e.rect.center().y() - n.rect.center().y()) < 14)
+                return true;
+    }
+    return false;
 }
 
 bool Class::raiseHands(QStringList *failed)
@@ -659,7 +678,17 @@ Outcome Class::run(Event event)
     for (;;) {
         failed.clear();
         raiseHands(&failed);
-        reacted = reacted || react(&reactFailed);
+        if (!reacted && react(&reactFailed)) {
+            reacted = true;
+            // A chip floats four seconds: it is looked for at once, not after a whole look of the
+            // class, which a busy machine can make longer than that.
+            TestEnv::waitFor(
+                [&] {
+                    m_reactionSeen = reactionShown();
+                    return m_reactionSeen;
+                },
+                6000);
+        }
         last = look(reacted);
         if (laterJoins() && !m_reactionSeen)
             reacted = false;

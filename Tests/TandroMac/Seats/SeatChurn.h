@@ -91,6 +91,8 @@ private:
     bool raiseHands(QStringList *failed);
     bool lowerHands();
     bool react(QString *failed);
+    // The last student's reaction is drawn on the teacher's stage now.
+    bool reactionShown();
     bool linksCut(bool cut);
     int roomJoinsSince(qsizetype offset) const;
     // The room's own word on each guest, from its log: the names of those it let go that have not
