@@ -165,8 +165,9 @@ int main(int argc, char *argv[])
                                .arg(out.rejoins, 3)
                                .arg(double(out.lastRejoinMs) / 1000, 5, 'f', 1);
             if (out.converged)
-                line += QStringLiteral("converged %1 s after the last rejoin")
-                            .arg(double(out.convergedMs) / 1000, 0, 'f', 1);
+                line += QStringLiteral("converged %1 s after the last rejoin (the look that found it so began at %2 s)")
+                            .arg(double(out.convergedMs) / 1000, 0, 'f', 1)
+                            .arg(double(out.lookBeganMs) / 1000, 0, 'f', 1);
             else
                 line += QStringLiteral("NOT converged: ") + out.missing.join(QStringLiteral("; ")).left(3000);
             if (!out.away.isEmpty())

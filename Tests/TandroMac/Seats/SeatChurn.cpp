@@ -689,12 +689,14 @@ Outcome Class::run(Event event)
                 },
                 6000);
         }
+        const qint64 lookAt = since.elapsed();
         last = look(reacted);
         if (laterJoins() && !m_reactionSeen)
             reacted = false;
         if (last.converged() && failed.isEmpty() && reacted) {
             out.converged = true;
             out.convergedMs = std::max<qint64>(0, since.elapsed() - lastJoin);
+            out.lookBeganMs = std::max<qint64>(0, lookAt - lastJoin);
             break;
         }
         if (since.elapsed() > lastJoin + m_options.convergeMs)

@@ -48,7 +48,8 @@ struct Outcome
 {
     bool converged = false;
     qint64 lastRejoinMs = 0; // from the event's end to the room's last join
-    qint64 convergedMs = -1; // from the last rejoin to the first look that found nothing missing
+    qint64 convergedMs = -1; // from the last rejoin to the end of the first look that found nothing missing
+    qint64 lookBeganMs = -1; // and to that look's beginning: a class is judged by what it read then on
     int rejoins = 0;         // joins the room logged after the event began
     QStringList missing;     // at the deadline, when it did not converge
     // Guests the room let go that had not asked to come back when the class was read: a process
