@@ -8,7 +8,7 @@ bool MeetingSession::shareStartAllowed()
         return true;
     if (!m_d->hostTools->security().allowShare) {
         const QString text = QStringLiteral("The host has disabled participant screen sharing.");
-        showNotice(text, 2500, noticeKind(text));
+        m_d->cards->noticeFor(text, 2500);
         return false;
     }
     if (m_d->hostTools->security().multiShare || m_d->hostTools->security().shareTakeover)

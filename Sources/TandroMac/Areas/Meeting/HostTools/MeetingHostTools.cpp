@@ -73,6 +73,9 @@ MeetingHostTools::MeetingHostTools(Parts parts, MtClock &clock, Host &host, QObj
 {
     m_partModel = new ShRowModel<PartRow>(this);
     m_waiterModel = new ShRowModel<MtWaiter>(this);
+    m_dialogs.addAnswer([this](const MtDialog &shown, bool primary, bool check, const QString &text) {
+        return primary && dialogPrimary(shown, check, text);
+    });
 }
 
 const QList<MtWaiter> &MeetingHostTools::waiters() const

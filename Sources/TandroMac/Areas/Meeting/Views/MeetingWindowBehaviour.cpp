@@ -150,7 +150,7 @@ public:
     Workspace &workspace() const override { return m_s.hubs().workspace(); }
     void copyInvite() override { m_s.copyInvite(); }
     bool endMenuOpen() const override { return m_s.endMenuOpen(); }
-    QCoro::Task<> refreshDevices() override { return m_s.refreshDevices(); }
+    QCoro::Task<> refreshDevices() override { return m_s.devices()->refresh(); }
     void deviceFollowTick(QString &lastSignature) override { m_s.deviceFollowTick(lastSignature); }
     MeetingMicMode &micMode() const override { return *m_s.micMode(); }
     void send(const QString &topic, const QByteArray &payload, bool reliable) override
