@@ -60,12 +60,10 @@ void MeetingLocalMedia::askedToUnmute()
 {
     if (m_micOn || audioLeft() || m_dialogs.dialog())
         return;
-    MtDialog d;
-    d.kind = MtDialog::Plain::AskUnmute;
-    d.title = QStringLiteral("The host would like you to unmute");
-    d.primary = QStringLiteral("Unmute");
-    d.close = QStringLiteral("Stay muted");
-    m_dialogs.openDialog(std::move(d));
+    m_dialogs.openDialog({.kind = MtDialog::Plain::AskUnmute,
+                          .title = QStringLiteral("The host would like you to unmute"),
+                          .primary = QStringLiteral("Unmute"),
+                          .close = QStringLiteral("Stay muted")});
 }
 
 void MeetingLocalMedia::setMicOn(bool on)

@@ -241,7 +241,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     if (takeShareOnConnect() && m_d->shareController) {
         if (m_d->shareController->isSharing())
             m_d->shareController->stop();
-        else if (shareStartAllowed())
+        else if (m_d->hostTools->shareStartAllowed())
             m_d->shareController->pickAndStart();
     }
 }

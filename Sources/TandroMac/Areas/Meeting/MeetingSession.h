@@ -201,7 +201,6 @@ public:
     const MtStats &stats() const;
     // Invoked by name by the desktop shell's close of the window.
     Q_INVOKABLE void endFromClose();
-    Q_INVOKABLE bool shareStartAllowed();
     // The sound cues of this meeting.
     MtSounds &sounds() const;
     // The app's settings and signed-in account this meeting was made with.

@@ -138,7 +138,7 @@ public:
     QString meetingId() const override { return m_s.meetingId(); }
     tandro::room::RoomClient *room() const override { return m_s.room(); }
     MtShareControl *share() const override { return m_s.shareController(); }
-    bool shareStartAllowed() override { return m_s.shareStartAllowed(); }
+    bool shareStartAllowed() override { return m_s.hostToolsFeature()->shareStartAllowed(); }
     CaptionsController *captions() const override { return m_s.captionsController(); }
     MtSounds &sounds() const override { return m_s.sounds(); }
     SettingsStore &settings() const override { return m_s.settings(); }
