@@ -143,7 +143,6 @@ public:
     Q_PROPERTY(MtMicMeter *micMeter READ micMeter CONSTANT)
     MtMicMeter *micMeter() const;
 
-    // The ways out and what the window tells.
     // The grant's join link, else the web portal's "/j/" link with the passcode as "?pc=".
     QString inviteLink() const;
     static QString inviteLinkFor(const QString &joinUrl, const QString &webBase, const QString &meetingId,
