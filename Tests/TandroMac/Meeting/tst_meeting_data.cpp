@@ -385,14 +385,14 @@ private slots:
         QVERIFY(guest->room()->localParticipant().isMicrophoneEnabled());
         host->hostToolsFeature()->askMuteAll();
         QVERIFY(host->dialogs()->dialog() && host->dialogs()->dialog()->is(MtDialog::Plain::MuteAll));
-        host->dialogPrimaryShown(false, QString());
+        host->dialogs()->primaryShown(false, QString());
         QVERIFY(!host->hostToolsFeature()->security().allowUnmute);
         QTRY_VERIFY(!guest->room()->localParticipant().isMicrophoneEnabled());
         QTRY_VERIFY(!guest->hostToolsFeature()->security().allowUnmute);
 
         // Removal disconnects the guest with the removed card.
         host->hostToolsFeature()->askRemove(identity(guest), QStringLiteral("Ada"));
-        host->dialogPrimaryShown(false, QString());
+        host->dialogs()->primaryShown(false, QString());
         QTRY_VERIFY(inPhase(*guest, Kind::Ended));
         QCOMPARE(guest->mtPhase().card, MtStatusCard::Removed);
         const auto seat = ServiceMeetingHost::seat(w->shell.service(), kOpenMeeting, identity(guest));
@@ -742,7 +742,7 @@ private slots:
         const int id = host->dialogs()->dialog()->id;
         host->recorder()->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":true}").object());
         QCOMPARE(host->dialogs()->dialog()->id, id);
-        host->dialogPrimaryShown(false, QString());
+        host->dialogs()->primaryShown(false, QString());
         const QString start = QStringLiteral("/v1/recordings/live/") + kOpenMeeting + QStringLiteral("/start");
         QTRY_COMPARE(w->count(QStringLiteral("POST"), start), 1);
 
@@ -760,7 +760,7 @@ private slots:
         // Metadata without "locked" leaves the lock as it was.
         host->recorder()->recApplyMeta(QJsonObject());
         QVERIFY(host->recorder()->recStopLocked());
-        host->recTearDown();
+        host->recorder()->recTearDown();
         QVERIFY(hook.recorder.converted);
         QVERIFY(!host->recorder()->localRecording());
     }
@@ -812,7 +812,7 @@ private slots:
                 .object()));
         host->recorder()->recFetchLive();
         QTRY_VERIFY(host->dialogs()->dialog() && host->dialogs()->dialog()->is(MtDialog::Plain::RecConfirm));
-        host->closeDialog();
+        host->dialogs()->closeShown();
         const QString decline = live + QStringLiteral("/decline");
         QTRY_COMPARE(w->count(QStringLiteral("POST"), decline), 1);
     }

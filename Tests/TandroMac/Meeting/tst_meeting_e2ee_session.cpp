@@ -587,7 +587,7 @@ private slots:
         QVERIFY(!w->signInTeacher().isEmpty());
         host->session->encryption()->modeRequest(true);
         QVERIFY(host->session->dialogs()->dialog());
-        host->session->dialogPrimaryShown(false, QString());
+        host->session->dialogs()->primaryShown(false, QString());
         QVERIFY(host->session->encryption()->mode().busy);
         QCOMPARE(host->session->encryption()->toggleReason(), QStringLiteral("Asking Tandro…"));
         QVERIFY(pumpUntil([&] {
@@ -655,7 +655,7 @@ private slots:
         QVERIFY(host->session->dialogs()->dialog());
         QVERIFY(host->session->dialogs()->dialog()->is(MtDialog::Plain::E2eeSwitchOn));
         LogTail log;
-        host->session->dialogPrimaryShown(false, QString());
+        host->session->dialogs()->primaryShown(false, QString());
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada, bea}, 3); }));
         QCOMPARE(share.stops, 1);
         QVERIFY(hasLine(log.lines(), QStringLiteral("e2ee mode: stopping the screen share before the media connects again")));

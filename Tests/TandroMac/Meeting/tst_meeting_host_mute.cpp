@@ -106,7 +106,7 @@ private slots:
         if (all) {
             host->hostToolsFeature()->askMuteAll();
             QVERIFY(host->dialogs()->dialog() && host->dialogs()->dialog()->is(MtDialog::Plain::MuteAll));
-            host->dialogPrimaryShown(true, QString());
+            host->dialogs()->primaryShown(true, QString());
         } else {
             host->hostToolsFeature()->hostPost(QStringLiteral("participants/") + id + QStringLiteral("/mute"),
                                                {{QStringLiteral("audio"), true}});

@@ -393,7 +393,7 @@ private slots:
         } else if (op == QLatin1String("feedback")) {
             s->toggleGiveFeedback();
         } else {
-            s->showNotice(QStringLiteral("Your microphone is muted"), 3000, 1);
+            s->cards()->showNotice(QStringLiteral("Your microphone is muted"), 3000, 1);
             QCOMPARE(s->cards()->noticeText(), QStringLiteral("Your microphone is muted"));
         }
         for (const auto &[name, props] : groups) {

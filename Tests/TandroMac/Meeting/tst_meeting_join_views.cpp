@@ -2,6 +2,7 @@
 // card's menus, the passcode card's errors and its way out, the failed screen. With
 // TANDRO_GRAB_DIR set each screen is saved there as a picture.
 #include "MeetingWorld.h"
+#include "MeetingSample.h"
 #include "MtVideoFx.h"
 #include "QmlWarnings.h"
 #include "QuickFind.h"
@@ -246,7 +247,7 @@ private slots:
         setDark(dark);
         const bool waiting = screen == QLatin1String("waiting");
         const bool named = screen == QLatin1String("prejoin-name");
-        auto s = waiting ? MeetingSession::sample(QStringLiteral("waiting"), appHubs())
+        auto s = waiting ? MeetingSample::make(QStringLiteral("waiting"), appHubs())
                          : session(false, true, kOpenMeeting, named ? QString() : QStringLiteral("Ada Lovelace"));
         if (screen.startsWith(QLatin1String("prejoin")))
             s->start();

@@ -578,7 +578,7 @@ private slots:
         QCOMPARE(spoken.last().at(0).toString(), hostName + QStringLiteral(" has started screen sharing"));
 
         // Another participant may not start a share over it, unless several may share.
-        QCOMPARE(m.shareStartAllowed(), multiShare);
+        QCOMPARE(m.hostToolsFeature()->shareStartAllowed(), multiShare);
         QCOMPARE(m.tilesFeature()->roomCardValue(), multiShare ? 0 : int(MtStatusCard::SomeoneSharing) + 1);
         m.tilesFeature()->setPickedShare(hostId + QStringLiteral("|screen"));
         m.tilesFeature()->setShareMax(true);
@@ -971,7 +971,7 @@ private slots:
         MtSecurity security = m.hostToolsFeature()->security();
         security.allowShare = false;
         m.hostToolsFeature()->setSecurity(security);
-        QVERIFY(!m.shareStartAllowed());
+        QVERIFY(!m.hostToolsFeature()->shareStartAllowed());
         QCOMPARE(m.cards()->noticeText(), QStringLiteral("The host has disabled participant screen sharing."));
 
         setting(QStringLiteral("meetings.confirmLeave"), false);

@@ -1,6 +1,7 @@
 // The pre-join card against the stand-in service and a fake camera: the preview's states, the
 // choices the card hands to the join, the guest's name, and the sample meeting.
 #include "MeetingWorld.h"
+#include "MeetingSample.h"
 #include "TestEnv.h"
 
 #include "MeetingTiles.h"
@@ -549,7 +550,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, phase);
         QFETCH(bool, host);
-        auto s = MeetingSession::sample(kind, appHubs());
+        auto s = MeetingSample::make(kind, appHubs());
         s->start();
         settle();
         QVERIFY(s->isSample());
@@ -591,7 +592,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, panel);
         const QDateTime before = QDateTime::currentDateTime();
-        auto s = MeetingSession::sample(kind, appHubs());
+        auto s = MeetingSample::make(kind, appHubs());
         const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(int(s->chatFeature()->panel()), panel);
         QCOMPARE(s->roomInfoFeature()->clock(), 754);

@@ -284,9 +284,9 @@ private slots:
     {
         auto guest = joinGuest();
         QVERIFY(guest);
-        guest->showNotice(QStringLiteral("First"), 2500, 1);
+        guest->cards()->showNotice(QStringLiteral("First"), 2500, 1);
         w->clock.advance(1000);
-        guest->showNotice(QStringLiteral("Second"), 2500, 1);
+        guest->cards()->showNotice(QStringLiteral("Second"), 2500, 1);
         w->clock.advance(1600); // the first one's time is up; the second stays
         QCOMPARE(guest->cards()->noticeText(), QStringLiteral("Second"));
         w->clock.advance(900);
@@ -432,7 +432,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, kind);
-        QCOMPARE(MeetingSession::noticeKind(text), kind);
+        QCOMPARE(MeetingCards::kindOf(text), kind);
     }
 };
 

@@ -4,6 +4,7 @@
 // the passcode's error, the waiting room's card and the notice pill. The session sets them as
 // its join and room move on; the fields that change together tell once. Main thread.
 
+#include "MtClock.h"
 #include "MtNotice.h"
 #include "MtPhase.h"
 #include "MtWaitCard.h"
@@ -12,6 +13,7 @@
 #include <QQmlEngine>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class MeetingCards : public QObject
@@ -40,8 +42,10 @@ class MeetingCards : public QObject
     Q_PROPERTY(int noticeKind READ noticeKind NOTIFY noticeChanged)
 
 public:
-    explicit MeetingCards(QObject *parent)
+    // `clock` times the notices and outlives the cards.
+    MeetingCards(MtClock &clock, QObject *parent)
         : QObject(parent)
+        , m_clock(clock)
         , m_waitCard(new MtWaitCard(this))
     {
     }
@@ -73,7 +77,12 @@ public:
     // The loss began at the meeting server (it restarted or went down), not on this network.
     void setNetServerAway(bool away) { set(m_netServerAway, away); }
     void setPassError(const QString &text) { set(m_passError, text); }
-    // Shows a notice; none hides the one shown.
+    // Shows a notice for `ms` in the room (a later one takes its place); none hides the one shown.
+    void showNotice(const QString &text, int ms, int kind);
+    // A feature's sentence as a notice, of the kind its text says.
+    Q_INVOKABLE void noticeFor(const QString &text, int ms) { showNotice(text, ms, kindOf(text)); }
+    // 2 for a problem the text tells of, else 1; 0 is a plain information.
+    static int kindOf(const QString &text);
     void setNotice(const std::optional<MtNotice> &notice)
     {
         if (m_notice == notice)
@@ -95,6 +104,7 @@ private:
         emit changed();
     }
 
+    MtClock &m_clock;
     MtPhase m_phase;
     int m_statusLeft = 3;
     bool m_connecting = false;
@@ -104,4 +114,6 @@ private:
     QString m_passError;
     MtWaitCard *m_waitCard;
     std::optional<MtNotice> m_notice;
+    int m_noticeSeq = 0;
+    std::unique_ptr<MtTimer> m_noticeTimer;
 };

@@ -81,6 +81,37 @@ void MeetingDialogs::openDialog(MtDialog dialog, std::function<void()> noteActio
     setDialog(std::move(dialog), std::move(noteAction));
 }
 
+void MeetingDialogs::primaryShown(bool check, const QString &text)
+{
+    answerShown(true, check, text);
+}
+
+void MeetingDialogs::closeShown()
+{
+    answerShown(false, false, QString());
+}
+
+void MeetingDialogs::answerShown(bool primary, bool check, const QString &text)
+{
+    if (!m_dialog)
+        return;
+    // A copy: the answer may open the next dialog.
+    const MtDialog shown = *m_dialog;
+    auto noteAction = takeNoteAction();
+    setDialog(std::nullopt);
+    if (shown.is(MtDialog::Plain::Note)) {
+        if (primary && noteAction)
+            noteAction();
+        return;
+    }
+    // Copies: an answer may add answers.
+    const std::vector<Answer> answers = m_answers;
+    for (const Answer &answer : answers) {
+        if (answer(shown, primary, check, text))
+            return;
+    }
+}
+
 void MeetingDialogs::dialogCloseIfNote()
 {
     if (!m_dialog || !m_dialog->is(MtDialog::Plain::Note) || !m_dialog->primary.isEmpty())

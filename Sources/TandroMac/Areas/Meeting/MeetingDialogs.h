@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class SettingsStore;
 
@@ -82,6 +83,14 @@ public:
     // The note's action, handed over once.
     std::function<void()> takeNoteAction() { return std::exchange(m_pendingNoteAction, nullptr); }
     void dropNoteAction() { m_pendingNoteAction = nullptr; }
+    // A feature answers the dialogs it opens: called with the dialog that was shown, whether its
+    // primary button was pressed (else its close button) and the check and text it held; true
+    // when the dialog was the feature's. A note's primary runs its action.
+    using Answer = std::function<bool(const MtDialog &shown, bool primary, bool check, const QString &text)>;
+    void addAnswer(Answer answer) { m_answers.push_back(std::move(answer)); }
+    // The pending dialog's buttons, as its view presses them.
+    Q_INVOKABLE void primaryShown(bool check, const QString &text);
+    Q_INVOKABLE void closeShown();
 
 signals:
     void menuChanged();
@@ -89,6 +98,7 @@ signals:
 
 private:
     bool confirmLeave() const;
+    void answerShown(bool primary, bool check, const QString &text);
 
     Host &m_host;
     SettingsStore &m_settings;
@@ -96,4 +106,5 @@ private:
     std::optional<MtDialog> m_dialog;
     std::function<void()> m_pendingNoteAction;
     int m_dialogSeq = 0;
+    std::vector<Answer> m_answers;
 };

@@ -39,7 +39,8 @@ QCoro::Task<> MeetingSession::tearDown()
     }
     // Pending recording grace timers, the window's and the small views' state.
     m_d->roomInfo->onTearDown();
-    dataOnTearDown();
+    m_d->recorder->recTearDown();
+    m_d->roomInfo->clearRecPaused();
     m_d->hostTools->onTearDown();
     m_d->policy->onTearDown();
 
@@ -180,32 +181,6 @@ void MeetingSession::statusCountdown()
     });
 }
 
-void MeetingSession::showNotice(const QString &text, int ms, int kind)
-{
-    if (text.isEmpty() || !inRoom())
-        return;
-    const MtNotice notice{++m_d->noticeSeq, text, kind};
-    m_d->cards->setNotice(notice);
-    QPointer<MeetingSession> self(this);
-    m_d->after(ms, [self, id = notice.id] {
-        if (self && self->m_d->cards->notice() && self->m_d->cards->notice()->id == id)
-            self->m_d->cards->setNotice(std::nullopt);
-    });
-}
-
-int MeetingSession::noticeKind(const QString &text)
-{
-    static const char *const kProblems[] = {"could not",  "couldn't",  "cannot",       "can't",       "did not",
-                                            "failed",     "error",     "stopped",      "not allowed", "no longer",
-                                            "turned off", "try again", "not connected"};
-    const QString lower = text.toLower();
-    for (const char *word : kProblems) {
-        if (lower.contains(QLatin1String(word)))
-            return 2;
-    }
-    return 1;
-}
-
 QString MeetingSession::inviteLinkFor(const QString &joinUrl, const QString &webBase, const QString &meetingId,
                                       const QString &passcode)
 {
@@ -229,5 +204,5 @@ void MeetingSession::copyInvite()
 {
     m_d->hubs.pasteboard().setText(
         m_d->policy->dmInvite(MtText::inviteClip(inviteLink(), meetingId(), m_d->hostTools->roomPass())));
-    showNotice(QStringLiteral("Invite link copied"), 2500, 0);
+    m_d->cards->showNotice(QStringLiteral("Invite link copied"), 2500, 0);
 }

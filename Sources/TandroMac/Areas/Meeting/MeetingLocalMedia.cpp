@@ -8,6 +8,7 @@
 #include "MtVideoFx.h"
 
 #include "MeetingDevices.h"
+#include "MeetingDialogs.h"
 #include "MeetingEncryption.h"
 
 #include "MtS56.h"
@@ -32,10 +33,11 @@ const QString kCamFailed =
 
 } // namespace
 
-MeetingLocalMedia::MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn,
-                                     SettingsStore &settings, MtVideoFx &videoFx, QObject *parent)
+MeetingLocalMedia::MeetingLocalMedia(MeetingDevices &devices, MeetingDialogs &dialogs, Host &host, bool micOn,
+                                     bool camOn, SettingsStore &settings, MtVideoFx &videoFx, QObject *parent)
     : QObject(parent)
     , m_devices(devices)
+    , m_dialogs(dialogs)
     , m_host(host)
     , m_settings(settings)
     , m_videoFx(videoFx)
@@ -43,6 +45,25 @@ MeetingLocalMedia::MeetingLocalMedia(MeetingDevices &devices, Host &host, bool m
     , m_camOn(camOn)
 {
     connect(&devices, &MeetingDevices::cameraPicked, this, &MeetingLocalMedia::onCameraPicked);
+    m_dialogs.addAnswer([this](const MtDialog &shown, bool primary, bool, const QString &) {
+        if (!shown.is(MtDialog::Plain::AskUnmute))
+            return false;
+        if (primary && m_host.inRoom() && !m_micOn && !audioLeft()) {
+            m_unmuteAsked = true;
+            toggleMic();
+        }
+        return true;
+    });
+}
+
+void MeetingLocalMedia::askedToUnmute()
+{
+    if (m_micOn || audioLeft() || m_dialogs.dialog())
+        return;
+    m_dialogs.openDialog({.kind = MtDialog::Plain::AskUnmute,
+                          .title = QStringLiteral("The host would like you to unmute"),
+                          .primary = QStringLiteral("Unmute"),
+                          .close = QStringLiteral("Stay muted")});
 }
 
 void MeetingLocalMedia::setMicOn(bool on)

@@ -26,6 +26,7 @@ struct CameraCaptureOptions;
 } // namespace tandro::room
 
 class MeetingDevices;
+class MeetingDialogs;
 class MeetingEncryption;
 class MtSounds;
 
@@ -80,8 +81,8 @@ public:
     };
 
     // `micOn` and `camOn` are what the join asked for; `host` outlives the local media.
-    MeetingLocalMedia(MeetingDevices &devices, Host &host, bool micOn, bool camOn, SettingsStore &settings,
-                      MtVideoFx &videoFx, QObject *parent);
+    MeetingLocalMedia(MeetingDevices &devices, MeetingDialogs &dialogs, Host &host, bool micOn, bool camOn,
+                      SettingsStore &settings, MtVideoFx &videoFx, QObject *parent);
     void setSwitches(const MtSecurity &security) { m_security = security; }
     // Made after the media: while it switches, the tracks wait.
     void setEncryption(const MeetingEncryption &encryption) { m_encryption = &encryption; }
@@ -103,6 +104,8 @@ public:
     void setAudioLeft(bool on);
     // The host asked to unmute: the next unmute passes the host's rule once.
     void setUnmuteAsked(bool on) { m_unmuteAsked = on; }
+    // The host asks to unmute: a muted participant is asked, and its yes is that unmute.
+    void askedToUnmute();
 
     // The first publish after connecting, with one more try on the system's own device.
     QCoro::Task<> publishInitialAv();
@@ -156,6 +159,7 @@ private:
     bool staying() const { return !m_host.leaving() && m_host.inRoom(); }
 
     MeetingDevices &m_devices;
+    MeetingDialogs &m_dialogs;
     Host &m_host;
     const MeetingEncryption *m_encryption = nullptr;
     // The host's switches, as the host tools hold them.

@@ -201,7 +201,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
                 QStringLiteral(", ") + QString::number(m_d->room->remoteParticipants().size()) +
                 QStringLiteral(" participant(s) already here"));
     m_d->devices->applySaved();
-    co_await refreshDevices();
+    co_await m_d->devices->refresh();
     if (!self)
         co_return;
     MtRun::step(QStringLiteral("devices: ") + QString::number(m_d->devices->mics().size()) +
@@ -241,7 +241,7 @@ QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
     if (takeShareOnConnect() && m_d->shareController) {
         if (m_d->shareController->isSharing())
             m_d->shareController->stop();
-        else if (shareStartAllowed())
+        else if (m_d->hostTools->shareStartAllowed())
             m_d->shareController->pickAndStart();
     }
 }

@@ -163,6 +163,12 @@ void MeetingRoomInfo::showSamplePrefs(bool timer)
     emit prefsChanged();
 }
 
+void MeetingRoomInfo::showSampleClock(int seconds)
+{
+    m_roomCreatedMs = double(m_mtClock.now().addSecs(-seconds).toMSecsSinceEpoch());
+    setClock(seconds);
+}
+
 // ---- The room's information ----
 
 void MeetingRoomInfo::setRecording(bool recording, bool paused)

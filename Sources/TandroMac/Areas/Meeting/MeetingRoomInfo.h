@@ -106,6 +106,8 @@ public:
     // The sample meeting's self view is mirrored and its room shows the timer, whatever the
     // settings say.
     void showSamplePrefs(bool timer);
+    // The sample meeting's room began `seconds` ago, and its clock stays there.
+    void showSampleClock(int seconds);
     bool mirror() const { return m_mirror; }
     bool showTimer() const { return m_showTimer; }
 

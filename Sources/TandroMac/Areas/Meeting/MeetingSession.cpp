@@ -69,17 +69,22 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     for (auto signal : {&AppState::tokenChanged, &AppState::userChanged})
         connect(&appState(), signal, this, &MeetingSession::whoWhereChanged);
     m_d->noWindow = new MeetingNoWindow(this);
-    m_d->cards = new MeetingCards(this);
+    m_d->cards = new MeetingCards(*m_d->deps.clock, this);
     m_d->cards->setPhase(m_d->mtPhase);
     connect(m_d->cards, &MeetingCards::changed, this, &MeetingSession::cardsChanged);
     m_d->dialogs = new MeetingDialogs(*m_d->hosts, settings(), this);
     m_d->devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); },
                                       settings(), this);
+    if (m_d->deps.sample) {
+        m_d->isSample = true;
+        m_d->joinGen = 1;
+        m_d->devices->freeze();
+    }
     m_d->roomInfo = new MeetingRoomInfo(*m_d->devices, *m_d->dialogs,
                                         m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(),
                                         *m_d->deps.clock, *m_d->hosts, settings(), this);
     m_d->micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
-    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *m_d->hosts, join.micOn, join.camOn, settings(),
+    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *m_d->dialogs, *m_d->hosts, join.micOn, join.camOn, settings(),
                                             m_d->hubs.videoFx(), this);
     // After the local media: the camera send plan is handed to them.
     m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->roomInfo, *m_d->deps.clock, *m_d->hosts, settings(),
@@ -99,7 +104,7 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
     // A background picture or video that cannot be used is named to the user.
     connect(&m_d->hubs.videoFx().engine(), &FxEngine::noticeRaised, this,
-            [this](const QString &text) { noticeFor(text, 5000); });
+            [this](const QString &text) { m_d->cards->noticeFor(text, 5000); });
     makeFeatures();
     setPhase(shellPhase(m_d->mtPhase.kind));
     m_d->prejoin = MeetingMediaHosts::makePrejoin(*this, *m_d->hosts);
@@ -205,15 +210,8 @@ void MeetingSession::watchDevices()
         using K = MtPhase::Kind;
         if (m_d->leaving || !(m_d->mtPhase.is(K::Room) || m_d->mtPhase.is(K::Prejoin) || m_d->mtPhase.is(K::Waiting)))
             return;
-        refreshDevices();
+        m_d->devices->refresh();
     });
-}
-
-QCoro::Task<> MeetingSession::refreshDevices()
-{
-    if (m_d->isSample)
-        co_return;
-    co_await m_d->devices->refresh();
 }
 
 void MeetingSession::drainEvents()
@@ -320,45 +318,6 @@ void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool
     emit announce(text, false);
     windowPort()->a11ySay(text, true);
 }
-
-// ---- Host tools: the pending dialog's primary answer, and what the switches change elsewhere.
-void MeetingSession::dialogPrimaryShown(bool check, const QString &text)
-{
-    if (m_d->dialogs->dialog())
-        dialogPrimary(*m_d->dialogs->dialog(), check, text);
-}
-
-void MeetingSession::dialogPrimary(const MtDialog &dialog, bool check, const QString &text)
-{
-    // A copy: `dialog` may be the one being closed.
-    const MtDialog shown = dialog;
-    auto noteAction = m_d->dialogs->takeNoteAction();
-    m_d->dialogs->setDialog(std::nullopt);
-    if (m_d->hostTools->dialogPrimary(shown, check, text))
-        return;
-    switch (std::get<MtDialog::Plain>(shown.kind)) {
-    case MtDialog::Plain::AskUnmute:
-        if (m_d->mtPhase.is(MtPhase::Kind::Room) && !m_d->localMedia->micOn() && !m_d->localMedia->audioLeft()) {
-            m_d->localMedia->setUnmuteAsked(true);
-            m_d->localMedia->toggleMic();
-        }
-        break;
-    case MtDialog::Plain::E2eeSwitchOn:
-        m_d->encryption->modeSend(true);
-        break;
-    case MtDialog::Plain::RecConfirm:
-        m_d->recorder->recConfirmAnswer(true);
-        break;
-    case MtDialog::Plain::Note:
-        if (noteAction)
-            noteAction();
-        break;
-    case MtDialog::Plain::MuteAll:
-        break;
-    }
-}
-
-// ---- end of the host tools block.
 
 bool MeetingSession::inRoom() const
 {

@@ -106,6 +106,8 @@ public:
         std::function<qint64()> uptimeMs;
         // The app's link to its meetings; a session made without one has its own.
         MtAppLink *app = nullptr;
+        // A sample meeting of previews: no join, no devices, no tiles of its own.
+        bool sample = false;
     };
 
     MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps deps, QObject *parent = nullptr);
@@ -141,11 +143,6 @@ public:
     Q_PROPERTY(MtMicMeter *micMeter READ micMeter CONSTANT)
     MtMicMeter *micMeter() const;
 
-    // The ways out and what the window tells.
-    void showNotice(const QString &text, int ms, int kind);
-    // A feature's sentence as a notice, of the kind its text says.
-    Q_INVOKABLE void noticeFor(const QString &text, int ms) { showNotice(text, ms, noticeKind(text)); }
-    static int noticeKind(const QString &text);
     // The grant's join link, else the web portal's "/j/" link with the passcode as "?pc=".
     QString inviteLink() const;
     static QString inviteLinkFor(const QString &joinUrl, const QString &webBase, const QString &meetingId,
@@ -192,12 +189,9 @@ public:
     MtShareControl *shareController() const;
     // The app's link to its meetings (Deps::app), or the session's own.
     MtAppLink &appLink() const;
-    // The sample meeting of previews: no join, no devices, no tiles of its own.
     bool isSample() const;
     // The host of the shared-content window the meeting's root model makes.
     MtDualShare::Host &dualShareHost();
-    QCoro::Task<> refreshDevices();
-    Q_INVOKABLE void refreshDeviceLists() { refreshDevices(); }
     // The room's one-second tick: the clock, then every part that keeps time by it.
     void tickRoomTimer();
     void onRoomInfo(bool recording);
@@ -206,7 +200,6 @@ public:
     const MtStats &stats() const;
     // Invoked by name by the desktop shell's close of the window.
     Q_INVOKABLE void endFromClose();
-    Q_INVOKABLE bool shareStartAllowed();
     // The sound cues of this meeting.
     MtSounds &sounds() const;
     // The app's settings and signed-in account this meeting was made with.
@@ -217,13 +210,7 @@ public:
     // What the service's packets make of this session.
     void meetingEndedByHost();
     void movedToWaiting(const QString &waitId);
-    void askedToUnmute();
     QString chatToken() const;
-    Q_INVOKABLE void closeDialog();
-    // The pending dialog's primary answer: the host tools take theirs, the rest is run here.
-    void dialogPrimary(const MtDialog &dialog, bool check, const QString &text);
-    Q_INVOKABLE void dialogPrimaryShown(bool check, const QString &text);
-    void recTearDown();
 
     // ---- In-room window behaviour (bars, keys, push-to-talk, gallery, mini window): the
     // window's (MeetingWindowPort); the view calls it as `session.window`.
@@ -278,9 +265,6 @@ private:
     QCoro::Task<> runReconnectMedia();
 
 public:
-    // The sample meeting for a screenshot kind ("prejoin", "waiting", or a room kind): it never
-    // connects, and nothing in it starts a device.
-    static std::unique_ptr<MeetingSession> sample(const QString &kind, MeetingHubs hubs, QObject *parent = nullptr);
     MtPrejoin *prejoin() const;
     QString joinName() const;
     MtClock &mtClock() const;
@@ -292,14 +276,12 @@ public:
     void setMtPhase(const MtPhase &phase);
 
 private:
-    void sampleRoom();
     void watchDevices();
     // After the tiles and the recording.
     void makeFeatures();
     void routeDataPackets();
     void dataOnRoomEntry();
     void dataOnConnected();
-    void dataOnTearDown();
 
     struct State; // MeetingSessionState.h
     class Hosts;  // MeetingSessionHosts.h

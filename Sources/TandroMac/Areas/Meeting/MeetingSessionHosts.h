@@ -86,18 +86,18 @@ public:
         return s.inRoom() && s.m_d->localMedia->micOn() && !s.m_d->localMedia->audioLeft();
     }
     void playCue(int cue) override { s.sounds().play(cue, s.m_d->devices->speakerId()); }
-    void refreshDeviceLists() override { s.refreshDevices(); }
+    void refreshDeviceLists() override { s.m_d->devices->refresh(); }
     void endMenuOpened(bool open) override { s.setEndMenuOpen(open); }
     void showPrejoinCard() override { s.setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin)); }
     void attachInk(MtViewerInk &ink) override { ink.attach(&s); }
 
     // What the user is told.
-    void noticeFor(const QString &text, int ms) override { s.noticeFor(text, ms); }
-    void infoNotice(const QString &text, int ms) override { s.showNotice(text, ms, 0); }
+    void noticeFor(const QString &text, int ms) override { s.m_d->cards->noticeFor(text, ms); }
+    void infoNotice(const QString &text, int ms) override { s.m_d->cards->showNotice(text, ms, 0); }
     // A device the app cannot use is a problem to tell, never a confirmation's check mark.
     void notAllowedNotice(MtRun::Media media) override
     {
-        s.showNotice(MeetingLocalMedia::notAllowedText(media), 12000, 2);
+        s.m_d->cards->showNotice(MeetingLocalMedia::notAllowedText(media), 12000, 2);
     }
     void a11yAnnounce(const QString &kind, const QString &text, bool hostOnly) override
     {

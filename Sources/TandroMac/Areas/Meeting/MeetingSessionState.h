@@ -105,7 +105,6 @@ struct MeetingSession::State
     std::optional<QDateTime> netLostAt;
     bool giveFeedback = false;
     MeetingCards *cards = nullptr;
-    int noticeSeq = 0;
 
     std::optional<QJsonObject> grantSettings;
     QString roomJoinUrl;

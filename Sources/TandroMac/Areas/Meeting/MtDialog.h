@@ -21,15 +21,16 @@ struct MtDialog
     enum class Plain { AskUnmute, MuteAll, E2eeSwitchOn, RecConfirm, Note };
     using Kind = std::variant<Plain, Remove, Rename>;
 
+    // Every field has its default, so a dialog can name only the fields it sets.
     int id = 0;
     Kind kind = Plain::Note;
-    QString title;
-    QString message;
-    QString primary;
-    QString close;
-    QString checkLabel;
+    QString title = {};
+    QString message = {};
+    QString primary = {};
+    QString close = {};
+    QString checkLabel = {};
     bool checkOn = false;
-    QString text;
+    QString text = {};
 
     bool is(Plain p) const
     {

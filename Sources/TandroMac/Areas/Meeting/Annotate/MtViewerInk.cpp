@@ -359,7 +359,7 @@ void MtViewerInk::transport(const std::string &text, bool isFinal)
     session->dataChannel()->publishRaw(payload, QString(), {}, true,
                         isFinal ? std::function<void()>([weak] {
                             if (weak)
-                                weak->showNotice(kNotSent, 2500, MeetingSession::noticeKind(kNotSent));
+                                weak->cards()->noticeFor(kNotSent, 2500);
                         })
                                 : std::function<void()>());
 }

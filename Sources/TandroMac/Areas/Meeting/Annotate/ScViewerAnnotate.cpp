@@ -187,7 +187,7 @@ void ScViewerAnnotate::closeBar(const QString &note)
 void ScViewerAnnotate::showNote(const QString &text)
 {
     if (auto *session = MtShared::sessionOf(m_bridge.get())) {
-        session->showNotice(text, 2500, 0);
+        session->cards()->showNotice(text, 2500, 0);
         return;
     }
     m_note = text;

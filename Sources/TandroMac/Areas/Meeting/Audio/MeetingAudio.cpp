@@ -75,7 +75,7 @@ void MeetingSession::deviceFollowTick(QString &lastSignature)
             QStringLiteral("Your ") + gone.join(QStringLiteral(" and ")) +
             (gone.size() > 1 ? QStringLiteral(" are not connected any more - the system's are used now.")
                              : QStringLiteral(" is not connected any more - the system's is used now."));
-        showNotice(text, 4000, noticeKind(text));
+        m_d->cards->noticeFor(text, 4000);
     }
     followCamera();
 }
@@ -86,7 +86,7 @@ void MeetingSession::followCamera()
     [](QPointer<MeetingSession> self) -> QCoro::Task<> {
         if (!self)
             co_return;
-        co_await self->refreshDevices();
+        co_await self->devices()->refresh();
         if (!self || !self->inRoom() || !self->localMedia()->camOn() || self->localMedia()->busyAv() ||
             self->devices()->cameras().isEmpty() || !self->room())
             co_return;

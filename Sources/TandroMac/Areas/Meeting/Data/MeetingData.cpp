@@ -1,5 +1,5 @@
-// The meeting's data side as the session's life cycle reaches it: made with the session, reset
-// on room entry and stopped on tear-down.
+// The meeting's data side as the session's life cycle reaches it: made with the session and
+// reset on room entry.
 #include "MeetingSession.h"
 #include "MeetingSessionState.h"
 
@@ -93,7 +93,7 @@ void MeetingSession::routeDataPackets()
     in.route(QStringLiteral("e2ee_refused"), [this](const Packet &p) {
         const QString text = MtText::e2eeRefused(MtJson::str(p.body, QStringLiteral("name")));
         TdxLog::line(QStringLiteral("e2ee mode: the server kept out a participant whose app does not encrypt"));
-        showNotice(text, 6000, noticeKind(text));
+        m_d->cards->noticeFor(text, 6000);
     });
     // What the host decides for this participant.
     in.route(QStringLiteral("moved_to_waiting"), [this](const Packet &p) {
@@ -108,13 +108,13 @@ void MeetingSession::routeDataPackets()
         });
     in.route(QStringLiteral("ask_unmute"), [this](const Packet &) {
         if (!m_d->isHost)
-            askedToUnmute();
+            m_d->localMedia->askedToUnmute();
     });
     in.route(QStringLiteral("suspended"), [this](const Packet &) {
         if (m_d->isHost)
             return;
         const QString text = QStringLiteral("The host has suspended participant activities.");
-        showNotice(text, 2500, noticeKind(text));
+        m_d->cards->noticeFor(text, 2500);
     });
     in.route(QStringLiteral("anno_allow"),
              [this](const Packet &p) { m_d->tileFeature->annoAllowedFrom(p.body); });
@@ -142,15 +142,4 @@ void MeetingSession::dataOnConnected()
     if (m_d->isHost)
         m_d->hostTools->startWaitingPoll();
     m_d->hostTools->refreshParticipants();
-}
-
-void MeetingSession::recTearDown()
-{
-    m_d->recorder->recTearDown();
-    m_d->roomInfo->clearRecPaused();
-}
-
-void MeetingSession::dataOnTearDown()
-{
-    recTearDown();
 }

@@ -52,6 +52,8 @@ MeetingDevices::MeetingDevices(std::function<tandro::room::AudioDeviceManager &(
 
 QCoro::Task<> MeetingDevices::refresh()
 {
+    if (m_frozen)
+        co_return;
     QPointer<MeetingDevices> self(this);
     tandro::room::AudioDeviceManager &audio = m_audio();
     m_micList->setDevices(toList(audio.inputDevices()));

@@ -35,6 +35,10 @@ public:
 
     // Reads the lists again; the cameras after the capture layer has listed them.
     QCoro::Task<> refresh();
+    // The same for a view, which does not wait.
+    Q_INVOKABLE void reread() { refresh(); }
+    // A sample meeting's lists stay as they are: nothing reads the machine's devices.
+    void freeze() { m_frozen = true; }
     // One text naming every microphone, speaker and camera and the system's default input and
     // output: it changes when a device comes or goes or a default changes, not when a pick does.
     QString signature() const;
@@ -75,4 +79,5 @@ private:
     QString m_micId;
     QString m_speakerId;
     QString m_camId;
+    bool m_frozen = false;
 };

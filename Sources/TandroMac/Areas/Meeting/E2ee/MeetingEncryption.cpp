@@ -77,6 +77,13 @@ MeetingEncryption::MeetingEncryption(Parts parts, Host &host, Deps deps, Setting
     // The shield's line and the switch also follow the local switch.
     connect(&m_settings, &SettingsStore::changed, this, [this] { refreshShown(false); });
     refreshShown(false);
+    m_dialogs.addAnswer([this](const MtDialog &shown, bool primary, bool, const QString &) {
+        if (!shown.is(MtDialog::Plain::E2eeSwitchOn))
+            return false;
+        if (primary)
+            modeSend(true);
+        return true;
+    });
 }
 
 MeetingEncryption::~MeetingEncryption()

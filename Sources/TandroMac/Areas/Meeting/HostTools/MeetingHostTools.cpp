@@ -61,6 +61,24 @@ struct MeetingHostTools::PartRow
     bool operator==(const PartRow &) const = default;
 };
 
+bool MeetingHostTools::shareStartAllowed()
+{
+    if (m_host.isHost())
+        return true;
+    if (!m_security.allowShare) {
+        m_host.noticeFor(QStringLiteral("The host has disabled participant screen sharing."), 2500);
+        return false;
+    }
+    if (m_security.multiShare || m_security.shareTakeover)
+        return true;
+    if (std::any_of(m_tiles.tileList().begin(), m_tiles.tileList().end(),
+                    [](const MtTileModel &t) { return t.isScreen; })) {
+        m_tiles.setRoomCard(MtStatusCard::SomeoneSharing);
+        return false;
+    }
+    return true;
+}
+
 MeetingHostTools::MeetingHostTools(Parts parts, MtClock &clock, Host &host, QObject *parent)
     : QObject(parent)
     , m_tiles(parts.tiles)
@@ -73,6 +91,9 @@ MeetingHostTools::MeetingHostTools(Parts parts, MtClock &clock, Host &host, QObj
 {
     m_partModel = new ShRowModel<PartRow>(this);
     m_waiterModel = new ShRowModel<MtWaiter>(this);
+    m_dialogs.addAnswer([this](const MtDialog &shown, bool primary, bool check, const QString &text) {
+        return primary && dialogPrimary(shown, check, text);
+    });
 }
 
 const QList<MtWaiter> &MeetingHostTools::waiters() const

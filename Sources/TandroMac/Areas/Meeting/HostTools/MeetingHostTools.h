@@ -125,6 +125,8 @@ public:
 
     // Security.
     const MtSecurity &security() const { return m_security; }
+    // Whether a share may start: the host's rules and a share already on the stage.
+    Q_INVOKABLE bool shareStartAllowed();
     void setSecurity(const MtSecurity &security);
     // The room's switches as the service announces them.
     void applySecurity(const QJsonObject &security);

@@ -1,5 +1,5 @@
 // The host's decisions that reach this participant: back to the waiting room, the meeting
-// ended, the ask to unmute.
+// ended.
 #include "MeetingSession.h"
 #include "MeetingSessionState.h"
 
@@ -27,26 +27,4 @@ void MeetingSession::meetingEndedByHost()
         self.m_d->leaving = false;
         self.showStatus(MtStatusCard::MeetingEnded);
     });
-}
-
-void MeetingSession::closeDialog()
-{
-    if (!m_d->dialogs->dialog())
-        return;
-    const bool recConfirm = m_d->dialogs->dialog()->is(MtDialog::Plain::RecConfirm);
-    m_d->dialogs->setDialog(std::nullopt);
-    if (recConfirm)
-        m_d->recorder->recConfirmAnswer(false);
-}
-
-void MeetingSession::askedToUnmute()
-{
-    if (m_d->localMedia->micOn() || m_d->localMedia->audioLeft() || m_d->dialogs->dialog())
-        return;
-    MtDialog d;
-    d.kind = MtDialog::Plain::AskUnmute;
-    d.title = QStringLiteral("The host would like you to unmute");
-    d.primary = QStringLiteral("Unmute");
-    d.close = QStringLiteral("Stay muted");
-    m_d->dialogs->openDialog(std::move(d));
 }

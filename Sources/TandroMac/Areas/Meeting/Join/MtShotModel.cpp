@@ -1,4 +1,5 @@
 #include "MtShotModel.h"
+#include "MeetingSample.h"
 
 MtShotModel::MtShotModel(QObject *parent)
     : QObject(parent)
@@ -34,6 +35,6 @@ MeetingSession *MtShotModel::session()
         return nullptr;
     if (!m_session)
         // Made by its view, it has no maker to take the app's objects from.
-        m_session = MeetingSession::sample(m_kind, MeetingHubs::process());
+        m_session = MeetingSample::make(m_kind, MeetingHubs::process());
     return m_session.get();
 }

@@ -1,13 +1,10 @@
-// The sample meeting of screenshot mode: a session that never connects, in the phase the
-// requested picture needs.
-#include "MeetingSession.h"
-#include "MeetingSessionState.h"
+#include "MeetingSample.h"
 #include "MeetingTiles.h"
 
 #include "MtSample.h"
 #include "MtText.h"
 
-std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, MeetingHubs hubs, QObject *parent)
+std::unique_ptr<MeetingSession> MeetingSample::make(const QString &kind, MeetingHubs hubs, QObject *parent)
 {
     const bool waiting = kind == QLatin1String("waiting");
     MeetingJoin join;
@@ -18,23 +15,23 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, Meet
     join.camOn = false;
     join.asHost = !waiting;
     join.meta = MtSample::kMeta;
-    auto s = std::make_unique<MeetingSession>(join, hubs, Deps{}, parent);
-    s->m_d->isSample = true;
-    s->m_d->joinGen = 1;
-    s->m_d->topic = MtSample::kTitle;
+    MeetingSession::Deps deps;
+    deps.sample = true;
+    // The join names the topic and the host role.
+    auto s = std::make_unique<MeetingSession>(join, hubs, std::move(deps), parent);
     s->localMedia()->setMicOn(true);
     s->localMedia()->setCamOn(false);
-    s->m_d->roomInfo->showSamplePrefs(false);
-    s->m_d->joinName = waiting ? MtSample::kHostName : QString();
+    s->roomInfoFeature()->showSamplePrefs(false);
+    if (waiting)
+        s->setJoinName(MtSample::kHostName);
     if (kind == QLatin1String("prejoin")) {
-        s->m_d->prejoin->setSampleState(true, false, true);
+        s->prejoin()->setSampleState(true, false, true);
         s->setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin));
     } else if (waiting) {
-        s->m_d->isHost = false;
-        s->m_d->cards->waitCard()->reset(MtSample::kTitle);
+        s->cards()->waitCard()->reset(MtSample::kTitle);
         s->setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
     } else {
-        s->sampleRoom();
+        showRoom(*s);
         // The two panel pictures show their panel open beside the room.
         if (kind == QLatin1String("participants"))
             s->chatFeature()->setPanel(MtPanel::Participants);
@@ -44,16 +41,13 @@ std::unique_ptr<MeetingSession> MeetingSession::sample(const QString &kind, Meet
     return s;
 }
 
-void MeetingSession::sampleRoom()
+void MeetingSample::showRoom(MeetingSession &s)
 {
-    // The room timer does nothing for a sample, so the clock stays where it is set.
-    m_d->isHost = true;
-    const QDateTime now = m_d->deps.clock->now();
-    m_d->roomStart = now.addSecs(-MtSample::kClockSeconds);
-    m_d->roomInfo->setClock(MtSample::kClockSeconds);
-    m_d->roomInfo->showSamplePrefs(true);
-    m_d->tileFeature->setViewSpeaker(false);
-    setMtPhase(MtPhase::of(MtPhase::Kind::Room));
+    const QDateTime now = s.mtClock().now();
+    s.roomInfoFeature()->showSampleClock(MtSample::kClockSeconds);
+    s.roomInfoFeature()->showSamplePrefs(true);
+    s.tilesFeature()->setViewSpeaker(false);
+    s.setMtPhase(MtPhase::of(MtPhase::Kind::Room));
 
     // Six people without video, each shown by initials; the first guest speaks.
     const auto &guests = MtSample::guests();
@@ -61,7 +55,7 @@ void MeetingSession::sampleRoom()
     MtTileModel host;
     host.id = MtTileModel::kSelfId;
     host.identity = MtSample::kHostIdentity;
-    host.name = join().displayName;
+    host.name = s.join().displayName;
     host.isSelf = true;
     host.micOn = true;
     host.quality = 3;
@@ -69,7 +63,7 @@ void MeetingSession::sampleRoom()
     QList<MtPersonRow> rows;
     MtPersonRow me;
     me.identity = MtSample::kHostIdentity;
-    me.name = join().displayName;
+    me.name = s.join().displayName;
     me.micOn = true;
     me.isHost = true;
     me.isMe = true;
@@ -89,8 +83,8 @@ void MeetingSession::sampleRoom()
         row.micOn = g.micOn;
         rows.append(row);
     }
-    m_d->tileFeature->showSample(tiles, guests[0].identity());
-    m_d->hostTools->showSampleRows(rows);
+    s.tilesFeature()->showSample(tiles, guests[0].identity());
+    s.hostToolsFeature()->showSampleRows(rows);
 
     // Four messages 45 seconds apart, the last 45 seconds ago.
     QList<MtChatMessage> chat;
@@ -105,5 +99,5 @@ void MeetingSession::sampleRoom()
         m.clock = MtText::chatClock(now.addSecs(-qint64(5 - n) * 45));
         chat.append(m);
     }
-    m_d->chatFeature->showSample(chat);
+    s.chatFeature()->showSample(chat);
 }

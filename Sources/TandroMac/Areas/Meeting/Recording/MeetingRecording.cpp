@@ -46,6 +46,12 @@ MeetingRecording::MeetingRecording(MeetingDialogs &dialogs, MeetingDataChannel &
 {
     if (MtRecordHook *hook = MtRecord::hook())
         hook->meetingOpened();
+    m_dialogs.addAnswer([this](const MtDialog &shown, bool primary, bool, const QString &) {
+        if (!shown.is(MtDialog::Plain::RecConfirm))
+            return false;
+        recConfirmAnswer(primary);
+        return true;
+    });
 }
 
 void MeetingRecording::setLocal(bool recording, bool paused)

@@ -321,7 +321,7 @@ void RmViewer::showNote(const QString &text)
 {
     vlog(QStringLiteral("note - ") + text);
     if (auto *session = MtShared::sessionOf(m_bridge.get())) {
-        session->showNotice(text, 2500, 0);
+        session->cards()->showNotice(text, 2500, 0);
         return;
     }
     m_note = text;

@@ -825,7 +825,7 @@ QCoro::Task<> ScShareBar::openDeviceCaret(QString key, QPoint anchor)
     QPointer<ScShareBar> self(this);
     QPointer<MeetingSession> s(session());
     // The device lists are read again first, so the menu names what is plugged in now.
-    co_await s->refreshDevices();
+    co_await s->devices()->refresh();
     if (!self || !s || !m_ctl || !m_open)
         co_return;
     if (ScBarMenu *menu = ScBarMenus::caret(key, caretHost(*s), *m_ctl))

@@ -80,7 +80,7 @@ public:
     void toast(const QString &text) override
     {
         if (MeetingSession *s = m_share.session())
-            s->showNotice(text, 2500, MeetingSession::noticeKind(text));
+            s->cards()->noticeFor(text, 2500);
     }
 
 private:
@@ -980,6 +980,6 @@ void ShareController::failNote(const QString &text)
 {
     m_lastNote = text;
     if (MeetingSession *s = session())
-        s->showNotice(text, 2500, MeetingSession::noticeKind(text));
+        s->cards()->noticeFor(text, 2500);
     emit noteShown(text);
 }

@@ -138,7 +138,7 @@ public:
     QString meetingId() const override { return m_s.meetingId(); }
     tandro::room::RoomClient *room() const override { return m_s.room(); }
     MtShareControl *share() const override { return m_s.shareController(); }
-    bool shareStartAllowed() override { return m_s.shareStartAllowed(); }
+    bool shareStartAllowed() override { return m_s.hostToolsFeature()->shareStartAllowed(); }
     CaptionsController *captions() const override { return m_s.captionsController(); }
     MtSounds &sounds() const override { return m_s.sounds(); }
     SettingsStore &settings() const override { return m_s.settings(); }
@@ -150,7 +150,7 @@ public:
     Workspace &workspace() const override { return m_s.hubs().workspace(); }
     void copyInvite() override { m_s.copyInvite(); }
     bool endMenuOpen() const override { return m_s.endMenuOpen(); }
-    QCoro::Task<> refreshDevices() override { return m_s.refreshDevices(); }
+    QCoro::Task<> refreshDevices() override { return m_s.devices()->refresh(); }
     void deviceFollowTick(QString &lastSignature) override { m_s.deviceFollowTick(lastSignature); }
     MeetingMicMode &micMode() const override { return *m_s.micMode(); }
     void send(const QString &topic, const QByteArray &payload, bool reliable) override

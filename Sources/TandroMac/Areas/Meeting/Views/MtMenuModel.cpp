@@ -109,7 +109,7 @@ public:
         return MtPeopleActions::vouchedAccount(m_s.room(), identity);
     }
     void setShareController(MtShareControl *control) override { m_s.setShareController(control); }
-    bool shareStartAllowed() override { return m_s.shareStartAllowed(); }
+    bool shareStartAllowed() override { return m_s.hostToolsFeature()->shareStartAllowed(); }
 
 private:
     MeetingSession &m_s;

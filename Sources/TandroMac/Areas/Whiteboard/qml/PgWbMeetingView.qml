@@ -25,7 +25,7 @@ Item {
         onTriggered: {
             const text = view.live.takeNote();
             if (text.length > 0 && view.session)
-                view.session.noticeFor(text, 2500);
+                view.session.cards.noticeFor(text, 2500);
         }
     }
 

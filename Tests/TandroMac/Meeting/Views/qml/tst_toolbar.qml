@@ -37,8 +37,9 @@ Item {
             property var micMeter: null
             property QtObject tiles: QtObject { property int peopleCount: 3 }
             property QtObject chat: QtObject { property int unread: 0 }
-            property QtObject hostTools: QtObject {}
-            function shareStartAllowed() { return true }
+            property QtObject hostTools: QtObject {
+                function shareStartAllowed() { return true }
+            }
         }
     }
 

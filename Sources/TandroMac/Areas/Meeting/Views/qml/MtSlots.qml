@@ -120,8 +120,8 @@ QtObject {
         checkLabel: record.checkLabel ?? ""
         checkOn: record.checkOn ?? false
         text: record.text ?? ""
-        onPrimaryAnswer: (check, typed) => session.dialogPrimaryShown(check, typed)
-        onCloseAnswer: session.closeDialog()
+        onPrimaryAnswer: (check, typed) => session.dialogs.primaryShown(check, typed)
+        onCloseAnswer: session.dialogs.closeShown()
     }
 
     // One join screen per phase: 0 pre-join, 1 connecting, 2 passcode, 3 waiting room,

@@ -167,7 +167,7 @@ Rectangle {
             onActivated: {
                 if (bar.share.isSharing)
                     bar.share.stop();
-                else if (bar.session.shareStartAllowed())
+                else if (bar.session.hostTools.shareStartAllowed())
                     bar.share.pickAndStart();
             }
             MtLineIcon {

@@ -15,7 +15,7 @@ Item {
         id: model
         session: card.session
     }
-    Component.onCompleted: card.session.refreshDeviceLists()
+    Component.onCompleted: card.session.devices.reread()
     Component.onDestruction: model.stop()
 
     Rectangle {
