@@ -5,6 +5,7 @@
 
 #include <QQuickWindow>
 #include <QtMath>
+#include <cmath>
 #include <QSGImageNode>
 #include <QSGRendererInterface>
 #include <QSGTexture>
@@ -165,6 +166,9 @@ void MtVideoView::place(const QSizeF &frame, const QSizeF &picture, const QRectF
             const qreal h = shape.width() / boxAspect;
             sourceRect = QRectF(0, (shape.height() - h) / 2 * sy, picture.width(), h * sy);
         }
+        // Less than half a pixel cut away: the picture was cut to the box's shape already.
+        if (std::abs(sourceRect.width() - picture.width()) < 0.5 && std::abs(sourceRect.height() - picture.height()) < 0.5)
+            sourceRect = QRectF(QPointF(0, 0), picture);
     } else if (pictureAspect > boxAspect) {
         const qreal h = box.width() / pictureAspect;
         target = QRectF(box.x(), box.y() + (box.height() - h) / 2, box.width(), h);
@@ -182,20 +186,21 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         m_seen = 0;
         m_drawnSize = QSize();
         m_drawnFrame = QSize();
+        m_drawnShows = QSize();
         delete node;
         node = nullptr;
     }
-    if (m_sink) {
-        // The next frames are converted at the size this item is drawn at on the screen.
-        const QRectF shown = mapRectToScene(boundingRect());
-        const qreal ratio = window()->effectiveDevicePixelRatio();
-        const QSGRendererInterface *renderer = window()->rendererInterface();
-        m_sink->setShown(QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)), m_fill,
-                         renderer && renderer->graphicsApi() == QSGRendererInterface::Software);
-    }
+    const QRectF shown = mapRectToScene(boundingRect());
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QSGRendererInterface *renderer = window()->rendererInterface();
+    const bool onCpu = renderer && renderer->graphicsApi() == QSGRendererInterface::Software;
+    // The next frames are converted at the size this item is drawn at on the screen.
+    if (m_sink)
+        m_sink->setShown(QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)), m_fill, onCpu);
     QImage picture;
     QSize frame;
-    const bool fresh = m_sink && m_sink->takeNewer(m_seen, picture, &frame);
+    QSize shows;
+    const bool fresh = m_sink && m_sink->takeNewer(m_seen, picture, &frame, &shows);
     if (!node && !fresh)
         return nullptr;
     if (!node) {
@@ -209,6 +214,7 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         node->show(std::move(texture));
         m_drawn.fetch_add(1, std::memory_order_relaxed);
         m_drawnSize = picture.size();
+        m_drawnShows = shows;
         if (frame != m_drawnFrame) {
             m_drawnFrame = frame;
             const QSize size = frame;
@@ -225,7 +231,18 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     }
     QRectF target;
     QRectF sourceRect;
-    place(QSizeF(m_drawnFrame), QSizeF(m_drawnSize), boundingRect(), m_fill, target, sourceRect);
+    place(QSizeF(m_drawnShows), QSizeF(m_drawnSize), boundingRect(), m_fill, target, sourceRect);
+    if (onCpu && sourceRect == QRectF(QPointF(0, 0), QSizeF(m_drawnSize)) && qFuzzyCompare(shown.width(), width()) &&
+        qFuzzyCompare(shown.height(), height())) {
+        // A picture made at its drawn size lands on whole pixels, so the window copies it instead
+        // of filtering it: at most half a pixel's shift.
+        const QSizeF pixels = QSizeF(m_drawnSize) / ratio;
+        if (std::abs(pixels.width() - target.width()) < 1 && std::abs(pixels.height() - target.height()) < 1) {
+            const QPointF at = shown.topLeft() + target.topLeft();
+            const QPointF whole(std::round(at.x() * ratio) / ratio, std::round(at.y() * ratio) / ratio);
+            target = QRectF(target.topLeft() + (whole - at), pixels);
+        }
+    }
     node->image->setRect(target);
     node->image->setSourceRect(sourceRect);
     // The sink mirrors the pictures themselves.
