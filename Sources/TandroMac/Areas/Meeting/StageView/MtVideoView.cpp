@@ -231,18 +231,22 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     }
     QRectF target;
     QRectF sourceRect;
+    bool whole = false;
     place(QSizeF(m_drawnShows), QSizeF(m_drawnSize), boundingRect(), m_fill, target, sourceRect);
     if (onCpu && sourceRect == QRectF(QPointF(0, 0), QSizeF(m_drawnSize)) && qFuzzyCompare(shown.width(), width()) &&
         qFuzzyCompare(shown.height(), height())) {
-        // A picture made at its drawn size lands on whole pixels, so the window copies it instead
-        // of filtering it: at most half a pixel's shift.
+        // A picture made at its drawn size lands on whole pixels and is drawn unfiltered, so the
+        // window copies it rather than filtering it (smooth drawing also split each copy over
+        // Qt's thread pool): at most half a pixel's shift.
         const QSizeF pixels = QSizeF(m_drawnSize) / ratio;
         if (std::abs(pixels.width() - target.width()) < 1 && std::abs(pixels.height() - target.height()) < 1) {
             const QPointF at = shown.topLeft() + target.topLeft();
-            const QPointF whole(std::round(at.x() * ratio) / ratio, std::round(at.y() * ratio) / ratio);
-            target = QRectF(target.topLeft() + (whole - at), pixels);
+            const QPointF on(std::round(at.x() * ratio) / ratio, std::round(at.y() * ratio) / ratio);
+            target = QRectF(target.topLeft() + (on - at), pixels);
+            whole = true;
         }
     }
+    node->image->setFiltering(whole ? QSGTexture::Nearest : QSGTexture::Linear);
     node->image->setRect(target);
     node->image->setSourceRect(sourceRect);
     // The sink mirrors the pictures themselves.
