@@ -451,6 +451,22 @@ private slots:
         return out;
     }
 
+    // The mean and the largest difference of any channel between two pictures of one size.
+    static std::pair<double, int> difference(const QImage &got, const QImage &want)
+    {
+        double total = 0;
+        int worst = 0;
+        for (int row = 0; row < got.height(); ++row)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, row), b = want.pixel(x, row);
+                const int d = std::max(
+                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                total += d;
+                worst = std::max(worst, d);
+            }
+        return {total / (got.width() * got.height()), worst};
+    }
+
     // A shrunk conversion looks like the full one shrunk: a picture with detail in both planes
     // (a left-to-right ramp, stripes, chroma ramps across and down) against the full-size
     // conversion shrunk by area, mirrored the same way.
@@ -493,20 +509,10 @@ private slots:
         got.fill(Qt::magenta);
         MtNv12::toBgrxScaled(luma.data(), yStride, chroma.data(), uvStride, w, h, got.bits(), int(got.bytesPerLine()),
                              shown.width(), shown.height(), mirror);
-        double total = 0;
-        int worst = 0;
-        for (int row = 0; row < shown.height(); ++row)
-            for (int x = 0; x < shown.width(); ++x) {
-                const QRgb a = got.pixel(x, row), b = want.pixel(x, row);
-                const int d = std::max(
-                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-                total += d;
-                worst = std::max(worst, d);
-            }
+        const auto [mean, worst] = difference(got, want);
         // Whole-pixel blocks against fractional ones differ at the stripes' sharp edges, most where
         // the blocks are few pixels wide; a picture turned the wrong way, shifted or with its chroma
         // misplaced differs by far more.
-        const double mean = total / (shown.width() * shown.height());
         QVERIFY2(mean <= 8 && worst <= 96, qPrintable(QStringLiteral("mean %1, worst %2").arg(mean).arg(worst)));
     }
 
@@ -601,17 +607,7 @@ private slots:
         // What it shows has the box's shape, so the view draws it whole.
         QVERIFY2(std::abs(double(shows.width()) / shows.height() - boxAspect) < 0.01,
                  qPrintable(QStringLiteral("%1x%2").arg(shows.width()).arg(shows.height())));
-        double total = 0;
-        int worst = 0;
-        for (int row = 0; row < box.height(); ++row)
-            for (int x = 0; x < box.width(); ++x) {
-                const QRgb a = got.pixel(x, row), b = want.pixel(x, row);
-                const int d = std::max(
-                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-                total += d;
-                worst = std::max(worst, d);
-            }
-        const double mean = total / (box.width() * box.height());
+        const auto [mean, worst] = difference(got, want);
         QVERIFY2(mean <= 3 && worst <= 12, qPrintable(QStringLiteral("mean %1, worst %2").arg(mean).arg(worst)));
     }
 
