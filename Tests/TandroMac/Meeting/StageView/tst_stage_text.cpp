@@ -545,6 +545,8 @@ private slots:
             << nv12 << QSize(1280, 720) << QSize(960, 540) << false << true << QSize(960, 540);
         QTest::newRow("fills a wide strip, drawn on the CPU")
             << nv12 << QSize(1280, 720) << QSize(1200, 400) << true << true << QSize(1200, 400);
+        QTest::newRow("a sliver filled, drawn on the CPU")
+            << nv12 << QSize(640, 360) << QSize(1, 1) << true << true << QSize(2, 2);
         QTest::newRow("a few pixels larger, drawn on the CPU")
             << nv12 << QSize(320, 180) << QSize(318, 178) << true << true << QSize(318, 178);
         QTest::newRow("box larger, drawn on the CPU")

@@ -45,16 +45,17 @@ MtFrameSink::Cut MtFrameSink::cut(QSize frame, QSize box, bool fill, bool onCpu)
     if (onCpu && fill) {
         // The box's shape out of the frame's middle; within a fiftieth of the box's size, the box
         // itself, so that no pixel is resampled.
-        QSize region = box;
+        const QSize picture = box.expandedTo(QSize(2, 2));
+        QSize region = picture;
         if (scale < 0.98) {
             if (double(frame.width()) * box.height() > double(box.width()) * frame.height())
                 region = QSize(int(std::lround(double(frame.height()) * box.width() / box.height())), frame.height());
             else
                 region = QSize(frame.width(), int(std::lround(double(frame.width()) * box.height() / box.width())));
-            region = region.boundedTo(frame).expandedTo(box);
+            region = region.boundedTo(frame).expandedTo(picture);
         }
         const QPoint at(((frame.width() - region.width()) / 2) & ~1, ((frame.height() - region.height()) / 2) & ~1);
-        return Cut{QRect(at, region), box};
+        return Cut{QRect(at, region), picture};
     }
     // Rounded up, so a filled box is covered to its edges.
     const QSize out(int(std::ceil(frame.width() * scale - 1e-6)), int(std::ceil(frame.height() * scale - 1e-6)));
