@@ -194,9 +194,15 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     const qreal ratio = window()->effectiveDevicePixelRatio();
     const QSGRendererInterface *renderer = window()->rendererInterface();
     const bool onCpu = renderer && renderer->graphicsApi() == QSGRendererInterface::Software;
+    // Drawn on the CPU, the whole pixels the item covers, its edges rounded; a picture of that
+    // size is copied to them as it is.
+    const QRect pixels(QPoint(qRound(shown.left() * ratio), qRound(shown.top() * ratio)),
+                       QPoint(qRound(shown.right() * ratio) - 1, qRound(shown.bottom() * ratio) - 1));
+    const bool unscaled = onCpu && qFuzzyCompare(shown.width(), width()) && qFuzzyCompare(shown.height(), height());
     // The next frames are converted at the size this item is drawn at on the screen.
     if (m_sink)
-        m_sink->setShown(QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)), m_fill, onCpu);
+        m_sink->setShown(unscaled ? pixels.size() : QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)),
+                         m_fill, onCpu);
     QImage picture;
     QSize frame;
     QSize shows;
@@ -231,20 +237,15 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     }
     QRectF target;
     QRectF sourceRect;
-    bool whole = false;
-    place(QSizeF(m_drawnShows), QSizeF(m_drawnSize), boundingRect(), m_fill, target, sourceRect);
-    if (onCpu && sourceRect == QRectF(QPointF(0, 0), QSizeF(m_drawnSize)) && qFuzzyCompare(shown.width(), width()) &&
-        qFuzzyCompare(shown.height(), height())) {
-        // A picture made at its drawn size lands on whole pixels and is drawn unfiltered, so the
-        // window copies it rather than filtering it (smooth drawing also split each copy over
-        // Qt's thread pool): at most half a pixel's shift.
-        const QSizeF pixels = QSizeF(m_drawnSize) / ratio;
-        if (std::abs(pixels.width() - target.width()) < 1 && std::abs(pixels.height() - target.height()) < 1) {
-            const QPointF at = shown.topLeft() + target.topLeft();
-            const QPointF on(std::round(at.x() * ratio) / ratio, std::round(at.y() * ratio) / ratio);
-            target = QRectF(target.topLeft() + (on - at), pixels);
-            whole = true;
-        }
+    // A filled item's picture cut to its pixels' shape and size goes onto them unfiltered, so the
+    // window copies it rather than filtering it (smooth drawing also split each copy over Qt's
+    // thread pool): at most half a pixel's shift at each edge.
+    const bool whole = unscaled && m_fill && m_drawnSize == pixels.size() && !pixels.isEmpty();
+    if (whole) {
+        target = QRectF(QPointF(pixels.topLeft()) / ratio - shown.topLeft(), QSizeF(pixels.size()) / ratio);
+        sourceRect = QRectF(QPointF(0, 0), QSizeF(m_drawnSize));
+    } else {
+        place(QSizeF(m_drawnShows), QSizeF(m_drawnSize), boundingRect(), m_fill, target, sourceRect);
     }
     node->image->setFiltering(whole ? QSGTexture::Nearest : QSGTexture::Linear);
     node->image->setRect(target);
