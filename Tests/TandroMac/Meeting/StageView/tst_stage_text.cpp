@@ -451,6 +451,22 @@ private slots:
         return out;
     }
 
+    // The mean and the largest difference of any channel between two pictures of one size.
+    static std::pair<double, int> difference(const QImage &got, const QImage &want)
+    {
+        double total = 0;
+        int worst = 0;
+        for (int row = 0; row < got.height(); ++row)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, row), b = want.pixel(x, row);
+                const int d = std::max(
+                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                total += d;
+                worst = std::max(worst, d);
+            }
+        return {total / (got.width() * got.height()), worst};
+    }
+
     // A shrunk conversion looks like the full one shrunk: a picture with detail in both planes
     // (a left-to-right ramp, stripes, chroma ramps across and down) against the full-size
     // conversion shrunk by area, mirrored the same way.
@@ -493,20 +509,10 @@ private slots:
         got.fill(Qt::magenta);
         MtNv12::toBgrxScaled(luma.data(), yStride, chroma.data(), uvStride, w, h, got.bits(), int(got.bytesPerLine()),
                              shown.width(), shown.height(), mirror);
-        double total = 0;
-        int worst = 0;
-        for (int row = 0; row < shown.height(); ++row)
-            for (int x = 0; x < shown.width(); ++x) {
-                const QRgb a = got.pixel(x, row), b = want.pixel(x, row);
-                const int d = std::max(
-                    {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-                total += d;
-                worst = std::max(worst, d);
-            }
+        const auto [mean, worst] = difference(got, want);
         // Whole-pixel blocks against fractional ones differ at the stripes' sharp edges, most where
         // the blocks are few pixels wide; a picture turned the wrong way, shifted or with its chroma
         // misplaced differs by far more.
-        const double mean = total / (shown.width() * shown.height());
         QVERIFY2(mean <= 8 && worst <= 96, qPrintable(QStringLiteral("mean %1, worst %2").arg(mean).arg(worst)));
     }
 
@@ -538,12 +544,75 @@ private slots:
         QTest::newRow("three quarters, drawn on the CPU")
             << nv12 << QSize(1280, 720) << QSize(960, 540) << false << true << QSize(960, 540);
         QTest::newRow("fills a wide strip, drawn on the CPU")
-            << nv12 << QSize(1280, 720) << QSize(1200, 400) << true << true << QSize(1200, 675);
+            << nv12 << QSize(1280, 720) << QSize(1200, 400) << true << true << QSize(1200, 400);
+        QTest::newRow("a sliver filled, drawn on the CPU")
+            << nv12 << QSize(640, 360) << QSize(1, 1) << true << true << QSize(2, 2);
+        QTest::newRow("a few pixels larger, drawn on the CPU")
+            << nv12 << QSize(320, 180) << QSize(318, 178) << true << true << QSize(318, 178);
         QTest::newRow("box larger, drawn on the CPU")
             << nv12 << QSize(640, 360) << QSize(1920, 1080) << false << true << QSize(640, 360);
         QTest::newRow("BGRA drawn on the CPU")
             << bgra << QSize(640, 360) << QSize(320, 180) << false << true << QSize(640, 360);
     }
+    // Drawn on the CPU, a frame that fills its box comes cut to the box's shape and size: the
+    // middle of the frame, as the full conversion cropped and shrunk would show it, mirrored the
+    // same way. Ramps across and down in both planes, so a cut in the wrong place or with its
+    // chroma misplaced differs by far more than resampling does.
+    void sinkCutsToTheBox_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<bool>("mirror");
+        QTest::newRow("a layer two pixels larger") << QSize(320, 180) << QSize(318, 178) << false;
+        QTest::newRow("a layer two pixels larger, mirrored") << QSize(320, 180) << QSize(318, 178) << true;
+        QTest::newRow("a wide strip of 720p") << QSize(1280, 720) << QSize(1200, 400) << false;
+        QTest::newRow("a square of 360p, mirrored") << QSize(640, 360) << QSize(200, 200) << true;
+        QTest::newRow("a tall box") << QSize(640, 360) << QSize(90, 300) << false;
+    }
+    void sinkCutsToTheBox()
+    {
+        using namespace tandro::room;
+        QFETCH(QSize, frame);
+        QFETCH(QSize, box);
+        QFETCH(bool, mirror);
+        const int w = frame.width(), h = frame.height();
+        auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, w, h);
+        for (int row = 0; row < h; ++row)
+            for (int x = 0; x < w; ++x)
+                buffer->mutablePlane(0)[row * buffer->stride(0) + x] = uint8_t(20 + 200 * x / w);
+        for (int row = 0; row < buffer->planeHeight(1); ++row)
+            for (int k = 0; k < w / 2; ++k) {
+                buffer->mutablePlane(1)[row * buffer->stride(1) + 2 * k] = uint8_t(40 + 180 * row / buffer->planeHeight(1));
+                buffer->mutablePlane(1)[row * buffer->stride(1) + 2 * k + 1] = uint8_t(200 - 160 * k / (w / 2));
+            }
+        QImage full(frame, QImage::Format_RGB32);
+        MtNv12::toBgrx(buffer->plane(0), buffer->stride(0), buffer->plane(1), buffer->stride(1), w, h, full.bits(),
+                       int(full.bytesPerLine()));
+        // The box's shape out of the frame's middle.
+        const double boxAspect = double(box.width()) / box.height();
+        const QSize crop = double(w) / h > boxAspect ? QSize(int(std::lround(h * boxAspect)), h)
+                                                     : QSize(w, int(std::lround(w / boxAspect)));
+        QImage want = areaShrunk(full.copy(QRect(QPoint((w - crop.width()) / 2, (h - crop.height()) / 2), crop)), box);
+        if (mirror)
+            want = want.mirrored(true, false);
+
+        MtFrameSink sink([] {});
+        sink.setMirror(mirror);
+        sink.setShown(box, true, true);
+        sink.renderFrame(VideoFrame{buffer, 0, VideoRotation::R0});
+        quint64 seen = 0;
+        QImage got;
+        QSize from, shows;
+        QVERIFY(sink.takeNewer(seen, got, &from, &shows));
+        QCOMPARE(got.size(), box);
+        QCOMPARE(from, frame);
+        // What it shows has the box's shape, so the view draws it whole.
+        QVERIFY2(std::abs(double(shows.width()) / shows.height() - boxAspect) < 0.01,
+                 qPrintable(QStringLiteral("%1x%2").arg(shows.width()).arg(shows.height())));
+        const auto [mean, worst] = difference(got, want);
+        QVERIFY2(mean <= 3 && worst <= 12, qPrintable(QStringLiteral("mean %1, worst %2").arg(mean).arg(worst)));
+    }
+
     void sinkShrinksToTheBox()
     {
         using namespace tandro::room;

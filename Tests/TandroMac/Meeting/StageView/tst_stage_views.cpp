@@ -1,7 +1,9 @@
+#include "LocalVideoTrack.h"
 #include "MtStageModel.h"
 #include "MtTileLayers.h"
 #include "MtTileList.h"
 #include "MtVideoView.h"
+#include "VideoFrame.h"
 #include "NotifySpies.h"
 #include "QmlWarnings.h"
 #include "QmlWindow.h"
@@ -21,6 +23,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QScopeGuard>
+#include <QSGRendererInterface>
+#include <cstring>
 #include <QStringListModel>
 #include <QTest>
 
@@ -213,6 +218,69 @@ private slots:
         cam.stop();
         // Not every frame is drawn when they come faster than the window paints, but the last is.
         QVERIFY(video->framesDrawn() <= video->framesReceived());
+    }
+
+    // On the software renderer a layer a few pixels larger than its tile, at a position between
+    // whole pixels, is still drawn over the whole tile, each quarter of it in its place, and
+    // nothing of it outside the tile.
+    void videoQuartersInASmallerTile()
+    {
+        using namespace tandro::room;
+        const QSGRendererInterface::GraphicsApi was = QQuickWindow::graphicsApi();
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        const auto restore = qScopeGuard([was] { QQuickWindow::setGraphicsApi(was); });
+        const QColor quarters[4] = {QColor(220, 40, 30), QColor(30, 60, 230), QColor(240, 240, 240), QColor(40, 200, 60)};
+        const int w = 320, h = 180;
+        auto buffer = std::make_shared<MemoryVideoBuffer>(PixelFormat::Nv12, w, h);
+        for (int q = 0; q < 4; ++q) {
+            const VideoFrame solid = solidFrame(PixelFormat::Nv12, w, h, quarters[q]);
+            const int left = q % 2 ? w / 2 : 0, top = q / 2 ? h / 2 : 0;
+            for (int row = top; row < top + h / 2; ++row)
+                std::memcpy(buffer->mutablePlane(0) + row * buffer->stride(0) + left,
+                            solid.buffer->plane(0) + row * solid.buffer->stride(0) + left, size_t(w / 2));
+            for (int row = top / 2; row < (top + h / 2) / 2; ++row)
+                std::memcpy(buffer->mutablePlane(1) + row * buffer->stride(1) + left,
+                            solid.buffer->plane(1) + row * solid.buffer->stride(1) + left, size_t(w / 2));
+        }
+        auto track = LocalVideoTrack::createBufferTrack(QStringLiteral("camera"), TrackSource::Camera, {w, h}, 15);
+        MtVideoSource source(track);
+        m_view = std::make_unique<QQuickView>();
+        m_view->setColor(Qt::black);
+        m_view->resize(340, 200);
+        m_view->show();
+        auto *video = new MtVideoView(m_view->contentItem());
+        const QRectF tile(10.4, 6.6, 318, 178);
+        video->setPosition(tile.topLeft());
+        video->setSize(tile.size());
+        video->setSource(&source);
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QCOMPARE(m_view->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+        QTRY_VERIFY(video->attached());
+        QImage shot;
+        // The first frame may be converted before the view has told the sink its size.
+        QTRY_VERIFY_WITH_TIMEOUT((track->bufferCapturer()->capture(VideoFrame{buffer, 0, VideoRotation::R0}),
+                                  video->framesDrawn() >= 3),
+                                 5000);
+        shot = m_view->grabWindow();
+        const auto near = [](QColor got, QColor want) {
+            return std::abs(got.red() - want.red()) <= 8 && std::abs(got.green() - want.green()) <= 8 &&
+                   std::abs(got.blue() - want.blue()) <= 8;
+        };
+        const int l = 11, t = 7, r = 327, b = 183, cx = 169, cy = 95;
+        const struct
+        {
+            QPoint at;
+            QColor want;
+        } checks[] = {{{l + 1, t + 1}, quarters[0]}, {{cx - 3, cy - 3}, quarters[0]}, {{r - 1, t + 1}, quarters[1]},
+                      {{cx + 3, cy - 3}, quarters[1]}, {{l + 1, b - 1}, quarters[2]}, {{cx - 3, cy + 3}, quarters[2]},
+                      {{r - 1, b - 1}, quarters[3]}, {{cx + 3, cy + 3}, quarters[3]}, {{l - 3, cy}, QColor(Qt::black)},
+                      {{r + 3, cy}, QColor(Qt::black)},   {{cx, t - 3}, QColor(Qt::black)}, {{cx, b + 3}, QColor(Qt::black)}};
+        for (const auto &c : checks)
+            QVERIFY2(near(shot.pixelColor(c.at), c.want),
+                     qPrintable(QStringLiteral("(%1, %2): %3, want %4")
+                                    .arg(c.at.x())
+                                    .arg(c.at.y())
+                                    .arg(shot.pixelColor(c.at).name(), c.want.name())));
     }
 
     // Fitting letterboxes a 4:3 picture in a 16:9 item: the sides stay the window's colour.

@@ -6,6 +6,10 @@
 // graph would otherwise make a mirrored copy of every frame while it draws. An NV12 frame shown at
 // half its size or less is converted at the size shown, not at the camera's: a small tile of a
 // 720p camera would otherwise convert, upload and shrink a million pixels thirty times a second.
+// Drawn on the CPU, a frame that fills its box is cut to the box's shape and converted at the
+// box's size, so the window copies it rather than filtering every pixel of it again; a frame a few
+// pixels larger than its box (a 320 x 180 layer in a 318 x 178 tile) loses those pixels at its
+// edges rather than being resampled.
 
 #include "MediaHooks.h"
 
@@ -29,12 +33,21 @@ public:
     // or fits inside it; an empty box means the frame's own size. `onCpu`: the window is drawn
     // without a graphics device, which scales every picture itself. From the next frame on; any thread.
     void setShown(QSize box, bool fill, bool onCpu = false);
-    // The size a frame of `frame` pixels is converted at to be shown in `box`.
-    static QSize shownSize(QSize frame, QSize box, bool fill, bool onCpu = false);
+    // What of a frame of `frame` pixels is converted, and at what size, to be shown in `box`.
+    struct Cut
+    {
+        QRect region;  // of the frame; its left and top even, so the chroma pairs stay whole
+        QSize picture; // no larger than the region
+    };
+    static Cut cut(QSize frame, QSize box, bool fill, bool onCpu = false);
+    static QSize shownSize(QSize frame, QSize box, bool fill, bool onCpu = false)
+    {
+        return cut(frame, box, fill, onCpu).picture;
+    }
 
-    // The latest picture when it is newer than `seen`, and the size of the frame it was made
-    // from; any thread.
-    bool takeNewer(quint64 &seen, QImage &picture, QSize *frame = nullptr) const;
+    // The latest picture when it is newer than `seen`, the size of the frame it was made from and
+    // of the part of that frame it shows; any thread.
+    bool takeNewer(quint64 &seen, QImage &picture, QSize *frame = nullptr, QSize *shows = nullptr) const;
     quint64 received() const { return m_received.load(std::memory_order_relaxed); }
 
 private:
@@ -42,6 +55,7 @@ private:
     mutable std::mutex m_lock;
     QImage m_latest;
     QSize m_latestFrame;
+    QSize m_latestShows;
     quint64 m_serial = 0;
     // Media-thread side: conversion targets used in turn, so neither the latest picture nor the
     // one the scene graph still draws from is written (writing a shared one would copy it first).

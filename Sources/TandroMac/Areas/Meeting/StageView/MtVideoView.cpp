@@ -5,6 +5,7 @@
 
 #include <QQuickWindow>
 #include <QtMath>
+#include <cmath>
 #include <QSGImageNode>
 #include <QSGRendererInterface>
 #include <QSGTexture>
@@ -165,6 +166,9 @@ void MtVideoView::place(const QSizeF &frame, const QSizeF &picture, const QRectF
             const qreal h = shape.width() / boxAspect;
             sourceRect = QRectF(0, (shape.height() - h) / 2 * sy, picture.width(), h * sy);
         }
+        // Less than half a pixel cut away: the picture was cut to the box's shape already.
+        if (std::abs(sourceRect.width() - picture.width()) < 0.5 && std::abs(sourceRect.height() - picture.height()) < 0.5)
+            sourceRect = QRectF(QPointF(0, 0), picture);
     } else if (pictureAspect > boxAspect) {
         const qreal h = box.width() / pictureAspect;
         target = QRectF(box.x(), box.y() + (box.height() - h) / 2, box.width(), h);
@@ -182,20 +186,27 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         m_seen = 0;
         m_drawnSize = QSize();
         m_drawnFrame = QSize();
+        m_drawnShows = QSize();
         delete node;
         node = nullptr;
     }
-    if (m_sink) {
-        // The next frames are converted at the size this item is drawn at on the screen.
-        const QRectF shown = mapRectToScene(boundingRect());
-        const qreal ratio = window()->effectiveDevicePixelRatio();
-        const QSGRendererInterface *renderer = window()->rendererInterface();
-        m_sink->setShown(QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)), m_fill,
-                         renderer && renderer->graphicsApi() == QSGRendererInterface::Software);
-    }
+    const QRectF shown = mapRectToScene(boundingRect());
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QSGRendererInterface *renderer = window()->rendererInterface();
+    const bool onCpu = renderer && renderer->graphicsApi() == QSGRendererInterface::Software;
+    // Drawn on the CPU, the whole pixels the item covers, its edges rounded; a picture of that
+    // size is copied to them as it is.
+    const QRect pixels(QPoint(qRound(shown.left() * ratio), qRound(shown.top() * ratio)),
+                       QPoint(qRound(shown.right() * ratio) - 1, qRound(shown.bottom() * ratio) - 1));
+    const bool unscaled = onCpu && qFuzzyCompare(shown.width(), width()) && qFuzzyCompare(shown.height(), height());
+    // The next frames are converted at the size this item is drawn at on the screen.
+    if (m_sink)
+        m_sink->setShown(unscaled ? pixels.size() : QSize(qCeil(shown.width() * ratio), qCeil(shown.height() * ratio)),
+                         m_fill, onCpu);
     QImage picture;
     QSize frame;
-    const bool fresh = m_sink && m_sink->takeNewer(m_seen, picture, &frame);
+    QSize shows;
+    const bool fresh = m_sink && m_sink->takeNewer(m_seen, picture, &frame, &shows);
     if (!node && !fresh)
         return nullptr;
     if (!node) {
@@ -209,6 +220,7 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         node->show(std::move(texture));
         m_drawn.fetch_add(1, std::memory_order_relaxed);
         m_drawnSize = picture.size();
+        m_drawnShows = shows;
         if (frame != m_drawnFrame) {
             m_drawnFrame = frame;
             const QSize size = frame;
@@ -225,7 +237,17 @@ QSGNode *MtVideoView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     }
     QRectF target;
     QRectF sourceRect;
-    place(QSizeF(m_drawnFrame), QSizeF(m_drawnSize), boundingRect(), m_fill, target, sourceRect);
+    // A filled item's picture cut to its pixels' shape and size goes onto them unfiltered, so the
+    // window copies it rather than filtering it (smooth drawing also split each copy over Qt's
+    // thread pool): at most half a pixel's shift at each edge.
+    const bool whole = unscaled && m_fill && m_drawnSize == pixels.size() && !pixels.isEmpty();
+    if (whole) {
+        target = QRectF(QPointF(pixels.topLeft()) / ratio - shown.topLeft(), QSizeF(pixels.size()) / ratio);
+        sourceRect = QRectF(QPointF(0, 0), QSizeF(m_drawnSize));
+    } else {
+        place(QSizeF(m_drawnShows), QSizeF(m_drawnSize), boundingRect(), m_fill, target, sourceRect);
+    }
+    node->image->setFiltering(whole ? QSGTexture::Nearest : QSGTexture::Linear);
     node->image->setRect(target);
     node->image->setSourceRect(sourceRect);
     // The sink mirrors the pictures themselves.

@@ -51,8 +51,8 @@ public:
     quint64 framesReceived() const;
     quint64 framesDrawn() const { return m_drawn.load(std::memory_order_relaxed); }
 
-    // Where a picture of `picture` size, made from a frame of `frame` size (empty: the same),
-    // goes in `box`, and which part of it shows.
+    // Where a picture of `picture` size, made from a part of a frame of `frame` size (empty: the
+    // same), goes in `box`, and which part of it shows.
     static void place(const QSizeF &frame, const QSizeF &picture, const QRectF &box, bool fill, QRectF &target,
                       QRectF &sourceRect);
 
@@ -83,6 +83,7 @@ private:
     quint64 m_seen = 0;   // render thread
     QSize m_drawnSize;    // render thread: the picture drawn
     QSize m_drawnFrame;   // render thread: the frame it came from
+    QSize m_drawnShows;   // render thread: the part of that frame it shows
     QSize m_frameSize;    // main thread
     bool m_clear = false; // main thread sets, render thread reads while the main thread waits
 };
