@@ -104,7 +104,9 @@ async function galleryPage(roomUrl, keys, clip, top, size) {
             grid.appendChild(el);
             return el;
         };
-        const room = new LK.Room({ adaptiveStream: true, dynacast: true });
+        // Each side encodes all its layers whether anyone watches them or not, as the app's client
+        // does; with dynacast the page would stop encoding the camera nobody here subscribes to.
+        const room = new LK.Room({ adaptiveStream: true, dynacast: false });
         window.room = room;
         room.on(LK.RoomEvent.TrackSubscribed, (track) => {
             if (track.kind === 'video') track.attach(window.cell());
