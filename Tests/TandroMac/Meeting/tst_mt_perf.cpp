@@ -5,6 +5,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <thread>
+
+#include <sched.h>
+
 // The performance tier from a table of machine facts, the overrides and their log lines, and
 // the facts read from a laid-out /proc and /sys.
 
@@ -128,26 +133,78 @@ private slots:
         QCOMPARE(MtPerfLogic::cleanBrand(QString::fromUtf8("ab\0cd", 5)), QStringLiteral("ab"));
     }
 
-    // Two packages of two cores with two threads each, 8 GiB.
-    void factsFromProcAndSys()
+    // Two packages of two cores with two threads each (cpu0 and cpu1 share a core), 8 GiB.
+    static void layOutMachine(const QString &root)
     {
-        QTemporaryDir root;
-        const QString cpu = root.path() + QStringLiteral("/sys/devices/system/cpu/");
+        const QString cpu = root + QStringLiteral("/sys/devices/system/cpu/");
         write(cpu + QStringLiteral("online"), "0-5,6-7\n");
         for (int i = 0; i < 8; ++i) {
             const QString dir = cpu + QStringLiteral("cpu%1/topology/").arg(i);
             write(dir + QStringLiteral("physical_package_id"), QByteArray::number(i / 4) + "\n");
             write(dir + QStringLiteral("core_id"), QByteArray::number((i / 2) % 2) + "\n");
         }
-        write(root.path() + QStringLiteral("/proc/meminfo"), "MemTotal:        8388608 kB\nMemFree: 1 kB\n");
-        write(root.path() + QStringLiteral("/proc/cpuinfo"),
-              "processor\t: 0\nmodel name\t: Test  CPU @ 2.0GHz\nflags\t: sse2\n");
+        write(cpu + QStringLiteral("cpufreq/policy0"), "");
+        write(root + QStringLiteral("/proc/meminfo"), "MemTotal:        8388608 kB\nMemFree: 1 kB\n");
+        write(root + QStringLiteral("/proc/cpuinfo"), "processor\t: 0\nmodel name\t: Test  CPU @ 2.0GHz\nflags\t: sse2\n");
+    }
+
+    void factsFromProcAndSys()
+    {
+        QTemporaryDir root;
+        layOutMachine(root.path());
         const MtMachineInfo m = MtPerf::detect(root.path());
         QCOMPARE(m.logicalCores, 8);
         QCOMPARE(m.physicalCores, 4);
         QCOMPARE(m.ramMB, quint64(8192));
         QCOMPARE(m.cpuBrand, QStringLiteral("Test CPU @ 2.0GHz"));
         QCOMPARE(MtPerfLogic::decide(m), MtPerfTierKind::High);
+    }
+
+    // A process held to some processors (taskset, a container's cpuset) is tiered by those.
+    void coresCountedAmongTheAllowed_data()
+    {
+        QTest::addColumn<QList<int>>("allowed");
+        QTest::addColumn<int>("logical");
+        QTest::addColumn<int>("physical");
+        QTest::addColumn<MtPerfTierKind>("tier");
+        QTest::newRow("not known") << QList<int>{} << 8 << 4 << MtPerfTierKind::High;
+        QTest::newRow("every one") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7} << 8 << 4 << MtPerfTierKind::High;
+        QTest::newRow("two threads of one core") << QList<int>{0, 1} << 2 << 1 << MtPerfTierKind::Low;
+        QTest::newRow("two cores") << QList<int>{0, 2} << 2 << 2 << MtPerfTierKind::Low;
+        QTest::newRow("one package") << QList<int>{4, 5, 6, 7} << 4 << 2 << MtPerfTierKind::Low;
+        QTest::newRow("some not online") << QList<int>{6, 7, 8, 9, 10, 11} << 2 << 1 << MtPerfTierKind::Low;
+    }
+
+    void coresCountedAmongTheAllowed()
+    {
+        QFETCH(QList<int>, allowed);
+        QFETCH(int, logical);
+        QFETCH(int, physical);
+        QFETCH(MtPerfTierKind, tier);
+        QTemporaryDir root;
+        layOutMachine(root.path());
+        const MtMachineInfo m = MtPerf::detect(root.path(), QSet<int>(allowed.begin(), allowed.end()));
+        QCOMPARE(m.logicalCores, logical);
+        QCOMPARE(m.physicalCores, physical);
+        QCOMPARE(MtPerfLogic::decide(m), tier);
+    }
+
+    // The running thread's own set, read back after holding it to one processor.
+    void allowedProcessorsOfThisProcess()
+    {
+        const QSet<int> before = MtPerf::allowedProcessors();
+        QVERIFY(!before.isEmpty());
+        QVERIFY(before.size() <= int(std::thread::hardware_concurrency()));
+        cpu_set_t all, one;
+        QCOMPARE(sched_getaffinity(0, sizeof all, &all), 0);
+        CPU_ZERO(&one);
+        const int first = *std::min_element(before.begin(), before.end());
+        CPU_SET(first, &one);
+        QCOMPARE(sched_setaffinity(0, sizeof one, &one), 0);
+        const QSet<int> held = MtPerf::allowedProcessors();
+        QCOMPARE(sched_setaffinity(0, sizeof all, &all), 0);
+        QCOMPARE(held, QSet<int>{first});
+        QCOMPARE(MtPerf::allowedProcessors(), before);
     }
 
     // Whether OpenGL here draws on the processor: what Mesa was told, what the renderer calls

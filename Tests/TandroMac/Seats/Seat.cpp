@@ -816,6 +816,8 @@ bool Seat::start(const SeatWorld &world, const QStringList &args)
                                              ">/dev/null && exec \"$0\" \"$@\""),
                               QStringLiteral(TANDRO_BIN_DIR "/tandro")};
     }
+    if (!m_processors.isEmpty())
+        program = QStringList{QStringLiteral("taskset"), QStringLiteral("-c"), m_processors} + program;
     m_app.start(QStringLiteral("dbus-run-session"),
                 QStringList{QStringLiteral("--config-file=") + busConfig, QStringLiteral("--")} + program + args);
     if (m_app.waitForStarted(5000))

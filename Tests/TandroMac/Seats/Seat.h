@@ -50,6 +50,8 @@ public:
     // The accessibility bus on the seat's session, as a desktop starts it for a screen reader,
     // with the app's accessibility on.
     void useAccessibilityBus() { m_a11yBus = true; }
+    // The app held to these processors (a taskset list, "0,1"), as on a computer with only those.
+    void holdToProcessors(const QString &list) { m_processors = list; }
     // The display, then the app on it with these arguments (a `tandro:` link, say); true once its
     // probe answers.
     bool start(const SeatWorld &world, const QStringList &args = {});
@@ -209,6 +211,7 @@ private:
     QSize m_screen{1280, 800};
     bool m_keyring = false;
     bool m_a11yBus = false;
+    QString m_processors;
     std::unique_ptr<class QLocalSocket> m_probe;
     QString m_error;
     QStringList m_underWindows; // the last read's texts that an item or another window hides

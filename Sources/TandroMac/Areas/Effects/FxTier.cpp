@@ -10,7 +10,7 @@
 int FxTier::value(const SettingsStore &settings)
 {
     static const int tier = [&settings] {
-        const MtMachineInfo info = MtPerf::detect();
+        const MtMachineInfo info = MtPerf::detect(QStringLiteral("/"), MtPerf::allowedProcessors());
         const bool gpu = info.d3d12 && !info.softwareGraphics;
         const QByteArray env = qgetenv("TANDRO_TIER");
         const QByteArray setting =

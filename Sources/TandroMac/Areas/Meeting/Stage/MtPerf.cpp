@@ -13,6 +13,8 @@
 
 #include <thread>
 
+#include <sched.h>
+
 namespace {
 
 // The renderer OpenGL named at the start, for the tier's facts of this machine.
@@ -40,36 +42,56 @@ QByteArray readSmall(const QString &path)
     return text;
 }
 
-// "0-3,8-11" → 8; 0 when the text is not a CPU list.
-int countList(const QByteArray &text)
+// "0-3,8-11" → {0, 1, 2, 3, 8, 9, 10, 11}; empty when the text is not a CPU list.
+QSet<int> cpuList(const QByteArray &text)
 {
-    int n = 0;
+    QSet<int> out;
     for (const QByteArray &part : text.trimmed().split(',')) {
         const QList<QByteArray> ends = part.split('-');
         bool okA = false, okB = true;
         const int a = ends.value(0).toInt(&okA);
         const int b = ends.size() > 1 ? ends.value(1).toInt(&okB) : a;
-        if (!okA || !okB || b < a || ends.size() > 2)
-            return 0;
-        n += b - a + 1;
+        if (!okA || !okB || b < a || ends.size() > 2 || a < 0 || b - a >= CPU_SETSIZE)
+            return {};
+        for (int i = a; i <= b; ++i)
+            out.insert(i);
     }
-    return n;
+    return out;
 }
 
 } // namespace
 
-MtMachineInfo MtPerf::detect(const QString &root)
+QSet<int> MtPerf::allowedProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return {};
+    QSet<int> out;
+    for (int i = 0; i < CPU_SETSIZE; ++i) {
+        if (CPU_ISSET(i, &set))
+            out.insert(i);
+    }
+    return out;
+}
+
+MtMachineInfo MtPerf::detect(const QString &root, const QSet<int> &allowed)
 {
     const QString base = root.endsWith(u'/') ? root : root + u'/';
     MtMachineInfo info;
     const QString cpuDir = base + QStringLiteral("sys/devices/system/cpu/");
-    info.logicalCores = countList(readSmall(cpuDir + QStringLiteral("online")));
+    QSet<int> online = cpuList(readSmall(cpuDir + QStringLiteral("online")));
+    if (!allowed.isEmpty())
+        online = online.isEmpty() ? allowed : online.intersect(allowed);
+    info.logicalCores = int(online.size());
     if (info.logicalCores <= 0)
         info.logicalCores = int(std::thread::hardware_concurrency());
-    // Physical cores: distinct (package, core) pairs of the online processors.
+    // Physical cores: distinct (package, core) pairs of the online processors it may use.
     QSet<QPair<QByteArray, QByteArray>> cores;
     const QStringList cpus = QDir(cpuDir).entryList({QStringLiteral("cpu[0-9]*")}, QDir::Dirs);
     for (const QString &cpu : cpus) {
+        if (!allowed.isEmpty() && !allowed.contains(QStringView(cpu).mid(3).toInt()))
+            continue;
         const QByteArray package = readSmall(cpuDir + cpu + QStringLiteral("/topology/physical_package_id")).trimmed();
         const QByteArray core = readSmall(cpuDir + cpu + QStringLiteral("/topology/core_id")).trimmed();
         if (package.isEmpty() || core.isEmpty()) {
@@ -197,7 +219,7 @@ const MtPerf::State &MtPerf::state(const SettingsStore &settings)
     static const State s = [&settings] {
         QElapsedTimer timer;
         timer.start();
-        const MtMachineInfo info = detect();
+        const MtMachineInfo info = detect(QStringLiteral("/"), MtPerf::allowedProcessors());
         std::optional<QString> env;
         if (qEnvironmentVariableIsSet("TANDRO_TIER"))
             env = qEnvironmentVariable("TANDRO_TIER");

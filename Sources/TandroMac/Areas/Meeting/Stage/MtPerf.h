@@ -5,6 +5,8 @@
 
 #include "MtPerfLogic.h"
 
+#include <QSet>
+
 #include <functional>
 
 class SettingsStore;
@@ -23,7 +25,11 @@ public:
     // Decided at the first call, from the machine, TANDRO_TIER and the setting in `settings`.
     static const State &state(const SettingsStore &settings);
     // The facts of this machine; `root` stands for "/" so a test can lay out its own files.
-    static MtMachineInfo detect(const QString &root = QStringLiteral("/"));
+    // Cores are counted among the `allowed` processors when given: a process held to some of
+    // them (taskset, a container's cpuset) has only those to work with.
+    static MtMachineInfo detect(const QString &root = QStringLiteral("/"), const QSet<int> &allowed = {});
+    // The processors this process may run on; empty when the system does not say.
+    static QSet<int> allowedProcessors();
     // Whether this machine has a graphics device node under `root` (DRI or NVIDIA's), and the
     // variables that make Mesa draw on the processor.
     static MtGraphicsFacts graphicsFacts(const QString &root = QStringLiteral("/"));

@@ -19,6 +19,7 @@ Row {
             id: tab
             required property int index
             required property string modelData
+            objectName: "tab:" + modelData
             activeFocusOnTab: true
             implicitWidth: label.implicitWidth
             implicitHeight: 30
