@@ -10,6 +10,9 @@
 // Once the class is open, and again after each event, ten students raise a hand one after
 // another: the time from each press to the hand drawn in the teacher's list.
 //   bench_churn [--seats 16] [--guests 12] [--runs 10] [--events slow-guests,freeze,link-cut,restart]
+//               [--student-tier low|mid|high]
+// --student-tier: the students' computers as the app tiers a machine (low: a small laptop's, one
+// lighter camera picture), where this one cannot carry every seat as a desktop.
 // --seats counts the teacher's; a third of the guests (rounded down) are the starved ones. Runs
 // in a network namespace of its own, where it may cut the links.
 
@@ -55,7 +58,10 @@ void sayHands(SeatChurn::Class &churn, const QString &when)
 
 int usage(const char *why)
 {
-    std::fprintf(stderr, "bench_churn: %s\nusage: bench_churn [--seats N] [--guests N] [--runs N] [--events %s]\n", why,
+    std::fprintf(stderr,
+                 "bench_churn: %s\nusage: bench_churn [--seats N] [--guests N] [--runs N] [--events %s] "
+                 "[--student-tier low|mid|high]\n",
+                 why,
                  qPrintable([] {
                      QStringList all;
                      for (auto e : SeatChurn::allEvents())
@@ -75,6 +81,7 @@ int main(int argc, char *argv[])
     int seats = 16;
     int guests = 12;
     int runs = 10;
+    QString studentTier;
     QList<SeatChurn::Event> events = SeatChurn::allEvents();
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -89,6 +96,10 @@ int main(int argc, char *argv[])
             guests = value.toInt(&ok);
         else if (a == QLatin1String("--runs"))
             runs = value.toInt(&ok);
+        else if (a == QLatin1String("--student-tier")) {
+            studentTier = value;
+            ok = QStringList{QStringLiteral("low"), QStringLiteral("mid"), QStringLiteral("high")}.contains(value);
+        }
         else if (a == QLatin1String("--events")) {
             events.clear();
             for (const QString &name : value.split(u',', Qt::SkipEmptyParts)) {
@@ -109,6 +120,7 @@ int main(int argc, char *argv[])
     options.students = seats - 1;
     options.starvedGuests = guests / 3;
     options.guests = guests - options.starvedGuests;
+    options.studentTier = studentTier;
     tandro::bench::printLoad("before the runs");
     say(QStringLiteral("churning class: %1 seats (a teacher, %2 students), %3 light guests (%4 on a starved core), "
                        "%5 runs; converged: every seat within %6 s of the room's last rejoin")
@@ -118,6 +130,8 @@ int main(int argc, char *argv[])
             .arg(options.starvedGuests)
             .arg(runs)
             .arg(options.convergeMs / 1000));
+    if (!studentTier.isEmpty())
+        say(QStringLiteral("the students' computers tiered %1 (TANDRO_TIER)").arg(studentTier));
     int converged = 0;
     // New servers and a new class on them, as `why` says when it did not open whole.
     std::unique_ptr<SeatWorld> world;

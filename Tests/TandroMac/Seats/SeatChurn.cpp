@@ -230,6 +230,8 @@ bool Class::open(QString *why, int ms)
     for (int i = 0; i < m_options.students; ++i) {
         auto student = std::make_unique<Seat>(QStringLiteral("student-%1").arg(i + 1));
         const QString name = QStringLiteral("Pupil %1").arg(i + 1);
+        if (!m_options.studentTier.isEmpty())
+            student->setEnv(QStringLiteral("TANDRO_TIER"), m_options.studentTier);
         if (!SeatClass::joinByLink(*student, m_world, name)) {
             *why = student->name() + QStringLiteral(": ") + student->error();
             return false;

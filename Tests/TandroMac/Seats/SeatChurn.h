@@ -35,6 +35,9 @@ struct Options
     int guests = 2;         // light guests on an ordinary process
     int starvedGuests = 1;  // light guests on one process held to one core
     int convergeMs = 15000; // after the last rejoin
+    // The students' computers' performance tier (TANDRO_TIER: "low" for a class of small
+    // laptops); empty: each seat's own, as this machine gives it.
+    QString studentTier;
 };
 
 // What a look at every seat found missing; empty when the class has converged.
