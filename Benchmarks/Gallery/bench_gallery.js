@@ -151,8 +151,16 @@ function tiles(page) {
 // are, and each camera's layer as the room forwards it with the size the seat asked for.
 async function seatFigures(seat) {
     const s = await ask(seat.probe, { op: 'stats' });
+    // Every tile's frames put on screen, in the gallery's order; the statistics follow only some.
+    const videos = await ask(seat.probe, { op: 'list', name: 'video', props: ['framesDrawn'] });
     return { at: Number(s.sampledMs || 0), frames: Number(s.videoRecv?.frames || 0), tracks: Number(s.videoRecv?.tracks || 0),
-        fps: Number(s.videoRecv?.fps ?? -1) };
+        fps: Number(s.videoRecv?.fps ?? -1), drawnAt: Date.now(), drawn: (videos.items ?? []).map((v) => Number(v.framesDrawn)) };
+}
+// Each tile's frames drawn a second between two readings; none when the gallery changed between.
+function drawnFps(a, b) {
+    if (a.drawn.length !== b.drawn.length) return [];
+    const seconds = (b.drawnAt - a.drawnAt) / 1000;
+    return b.drawn.map((n, i) => (n - a.drawn[i]) / seconds);
 }
 function askedSizes(seat) {
     const asked = new Map();
@@ -237,6 +245,7 @@ const ok = (met) => (met ? 'met' : 'MISSED');
         { read: async () => ({ ...cpuOf([teacher.proc.pid]), threads: threadTicks(tree(teacher.proc.pid)),
             seat: await seatFigures(teacher) }),
         between: (a, b) => ({ cpu: share(a, b), fps: (b.seat.frames - a.seat.frames) / ((b.seat.at - a.seat.at) / 1000),
+            tileFps: drawnFps(a.seat, b.seat),
             tracks: b.seat.tracks, threads: [...b.threads].map(([name, t]) => [name, (t - (a.threads.get(name) ?? 0)) / tick /
                 ((b.at - a.at) / 1000)]).sort((x, y) => y[1] - x[1]) }) },
         { read: async () => ({ ...cpuOf([page.browser.browser.process().pid]), tiles: await tiles(page.page) }),
@@ -298,7 +307,6 @@ const ok = (met) => (met ? 'met' : 'MISSED');
     const seatFps = median(rounds.map(([a]) => a.fps / Math.max(1, a.tracks)));
     const pageMin = Math.min(...pageTiles.map((t) => t.fps));
     const pageMean = median(rounds.map(([, w]) => w.tiles.reduce((sum, t) => sum + t.fps, 0) / Math.max(1, w.tiles.length)));
-    const allFollowed = lastApp.tracks >= kOthers;
     const top6 = (threads) => threads.slice(0, 6).map(([n, c]) => `${n} ${(c * 100).toFixed(0)}`).join(', ');
     console.log(`tandro's busiest threads, last window, % of a core: ${top6(lastApp.threads)}`);
     // A seat that decodes fewer frames than the page does less work: it is not the cheaper one.
@@ -307,9 +315,16 @@ const ok = (met) => (met ? 'met' : 'MISSED');
         `need >= 0.95x   ${ok(sameFrames)}`);
     console.log(`${'CPU, tandro / page'.padEnd(36)}${ratio.toFixed(2).padStart(6)}x   target <= 0.50x   ` +
         `${ok(ratio <= 0.5 && sameFrames)}   (median of ${kRounds} windows)`);
-    console.log(`${'tandro fps per tile'.padEnd(36)}${seatFps.toFixed(1).padStart(6)}    target >= ${kMinFps} on every tile   ` +
-        `${ok(seatFps >= kMinFps && allFollowed)}   (mean over the ${lastApp.tracks} of ${kOthers} cameras the app's ` +
-        'statistics follow; the others are not counted by the app)');
+    console.log(`${'tandro decoded fps per tile'.padEnd(36)}${seatFps.toFixed(1).padStart(6)}    (for reference: mean over ` +
+        `the ${lastApp.tracks} of ${kOthers} cameras the app's statistics follow)`);
+    // The slowest tile over every window, from the frames each tile put on screen. A window of
+    // 10 s holds 150 frames of a 15 fps layer, give or take the one at its edge.
+    const tileRates = rounds.map(([a]) => a.tileFps);
+    const tilesRead = tileRates.every((r) => r.length > kOthers);
+    const seatMin = tilesRead ? Math.min(...tileRates.flat()) : -1;
+    console.log(`${'tandro drawn fps, slowest tile'.padEnd(36)}${seatMin.toFixed(1).padStart(6)}    target >= ${kMinFps} on every tile   ` +
+        `${ok(tilesRead && seatMin >= kMinFps - 1000 / kWindowMs)}   (${tileRates.map((r) => r.length).join(', ')} tiles ` +
+        'read in the windows, its own among them)');
     console.log(`${'page fps, slowest tile'.padEnd(36)}${pageMin.toFixed(1).padStart(6)}    (for reference; ` +
         `${pageTiles.length} tiles)`);
     console.log(`${'tandro layers by drawn size'.padEnd(36)}${seatLayersRight ? 'each tile its size\'s layer' : 'not every tile its size\'s layer'}   ${ok(seatLayersRight)}`);

@@ -31,6 +31,9 @@ class MtVideoView : public QQuickItem
     Q_PROPERTY(bool mirror READ mirror WRITE setMirror NOTIFY mirrorChanged)
     Q_PROPERTY(bool attached READ attached NOTIFY attachedChanged)
     Q_PROPERTY(QSize frameSize READ frameSize NOTIFY frameSizeChanged)
+    // For the benchmarks' probe, which reads it now and then: it changes with every frame and
+    // says so to nobody, so nothing binds to it.
+    Q_PROPERTY(qulonglong framesDrawn READ framesDrawn)
 
 public:
     explicit MtVideoView(QQuickItem *parent = nullptr);
