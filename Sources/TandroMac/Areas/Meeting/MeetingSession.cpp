@@ -99,13 +99,13 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     m_d->micMode = new MeetingMicMode({*m_d->localMedia, *m_d->encryption, *m_d->tileFeature}, *m_d->hosts,
                                       settings(), m_d->hubs.noise,
                                       [this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); }, this);
-    watchDevices();
+    m_d->watchDevices();
     m_d->events = new MtRoomEvents(this);
-    connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
+    connect(m_d->events, &MtRoomEvents::ready, this, [this] { m_d->drainEvents(); });
     // A background picture or video that cannot be used is named to the user.
     connect(&m_d->hubs.videoFx().engine(), &FxEngine::noticeRaised, this,
             [this](const QString &text) { m_d->cards->noticeFor(text, 5000); });
-    makeFeatures();
+    m_d->makeFeatures();
     setPhase(shellPhase(m_d->mtPhase.kind));
     m_d->prejoin = MeetingMediaHosts::makePrejoin(*this, *m_d->hosts);
 }
@@ -157,7 +157,7 @@ void MeetingSession::start()
     if (JoinSettings::read(settings()).showPreview && (join().asHost || join().camOn))
         m_d->prejoin->openPrejoin();
     else
-        beginJoin();
+        m_d->beginJoin();
 }
 
 void MeetingSession::setWindow(std::unique_ptr<MeetingWindowPort> window)
@@ -203,25 +203,25 @@ tandro::room::MediaDevices &MeetingSession::mediaDevices() const
     return m_d->deps.audio ? m_d->deps.audio->devices() : m_d->hubs.devices();
 }
 
-void MeetingSession::watchDevices()
+void MeetingSession::State::watchDevices()
 {
     // A device plugged in or out shows in the open lists at once.
-    connect(&m_d->audioManager(), &tandro::room::AudioDeviceManager::devicesChanged, this, [this] {
+    QObject::connect(&audioManager(), &tandro::room::AudioDeviceManager::devicesChanged, &session, [this] {
         using K = MtPhase::Kind;
-        if (m_d->leaving || !(m_d->mtPhase.is(K::Room) || m_d->mtPhase.is(K::Prejoin) || m_d->mtPhase.is(K::Waiting)))
+        if (leaving || !(mtPhase.is(K::Room) || mtPhase.is(K::Prejoin) || mtPhase.is(K::Waiting)))
             return;
-        m_d->devices->refresh();
+        devices->refresh();
     });
 }
 
-void MeetingSession::drainEvents()
+void MeetingSession::State::drainEvents()
 {
-    QPointer<MeetingSession> self(this);
-    for (const MtRoomEvent &event : m_d->events->take()) {
+    QPointer<MeetingSession> self(&session);
+    for (const MtRoomEvent &event : events->take()) {
         if (!self)
             return;
-        handle(event);
-        emit roomEvent(event);
+        session.handle(event);
+        emit session.roomEvent(event);
     }
 }
 
@@ -238,7 +238,7 @@ void MeetingSession::tickRoomTimer()
         m_d->cards->setConnecting(false);
     m_d->roomInfo->syncVolBanner();
     m_d->reactions->pruneFloats();
-    netLossTick();
+    m_d->netLossTick();
     m_d->micMode->sync(false);
     if (!self || !m_d->mtPhase.is(MtPhase::Kind::Room))
         return;

@@ -234,36 +234,6 @@ signals:
     // Every room event, after the session handled it.
     void roomEvent(const MtRoomEvent &event);
 
-private:
-    // The join.
-    void beginJoin();
-    QCoro::Task<> startAsHost();
-    // Into the room with the host's grant, from the host's start or from a join by ID that the
-    // service answered as the host's own.
-    QCoro::Task<> enterAsHost(QJsonObject grant, QString title);
-    QCoro::Task<> joinById(QString passcode);
-    void enterWaitingRoom(const QString &topic);
-    void waitingText(const QJsonObject &answer);
-    void waitPoll();
-    void restartWaitPoll();
-    QCoro::Task<> enterRoom(QJsonObject grant, QString fallbackTopic);
-    QCoro::Task<> connectMedia(QString url, QString token);
-    void onDisconnected(int code, const QString &message);
-    void netLossTick();
-    // After a device change: the camera being sent moves to another when it went.
-    void followCamera();
-    QCoro::Task<> tearDown();
-    void showStatus(MtStatusCard card);
-    void drainEvents();
-    void runWatchConnect();
-    QCoro::Task<> runDisconnectCapped(double seconds);
-    void statusCountdown();
-    // On the next turn, tears down and then runs `then` if the session is still there.
-    void afterTearDown(std::function<void(MeetingSession &)> then);
-    // A change of the encryption mode: the media connect again on the kept seat, without loss.
-    void reconnectMedia(int ignoreDisconnectMs);
-    QCoro::Task<> runReconnectMedia();
-
 public:
     MtPrejoin *prejoin() const;
     QString joinName() const;
@@ -276,13 +246,6 @@ public:
     void setMtPhase(const MtPhase &phase);
 
 private:
-    void watchDevices();
-    // After the tiles and the recording.
-    void makeFeatures();
-    void routeDataPackets();
-    void dataOnRoomEntry();
-    void dataOnConnected();
-
     struct State; // MeetingSessionState.h
     class Hosts;  // MeetingSessionHosts.h
     std::unique_ptr<State> m_d;
