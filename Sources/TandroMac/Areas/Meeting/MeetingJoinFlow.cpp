@@ -48,7 +48,7 @@ QCoro::Task<> MeetingSession::State::startAsHost()
     QPointer<MeetingSession> self(&session);
     QJsonObject body{{QStringLiteral("client"), QStringLiteral("native")},
                      {QStringLiteral("deviceId"), MtDeviceId::value()}};
-    if (e2eeWanted(session.settings()))
+    if (e2eeWanted(hubs.settings))
         body.insert(QStringLiteral("e2ee"), 1);
     MtRun::step(QStringLiteral("join: asking for the host's seat"));
     const MtApiResult r = co_await MtApi::call(
@@ -101,8 +101,8 @@ QCoro::Task<> MeetingSession::State::joinById(QString passcode)
     QString name = joinName;
     if (name.isEmpty())
         name = session.join().displayName;
-    if (name.isEmpty() && session.appState().user())
-        name = session.appState().user()->name;
+    if (name.isEmpty() && hubs.state.user())
+        name = hubs.state.user()->name;
     if (name.isEmpty())
         name = QStringLiteral("Guest");
     body.insert(QStringLiteral("name"), name);
@@ -112,7 +112,7 @@ QCoro::Task<> MeetingSession::State::joinById(QString passcode)
         body.insert(QStringLiteral("pwd"), passcode);
     else if (!passcode.isEmpty())
         body.insert(QStringLiteral("passcode"), passcode);
-    if (e2eeWanted(session.settings()))
+    if (e2eeWanted(hubs.settings))
         body.insert(QStringLiteral("e2ee"), 1);
     pendingPass = passcode;
     // The passcode travels in the body only; the log says whether there was one.
@@ -272,7 +272,7 @@ void MeetingSession::State::waitPoll()
             if (status == QLatin1String("expired"))
                 text = QStringLiteral("Your place in the waiting room expired. Please join again.");
             else if (MtJson::str(answer, QStringLiteral("code")) == QLatin1String("E2EE_UNSUPPORTED_CLIENT") &&
-                     !e2eeWanted(s.settings()))
+                     !e2eeWanted(s.m_d->hubs.settings))
                 text = MtText::e2eeSettingOff(false);
             else if (MtJson::str(answer, QStringLiteral("code")) == QLatin1String("E2EE_UNSUPPORTED_CLIENT"))
                 text = MtJson::str(answer, QStringLiteral("message")).isEmpty()

@@ -139,7 +139,7 @@ void MeetingSession::endForAll()
 void MeetingSession::toggleGiveFeedback()
 {
     m_d->giveFeedback = !m_d->giveFeedback;
-    settings().setValue(MeetingSettings::kGiveFeedback, m_d->giveFeedback);
+    m_d->hubs.settings.setValue(MeetingSettings::kGiveFeedback, m_d->giveFeedback);
     emit giveFeedbackChanged();
 }
 

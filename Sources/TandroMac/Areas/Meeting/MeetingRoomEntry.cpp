@@ -213,7 +213,7 @@ QCoro::Task<> MeetingSession::State::connectMedia(QString url, QString token)
         co_return;
     }
     tileFeature->rebuildTiles();
-    session.onRoomInfo(room->isRecording());
+    onRoomInfo(room->isRecording());
     roomInfo->startSecondTimer();
     session.windowPort()->afterConnect();
     // The meter is the session's own child: it never outlives its host.

@@ -68,7 +68,7 @@ void MeetingSession::handle(const MtRoomEvent &event)
         m_d->tileFeature->setSpeakers(event.speakers);
         break;
     case K::Recording:
-        onRoomInfo(event.flag);
+        m_d->onRoomInfo(event.flag);
         m_d->encryption->onRoomChanged();
         break;
     case K::Renamed:
@@ -184,7 +184,7 @@ void MeetingSession::State::onDisconnected(int code, const QString &message)
         if (endingAll) {
             self.goHome();
         } else if (e2eeRefused && cls != Cls::RoomEnded &&
-                   !MeetingSettings::read(self.settings()).e2ee) {
+                   !MeetingSettings::read(self.m_d->hubs.settings).e2ee) {
             self.setMtPhase(MtPhase::failed(MtText::e2eeSettingOff(true)));
         } else if (e2eeRefused && cls != Cls::RoomEnded) {
             self.setMtPhase(MtPhase::failed(QStringLiteral(

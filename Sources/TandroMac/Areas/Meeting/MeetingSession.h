@@ -28,8 +28,6 @@
 #include "MtRoomEvent.h"
 #include "ShLiveMeeting.h"
 
-#include <QCoroTask>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -129,7 +127,7 @@ public:
 
     // The join's grant, as the service gives it.
     void onGrant(const QJsonObject &grant, bool host);
-    // The room.
+    // The room: the identity its token names, and each of its events.
     static QString jwtIdentity(const QString &token);
     void handle(const MtRoomEvent &event);
     // Every other second in a connected room: when the devices changed since `lastSignature`
@@ -192,20 +190,13 @@ public:
     bool isSample() const;
     // The host of the shared-content window the meeting's root model makes.
     MtDualShare::Host &dualShareHost();
-    // The room's one-second tick: the clock, then every part that keeps time by it.
-    void tickRoomTimer();
-    void onRoomInfo(bool recording);
-    void onFirstRoomInfo();
     // The room's statistics: the snapshot posted each second and the tracks reported on.
     const MtStats &stats() const;
     // Invoked by name by the desktop shell's close of the window.
     Q_INVOKABLE void endFromClose();
     // The sound cues of this meeting.
     MtSounds &sounds() const;
-    // The app's settings and signed-in account this meeting was made with.
-    SettingsStore &settings() const;
-    AppState &appState() const;
-    // All the app-wide objects this meeting was made with.
+    // All the app-wide objects this meeting was made with, its settings and account among them.
     const MeetingHubs &hubs() const;
     // What the service's packets make of this session.
     void meetingEndedByHost();

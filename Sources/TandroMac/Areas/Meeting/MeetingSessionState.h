@@ -93,9 +93,14 @@ struct MeetingSession::State
     // A change of the encryption mode: the media connect again on the kept seat, without loss.
     void reconnectMedia(int ignoreDisconnectMs);
     QCoro::Task<> runReconnectMedia();
+    // The room's events (MeetingRoomEvents.cpp).
     void onDisconnected(int code, const QString &message);
     void netLossTick();
     void drainEvents();
+    // The room's one-second tick: the clock, then every part that keeps time by it.
+    void tickRoomTimer();
+    void onRoomInfo(bool recording);
+    void onFirstRoomInfo();
     void watchDevices();
     // After a device change: the camera being sent moves to another when it went.
     void followCamera();

@@ -21,9 +21,9 @@ void MeetingSession::State::makeFeatures()
     MeetingLocalMedia *media = localMedia;
     recorder = new MeetingRecording(*dialogs, *dataChannel, clock, *hosts,
                                          {[room] { return room->recording(); }, [media] { return media->audioLeft(); }},
-                                         session.settings(), &session);
-    chatFeature = new MeetingChat(clock, *dataChannel, *hosts, session.settings(), session.appState(), &session);
-    reactions = new MeetingReactions(*tileFeature, *dataChannel, clock, *hosts, session.settings(), &session);
+                                         hubs.settings, &session);
+    chatFeature = new MeetingChat(clock, *dataChannel, *hosts, hubs.settings, hubs.state, &session);
+    reactions = new MeetingReactions(*tileFeature, *dataChannel, clock, *hosts, hubs.settings, &session);
     hostTools = new MeetingHostTools(
         {*tileFeature, *dialogs, *localMedia, *chatFeature, *reactions}, clock, *hosts, &session);
     // What one feature changes that another shows.
@@ -40,7 +40,7 @@ void MeetingSession::State::makeFeatures()
     QObject::connect(roomInfo, &MeetingRoomInfo::recordingStopped, recorder, &MeetingRecording::recStopped);
     policy = new MeetingPolicy(
         *hosts, {*roomInfo, *recorder, *tileFeature, *reactions, *hostTools, *chatFeature},
-        session.settings(), session.appState(), &session);
+        hubs.settings, hubs.state, &session);
     QObject::connect(tileFeature, &MeetingTiles::peerJoined, policy, &MeetingPolicy::dmOnPeerJoined);
     MeetingTiles *tiles = tileFeature;
     MeetingEncryption *crypt = encryption;
