@@ -35,74 +35,74 @@ QString answered(const QString &what, const MtApiResult &r)
 
 } // namespace
 
-void MeetingSession::beginJoin()
+void MeetingSession::State::beginJoin()
 {
-    if (join().asHost)
+    if (session.join().asHost)
         startAsHost();
     else
-        joinById(join().passcode);
+        joinById(session.join().passcode);
 }
 
-QCoro::Task<> MeetingSession::startAsHost()
+QCoro::Task<> MeetingSession::State::startAsHost()
 {
-    QPointer<MeetingSession> self(this);
+    QPointer<MeetingSession> self(&session);
     QJsonObject body{{QStringLiteral("client"), QStringLiteral("native")},
                      {QStringLiteral("deviceId"), MtDeviceId::value()}};
-    if (e2eeWanted(settings()))
+    if (e2eeWanted(hubs.settings))
         body.insert(QStringLiteral("e2ee"), 1);
     MtRun::step(QStringLiteral("join: asking for the host's seat"));
     const MtApiResult r = co_await MtApi::call(
-        QStringLiteral("POST"), QStringLiteral("/meetings/") + meetingId() + QStringLiteral("/host-token"), body);
-    if (!self || m_d->leaving)
+        QStringLiteral("POST"), QStringLiteral("/meetings/") + session.meetingId() + QStringLiteral("/host-token"), body);
+    if (!self || leaving)
         co_return;
     MtRun::step(answered(QStringLiteral("host-token"), r));
     if (!r.ok) {
-        setMtPhase(MtPhase::failed(r.message(QStringLiteral("The class could not be started."))));
+        session.setMtPhase(MtPhase::failed(r.message(QStringLiteral("The class could not be started."))));
         co_return;
     }
     const QJsonObject grant = r.object();
     if (MtJson::str(grant, QStringLiteral("token")).isEmpty() || MtJson::str(grant, QStringLiteral("url")).isEmpty()) {
-        setMtPhase(MtPhase::failed(kNoMediaToken));
+        session.setMtPhase(MtPhase::failed(kNoMediaToken));
         co_return;
     }
-    co_await enterAsHost(grant, join().title);
+    co_await enterAsHost(grant, session.join().title);
 }
 
-QCoro::Task<> MeetingSession::enterAsHost(QJsonObject grant, QString title)
+QCoro::Task<> MeetingSession::State::enterAsHost(QJsonObject grant, QString title)
 {
-    QPointer<MeetingSession> self(this);
-    m_d->set(m_d->isHost, true, &MeetingSession::whoWhereChanged);
-    onGrant(grant, true);
+    QPointer<MeetingSession> self(&session);
+    set(isHost, true, &MeetingSession::whoWhereChanged);
+    session.onGrant(grant, true);
     // The academy's meeting policy is known before the room opens.
-    co_await m_d->policy->dmLoadWebSettings();
-    if (!self || m_d->leaving)
+    co_await policy->dmLoadWebSettings();
+    if (!self || leaving)
         co_return;
-    m_d->prejoin->hostVideoWithoutPreview();
+    prejoin->hostVideoWithoutPreview();
     co_await enterRoom(grant, title);
 }
 
-QCoro::Task<> MeetingSession::joinById(QString passcode)
+QCoro::Task<> MeetingSession::State::joinById(QString passcode)
 {
-    QPointer<MeetingSession> self(this);
-    const int gen = ++m_d->joinGen;
-    const MeetingId &id = meetingIdValue();
+    QPointer<MeetingSession> self(&session);
+    const int gen = ++joinGen;
+    const MeetingId &id = session.meetingIdValue();
     if (!id.isValid()) {
-        setMtPhase(MtPhase::failed(MeetingId::kNotAnId));
+        session.setMtPhase(MtPhase::failed(MeetingId::kNotAnId));
         co_return;
     }
     const QString &digits = id.digits();
-    if (!m_d->mtPhase.is(MtPhase::Kind::Prejoin))
-        setMtPhase(MtPhase::of(MtPhase::Kind::Joining));
+    if (!mtPhase.is(MtPhase::Kind::Prejoin))
+        session.setMtPhase(MtPhase::of(MtPhase::Kind::Joining));
     auto moved = [&] {
-        return !self || m_d->joinGen != gen || m_d->leaving;
+        return !self || joinGen != gen || leaving;
     };
 
     QJsonObject body{{QStringLiteral("client"), QStringLiteral("native")}};
-    QString name = m_d->joinName;
+    QString name = joinName;
     if (name.isEmpty())
-        name = join().displayName;
-    if (name.isEmpty() && appState().user())
-        name = appState().user()->name;
+        name = session.join().displayName;
+    if (name.isEmpty() && hubs.state.user())
+        name = hubs.state.user()->name;
     if (name.isEmpty())
         name = QStringLiteral("Guest");
     body.insert(QStringLiteral("name"), name);
@@ -112,9 +112,9 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
         body.insert(QStringLiteral("pwd"), passcode);
     else if (!passcode.isEmpty())
         body.insert(QStringLiteral("passcode"), passcode);
-    if (e2eeWanted(settings()))
+    if (e2eeWanted(hubs.settings))
         body.insert(QStringLiteral("e2ee"), 1);
-    m_d->pendingPass = passcode;
+    pendingPass = passcode;
     // The passcode travels in the body only; the log says whether there was one.
     MtRun::step(QStringLiteral("join: asking to join as a participant") +
                 (passcode.isEmpty() ? QString() : QStringLiteral(" (with a passcode)")));
@@ -132,10 +132,10 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
             co_await enterAsHost(answer, MtJson::str(answer, QStringLiteral("topic")));
             co_return;
         }
-        m_d->set(m_d->isHost, false, &MeetingSession::whoWhereChanged);
-        onGrant(answer, false);
+        set(isHost, false, &MeetingSession::whoWhereChanged);
+        session.onGrant(answer, false);
         if (MtJson::flag(answer, QStringLiteral("waiting")).value_or(false)) {
-            m_d->waitId = MtJson::str(answer, QStringLiteral("waitId"));
+            waitId = MtJson::str(answer, QStringLiteral("waitId"));
             MtRun::step(QStringLiteral("join: placed in the waiting room"));
             enterWaitingRoom(MtJson::str(answer, QStringLiteral("topic")));
             waitingText(answer);
@@ -145,17 +145,17 @@ QCoro::Task<> MeetingSession::joinById(QString passcode)
         co_return;
     }
     if (r.ok) {
-        setMtPhase(MtPhase::failed(kCouldNotJoin));
+        session.setMtPhase(MtPhase::failed(kCouldNotJoin));
         co_return;
     }
     if (r.status == 401 || (r.status == 400 && passcode.size() > 12)) {
         // Back to the passcode screen: the next try waits for the user.
-        m_d->cards->setPassError(passcode.isEmpty() ? QString()
+        cards->setPassError(passcode.isEmpty() ? QString()
                                                     : QStringLiteral("Incorrect Meeting ID or passcode. Please try again."));
-        setMtPhase(MtPhase::of(MtPhase::Kind::Passcode));
+        session.setMtPhase(MtPhase::of(MtPhase::Kind::Passcode));
         co_return;
     }
-    setMtPhase(MtPhase::failed(r.message(kCouldNotJoin)));
+    session.setMtPhase(MtPhase::failed(r.message(kCouldNotJoin)));
 }
 
 void MeetingSession::onGrant(const QJsonObject &grant, bool host)
@@ -188,30 +188,30 @@ void MeetingSession::submitPasscode(const QString &typed)
     const QString pass = typed.trimmed();
     if (pass.isEmpty())
         return;
-    joinById(pass);
+    m_d->joinById(pass);
 }
 
-void MeetingSession::enterWaitingRoom(const QString &topic)
+void MeetingSession::State::enterWaitingRoom(const QString &topic)
 {
-    m_d->cards->waitCard()->reset(topic);
-    setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
+    cards->waitCard()->reset(topic);
+    session.setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
     restartWaitPoll();
 }
 
-void MeetingSession::restartWaitPoll()
+void MeetingSession::State::restartWaitPoll()
 {
-    if (m_d->waitTimer)
-        m_d->waitTimer->cancel();
-    QPointer<MeetingSession> self(this);
-    m_d->waitTimer = m_d->deps.clock->schedule(kWaitPollMs, true, [self] {
+    if (waitTimer)
+        waitTimer->cancel();
+    QPointer<MeetingSession> self(&session);
+    waitTimer = deps.clock->schedule(kWaitPollMs, true, [self] {
         if (self)
-            self->waitPoll();
+            self->m_d->waitPoll();
     });
 }
 
-void MeetingSession::waitingText(const QJsonObject &answer)
+void MeetingSession::State::waitingText(const QJsonObject &answer)
 {
-    if (m_d->waitId.isEmpty() || answer.isEmpty() || !answer.value(QStringLiteral("waitReason")).isString())
+    if (waitId.isEmpty() || answer.isEmpty() || !answer.value(QStringLiteral("waitReason")).isString())
         return;
     const QString reason = MtJson::str(answer, QStringLiteral("waitReason")) == QLatin1String("host_not_started")
                                ? QStringLiteral("Waiting for the host to start this meeting.")
@@ -222,27 +222,27 @@ void MeetingSession::waitingText(const QJsonObject &answer)
         headline = QStringLiteral("The host has another meeting in progress.");
     else if (hostState == QLatin1String("here"))
         headline = QStringLiteral("Host has joined. We’ve let them know you’re here.");
-    MtWaitCard::Text card = m_d->cards->waitCard()->text();
+    MtWaitCard::Text card = cards->waitCard()->text();
     card.headline = headline;
     card.status = reason;
     card.statusBad = false;
     // The spinner's "Waiting for the host…" would contradict a host who has joined.
     card.spin = hostState != QLatin1String("here");
-    m_d->cards->waitCard()->setText(card);
+    cards->waitCard()->setText(card);
 }
 
-void MeetingSession::waitPoll()
+void MeetingSession::State::waitPoll()
 {
-    if (m_d->waitId.isEmpty()) {
-        m_d->waitTimer.reset();
+    if (waitId.isEmpty()) {
+        waitTimer.reset();
         return;
     }
-    if (m_d->waitPollBusy)
+    if (waitPollBusy)
         return;
-    m_d->waitPollBusy = true;
-    QPointer<MeetingSession> self(this);
-    const QString waitId = m_d->waitId;
-    const QString path = QStringLiteral("/meetings/") + meetingId() + QStringLiteral("/wait/") + waitId;
+    waitPollBusy = true;
+    QPointer<MeetingSession> self(&session);
+    const QString waiting = waitId;
+    const QString path = QStringLiteral("/meetings/") + session.meetingId() + QStringLiteral("/wait/") + waiting;
     [](QPointer<MeetingSession> self, QString path, QString waitId) -> QCoro::Task<> {
         const MtApiResult r = co_await MtApi::call(QStringLiteral("GET"), path, std::nullopt, QString());
         if (!self)
@@ -262,9 +262,9 @@ void MeetingSession::waitPoll()
             s.m_d->waitId.clear();
             s.m_d->set(s.m_d->isHost, false, &MeetingSession::whoWhereChanged);
             MtRun::step(QStringLiteral("join: admitted from the waiting room"));
-            co_await s.enterRoom(answer, QStringLiteral("Class"));
+            co_await s.m_d->enterRoom(answer, QStringLiteral("Class"));
         } else if (status == QLatin1String("waiting")) {
-            s.waitingText(answer);
+            s.m_d->waitingText(answer);
         } else if (status == QLatin1String("denied") || status == QLatin1String("expired")) {
             s.m_d->waitTimer.reset();
             s.m_d->waitId.clear();
@@ -272,7 +272,7 @@ void MeetingSession::waitPoll()
             if (status == QLatin1String("expired"))
                 text = QStringLiteral("Your place in the waiting room expired. Please join again.");
             else if (MtJson::str(answer, QStringLiteral("code")) == QLatin1String("E2EE_UNSUPPORTED_CLIENT") &&
-                     !e2eeWanted(s.settings()))
+                     !e2eeWanted(s.m_d->hubs.settings))
                 text = MtText::e2eeSettingOff(false);
             else if (MtJson::str(answer, QStringLiteral("code")) == QLatin1String("E2EE_UNSUPPORTED_CLIENT"))
                 text = MtJson::str(answer, QStringLiteral("message")).isEmpty()
@@ -289,5 +289,5 @@ void MeetingSession::waitPoll()
             card.leaveLabel = QStringLiteral("OK");
             s.m_d->cards->waitCard()->setText(card);
         }
-    }(self, path, waitId);
+    }(self, path, waiting);
 }

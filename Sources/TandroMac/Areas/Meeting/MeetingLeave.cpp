@@ -18,57 +18,57 @@
 
 #include <QUrl>
 
-QCoro::Task<> MeetingSession::tearDown()
+QCoro::Task<> MeetingSession::State::tearDown()
 {
-    QPointer<MeetingSession> self(this);
-    m_d->prejoin->stopPreview();
-    windowPort()->tearDown();
-    m_d->micMeter->detach();
-    for (MtRepeater *timer : {&m_d->waitTimer}) {
+    QPointer<MeetingSession> self(&session);
+    prejoin->stopPreview();
+    session.windowPort()->tearDown();
+    micMeter->detach();
+    for (MtRepeater *timer : {&waitTimer}) {
         if (*timer)
             (*timer)->cancel();
         timer->reset();
     }
     // A waiter who goes gives the place up, so the host's list stops showing them now.
-    if (!m_d->waitId.isEmpty() && meetingIdValue().isValid()) {
-        const QString place = QStringLiteral("/meetings/") + meetingId() + QStringLiteral("/wait/") +
-                              std::exchange(m_d->waitId, QString());
+    if (!waitId.isEmpty() && session.meetingIdValue().isValid()) {
+        const QString place = QStringLiteral("/meetings/") + session.meetingId() + QStringLiteral("/wait/") +
+                              std::exchange(waitId, QString());
         [](QString place) -> QCoro::Task<> {
             co_await MtApi::call(QStringLiteral("DELETE"), place, std::nullopt, QString());
         }(place);
     }
     // Pending recording grace timers, the window's and the small views' state.
-    m_d->roomInfo->onTearDown();
-    m_d->recorder->recTearDown();
-    m_d->roomInfo->clearRecPaused();
-    m_d->hostTools->onTearDown();
-    m_d->policy->onTearDown();
+    roomInfo->onTearDown();
+    recorder->recTearDown();
+    roomInfo->clearRecPaused();
+    hostTools->onTearDown();
+    policy->onTearDown();
 
-    m_d->tileFeature->b4TearDown();
-    m_d->stats->stop(m_d->mtPhase.is(MtPhase::Kind::Room));
-    m_d->recorder->postAdminLock(false);
-    m_d->encryption->stop();
-    m_d->dialogs->setMenu(std::nullopt);
-    if (m_d->dialogs->dialog())
-        m_d->dialogs->setDialog(std::nullopt);
+    tileFeature->b4TearDown();
+    stats->stop(mtPhase.is(MtPhase::Kind::Room));
+    recorder->postAdminLock(false);
+    encryption->stop();
+    dialogs->setMenu(std::nullopt);
+    if (dialogs->dialog())
+        dialogs->setDialog(std::nullopt);
     co_await runDisconnectCapped(kDisconnectCapSeconds);
     // What the closed room still had to say (its own goodbye among it) no longer applies.
     if (!self)
         co_return;
-    m_d->events->take();
-    m_d->tileFeature->onRoomClosed();
+    events->take();
+    tileFeature->onRoomClosed();
 }
 
-void MeetingSession::afterTearDown(std::function<void(MeetingSession &)> then)
+void MeetingSession::State::afterTearDown(std::function<void(MeetingSession &)> then)
 {
     // On the next turn, as a click handler would: a second click meanwhile sees `leaving`.
     QMetaObject::invokeMethod(
-        this,
-        [self = QPointer<MeetingSession>(this), then = std::move(then)] {
+        &session,
+        [self = QPointer<MeetingSession>(&session), then = std::move(then)] {
             if (!self)
                 return;
             [](QPointer<MeetingSession> self, std::function<void(MeetingSession &)> then) -> QCoro::Task<> {
-                co_await self->tearDown();
+                co_await self->m_d->tearDown();
                 if (self)
                     then(*self);
             }(self, then);
@@ -89,13 +89,13 @@ void MeetingSession::leaveMeeting()
     if (wasHost && inRoomNow && meetingIdValue().isValid())
         MtApi::call(QStringLiteral("POST"),
                     QStringLiteral("/meetings/") + meetingId() + QStringLiteral("/host/leave"), QJsonObject());
-    afterTearDown([wasHost, inRoomNow](MeetingSession &self) {
+    m_d->afterTearDown([wasHost, inRoomNow](MeetingSession &self) {
         self.m_d->leaving = false;
         if (inRoomNow && self.m_d->giveFeedback)
             if (MtFeedbackOpener *feedback = MtFeedbackOpener::installed())
                 feedback->open(self.meetingId(), self.selfName());
         if (inRoomNow && !wasHost)
-            self.showStatus(MtStatusCard::YouLeft);
+            self.m_d->showStatus(MtStatusCard::YouLeft);
         else
             self.goHome();
     });
@@ -123,7 +123,7 @@ void MeetingSession::endForAll()
                                          QJsonObject());
                 if (!self)
                     co_return;
-                co_await self->tearDown();
+                co_await self->m_d->tearDown();
                 if (!self)
                     co_return;
                 self->m_d->leaving = false;
@@ -139,7 +139,7 @@ void MeetingSession::endForAll()
 void MeetingSession::toggleGiveFeedback()
 {
     m_d->giveFeedback = !m_d->giveFeedback;
-    settings().setValue(MeetingSettings::kGiveFeedback, m_d->giveFeedback);
+    m_d->hubs.settings.setValue(MeetingSettings::kGiveFeedback, m_d->giveFeedback);
     emit giveFeedbackChanged();
 }
 
@@ -148,36 +148,36 @@ void MeetingSession::cancelJoin()
     MtRun::step(QStringLiteral("leave: the join was cancelled before the room opened"));
     m_d->leaving = true;
     ++m_d->joinGen;
-    afterTearDown([](MeetingSession &self) { self.goHome(); });
+    m_d->afterTearDown([](MeetingSession &self) { self.goHome(); });
 }
 
-void MeetingSession::showStatus(MtStatusCard card)
+void MeetingSession::State::showStatus(MtStatusCard card)
 {
-    setMtPhase(MtPhase::ended(card));
+    session.setMtPhase(MtPhase::ended(card));
     if (card != MtStatusCard::MeetingEnded && card != MtStatusCard::YouLeft)
         return;
-    m_d->cards->setStatusLeft(3);
-    QPointer<MeetingSession> self(this);
-    m_d->after(1000, [self] {
+    cards->setStatusLeft(3);
+    QPointer<MeetingSession> self(&session);
+    after(1000, [self] {
         if (self)
-            self->statusCountdown();
+            self->m_d->statusCountdown();
     });
 }
 
-void MeetingSession::statusCountdown()
+void MeetingSession::State::statusCountdown()
 {
-    if (!(m_d->mtPhase == MtPhase::ended(MtStatusCard::MeetingEnded) ||
-          m_d->mtPhase == MtPhase::ended(MtStatusCard::YouLeft)))
+    if (!(mtPhase == MtPhase::ended(MtStatusCard::MeetingEnded) ||
+          mtPhase == MtPhase::ended(MtStatusCard::YouLeft)))
         return;
-    m_d->cards->setStatusLeft(m_d->cards->statusLeft() - 1);
-    if (m_d->cards->statusLeft() < 1) {
-        goHome();
+    cards->setStatusLeft(cards->statusLeft() - 1);
+    if (cards->statusLeft() < 1) {
+        session.goHome();
         return;
     }
-    QPointer<MeetingSession> self(this);
-    m_d->after(1000, [self] {
+    QPointer<MeetingSession> self(&session);
+    after(1000, [self] {
         if (self)
-            self->statusCountdown();
+            self->m_d->statusCountdown();
     });
 }
 

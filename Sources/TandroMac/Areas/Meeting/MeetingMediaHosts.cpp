@@ -6,7 +6,7 @@ MtPrejoin *MeetingMediaHosts::makePrejoin(MeetingSession &session, MtPrejoin::Ho
 {
     auto *prejoin = new MtPrejoin(
         *session.devices(), *session.localMedia(), *session.policyFeature(), session.mtClock(), host,
-        session.settings(), session.hubs().videoFx(), session.appState(),
+        session.hubs().settings, session.hubs().videoFx(), session.hubs().state,
         [&session]() -> ShTray & { return session.hubs().tray(); }, &session);
     // The card's titles and labels follow the phase and who and where the meeting is.
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})

@@ -62,7 +62,7 @@ QString MeetingSession::jwtIdentity(const QString &token)
     return doc.isObject() ? MtJson::str(doc.object(), QStringLiteral("identity")) : QString();
 }
 
-QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic)
+QCoro::Task<> MeetingSession::State::enterRoom(QJsonObject grant, QString fallbackTopic)
 {
     const QString url = MtJson::str(grant, QStringLiteral("url"));
     const QString token = MtJson::str(grant, QStringLiteral("token"));
@@ -71,42 +71,42 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
         MtRun::step(url.isEmpty() || token.isEmpty()
                         ? QStringLiteral("join: the answer carried no media address or token")
                         : QStringLiteral("join: the answer's media address is not a ws:// or wss:// address"));
-        setMtPhase(MtPhase::failed(kNoMediaToken));
+        session.setMtPhase(MtPhase::failed(kNoMediaToken));
         co_return;
     }
     const QString host = QUrl(url).host();
     MtRun::step(QStringLiteral("join: accepted - opening the room on ") +
                 (host.isEmpty() ? QStringLiteral("an unreadable address") : host));
-    m_d->chatToken = MtJson::str(grant, QStringLiteral("chatToken"));
-    m_d->chatIdentity = jwtIdentity(m_d->chatToken);
-    m_d->roomJoinUrl = MtJson::str(grant, QStringLiteral("joinUrl"));
-    QString pass = m_d->isHost ? QString() : m_d->pendingPass;
+    chatToken = MtJson::str(grant, QStringLiteral("chatToken"));
+    chatIdentity = jwtIdentity(chatToken);
+    roomJoinUrl = MtJson::str(grant, QStringLiteral("joinUrl"));
+    QString pass = isHost ? QString() : pendingPass;
     const QString grantPass = MtJson::str(grant, QStringLiteral("passcode"));
     if (!grantPass.isEmpty())
         pass = grantPass;
-    else if (m_d->pendingPass.size() >= 13)
+    else if (pendingPass.size() >= 13)
         pass.clear();
-    m_d->hostTools->setRoomPass(pass);
+    hostTools->setRoomPass(pass);
     QString title = MtJson::str(grant, QStringLiteral("topic"));
     if (title.isEmpty())
-        title = join().title;
+        title = session.join().title;
     if (title.isEmpty())
         title = fallbackTopic;
     // The invite link follows the grant's link and passcode too.
-    m_d->topic = title;
-    emit whoWhereChanged();
-    m_d->endingForAll = false;
-    m_d->netLostAt.reset();
-    m_d->cards->setNetServerAway(false);
-    m_d->cards->setNetCard(false);
+    topic = title;
+    emit session.whoWhereChanged();
+    endingForAll = false;
+    netLostAt.reset();
+    cards->setNetServerAway(false);
+    cards->setNetCard(false);
     // The room's own state starts afresh.
-    m_d->tileFeature->onRoomEntry();
-    m_d->dialogs->setMenu(std::nullopt);
-    m_d->roomInfo->onRoomEntry();
-    m_d->localMedia->setAudioLeft(false);
+    tileFeature->onRoomEntry();
+    dialogs->setMenu(std::nullopt);
+    roomInfo->onRoomEntry();
+    localMedia->setAudioLeft(false);
     {
-        MtSecurity security = this->hostToolsFeature()->security();
-        if (!m_d->isHost) {
+        MtSecurity security = hostTools->security();
+        if (!isHost) {
             security.allowChat = true;
             security.allowShare = true;
             security.allowUnmute = true;
@@ -115,143 +115,143 @@ QCoro::Task<> MeetingSession::enterRoom(QJsonObject grant, QString fallbackTopic
         security.allowVideo = true;
         security.multiShare = false;
         security.shareTakeover = false;
-        m_d->hostTools->setSecurity(security);
+        hostTools->setSecurity(security);
     }
-    m_d->roomStart = m_d->deps.clock->now();
-    m_d->policy->onRoomEntry();
+    roomStart = deps.clock->now();
+    policy->onRoomEntry();
     dataOnRoomEntry();
-    setMtPhase(MtPhase::of(MtPhase::Kind::Room));
-    windowPort()->enterRoom();
-    m_d->tileFeature->b4EnterRoom();
+    session.setMtPhase(MtPhase::of(MtPhase::Kind::Room));
+    session.windowPort()->enterRoom();
+    tileFeature->b4EnterRoom();
     // A new room forgets the gate's drops and the window's memory of the last one.
-    m_d->encryption->resetGateDrops();
-    windowPort()->resetRoomMemory();
-    m_d->cards->setWelcome(true);
-    m_d->cards->setConnecting(true);
-    QPointer<MeetingSession> self(this);
-    m_d->after(2500, [self] {
+    encryption->resetGateDrops();
+    session.windowPort()->resetRoomMemory();
+    cards->setWelcome(true);
+    cards->setConnecting(true);
+    QPointer<MeetingSession> self(&session);
+    after(2500, [self] {
         if (self)
             self->m_d->cards->setWelcome(false);
     });
-    m_d->tileFeature->rebuildTiles();
-    m_d->connectUrl = url;
-    m_d->connectToken = token;
+    tileFeature->rebuildTiles();
+    connectUrl = url;
+    connectToken = token;
     co_await connectMedia(url, token);
 }
 
-QCoro::Task<> MeetingSession::connectMedia(QString url, QString token)
+QCoro::Task<> MeetingSession::State::connectMedia(QString url, QString token)
 {
-    QPointer<MeetingSession> self(this);
-    m_d->encryption->beforeConnect();
-    if (m_d->room)
-        m_d->room->removeDelegate(m_d->events);
-    m_d->room = m_d->deps.rooms ? m_d->deps.rooms->makeRoom(url) : nullptr;
-    if (!m_d->room) {
+    QPointer<MeetingSession> self(&session);
+    encryption->beforeConnect();
+    if (room)
+        room->removeDelegate(events);
+    room = deps.rooms ? deps.rooms->makeRoom(url) : nullptr;
+    if (!room) {
         MtRun::step(QStringLiteral("connect: no room client for this address"));
-        setMtPhase(MtPhase::failed(QStringLiteral("Join was accepted but media could not be established.")));
+        session.setMtPhase(MtPhase::failed(QStringLiteral("Join was accepted but media could not be established.")));
         co_return;
     }
-    m_d->room->addDelegate(m_d->events);
-    m_d->mediaConnecting = true;
-    m_d->avSettling = true;
+    room->addDelegate(events);
+    mediaConnecting = true;
+    avSettling = true;
     QElapsedTimer elapsed;
     elapsed.start();
     tandro::room::RoomOptions options = roomOptions();
-    m_d->micMode->prepareRoom(options);
-    options.e2ee = m_d->encryption->roomOptions(*m_d->room);
+    micMode->prepareRoom(options);
+    options.e2ee = encryption->roomOptions(*room);
     MtRun::step(options.e2ee ? QStringLiteral("connect: starting (frame encryption prepared)")
                              : QStringLiteral("connect: starting"));
     runWatchConnect();
-    tandro::room::RoomClient *room = m_d->room.get();
-    const QPointer<tandro::room::RoomClient> connecting(room);
-    const auto result = co_await room->connect(url, token, options);
+    tandro::room::RoomClient *client = room.get();
+    const QPointer<tandro::room::RoomClient> connecting(client);
+    const auto result = co_await client->connect(url, token, options);
     // A newer connect replaced this room while it connected (the encryption mode changed): that
     // one carries the meeting on.
-    if (!self || !connecting || m_d->room.get() != room)
+    if (!self || !connecting || room.get() != client)
         co_return;
     if (!result) {
-        m_d->avSettling = false;
-        if (m_d->leaving) {
-            m_d->mediaConnecting = false;
+        avSettling = false;
+        if (leaving) {
+            mediaConnecting = false;
             co_return;
         }
         TdxLog::line(QStringLiteral("meeting: could not connect - ") + MtRun::describe(result.error()));
         MtRun::step(QStringLiteral("connect: failed after ") + QString::number(elapsed.elapsed()) +
                     QStringLiteral(" ms"));
         const QString text = MtRun::connectFailureText(result.error());
-        m_d->leaving = true;
+        leaving = true;
         co_await tearDown();
         if (!self)
             co_return;
-        setMtPhase(MtPhase::failed(text));
-        m_d->mediaConnecting = false;
-        m_d->leaving = false;
+        session.setMtPhase(MtPhase::failed(text));
+        mediaConnecting = false;
+        leaving = false;
         co_return;
     }
-    m_d->mediaConnecting = false;
-    if (m_d->leaving) {
-        m_d->avSettling = false;
+    mediaConnecting = false;
+    if (leaving) {
+        avSettling = false;
         co_await runDisconnectCapped(kDisconnectCapSeconds);
         co_return;
     }
     TdxLog::line(QStringLiteral("meeting: media connect ok in ") + QString::number(elapsed.elapsed()) +
                  QStringLiteral(" ms"));
-    const QString me = m_d->room->localParticipant().identity();
+    const QString me = room->localParticipant().identity();
     MtRun::step(QStringLiteral("connect: connected as ") + (me.isEmpty() ? QStringLiteral("?") : me) +
-                QStringLiteral(", ") + QString::number(m_d->room->remoteParticipants().size()) +
+                QStringLiteral(", ") + QString::number(room->remoteParticipants().size()) +
                 QStringLiteral(" participant(s) already here"));
-    m_d->devices->applySaved();
-    co_await m_d->devices->refresh();
+    devices->applySaved();
+    co_await devices->refresh();
     if (!self)
         co_return;
-    MtRun::step(QStringLiteral("devices: ") + QString::number(m_d->devices->mics().size()) +
-                QStringLiteral(" microphone(s), ") + QString::number(m_d->devices->speakers().size()) +
-                QStringLiteral(" speaker(s), ") + QString::number(m_d->devices->cameras().size()) +
+    MtRun::step(QStringLiteral("devices: ") + QString::number(devices->mics().size()) +
+                QStringLiteral(" microphone(s), ") + QString::number(devices->speakers().size()) +
+                QStringLiteral(" speaker(s), ") + QString::number(devices->cameras().size()) +
                 QStringLiteral(" camera(s)"));
-    if (m_d->leaving || !m_d->mtPhase.is(MtPhase::Kind::Room)) {
-        m_d->avSettling = false;
+    if (leaving || !mtPhase.is(MtPhase::Kind::Room)) {
+        avSettling = false;
         co_return;
     }
-    m_d->tileFeature->rebuildTiles();
-    onRoomInfo(m_d->room->isRecording());
-    m_d->roomInfo->startSecondTimer();
-    windowPort()->afterConnect();
+    tileFeature->rebuildTiles();
+    onRoomInfo(room->isRecording());
+    roomInfo->startSecondTimer();
+    session.windowPort()->afterConnect();
     // The meter is the session's own child: it never outlives its host.
-    m_d->micMeter->attach(*m_d->hosts, m_d->audioManager());
+    micMeter->attach(*hosts, audioManager());
     dataOnConnected();
-    co_await m_d->encryption->afterConnect();
+    co_await encryption->afterConnect();
     if (!self)
         co_return;
-    if (m_d->leaving || !m_d->mtPhase.is(MtPhase::Kind::Room)) {
-        m_d->avSettling = false;
+    if (leaving || !mtPhase.is(MtPhase::Kind::Room)) {
+        avSettling = false;
         co_return;
     }
-    co_await m_d->localMedia->publishInitialAv();
+    co_await localMedia->publishInitialAv();
     if (!self)
         co_return;
-    m_d->avSettling = false;
-    if (m_d->leaving || !m_d->mtPhase.is(MtPhase::Kind::Room))
+    avSettling = false;
+    if (leaving || !mtPhase.is(MtPhase::Kind::Room))
         co_return;
-    m_d->tileFeature->rebuildTiles();
-    m_d->hostTools->refreshParticipants();
-    m_d->roomInfo->runRoomLine(QStringLiteral("room after our own publish"));
-    m_d->roomInfo->runHealthLater();
-    m_d->recorder->onConnected();
+    tileFeature->rebuildTiles();
+    hostTools->refreshParticipants();
+    roomInfo->runRoomLine(QStringLiteral("room after our own publish"));
+    roomInfo->runHealthLater();
+    recorder->onConnected();
     // The home screen's "share after connect" is taken by the first connection, controller or not.
-    if (takeShareOnConnect() && m_d->shareController) {
-        if (m_d->shareController->isSharing())
-            m_d->shareController->stop();
-        else if (m_d->hostTools->shareStartAllowed())
-            m_d->shareController->pickAndStart();
+    if (session.takeShareOnConnect() && shareController) {
+        if (shareController->isSharing())
+            shareController->stop();
+        else if (hostTools->shareStartAllowed())
+            shareController->pickAndStart();
     }
 }
 
-void MeetingSession::runWatchConnect()
+void MeetingSession::State::runWatchConnect()
 {
-    QPointer<MeetingSession> self(this);
-    const int gen = m_d->joinGen;
-    const int attempt = ++m_d->connectAttempt;
-    m_d->after(kConnectWatchMs, [self, gen, attempt] {
+    QPointer<MeetingSession> self(&session);
+    const int gen = joinGen;
+    const int attempt = ++connectAttempt;
+    after(kConnectWatchMs, [self, gen, attempt] {
         if (!self || !self->m_d->mediaConnecting || self->m_d->joinGen != gen || self->m_d->connectAttempt != attempt ||
             self->m_d->leaving || !self->m_d->room)
             return;
@@ -261,12 +261,12 @@ void MeetingSession::runWatchConnect()
     });
 }
 
-QCoro::Task<> MeetingSession::runDisconnectCapped(double seconds)
+QCoro::Task<> MeetingSession::State::runDisconnectCapped(double seconds)
 {
-    QPointer<MeetingSession> self(this);
+    QPointer<MeetingSession> self(&session);
     QElapsedTimer elapsed;
     elapsed.start();
-    if (!m_d->room || m_d->room->connectionState() == tandro::room::ConnectionState::Disconnected) {
+    if (!room || room->connectionState() == tandro::room::ConnectionState::Disconnected) {
         MtRun::step(QStringLiteral("leave: media disconnected in ") + QString::number(elapsed.elapsed()) +
                     QStringLiteral(" ms"));
         co_return;
@@ -276,10 +276,10 @@ QCoro::Task<> MeetingSession::runDisconnectCapped(double seconds)
     [](tandro::room::RoomClient *room, std::shared_ptr<MtOnce> once) -> QCoro::Task<> {
         co_await room->disconnect();
         once->finish(true);
-    }(m_d->room.get(), once);
+    }(room.get(), once);
     std::unique_ptr<MtTimer> cap;
     if (!once->taken()) {
-        cap = m_d->deps.clock->schedule(int(seconds * 1000), false, [once] { once->finish(false); });
+        cap = deps.clock->schedule(int(seconds * 1000), false, [once] { once->finish(false); });
         co_await qCoro(once.get(), &MtOnce::finished);
         if (!self)
             co_return;
@@ -291,26 +291,26 @@ QCoro::Task<> MeetingSession::runDisconnectCapped(double seconds)
 }
 
 // A change of the encryption mode: the media connect again on the kept seat.
-void MeetingSession::reconnectMedia(int ignoreDisconnectMs)
+void MeetingSession::State::reconnectMedia(int ignoreDisconnectMs)
 {
-    m_d->leaving = true;
-    m_d->ignoreDisconnectUntil = m_d->deps.clock->now().addMSecs(ignoreDisconnectMs);
-    m_d->cards->setConnecting(true);
+    leaving = true;
+    ignoreDisconnectUntil = deps.clock->now().addMSecs(ignoreDisconnectMs);
+    cards->setConnecting(true);
     // On the next turn: the caller may be inside a call of the link this stops.
-    QTimer::singleShot(0, this, [this] { runReconnectMedia(); });
+    QTimer::singleShot(0, &session, [this] { runReconnectMedia(); });
 }
 
-QCoro::Task<> MeetingSession::runReconnectMedia()
+QCoro::Task<> MeetingSession::State::runReconnectMedia()
 {
-    QPointer<MeetingSession> self(this);
-    m_d->encryption->stop();
-    if (m_d->room) {
-        tandro::room::RoomClient *room = m_d->room.get();
-        co_await room->disconnect();
+    QPointer<MeetingSession> self(&session);
+    encryption->stop();
+    if (room) {
+        tandro::room::RoomClient *client = room.get();
+        co_await client->disconnect();
         if (!self)
             co_return;
     }
-    m_d->leaving = false;
-    if (m_d->mtPhase.is(MtPhase::Kind::Room))
-        co_await connectMedia(m_d->connectUrl, m_d->connectToken);
+    leaving = false;
+    if (mtPhase.is(MtPhase::Kind::Room))
+        co_await connectMedia(connectUrl, connectToken);
 }

@@ -28,7 +28,7 @@ void MeetingSession::handle(const MtRoomEvent &event)
 {
     using K = MtRoomEvent::Kind;
     if (event.kind == K::Disconnected) {
-        onDisconnected(event.code, event.message);
+        m_d->onDisconnected(event.code, event.message);
         return;
     }
     if (!m_d->mtPhase.is(MtPhase::Kind::Room))
@@ -68,7 +68,7 @@ void MeetingSession::handle(const MtRoomEvent &event)
         m_d->tileFeature->setSpeakers(event.speakers);
         break;
     case K::Recording:
-        onRoomInfo(event.flag);
+        m_d->onRoomInfo(event.flag);
         m_d->encryption->onRoomChanged();
         break;
     case K::Renamed:
@@ -160,12 +160,12 @@ void MeetingSession::handle(const MtRoomEvent &event)
     }
 }
 
-void MeetingSession::onDisconnected(int code, const QString &message)
+void MeetingSession::State::onDisconnected(int code, const QString &message)
 {
-    if (!m_d->mtPhase.is(MtPhase::Kind::Room) || m_d->leaving || m_d->mediaConnecting)
+    if (!mtPhase.is(MtPhase::Kind::Room) || leaving || mediaConnecting)
         return;
-    const QDateTime now = m_d->deps.clock->now();
-    if (code == -1 && m_d->ignoreDisconnectUntil.isValid() && now < m_d->ignoreDisconnectUntil)
+    const QDateTime now = deps.clock->now();
+    if (code == -1 && ignoreDisconnectUntil.isValid() && now < ignoreDisconnectUntil)
         return;
     TdxLog::line(QStringLiteral("meeting: disconnected by the server - ") + message);
     enum class Cls { OtherSeat, Removed, RoomEnded, Lost };
@@ -173,18 +173,18 @@ void MeetingSession::onDisconnected(int code, const QString &message)
                     : code == 502 ? Cls::Removed
                     : code == 503 ? Cls::RoomEnded
                                   : Cls::Lost;
-    const bool endingForAll = m_d->endingForAll;
-    const bool seatMoved = recent(m_d->seatMovedAt, now);
-    m_d->seatMovedAt.reset();
-    const bool e2eeRefused = recent(m_d->e2eeRemovedAt, now);
-    m_d->e2eeRemovedAt.reset();
-    m_d->leaving = true;
-    afterTearDown([cls, endingForAll, seatMoved, e2eeRefused](MeetingSession &self) {
+    const bool endingAll = endingForAll;
+    const bool seatMoved = recent(seatMovedAt, now);
+    seatMovedAt.reset();
+    const bool e2eeRefused = recent(e2eeRemovedAt, now);
+    e2eeRemovedAt.reset();
+    leaving = true;
+    afterTearDown([cls, endingAll, seatMoved, e2eeRefused](MeetingSession &self) {
         self.m_d->leaving = false;
-        if (endingForAll) {
+        if (endingAll) {
             self.goHome();
         } else if (e2eeRefused && cls != Cls::RoomEnded &&
-                   !MeetingSettings::read(self.settings()).e2ee) {
+                   !MeetingSettings::read(self.m_d->hubs.settings).e2ee) {
             self.setMtPhase(MtPhase::failed(MtText::e2eeSettingOff(true)));
         } else if (e2eeRefused && cls != Cls::RoomEnded) {
             self.setMtPhase(MtPhase::failed(QStringLiteral(
@@ -192,33 +192,33 @@ void MeetingSession::onDisconnected(int code, const QString &message)
                 "part in end-to-end encrypted meetings yet. Ask the host to switch back to Standard encryption, then "
                 "join again.")));
         } else if (cls == Cls::OtherSeat) {
-            self.showStatus(MtStatusCard::AnotherDevice);
+            self.m_d->showStatus(MtStatusCard::AnotherDevice);
         } else if (cls == Cls::Removed) {
-            self.showStatus(seatMoved ? MtStatusCard::AnotherDevice : MtStatusCard::Removed);
+            self.m_d->showStatus(seatMoved ? MtStatusCard::AnotherDevice : MtStatusCard::Removed);
         } else if (cls == Cls::RoomEnded) {
-            self.showStatus(MtStatusCard::MeetingEnded);
+            self.m_d->showStatus(MtStatusCard::MeetingEnded);
         } else {
-            self.showStatus(seatMoved ? MtStatusCard::AnotherDevice : MtStatusCard::ConnectionLost);
+            self.m_d->showStatus(seatMoved ? MtStatusCard::AnotherDevice : MtStatusCard::ConnectionLost);
         }
     });
 }
 
-void MeetingSession::netLossTick()
+void MeetingSession::State::netLossTick()
 {
-    if (!m_d->netLostAt)
+    if (!netLostAt)
         return;
-    const qint64 lost = m_d->netLostAt->secsTo(m_d->deps.clock->now());
+    const qint64 lost = netLostAt->secsTo(deps.clock->now());
     if (lost >= kNetGiveUpSeconds) {
         TdxLog::line(QStringLiteral("meeting: still not connected after 80 s - the connection lost card"));
-        m_d->netLostAt.reset();
-        m_d->cards->setNetCard(false);
-        m_d->cards->setNetServerAway(false);
-        m_d->leaving = true;
+        netLostAt.reset();
+        cards->setNetCard(false);
+        cards->setNetServerAway(false);
+        leaving = true;
         afterTearDown([](MeetingSession &self) {
             self.m_d->leaving = false;
-            self.showStatus(MtStatusCard::ConnectionLost);
+            self.m_d->showStatus(MtStatusCard::ConnectionLost);
         });
     } else if (lost >= kNetCardSeconds) {
-        m_d->cards->setNetCard(true);
+        cards->setNetCard(true);
     }
 }

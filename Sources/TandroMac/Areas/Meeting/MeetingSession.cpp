@@ -64,17 +64,17 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     m_d->hosts = std::make_unique<Hosts>(*this);
     m_d->appLink = m_d->deps.app ? m_d->deps.app : new MtAppLink(this);
     m_d->stats->publish = [this](const QVariantMap &snapshot) { emit m_d->appLink->statsSnapshot(snapshot); };
-    m_d->giveFeedback = MeetingSettings::read(settings()).giveFeedback;
+    m_d->giveFeedback = MeetingSettings::read(m_d->hubs.settings).giveFeedback;
     // Signed in and the own name follow the account.
     for (auto signal : {&AppState::tokenChanged, &AppState::userChanged})
-        connect(&appState(), signal, this, &MeetingSession::whoWhereChanged);
+        connect(&m_d->hubs.state, signal, this, &MeetingSession::whoWhereChanged);
     m_d->noWindow = new MeetingNoWindow(this);
     m_d->cards = new MeetingCards(*m_d->deps.clock, this);
     m_d->cards->setPhase(m_d->mtPhase);
     connect(m_d->cards, &MeetingCards::changed, this, &MeetingSession::cardsChanged);
-    m_d->dialogs = new MeetingDialogs(*m_d->hosts, settings(), this);
+    m_d->dialogs = new MeetingDialogs(*m_d->hosts, m_d->hubs.settings, this);
     m_d->devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); },
-                                      settings(), this);
+                                      m_d->hubs.settings, this);
     if (m_d->deps.sample) {
         m_d->isSample = true;
         m_d->joinGen = 1;
@@ -82,30 +82,30 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     }
     m_d->roomInfo = new MeetingRoomInfo(*m_d->devices, *m_d->dialogs,
                                         m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(),
-                                        *m_d->deps.clock, *m_d->hosts, settings(), this);
+                                        *m_d->deps.clock, *m_d->hosts, m_d->hubs.settings, this);
     m_d->micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
-    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *m_d->dialogs, *m_d->hosts, join.micOn, join.camOn, settings(),
+    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *m_d->dialogs, *m_d->hosts, join.micOn, join.camOn, m_d->hubs.settings,
                                             m_d->hubs.videoFx(), this);
     // After the local media: the camera send plan is handed to them.
-    m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->roomInfo, *m_d->deps.clock, *m_d->hosts, settings(),
+    m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->roomInfo, *m_d->deps.clock, *m_d->hosts, m_d->hubs.settings,
                                         m_d->hubs.hostStats(), this);
     // Before the encryption, whose sealed packets travel through it.
     m_d->dataChannel = new MeetingDataChannel(*m_d->hosts, this);
     m_d->encryption = new MeetingEncryption(
         {*m_d->roomInfo, *m_d->dialogs, *m_d->localMedia, *m_d->tileFeature, *m_d->dataChannel}, *m_d->hosts,
-        {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, settings(), this);
+        {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, m_d->hubs.settings, this);
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
         connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
     m_d->micMode = new MeetingMicMode({*m_d->localMedia, *m_d->encryption, *m_d->tileFeature}, *m_d->hosts,
-                                      settings(), m_d->hubs.noise,
+                                      m_d->hubs.settings, m_d->hubs.noise,
                                       [this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); }, this);
-    watchDevices();
+    m_d->watchDevices();
     m_d->events = new MtRoomEvents(this);
-    connect(m_d->events, &MtRoomEvents::ready, this, &MeetingSession::drainEvents);
+    connect(m_d->events, &MtRoomEvents::ready, this, [this] { m_d->drainEvents(); });
     // A background picture or video that cannot be used is named to the user.
     connect(&m_d->hubs.videoFx().engine(), &FxEngine::noticeRaised, this,
             [this](const QString &text) { m_d->cards->noticeFor(text, 5000); });
-    makeFeatures();
+    m_d->makeFeatures();
     setPhase(shellPhase(m_d->mtPhase.kind));
     m_d->prejoin = MeetingMediaHosts::makePrejoin(*this, *m_d->hosts);
 }
@@ -154,10 +154,10 @@ void MeetingSession::start()
                  (join().camOn ? QStringLiteral("on") : QStringLiteral("off")));
     windowPort()->startShortcuts();
     // The card shows for a host and for a join that asks for the camera, unless turned off.
-    if (JoinSettings::read(settings()).showPreview && (join().asHost || join().camOn))
+    if (JoinSettings::read(m_d->hubs.settings).showPreview && (join().asHost || join().camOn))
         m_d->prejoin->openPrejoin();
     else
-        beginJoin();
+        m_d->beginJoin();
 }
 
 void MeetingSession::setWindow(std::unique_ptr<MeetingWindowPort> window)
@@ -168,7 +168,7 @@ void MeetingSession::setWindow(std::unique_ptr<MeetingWindowPort> window)
 
 bool MeetingSession::isSignedIn() const
 {
-    return MtShared::signedIn(appState());
+    return MtShared::signedIn(m_d->hubs.state);
 }
 
 QString MeetingSession::selfName() const
@@ -179,7 +179,7 @@ QString MeetingSession::selfName() const
         return m_d->joinName;
     if (!m_d->isHost && !join().displayName.isEmpty())
         return join().displayName;
-    const auto &user = appState().user();
+    const auto &user = m_d->hubs.state.user();
     if (user && !user->name.isEmpty())
         return user->name;
     if (!join().displayName.isEmpty())
@@ -194,8 +194,8 @@ void MeetingSession::goHome()
         ShLiveMeeting::setCurrent(nullptr);
     windowPort()->stopShortcuts();
     MtRun::step(QStringLiteral("leave: back to Home"));
-    if (appState().route().isMeeting())
-        appState().endMeeting();
+    if (m_d->hubs.state.route().isMeeting())
+        m_d->hubs.state.endMeeting();
 }
 
 tandro::room::MediaDevices &MeetingSession::mediaDevices() const
@@ -203,88 +203,88 @@ tandro::room::MediaDevices &MeetingSession::mediaDevices() const
     return m_d->deps.audio ? m_d->deps.audio->devices() : m_d->hubs.devices();
 }
 
-void MeetingSession::watchDevices()
+void MeetingSession::State::watchDevices()
 {
     // A device plugged in or out shows in the open lists at once.
-    connect(&m_d->audioManager(), &tandro::room::AudioDeviceManager::devicesChanged, this, [this] {
+    QObject::connect(&audioManager(), &tandro::room::AudioDeviceManager::devicesChanged, &session, [this] {
         using K = MtPhase::Kind;
-        if (m_d->leaving || !(m_d->mtPhase.is(K::Room) || m_d->mtPhase.is(K::Prejoin) || m_d->mtPhase.is(K::Waiting)))
+        if (leaving || !(mtPhase.is(K::Room) || mtPhase.is(K::Prejoin) || mtPhase.is(K::Waiting)))
             return;
-        m_d->devices->refresh();
+        devices->refresh();
     });
 }
 
-void MeetingSession::drainEvents()
+void MeetingSession::State::drainEvents()
 {
-    QPointer<MeetingSession> self(this);
-    for (const MtRoomEvent &event : m_d->events->take()) {
+    QPointer<MeetingSession> self(&session);
+    for (const MtRoomEvent &event : events->take()) {
         if (!self)
             return;
-        handle(event);
-        emit roomEvent(event);
+        session.handle(event);
+        emit session.roomEvent(event);
     }
 }
 
 // ---- The room's one-second tick and the room information's first arrival ----
 
-void MeetingSession::tickRoomTimer()
+void MeetingSession::State::tickRoomTimer()
 {
-    if (!m_d->mtPhase.is(MtPhase::Kind::Room))
+    if (!mtPhase.is(MtPhase::Kind::Room))
         return;
-    QPointer<MeetingSession> self(this);
-    const QDateTime now = m_d->deps.clock->now();
-    m_d->roomInfo->advanceClock();
-    if (m_d->cards->connectingCard() && m_d->roomStart.isValid() && m_d->roomStart.secsTo(now) > 30)
-        m_d->cards->setConnecting(false);
-    m_d->roomInfo->syncVolBanner();
-    m_d->reactions->pruneFloats();
+    QPointer<MeetingSession> self(&session);
+    const QDateTime now = deps.clock->now();
+    roomInfo->advanceClock();
+    if (cards->connectingCard() && roomStart.isValid() && roomStart.secsTo(now) > 30)
+        cards->setConnecting(false);
+    roomInfo->syncVolBanner();
+    reactions->pruneFloats();
     netLossTick();
-    m_d->micMode->sync(false);
-    if (!self || !m_d->mtPhase.is(MtPhase::Kind::Room))
+    micMode->sync(false);
+    if (!self || !mtPhase.is(MtPhase::Kind::Room))
         return;
-    if (m_d->roomInfo->clock() % 5 == 0)
-        m_d->roomInfo->reloadPrefs();
-    m_d->localMedia->syncVideoFx();
-    if (m_d->room)
-        m_d->stats->tick(*m_d->room, m_d->connectUrl, double(QDeadlineTimer::current().deadline()));
-    m_d->recorder->recSyncLocal();
-    windowPort()->layoutBeaconTick();
-    windowPort()->tick();
-    m_d->hooks().a11yDimSync();
+    if (roomInfo->clock() % 5 == 0)
+        roomInfo->reloadPrefs();
+    localMedia->syncVideoFx();
+    if (room)
+        stats->tick(*room, connectUrl, double(QDeadlineTimer::current().deadline()));
+    recorder->recSyncLocal();
+    session.windowPort()->layoutBeaconTick();
+    session.windowPort()->tick();
+    hooks().a11yDimSync();
     if (!self)
         return;
-    m_d->policy->dmEntryTick();
+    policy->dmEntryTick();
     if (self)
-        windowPort()->secondTick();
+        session.windowPort()->secondTick();
 }
 
-void MeetingSession::onRoomInfo(bool recording)
+void MeetingSession::State::onRoomInfo(bool recording)
 {
-    if (!m_d->mtPhase.is(MtPhase::Kind::Room))
+    if (!mtPhase.is(MtPhase::Kind::Room))
         return;
-    m_d->cards->setConnecting(false);
-    m_d->roomInfo->onRoomInfo(recording);
+    cards->setConnecting(false);
+    roomInfo->onRoomInfo(recording);
 }
 
-void MeetingSession::onFirstRoomInfo()
+void MeetingSession::State::onFirstRoomInfo()
 {
     QStringList only;
-    if (m_d->grantSettings) {
-        const QJsonValue allowed = m_d->grantSettings->value(QStringLiteral("reactionsAllowed"));
+    if (grantSettings) {
+        const QJsonValue allowed = grantSettings->value(QStringLiteral("reactionsAllowed"));
         if (allowed.isArray()) {
             for (const QJsonValue &v : allowed.toArray()) {
                 if (v.isString())
                     only.append(v.toString());
             }
             if (only.isEmpty()) {
-                MtSecurity s = m_d->hostTools->security();
+                MtSecurity s = hostTools->security();
                 s.allowReactions = false;
-                m_d->hostTools->setSecurity(s);
+                hostTools->setSecurity(s);
             }
         }
     }
-    m_d->reactions->setAllowed(only);
-    m_d->policy->dmOnFirstRoomInfo();
+    reactions->setAllowed(only);
+    policy->dmOnFirstRoomInfo();
 }
 
 // ---- What the meeting's parts share: the sound cues and the spoken alerts ----
@@ -292,16 +292,6 @@ void MeetingSession::onFirstRoomInfo()
 MtSounds &MeetingSession::sounds() const
 {
     return m_d->deps.sounds ? *m_d->deps.sounds : m_d->hubs.sounds();
-}
-
-SettingsStore &MeetingSession::settings() const
-{
-    return m_d->hubs.settings;
-}
-
-AppState &MeetingSession::appState() const
-{
-    return m_d->hubs.state;
 }
 
 const MeetingHubs &MeetingSession::hubs() const
@@ -313,7 +303,7 @@ void MeetingSession::a11yAnnounce(const QString &kind, const QString &text, bool
 {
     if (text.isEmpty() || (hostOnly && !m_d->isHost))
         return;
-    if (!A11ySettings::alertOn(settings(), kind))
+    if (!A11ySettings::alertOn(m_d->hubs.settings, kind))
         return;
     emit announce(text, false);
     windowPort()->a11ySay(text, true);

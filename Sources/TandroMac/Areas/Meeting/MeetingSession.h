@@ -28,8 +28,6 @@
 #include "MtRoomEvent.h"
 #include "ShLiveMeeting.h"
 
-#include <QCoroTask>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -129,7 +127,7 @@ public:
 
     // The join's grant, as the service gives it.
     void onGrant(const QJsonObject &grant, bool host);
-    // The room.
+    // The room: the identity its token names, and each of its events.
     static QString jwtIdentity(const QString &token);
     void handle(const MtRoomEvent &event);
     // Every other second in a connected room: when the devices changed since `lastSignature`
@@ -192,20 +190,13 @@ public:
     bool isSample() const;
     // The host of the shared-content window the meeting's root model makes.
     MtDualShare::Host &dualShareHost();
-    // The room's one-second tick: the clock, then every part that keeps time by it.
-    void tickRoomTimer();
-    void onRoomInfo(bool recording);
-    void onFirstRoomInfo();
     // The room's statistics: the snapshot posted each second and the tracks reported on.
     const MtStats &stats() const;
     // Invoked by name by the desktop shell's close of the window.
     Q_INVOKABLE void endFromClose();
     // The sound cues of this meeting.
     MtSounds &sounds() const;
-    // The app's settings and signed-in account this meeting was made with.
-    SettingsStore &settings() const;
-    AppState &appState() const;
-    // All the app-wide objects this meeting was made with.
+    // All the app-wide objects this meeting was made with, its settings and account among them.
     const MeetingHubs &hubs() const;
     // What the service's packets make of this session.
     void meetingEndedByHost();
@@ -234,36 +225,6 @@ signals:
     // Every room event, after the session handled it.
     void roomEvent(const MtRoomEvent &event);
 
-private:
-    // The join.
-    void beginJoin();
-    QCoro::Task<> startAsHost();
-    // Into the room with the host's grant, from the host's start or from a join by ID that the
-    // service answered as the host's own.
-    QCoro::Task<> enterAsHost(QJsonObject grant, QString title);
-    QCoro::Task<> joinById(QString passcode);
-    void enterWaitingRoom(const QString &topic);
-    void waitingText(const QJsonObject &answer);
-    void waitPoll();
-    void restartWaitPoll();
-    QCoro::Task<> enterRoom(QJsonObject grant, QString fallbackTopic);
-    QCoro::Task<> connectMedia(QString url, QString token);
-    void onDisconnected(int code, const QString &message);
-    void netLossTick();
-    // After a device change: the camera being sent moves to another when it went.
-    void followCamera();
-    QCoro::Task<> tearDown();
-    void showStatus(MtStatusCard card);
-    void drainEvents();
-    void runWatchConnect();
-    QCoro::Task<> runDisconnectCapped(double seconds);
-    void statusCountdown();
-    // On the next turn, tears down and then runs `then` if the session is still there.
-    void afterTearDown(std::function<void(MeetingSession &)> then);
-    // A change of the encryption mode: the media connect again on the kept seat, without loss.
-    void reconnectMedia(int ignoreDisconnectMs);
-    QCoro::Task<> runReconnectMedia();
-
 public:
     MtPrejoin *prejoin() const;
     QString joinName() const;
@@ -276,13 +237,6 @@ public:
     void setMtPhase(const MtPhase &phase);
 
 private:
-    void watchDevices();
-    // After the tiles and the recording.
-    void makeFeatures();
-    void routeDataPackets();
-    void dataOnRoomEntry();
-    void dataOnConnected();
-
     struct State; // MeetingSessionState.h
     class Hosts;  // MeetingSessionHosts.h
     std::unique_ptr<State> m_d;

@@ -111,13 +111,13 @@ public:
 
     // The ways on and out.
     void setJoinName(const QString &name) override { s.setJoinName(name); }
-    void beginJoin() override { s.beginJoin(); }
+    void beginJoin() override { s.m_d->beginJoin(); }
     void cancelJoin() override { s.cancelJoin(); }
     void leaveMeeting() override { s.leaveMeeting(); }
     void goHome() override { s.goHome(); }
-    void tickRoomTimer() override { s.tickRoomTimer(); }
-    void onFirstRoomInfo() override { s.onFirstRoomInfo(); }
-    void reconnectMedia(int ignoreDisconnectMs) override { s.reconnectMedia(ignoreDisconnectMs); }
+    void tickRoomTimer() override { s.m_d->tickRoomTimer(); }
+    void onFirstRoomInfo() override { s.m_d->onFirstRoomInfo(); }
+    void reconnectMedia(int ignoreDisconnectMs) override { s.m_d->reconnectMedia(ignoreDisconnectMs); }
     void setE2eeRemovedAt(const std::optional<QDateTime> &at) override { s.m_d->e2eeRemovedAt = at; }
     void seatMoved() override
     {

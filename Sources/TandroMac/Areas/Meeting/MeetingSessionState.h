@@ -31,6 +31,7 @@
 #include "RoomTypes.h"
 #include "ShareController.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QPointer>
@@ -72,6 +73,49 @@ struct MeetingSession::State
     }
     tandro::room::AudioDeviceManager &audioManager() const { return deps.audio ? *deps.audio : hubs.audio(); }
     MeetingWindowPort &hooks() const { return window ? *window : *noWindow; }
+
+    // The join (MeetingJoinFlow.cpp).
+    void beginJoin();
+    QCoro::Task<> startAsHost();
+    // Into the room with the host's grant, from the host's start or from a join by ID that the
+    // service answered as the host's own.
+    QCoro::Task<> enterAsHost(QJsonObject grant, QString title);
+    QCoro::Task<> joinById(QString passcode);
+    void enterWaitingRoom(const QString &topic);
+    void waitingText(const QJsonObject &answer);
+    void waitPoll();
+    void restartWaitPoll();
+    // The room and its media connect (MeetingRoomEntry.cpp, MeetingRoomEvents.cpp).
+    QCoro::Task<> enterRoom(QJsonObject grant, QString fallbackTopic);
+    QCoro::Task<> connectMedia(QString url, QString token);
+    void runWatchConnect();
+    QCoro::Task<> runDisconnectCapped(double seconds);
+    // A change of the encryption mode: the media connect again on the kept seat, without loss.
+    void reconnectMedia(int ignoreDisconnectMs);
+    QCoro::Task<> runReconnectMedia();
+    // The room's events (MeetingRoomEvents.cpp).
+    void onDisconnected(int code, const QString &message);
+    void netLossTick();
+    void drainEvents();
+    // The room's one-second tick: the clock, then every part that keeps time by it.
+    void tickRoomTimer();
+    void onRoomInfo(bool recording);
+    void onFirstRoomInfo();
+    void watchDevices();
+    // After a device change: the camera being sent moves to another when it went.
+    void followCamera();
+    // The features, after the tiles and the recording, and the data packets they take
+    // (MeetingData.cpp).
+    void makeFeatures();
+    void routeDataPackets();
+    void dataOnRoomEntry();
+    void dataOnConnected();
+    // The tear-down and the end cards (MeetingLeave.cpp).
+    QCoro::Task<> tearDown();
+    // On the next turn, tears down and then runs `then` if the session is still there.
+    void afterTearDown(std::function<void(MeetingSession &)> then);
+    void showStatus(MtStatusCard card);
+    void statusCountdown();
 
     MeetingSession &session;
     // Made before the features, which ask it their questions; the last of the state to go.

@@ -331,8 +331,8 @@ void MtViewerInk::send(const Mark &m, bool isFinal)
         return;
     tandro::annotation::ViewerMark out = m.mark;
     QString by = m_session->joinName();
-    if (by.isEmpty() && m_session->appState().user())
-        by = m_session->appState().user()->name;
+    if (by.isEmpty() && m_session->hubs().state.user())
+        by = m_session->hubs().state.user()->name;
     if (by.isEmpty())
         by = QStringLiteral("participant");
     out.by = by.toStdString();

@@ -77,10 +77,10 @@ void MeetingSession::deviceFollowTick(QString &lastSignature)
                              : QStringLiteral(" is not connected any more - the system's is used now."));
         m_d->cards->noticeFor(text, 4000);
     }
-    followCamera();
+    m_d->followCamera();
 }
 
-void MeetingSession::followCamera()
+void MeetingSession::State::followCamera()
 {
     // A camera that went while it was being sent is replaced by the first one still there.
     [](QPointer<MeetingSession> self) -> QCoro::Task<> {
@@ -118,5 +118,5 @@ void MeetingSession::followCamera()
             (void)co_await capturer->restart(options);
         if (self)
             self->tilesFeature()->rebuildTiles();
-    }(QPointer(this));
+    }(QPointer<MeetingSession>(&session));
 }

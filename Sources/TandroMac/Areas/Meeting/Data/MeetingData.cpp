@@ -14,132 +14,132 @@
 #include "RoomClient.h"
 
 // The features that hold each other: made in the order they need, each given the ones it uses.
-void MeetingSession::makeFeatures()
+void MeetingSession::State::makeFeatures()
 {
-    MtClock &clock = *m_d->deps.clock;
-    MeetingRoomInfo *room = m_d->roomInfo;
-    MeetingLocalMedia *media = m_d->localMedia;
-    m_d->recorder = new MeetingRecording(*m_d->dialogs, *m_d->dataChannel, clock, *m_d->hosts,
+    MtClock &clock = *deps.clock;
+    MeetingRoomInfo *room = roomInfo;
+    MeetingLocalMedia *media = localMedia;
+    recorder = new MeetingRecording(*dialogs, *dataChannel, clock, *hosts,
                                          {[room] { return room->recording(); }, [media] { return media->audioLeft(); }},
-                                         settings(), this);
-    m_d->chatFeature = new MeetingChat(clock, *m_d->dataChannel, *m_d->hosts, settings(), appState(), this);
-    m_d->reactions = new MeetingReactions(*m_d->tileFeature, *m_d->dataChannel, clock, *m_d->hosts, settings(), this);
-    m_d->hostTools = new MeetingHostTools(
-        {*m_d->tileFeature, *m_d->dialogs, *m_d->localMedia, *m_d->chatFeature, *m_d->reactions}, clock, *m_d->hosts, this);
+                                         hubs.settings, &session);
+    chatFeature = new MeetingChat(clock, *dataChannel, *hosts, hubs.settings, hubs.state, &session);
+    reactions = new MeetingReactions(*tileFeature, *dataChannel, clock, *hosts, hubs.settings, &session);
+    hostTools = new MeetingHostTools(
+        {*tileFeature, *dialogs, *localMedia, *chatFeature, *reactions}, clock, *hosts, &session);
     // What one feature changes that another shows.
-    MeetingHostTools *people = m_d->hostTools;
-    connect(m_d->reactions, &MeetingReactions::participantsStale, people, &MeetingHostTools::refreshParticipants);
-    connect(m_d->localMedia, &MeetingLocalMedia::participantsStale, people, &MeetingHostTools::refreshParticipants);
-    connect(m_d->encryption, &MeetingEncryption::participantsStale, people, &MeetingHostTools::refreshParticipants);
-    connect(m_d->roomInfo, &MeetingRoomInfo::participantsStale, people, &MeetingHostTools::refreshParticipants);
-    connect(m_d->localMedia, &MeetingLocalMedia::tilesStale, m_d->tileFeature, &MeetingTiles::rebuildTiles);
-    connect(m_d->encryption, &MeetingEncryption::tilesStale, m_d->tileFeature, &MeetingTiles::rebuildTiles);
-    connect(m_d->localMedia, &MeetingLocalMedia::cameraPublishing, &m_d->tileFeature->sendPlan(),
+    MeetingHostTools *people = hostTools;
+    QObject::connect(reactions, &MeetingReactions::participantsStale, people, &MeetingHostTools::refreshParticipants);
+    QObject::connect(localMedia, &MeetingLocalMedia::participantsStale, people, &MeetingHostTools::refreshParticipants);
+    QObject::connect(encryption, &MeetingEncryption::participantsStale, people, &MeetingHostTools::refreshParticipants);
+    QObject::connect(roomInfo, &MeetingRoomInfo::participantsStale, people, &MeetingHostTools::refreshParticipants);
+    QObject::connect(localMedia, &MeetingLocalMedia::tilesStale, tileFeature, &MeetingTiles::rebuildTiles);
+    QObject::connect(encryption, &MeetingEncryption::tilesStale, tileFeature, &MeetingTiles::rebuildTiles);
+    QObject::connect(localMedia, &MeetingLocalMedia::cameraPublishing, &tileFeature->sendPlan(),
             &MtSendPlan::logSendPlan);
-    connect(m_d->roomInfo, &MeetingRoomInfo::recordingStarted, m_d->recorder, &MeetingRecording::recStarted);
-    connect(m_d->roomInfo, &MeetingRoomInfo::recordingStopped, m_d->recorder, &MeetingRecording::recStopped);
-    m_d->policy = new MeetingPolicy(
-        *m_d->hosts, {*m_d->roomInfo, *m_d->recorder, *m_d->tileFeature, *m_d->reactions, *m_d->hostTools, *m_d->chatFeature},
-        settings(), appState(), this);
-    connect(m_d->tileFeature, &MeetingTiles::peerJoined, m_d->policy, &MeetingPolicy::dmOnPeerJoined);
-    MeetingTiles *tiles = m_d->tileFeature;
-    MeetingEncryption *encryption = m_d->encryption;
-    m_d->dataChannel->setAnswers({[tiles]() -> const QList<MtTileModel> & { return tiles->tileList(); },
-                                  [encryption] { return encryption->isE2EE(); },
-                                  [encryption] { return encryption->e2eeLink(); },
-                                  [encryption](const QString &why, const QString &topic) {
-                                      encryption->gateDrop(why, topic);
+    QObject::connect(roomInfo, &MeetingRoomInfo::recordingStarted, recorder, &MeetingRecording::recStarted);
+    QObject::connect(roomInfo, &MeetingRoomInfo::recordingStopped, recorder, &MeetingRecording::recStopped);
+    policy = new MeetingPolicy(
+        *hosts, {*roomInfo, *recorder, *tileFeature, *reactions, *hostTools, *chatFeature},
+        hubs.settings, hubs.state, &session);
+    QObject::connect(tileFeature, &MeetingTiles::peerJoined, policy, &MeetingPolicy::dmOnPeerJoined);
+    MeetingTiles *tiles = tileFeature;
+    MeetingEncryption *crypt = encryption;
+    dataChannel->setAnswers({[tiles]() -> const QList<MtTileModel> & { return tiles->tileList(); },
+                                  [crypt] { return crypt->isE2EE(); },
+                                  [crypt] { return crypt->e2eeLink(); },
+                                  [crypt](const QString &why, const QString &topic) {
+                                      crypt->gateDrop(why, topic);
                                   }});
-    m_d->localMedia->setEncryption(*m_d->encryption);
-    m_d->roomInfo->setLater({*m_d->localMedia, *m_d->tileFeature, *m_d->recorder, *m_d->hostTools});
+    localMedia->setEncryption(*encryption);
+    roomInfo->setLater({*localMedia, *tileFeature, *recorder, *hostTools});
     routeDataPackets();
 }
 
 // Each kind of packet goes to the feature that owns it; MeetingDataRights says who may send it.
-void MeetingSession::routeDataPackets()
+void MeetingSession::State::routeDataPackets()
 {
     using Packet = MeetingDataChannel::Packet;
-    MeetingDataChannel &in = *m_d->dataChannel;
+    MeetingDataChannel &in = *dataChannel;
     in.route(QStringLiteral("chat"),
-             [this](const Packet &p) { m_d->chatFeature->receive(p.fromId, p.name, p.body); });
+             [this](const Packet &p) { chatFeature->receive(p.fromId, p.name, p.body); });
     in.route(QStringLiteral("reaction"), [this](const Packet &p) {
         const QJsonValue emoji = p.body.value(QStringLiteral("emoji"));
         if (!emoji.isString() || emoji.toString().isEmpty() || emoji.toString().size() > 16)
             return;
-        m_d->reactions->showReaction(emoji.toString(), p.name, p.fromId);
+        reactions->showReaction(emoji.toString(), p.name, p.fromId);
     });
     in.route(QStringLiteral("hand"), [this](const Packet &p) {
-        m_d->reactions->handFrom(p.fromId, p.name, MtJson::flag(p.body, QStringLiteral("raised")).value_or(false));
+        reactions->handFrom(p.fromId, p.name, MtJson::flag(p.body, QStringLiteral("raised")).value_or(false));
     });
     in.route(QStringLiteral("lower_hand"), [this](const Packet &) {
-        if (!m_d->isHost)
-            m_d->reactions->loweredByHost();
+        if (!isHost)
+            reactions->loweredByHost();
     });
     // The room's switches and its recording, as the service announces them.
     in.route(QStringLiteral("security"), [this](const Packet &p) {
         if (const auto sec = MtJson::object(p.body, QStringLiteral("security")))
-            m_d->hostTools->applySecurity(*sec);
+            hostTools->applySecurity(*sec);
         if (const auto rec = MtJson::object(p.body, QStringLiteral("recording")))
-            m_d->recorder->recApplyMeta(*rec);
+            recorder->recApplyMeta(*rec);
     });
     in.route(QStringLiteral("recording"), [this](const Packet &p) {
-        m_d->recorder->recApplyMeta(MtJson::object(p.body, QStringLiteral("recording")).value_or(p.body));
+        recorder->recApplyMeta(MtJson::object(p.body, QStringLiteral("recording")).value_or(p.body));
     });
     in.route(MeetingRecording::kLocalPacket,
-             [this](const Packet &p) { m_d->recorder->onPeerLocal(p.fromId, p.name, p.body); });
+             [this](const Packet &p) { recorder->onPeerLocal(p.fromId, p.name, p.body); });
     in.route(
-        QStringLiteral("e2ee_mode"), [this](const Packet &p) { m_d->encryption->modeOnPacket(p.body); });
+        QStringLiteral("e2ee_mode"), [this](const Packet &p) { encryption->modeOnPacket(p.body); });
     // Only the service tells, and only the meeting's hosts.
     in.route(QStringLiteral("e2ee_refused"), [this](const Packet &p) {
         const QString text = MtText::e2eeRefused(MtJson::str(p.body, QStringLiteral("name")));
         TdxLog::line(QStringLiteral("e2ee mode: the server kept out a participant whose app does not encrypt"));
-        m_d->cards->noticeFor(text, 6000);
+        cards->noticeFor(text, 6000);
     });
     // What the host decides for this participant.
     in.route(QStringLiteral("moved_to_waiting"), [this](const Packet &p) {
-        if (!m_d->isHost)
-            movedToWaiting(MtJson::str(p.body, QStringLiteral("waitId")));
+        if (!isHost)
+            session.movedToWaiting(MtJson::str(p.body, QStringLiteral("waitId")));
     });
     in.route(
         QStringLiteral("meeting_ended"),
         [this](const Packet &) {
-            if (!m_d->isHost && !m_d->endingForAll)
-                meetingEndedByHost();
+            if (!isHost && !endingForAll)
+                session.meetingEndedByHost();
         });
     in.route(QStringLiteral("ask_unmute"), [this](const Packet &) {
-        if (!m_d->isHost)
-            m_d->localMedia->askedToUnmute();
+        if (!isHost)
+            localMedia->askedToUnmute();
     });
     in.route(QStringLiteral("suspended"), [this](const Packet &) {
-        if (m_d->isHost)
+        if (isHost)
             return;
         const QString text = QStringLiteral("The host has suspended participant activities.");
-        m_d->cards->noticeFor(text, 2500);
+        cards->noticeFor(text, 2500);
     });
     in.route(QStringLiteral("anno_allow"),
-             [this](const Packet &p) { m_d->tileFeature->annoAllowedFrom(p.body); });
+             [this](const Packet &p) { tileFeature->annoAllowedFrom(p.body); });
     in.route(QStringLiteral("anno"),
-             [this](const Packet &p) { m_d->tileFeature->annoFrom(p.fromId, p.body); });
+             [this](const Packet &p) { tileFeature->annoFrom(p.fromId, p.body); });
 }
 
-void MeetingSession::dataOnRoomEntry()
+void MeetingSession::State::dataOnRoomEntry()
 {
-    m_d->chatFeature->onRoomEntry();
-    m_d->reactions->onRoomEntry();
-    m_d->recorder->onRoomEntry();
+    chatFeature->onRoomEntry();
+    reactions->onRoomEntry();
+    recorder->onRoomEntry();
     // The room's switches start from what the grant says of them; the service's packets follow.
-    if (m_d->grantSettings) {
-        if (const auto waiting = MtJson::flag(*m_d->grantSettings, QStringLiteral("waitingRoom"))) {
-            MtSecurity next = m_d->hostTools->security();
+    if (grantSettings) {
+        if (const auto waiting = MtJson::flag(*grantSettings, QStringLiteral("waitingRoom"))) {
+            MtSecurity next = hostTools->security();
             next.waitingRoom = *waiting;
-            m_d->hostTools->setSecurity(next);
+            hostTools->setSecurity(next);
         }
     }
 }
 
-void MeetingSession::dataOnConnected()
+void MeetingSession::State::dataOnConnected()
 {
-    if (m_d->isHost)
-        m_d->hostTools->startWaitingPoll();
-    m_d->hostTools->refreshParticipants();
+    if (isHost)
+        hostTools->startWaitingPoll();
+    hostTools->refreshParticipants();
 }

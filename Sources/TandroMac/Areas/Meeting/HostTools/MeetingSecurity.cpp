@@ -8,13 +8,13 @@ void MeetingSession::movedToWaiting(const QString &waitId)
     if (waitId.isEmpty() || m_d->leaving)
         return;
     m_d->leaving = true;
-    afterTearDown([waitId](MeetingSession &self) {
+    m_d->afterTearDown([waitId](MeetingSession &self) {
         self.m_d->leaving = false;
         self.m_d->waitId = waitId;
         self.m_d->cards->waitCard()->reset(self.m_d->topic);
         self.localMedia()->setCamOn(false);
         self.setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
-        self.restartWaitPoll();
+        self.m_d->restartWaitPoll();
     });
 }
 
@@ -23,8 +23,8 @@ void MeetingSession::meetingEndedByHost()
     if (m_d->leaving)
         return;
     m_d->leaving = true;
-    afterTearDown([](MeetingSession &self) {
+    m_d->afterTearDown([](MeetingSession &self) {
         self.m_d->leaving = false;
-        self.showStatus(MtStatusCard::MeetingEnded);
+        self.m_d->showStatus(MtStatusCard::MeetingEnded);
     });
 }

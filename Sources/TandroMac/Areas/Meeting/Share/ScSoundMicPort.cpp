@@ -52,7 +52,7 @@ public:
     {
         std::optional<tandro::room::AudioPublishOptions> publish;
         if (on && session()) {
-            const MtAudioPrefs prefs = MtAudioPrefs::load(session()->settings(), session()->hubs().noise());
+            const MtAudioPrefs prefs = MtAudioPrefs::load(session()->hubs().settings, session()->hubs().noise());
             publish = MtSend::voicePublishOptions(prefs.voiceMode, prefs.hiFi);
         }
         run(on, publish, std::move(done));

@@ -141,8 +141,8 @@ public:
     bool shareStartAllowed() override { return m_s.hostToolsFeature()->shareStartAllowed(); }
     CaptionsController *captions() const override { return m_s.captionsController(); }
     MtSounds &sounds() const override { return m_s.sounds(); }
-    SettingsStore &settings() const override { return m_s.settings(); }
-    AppState &appState() const override { return m_s.appState(); }
+    SettingsStore &settings() const override { return m_s.hubs().settings; }
+    AppState &appState() const override { return m_s.hubs().state; }
     WindowStates &windows() const override { return m_s.hubs().windows(); }
     InputMonitor &input() const override { return m_s.hubs().input(); }
     ScreenLock &screenLock() const override { return m_s.hubs().screenLock(); }

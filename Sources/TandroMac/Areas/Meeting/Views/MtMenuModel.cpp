@@ -101,7 +101,7 @@ public:
     MeetingMicMode &micMode() const override { return *m_s.micMode(); }
     void copyInvite() override { m_s.copyInvite(); }
     CaptionsController *captionsController() const override { return m_s.captionsController(); }
-    SettingsStore &settings() const override { return m_s.settings(); }
+    SettingsStore &settings() const override { return m_s.hubs().settings; }
     bool tasksTileShown() const override { return MtPeopleActions::tasksShown(m_s); }
     void openTasks(const QString &accountId) override { MtPeopleActions::openTasks(m_s, accountId); }
     QString accountIdOf(const QString &identity) const override

@@ -18,7 +18,7 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     // The features that reach the room do so through the meeting's data channel.
     MeetingDataChannel *bridge = m_session->dataChannel();
     m_share = new ShareController(bridge, sessions.shareHubs(), this);
-    m_captions = new CaptionsController(bridge, m_session->settings(), m_session->hubs().share,
+    m_captions = new CaptionsController(bridge, m_session->hubs().settings, m_session->hubs().share,
                                         m_session->hubs().captionModels(), this);
     m_captions->setInRoom(m_session->inRoom());
     connect(m_session, &MeetingSession::cardsChanged, m_captions,

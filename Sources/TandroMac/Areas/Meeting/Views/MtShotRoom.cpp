@@ -19,7 +19,7 @@ void MtShotRoom::setSession(MeetingSession *session)
     m_session = session;
     // Made by QML for screenshots, so its share takes the process's own services.
     m_share = new ShareController(session->dataChannel(), ScShareHubs::process(), this);
-    m_captions = new CaptionsController(session->dataChannel(), session->settings(), session->hubs().share,
+    m_captions = new CaptionsController(session->dataChannel(), session->hubs().settings, session->hubs().share,
                                         session->hubs().captionModels(), this);
     m_captions->setInRoom(session->inRoom());
     session->setShareController(m_share);

@@ -131,7 +131,7 @@ QCoro::Task<> MtChatFiles::run(QUrl file)
     const QString chatToken = session->chatToken();
     QString bearer;
     if (chatToken.isEmpty() && session->isHost())
-        bearer = session->appState().token().value_or(QString());
+        bearer = session->hubs().state.token().value_or(QString());
     if (chatToken.isEmpty() && bearer.isEmpty()) {
         note(QStringLiteral("Files can't be sent in this meeting."));
         co_return;

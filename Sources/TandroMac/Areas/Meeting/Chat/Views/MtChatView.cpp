@@ -54,7 +54,7 @@ bool MtChatView::showPicture() const
 {
     if (!m_session)
         return showPicture(std::nullopt, true);
-    const bool on = MeetingSettings::read(m_session->settings()).chatProfilePictures;
+    const bool on = MeetingSettings::read(m_session->hubs().settings).chatProfilePictures;
     return showPicture(m_session->grantSettings(), on);
 }
 
@@ -81,13 +81,13 @@ QString MtChatView::initials(const QString &name)
 
 bool MtChatView::previews() const
 {
-    return m_session ? MeetingSettings::read(m_session->settings()).chatPreviews : MeetingSettings().chatPreviews;
+    return m_session ? MeetingSettings::read(m_session->hubs().settings).chatPreviews : MeetingSettings().chatPreviews;
 }
 
 void MtChatView::setPreviews(bool on) const
 {
     if (m_session)
-        m_session->settings().setValue(MeetingSettings::kChatPreviews, on);
+        m_session->hubs().settings.setValue(MeetingSettings::kChatPreviews, on);
 }
 
 QStringList MtChatView::emojis()
