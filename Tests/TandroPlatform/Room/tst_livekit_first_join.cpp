@@ -165,10 +165,12 @@ void TstLiveKitFirstJoin::failsWithItsReason()
     QCOMPARE(result.error().message, reason);
     QVERIFY2(took <= withinMs, qPrintable(QStringLiteral("took %1 ms").arg(took)));
     QCOMPARE(alice.room->connectionState(), ConnectionState::Disconnected);
-    // The one in the room sees the seat go at once, not at the server's departure timeout.
+    // The one in the room sees the seat go at once, not at the server's timeouts: the ping's
+    // comes 10 s at the earliest after the last ping (sent every 5 s), the departure's 20 s after
+    // the socket goes. 8 s tells them apart on a busy machine too.
     if (fault == Fault::NoMediaPath || fault == Fault::NoDataChannel) {
         QVERIFY2(!host.log.only(QStringLiteral("joined:alice")).isEmpty(), qPrintable(host.log.lines.join(u' ')));
-        QVERIFY2(TestEnv::waitFor([&] { return !host.log.only(QStringLiteral("left:alice")).isEmpty(); }, 3000),
+        QVERIFY2(TestEnv::waitFor([&] { return !host.log.only(QStringLiteral("left:alice")).isEmpty(); }, 8000),
                  qPrintable(host.log.lines.join(u' ')));
     }
 
