@@ -391,6 +391,25 @@ seed_test_costs() {
     fi
 }
 
+# The sanitizer build's test programs each carry most of the app: SANITIZER_BUILD_KIB is what the
+# whole build takes, as last measured. Where the disk holds it with room to spare (the tests' own
+# files, the fuzzers' builds), it is built whole beside the normal build's tests; else its test
+# programs are made and run a part at a time once those tests are done.
+SANITIZER_BUILD_KIB=$((15 * 1024 * 1024))
+sanitizer_build_fits() {
+    local have made need
+    # TANDRO_SANITIZER_IN_PARTS=1 takes the short-of-disk way on any machine.
+    [ "${TANDRO_SANITIZER_IN_PARTS:-}" != 1 ] || return 1
+    have=$(df -Pk "$(dirname "$1")" | awk 'NR == 2 { print $4 }')
+    made=$(du -sk "$1" 2>/dev/null | cut -f1)
+    need=$((SANITIZER_BUILD_KIB - ${made:-0} + 4 * 1024 * 1024))
+    if [ "${have:-0}" -ge "$need" ]; then
+        return 0
+    fi
+    say "$((have / 1048576)) GiB free, the whole sanitizer build needs about $((need / 1048576)) GiB more: its tests run in parts"
+    return 1
+}
+
 # `test NAME`: the tests whose names match NAME (a CTest regular expression), in the normal build
 # only, after setup and build; more arguments go to CTest.
 cmd_test_named() {
@@ -420,14 +439,17 @@ cmd_test() {
     python3 "$ROOT/cmake/check_cpp_colours.py" "$ROOT/Sources/TandroMac"
     # No program loads libraries from the folder it is started in.
     python3 "$ROOT/cmake/check_search_paths.py" "$BUILD"
-    local asan="$BUILD-sanitize" asan_build=""
+    local asan="$BUILD-sanitize" asan_build="" in_parts=OFF
     if [ "${TANDRO_NO_SANITIZE:-}" != 1 ]; then
-        if [ ! -f "$asan/build.ninja" ] || [ "$(configured_node "$asan")" != "$NODE_BIN" ]; then
+        sanitizer_build_fits "$asan" || in_parts=ON
+        if [ ! -f "$asan/build.ninja" ] || [ "$(configured_node "$asan")" != "$NODE_BIN" ] ||
+            [ "$(sed -n 's/^TANDRO_TESTS_ON_DEMAND:[A-Z]*=//p' "$asan/CMakeCache.txt")" != "$in_parts" ]; then
             cmake -S "$ROOT" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTANDRO_SANITIZE=ON \
-                -DTANDRO_NODE="$NODE_BIN" >/dev/null
+                -DTANDRO_NODE="$NODE_BIN" -DTANDRO_TESTS_ON_DEMAND="$in_parts" >/dev/null
         fi
         # The sanitizer build runs beside the tests below, in the idle scheduling class: it takes
         # only the cores they leave idle, never one a test wants, and is mostly done when they end.
+        # Built in parts, it makes everything but the test programs here.
         say "sanitizer build under way beside the tests (log: $asan/build.log)"
         chrt --idle 0 ninja -C "$asan" -j "$JOBS" >"$asan/build.log" 2>&1 &
         asan_build=$!
@@ -456,10 +478,50 @@ cmd_test() {
     # per core kept fewer than half the cores busy, so half as many again run side by side.
     local san_jobs=$((JOBS * 3 / 2))
     local ubsan="halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/cmake/sanitizers.supp"
+    if [ "$in_parts" = ON ]; then
+        # The normal build's test programs have run: their disk goes to the sanitizer's.
+        rm -rf "$BUILD/tests" "$BUILD/bench"
+        sanitizer_tests_in_parts "$asan" "$ubsan" "$san_jobs" "$@"
+        return
+    fi
     UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=0 \
         ctest --test-dir "$asan" --output-on-failure -j "$san_jobs" -E "$LEAK_CHECKED|^fuzz_" "$@"
     UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=1 \
         ctest --test-dir "$asan" --output-on-failure -j "$san_jobs" -R "$LEAK_CHECKED" "$@"
+}
+
+# Each part's test programs are linked, run and removed before the next part's: the disk holds one
+# part at a time. Every part runs; the run fails if any test did.
+sanitizer_tests_in_parts() {
+    local asan="$1" ubsan="$2" jobs="$3" parts programs plain checked failed=0 n=0
+    shift 3
+    parts=$(python3 "$ROOT/cmake/sanitizer_parts.py" "$asan" "$LEAK_CHECKED" '^fuzz_')
+    while IFS=$'\t' read -r -u 3 programs plain checked; do
+        n=$((n + 1))
+        if [ "$programs" != - ]; then
+            say "sanitizer tests, part $n: linking $(wc -w <<<"$programs") programs"
+            # shellcheck disable=SC2086 # one word per program
+            if ! ninja -C "$asan" -j "$JOBS" $programs >>"$asan/build.log" 2>&1; then
+                tail -n 60 "$asan/build.log" >&2
+                say "the sanitizer build failed (all of it in $asan/build.log)"
+                return 1
+            fi
+        fi
+        if [ "$plain" != - ]; then
+            UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=0 \
+                ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R "$plain" "$@" || failed=1
+        fi
+        if [ "$checked" != - ]; then
+            UBSAN_OPTIONS="$ubsan" ASAN_OPTIONS=detect_leaks=1 \
+                ctest --test-dir "$asan" --output-on-failure -j "$jobs" -R "$checked" "$@" || failed=1
+        fi
+        if [ "$programs" != - ]; then
+            # shellcheck disable=SC2086
+            (cd "$asan" && rm -f $programs)
+        fi
+    done 3<<<"$parts"
+    [ "$failed" = 0 ] || say "sanitizer tests failed (above)"
+    return "$failed"
 }
 
 cmd_bench() {
