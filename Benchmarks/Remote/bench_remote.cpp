@@ -115,7 +115,8 @@ int main(int argc, char *argv[])
     pictures.start(66);
     auto timed = std::make_unique<TimedInjector>();
     TimedInjector *injector = timed.get();
-    auto share = std::make_unique<ShareController>(host->dataChannel(), ScShareHubs::process(capture), nullptr, std::move(timed));
+    auto share = std::make_unique<ShareController>(host->features()->dataChannel, ScShareHubs::process(capture),
+                                                   nullptr, std::move(timed));
     host->setShareController(share.get());
     RmHost *rm = share->remote();
     // None of this process's windows is under the injected pointer or takes the keys.
@@ -140,7 +141,7 @@ int main(int argc, char *argv[])
     if (!TestEnv::waitFor([&] { return share->isSharing(); }, 20000))
         return fail(qPrintable(QStringLiteral("the share did not start: ") + share->lastNote()));
 
-    RmViewer *rv = RmViewer::shared(viewer->dataChannel(), Pasteboard::shared());
+    RmViewer *rv = RmViewer::shared(viewer->features()->dataChannel, Pasteboard::shared());
     quint64 fakeMs = 1000;
     // Each move is a new point past the throttle's interval, so every one is sent.
     rv->nowMs = [&] {
@@ -171,7 +172,7 @@ int main(int argc, char *argv[])
                                        .arg(rm->refusedPackets())
                                        .arg(rm->paused())
                                        .arg(rv->state()) +
-                                   QStringLiteral(" drops %1").arg(host->dataChannel()->drops().total())));
+                                   QStringLiteral(" drops %1").arg(host->features()->dataChannel->drops().total())));
         if (i >= 20) // the first ones warm the data channel up
             ms.push_back(std::chrono::duration<double, std::milli>(injector->arrived - t0).count());
         // The viewer sends at most one move per 33 ms.

@@ -29,7 +29,8 @@ inline std::shared_ptr<tandro::room::RemoteVideoTrack> cameraOf(MeetingSession &
 // The teacher is in the room sending the camera through the app's frame processor.
 inline bool sendsProcessedCamera(MeetingSession &teacher)
 {
-    return teacher.inRoom() && connected(teacher) && teacher.localMedia()->camOn() && !teacher.localMedia()->busyAv() &&
+    return teacher.inRoom() && connected(teacher) && teacher.features()->localMedia->camOn() &&
+           !teacher.features()->localMedia->busyAv() &&
            teacher.room()->localParticipant().cameraProcessor() == &MtVideoFx::shared();
 }
 

@@ -63,7 +63,7 @@ private:
 
 inline bool hasScreenTile(const MeetingSession &s)
 {
-    const auto &tiles = s.tilesFeature()->tileList();
+    const auto &tiles = s.features()->tiles->tileList();
     return std::any_of(tiles.begin(), tiles.end(), [](const MtTileModel &t) { return t.isScreen; });
 }
 

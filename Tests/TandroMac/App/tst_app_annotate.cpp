@@ -55,7 +55,7 @@ void setDark(bool dark)
 
 bool hasScreenTile(const MeetingSession &s)
 {
-    const auto &tiles = s.tilesFeature()->tileList();
+    const auto &tiles = s.features()->tiles->tileList();
     return std::any_of(tiles.begin(), tiles.end(), [](const MtTileModel &t) { return t.isScreen; });
 }
 
@@ -102,7 +102,7 @@ class TestAppAnnotate : public QObject
         if (!TestEnv::waitFor([share] { return share->isSharing(); }, 10000))
             return failed("the share did not start");
         if (!TestEnv::waitFor(
-                [this] { return hasScreenTile(*m_bea) && !m_bea->tilesFeature()->ye().viewKey.isEmpty(); }, 20000))
+                [this] { return hasScreenTile(*m_bea) && !m_bea->features()->tiles->ye().viewKey.isEmpty(); }, 20000))
             return failed("Bea did not see the share");
         return share;
     }
@@ -207,7 +207,7 @@ private slots:
         ScAnnotator *annotator = share->annotator();
         QVERIFY(!annotator->layerOpen());
 
-        MtViewerInk &ink = m_bea->tilesFeature()->ye().viewer;
+        MtViewerInk &ink = m_bea->features()->tiles->ye().viewer;
         drawStroke(ink, 100);
         QCOMPARE(ink.marks().size(), size_t(1));
         QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 1, 10000);
@@ -334,27 +334,29 @@ private slots:
         QVERIFY(share);
         ScAnnotator *annotator = share->annotator();
         // Bea's annotator of the share, on her meeting's checked packets.
-        ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea->dataChannel(), ScFlyout::shared(), Pasteboard::shared());
-        QCOMPARE(ScViewerAnnotate::shared(m_bea->dataChannel(), ScFlyout::shared(), Pasteboard::shared()), beas);
-        const QString tile = m_bea->tilesFeature()->ye().viewKey;
+        ScViewerAnnotate *beas =
+            ScViewerAnnotate::shared(m_bea->features()->dataChannel, ScFlyout::shared(), Pasteboard::shared());
+        QCOMPARE(ScViewerAnnotate::shared(m_bea->features()->dataChannel, ScFlyout::shared(), Pasteboard::shared()),
+                 beas);
+        const QString tile = m_bea->features()->tiles->ye().viewKey;
         QVERIFY(beas->canOffer(tile));
         beas->openBar(tile);
         QVERIFY(beas->isAnnotating(tile));
         annotator->setViewersMayAnnotate(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_bea->tilesFeature()->y().annoAllowed, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_bea->features()->tiles->y().annoAllowed, 10000);
         QTRY_VERIFY(!beas->allowed());
         QVERIFY(!beas->isAnnotating(tile));
         QVERIFY(!beas->canOffer(tile));
         QCOMPARE(m_bea->cards()->noticeText(), ScViewerAnnotate::kWithdrawn);
-        drawStroke(m_bea->tilesFeature()->ye().viewer, 50);
+        drawStroke(m_bea->features()->tiles->ye().viewer, 50);
         QTRY_VERIFY_WITH_TIMEOUT(annotator->refusedCount() >= 1, 10000);
         QCOMPARE(annotator->objectCount(), 0);
         QVERIFY(!annotator->layerOpen());
 
         annotator->setViewersMayAnnotate(true);
-        QTRY_VERIFY_WITH_TIMEOUT(m_bea->tilesFeature()->y().annoAllowed, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_bea->features()->tiles->y().annoAllowed, 10000);
         QTRY_VERIFY(beas->canOffer(tile));
-        drawStroke(m_bea->tilesFeature()->ye().viewer, 150);
+        drawStroke(m_bea->features()->tiles->ye().viewer, 150);
         QTRY_COMPARE_WITH_TIMEOUT(annotator->objectCount(), 1, 10000);
     }
 
@@ -420,17 +422,18 @@ private slots:
         QVERIFY(TestEnv::waitFor([teacher] { return teacher->inRoom() && connected(*teacher); }, 20000));
         QVERIFY(m_app->guestJoins(m_bea, QStringLiteral("Bea")));
         QList<QJsonObject> received;
-        m_bea->dataChannel()->onData([&received](const QString &, const QByteArray &payload, const std::optional<QString> &) {
-            const QJsonObject o = QJsonDocument::fromJson(payload).object();
-            if (o.value(QStringLiteral("type")) == QLatin1String("anno"))
-                received << o;
-        });
+        m_bea->features()->dataChannel->onData(
+            [&received](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+                const QJsonObject o = QJsonDocument::fromJson(payload).object();
+                if (o.value(QStringLiteral("type")) == QLatin1String("anno"))
+                    received << o;
+            });
         // Her picture: frames at 15 a second for as long as the test runs.
         QTimer frames;
         QVERIFY(publishScreen(*m_bea, frames));
-        QTRY_VERIFY_WITH_TIMEOUT(!teacher->tilesFeature()->ye().viewKey.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!teacher->features()->tiles->ye().viewKey.isEmpty(), 20000);
 
-        MtViewerTools *tools = teacher->tilesFeature()->viewerTools();
+        MtViewerTools *tools = teacher->features()->tiles->viewerTools();
         tools->openBar();
         QVERIFY(tools->annotating());
         QQuickWindow *window = ShLive::shared().window();
@@ -456,7 +459,7 @@ private slots:
         for (int i = 1; i <= 10; ++i)
             QTest::mouseMove(window, at(from + (to - from) * (i / 10.0)));
         QTest::mouseRelease(window, Qt::LeftButton, {}, at(to));
-        QCOMPARE(teacher->tilesFeature()->ye().viewer.marks().size(), size_t(1));
+        QCOMPARE(teacher->features()->tiles->ye().viewer.marks().size(), size_t(1));
         QTRY_VERIFY_WITH_TIMEOUT(!received.isEmpty(), 10000);
         const QJsonArray pts =
             received.last().value(QStringLiteral("stroke")).toObject().value(QStringLiteral("pts")).toArray();
@@ -572,11 +575,11 @@ private slots:
         click(findItem(bar, QStringLiteral("viewerCell:Draw")));
         click(findItem(bar, QStringLiteral("viewerCell:Draw")));
         QCOMPARE(tools->tool(), 1);
-        const size_t marksBefore = teacher->tilesFeature()->ye().viewer.marks().size();
+        const size_t marksBefore = teacher->features()->tiles->ye().viewer.marks().size();
         const QPointF panBefore = tools->pan();
         drag(grip, {80, 30});
         QCOMPARE(tools->pan(), panBefore);
-        QCOMPARE(teacher->tilesFeature()->ye().viewer.marks().size(), marksBefore + 1);
+        QCOMPARE(teacher->features()->tiles->ye().viewer.marks().size(), marksBefore + 1);
         click(pill);
         row = findItem(canvas->parentItem(), QStringLiteral("viewOption:Fit to window"));
         QTRY_VERIFY(row && row->isVisible());
@@ -612,14 +615,15 @@ private slots:
         QVERIFY(!bea->isHost());
         QTimer frames;
         QVERIFY(publishScreen(*m_bea, frames));
-        QTRY_VERIFY_WITH_TIMEOUT(!bea->tilesFeature()->ye().viewKey.isEmpty(), 20000);
-        const QString key = bea->tilesFeature()->ye().viewKey;
+        QTRY_VERIFY_WITH_TIMEOUT(!bea->features()->tiles->ye().viewKey.isEmpty(), 20000);
+        const QString key = bea->features()->tiles->ye().viewKey;
 
-        MtViewerTools *tools = bea->tilesFeature()->viewerTools();
+        MtViewerTools *tools = bea->features()->tiles->viewerTools();
         QTRY_VERIFY(tools->allowed());
         tools->menuAction(QStringLiteral("annotate"));
         QVERIFY(tools->annotating());
-        ScViewerAnnotate *annotator = ScViewerAnnotate::shared(bea->dataChannel(), ScFlyout::shared(), Pasteboard::shared());
+        ScViewerAnnotate *annotator =
+            ScViewerAnnotate::shared(bea->features()->dataChannel, ScFlyout::shared(), Pasteboard::shared());
         annotator->openBar(key);
         QVERIFY(annotator->isAnnotating(key));
         QQuickWindow *window = ShLive::shared().window();
@@ -639,7 +643,7 @@ private slots:
         QCOMPARE(rc->state(), 1);
         QVERIFY(!tools->annotating());
         QVERIFY(!tools->textOpen());
-        QVERIFY(bea->tilesFeature()->ye().viewer.marks().empty());
+        QVERIFY(bea->features()->tiles->ye().viewer.marks().empty());
         QTRY_VERIFY(!findItem(window->contentItem(), QStringLiteral("viewerAnnotateBar")));
         QVERIFY(annotator->isAnnotating(key));
 
@@ -699,7 +703,7 @@ private slots:
         QVERIFY(std::abs(text.x * overlay->width() - 200) < 1 && std::abs(text.y * overlay->height() - 150) < 1);
 
         // Bea's text from her share view reaches the teacher's layer under her name.
-        MtViewerInk &ink = m_bea->tilesFeature()->ye().viewer;
+        MtViewerInk &ink = m_bea->features()->tiles->ye().viewer;
         ink.setCanvas(640, 360);
         ink.tool = int(tandro::annotation::InkTool::Text);
         ink.down({320, 90});

@@ -101,7 +101,8 @@ private slots:
         // Bea's seat, with her caption layer as the meeting window's room view places it.
         MeetingWorld::signOut();
         m_bea = m_live->world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
-        CaptionsController bea(m_bea->dataChannel(), m_bea->hubs().settings, m_bea->hubs().share, m_bea->hubs().captionModels());
+        CaptionsController bea(m_bea->features()->dataChannel, m_bea->hubs().settings, m_bea->hubs().share,
+                               m_bea->hubs().captionModels());
         connect(m_bea.get(), &MeetingSession::cardsChanged, &bea, [&bea, this] { bea.setInRoom(m_bea->inRoom()); });
         m_bea->start();
         QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000));

@@ -50,7 +50,7 @@ class TestAppChatGifs : public QObject
 
     static QString lastLine(MeetingSession *s)
     {
-        const auto &lines = s->chatFeature()->messages();
+        const auto &lines = s->features()->chat->messages();
         return lines.isEmpty() ? QString() : lines.constLast().text;
     }
 

@@ -106,10 +106,10 @@ private slots:
         QTRY_COMPARE(shown(findItem(page.rootObject(), entry), QStringLiteral("chatLiveDot")).size(), 1);
 
         // Both sides write in the meeting; the lines reach each other through the room.
-        bea->chatFeature()->sendChat(QStringLiteral("Is the homework page 12?"));
-        QVERIFY(TestEnv::waitFor([&] { return !host->chatFeature()->messages().isEmpty(); }, 10000));
-        host->chatFeature()->sendChat(QStringLiteral("Yes, and 13"));
-        QVERIFY(TestEnv::waitFor([&] { return bea->chatFeature()->messages().size() == 2; }, 10000));
+        bea->features()->chat->sendChat(QStringLiteral("Is the homework page 12?"));
+        QVERIFY(TestEnv::waitFor([&] { return !host->features()->chat->messages().isEmpty(); }, 10000));
+        host->features()->chat->sendChat(QStringLiteral("Yes, and 13"));
+        QVERIFY(TestEnv::waitFor([&] { return bea->features()->chat->messages().size() == 2; }, 10000));
 
         // Opened in the team chat: the earlier line, the start with its sentence, then the two
         // lines of the meeting, each group marked as sent during it, Bea's as a guest's.

@@ -69,16 +69,18 @@ private slots:
                             "  property bool ticked: value === 1; onMark: v => value = v }"),
              QStringLiteral("I can see myself"), QStringLiteral("ticked")},
             {"meeting dialog",
-             QStringLiteral("import Tandro.MeetingStage\n"
-                            "MtDialogView { width: 400; height: 240; kind: 'muteAll'; title: 'Mute all'; primary: 'Mute all'\n"
-                            "  checkLabel: 'Allow participants to unmute themselves' }"),
+             QStringLiteral(
+                 "import Tandro.MeetingStage\n"
+                 "MtDialogView { width: 400; height: 240; kind: 'muteAll'; title: 'Mute all'; primary: 'Mute all'\n"
+                 "  checkLabel: 'Allow participants to unmute themselves' }"),
              QStringLiteral("Allow participants to unmute themselves"), QStringLiteral("check")},
             {"feedback contact",
-             QStringLiteral("import Tandro.Meeting.Views\n"
-                            "MtFeedbackView { property bool value: model.contactOk\n"
-                            "  model: QtObject { property bool hasText: false; property bool busy: false\n"
-                            "    property bool done: false; property bool failed: false; property bool contactOk: false\n"
-                            "    property string text: ''; function submit() {} } }"),
+             QStringLiteral(
+                 "import Tandro.Meeting.Views\n"
+                 "MtFeedbackView { property bool value: model.contactOk\n"
+                 "  model: QtObject { property bool hasText: false; property bool busy: false\n"
+                 "    property bool done: false; property bool failed: false; property bool contactOk: false\n"
+                 "    property string text: ''; function submit() {} } }"),
              QStringLiteral("It is OK to contact me about this feedback"), QStringLiteral("value")},
             {"chat's private messages",
              QStringLiteral("import Tandro.Pages\n"
@@ -87,17 +89,21 @@ private slots:
                             "  contentItem: Text { text: 'Show private messages' } }"),
              QStringLiteral("Show private messages"), QStringLiteral("shown")},
             {"join audio prompt",
-             QStringLiteral("import Tandro.Core\nimport Tandro.Meeting.Views\n"
-                            "MtB3Overlays { width: 480; height: 200\n"
-                            "  property bool value: SettingsStore.boolValue('meetings.autoAudio', true)\n"
-                            "  Connections { target: SettingsStore\n"
-                            "    function onChanged() { value = SettingsStore.boolValue('meetings.autoAudio', true) } }\n"
-                            "  session: QtObject {\n"
-                            "    property QtObject tiles: QtObject { property bool viewSpeaker: false; property string currentShareKey: '' }\n"
-                            "    property QtObject window: QtObject {\n"
-                            "      property QtObject x: QtObject { property string holdNote: ''; property int galPages: 1\n"
-                            "        property int galPage: 0; property bool joinAudioPrompt: true }\n"
-                            "      function joinAudioFromPrompt() {} function closeJoinAudioPrompt() {} function galStep(d) {} } } }"),
+             QStringLiteral(
+                 "import Tandro.Core\nimport Tandro.Meeting.Views\n"
+                 "MtB3Overlays { width: 480; height: 200\n"
+                 "  property bool value: SettingsStore.boolValue('meetings.autoAudio', true)\n"
+                 "  Connections { target: SettingsStore\n"
+                 "    function onChanged() { value = SettingsStore.boolValue('meetings.autoAudio', true) } }\n"
+                 "  session: QtObject {\n"
+                 "    property QtObject features: QtObject {\n"
+                 "      property QtObject tiles: QtObject { property bool viewSpeaker: false; property string "
+                 "currentShareKey: '' } }\n"
+                 "    property QtObject window: QtObject {\n"
+                 "      property QtObject x: QtObject { property string holdNote: ''; property int galPages: 1\n"
+                 "        property int galPage: 0; property bool joinAudioPrompt: true }\n"
+                 "      function joinAudioFromPrompt() {} function closeJoinAudioPrompt() {} function galStep(d) {} } "
+                 "} }"),
              QStringLiteral("Automatically join audio by computer when joining a meeting"), QStringLiteral("value")},
         };
         for (const Control &c : controls) {

@@ -108,11 +108,11 @@ private slots:
         XGetInputFocus(m_dpy, &focus, &revert);
         QCOMPARE(focus, m_other);
 
-        const bool before = session->localMedia()->micOn();
+        const bool before = session->features()->localMedia->micOn();
         altA();
-        QTRY_COMPARE(session->localMedia()->micOn(), !before);
+        QTRY_COMPARE(session->features()->localMedia->micOn(), !before);
         altA();
-        QTRY_COMPARE(session->localMedia()->micOn(), before);
+        QTRY_COMPARE(session->features()->localMedia->micOn(), before);
 
         session->leaveMeeting();
         QVERIFY(TestEnv::waitFor([] { return !ShLive::shared().live() && !MeetingSession::current(); }, 10000));

@@ -43,7 +43,7 @@ private slots:
         host->start();
         QVERIFY(TestEnv::waitFor([&] { return connected(*host) && host->inRoom(); }, 20000));
         if (ServiceMeetingJoin::settingsFor(app.world.shell.service(), kOpenMeeting).waitingRoom)
-            host->hostToolsFeature()->toggleWaitingRoom();
+            host->features()->hostTools->toggleWaitingRoom();
         QVERIFY(TestEnv::waitFor(
             [&] { return !ServiceMeetingJoin::settingsFor(app.world.shell.service(), kOpenMeeting).waitingRoom; },
             10000));
@@ -58,7 +58,8 @@ private slots:
         MeetingSession *student = AppMeeting::opens(join);
         QVERIFY(student);
         QVERIFY(TestEnv::waitFor(
-            [&] { return student->inRoom() && connected(*student) && student->localMedia()->micOn(); }, 20000));
+            [&] { return student->inRoom() && connected(*student) && student->features()->localMedia->micOn(); },
+            20000));
         const QString id = student->room()->localParticipant().identity();
         UiDriver ui;
         QQuickItem *audio = ui.reachable(QStringLiteral("tool:audio"));

@@ -97,7 +97,7 @@ struct HostInMeeting : AppRoomsWorld
         host = seat(world, true);
         MeetingWindowBehaviour::install(*host);
         host->start();
-        return TestEnv::waitFor([&] { return connected(*host) && host->localMedia()->camOn(); }, 20000);
+        return TestEnv::waitFor([&] { return connected(*host) && host->features()->localMedia->camOn(); }, 20000);
     }
 };
 
@@ -182,12 +182,14 @@ private slots:
         QQuickItem *startRow = ui.reachable(QStringLiteral("menuRow:Record on this computer"));
         const QString before = startRow ? ShItemReach::of(startRow).describe("start row") : QString();
         UI_CLICK(ui, QStringLiteral("menuRow:Record on this computer"));
-        QTRY_VERIFY2(host->recorder()->localRecording(),
-                     qPrintable(host->dialogs()->property("menu").toString() + u'\n' + before + u'\n' +
-                                (ui.find(QStringLiteral("menuRow:Record on this computer"))
-                                     ? ShItemReach::of(ui.find(QStringLiteral("menuRow:Record on this computer"))).describe("now")
-                                     : QString("gone")) +
-                                u'\n' + host->cards()->noticeText() + u'\n' + lastLines(log)));
+        QTRY_VERIFY2(
+            host->features()->recorder->localRecording(),
+            qPrintable(
+                host->features()->dialogs->property("menu").toString() + u'\n' + before + u'\n' +
+                (ui.find(QStringLiteral("menuRow:Record on this computer"))
+                     ? ShItemReach::of(ui.find(QStringLiteral("menuRow:Record on this computer"))).describe("now")
+                     : QString("gone")) +
+                u'\n' + host->cards()->noticeText() + u'\n' + lastLines(log)));
         RcLocalRecorder *rec = appHook().activeRecorder();
         QVERIFY(rec && rec->isRecording());
         const QString dir = rec->dir();
@@ -196,7 +198,7 @@ private slots:
         QVERIFY(StRecording::shared().folder().startsWith(QDir::homePath() + "/Documents/"));
 
         // The guest is told, and its top bar shows the mark.
-        QTRY_VERIFY(guest->recorder()->othersRecording());
+        QTRY_VERIFY(guest->features()->recorder->othersRecording());
         const QString teacher = host->room()->localParticipant().name();
         QCOMPARE(guest->cards()->noticeText(), MeetingRecording::peerNotice(teacher, true));
         QVERIFY(guest->cards()->noticeText().startsWith(teacher + " is recording"));
@@ -223,7 +225,8 @@ private slots:
         lateJoin.micOn = true;
         auto late = MeetingWorld::startSignedOut([&] { return world.ownDevicesSession(lateJoin); });
         QVERIFY(TestEnv::waitFor([&] { return connected(*late) && late->inRoom(); }, 20000));
-        QVERIFY2(TestEnv::waitFor([&] { return late->recorder()->othersRecording(); }, 10000), qPrintable(lastLines(log)));
+        QVERIFY2(TestEnv::waitFor([&] { return late->features()->recorder->othersRecording(); }, 10000),
+                 qPrintable(lastLines(log)));
         QCOMPARE(late->cards()->noticeText(), MeetingRecording::peerNotice(teacher, true));
         // It talks with its camera on while the host is silent: the picture turns to it.
         const QString lateName = late->room()->localParticipant().name();
@@ -242,13 +245,13 @@ private slots:
         QQuickItem *stopRow = ui.reachable(QStringLiteral("menuRow:Stop recording"));
         const QString atStop = stopRow ? ShItemReach::of(stopRow).describe("stop row") : QString();
         UI_CLICK(ui, QStringLiteral("menuRow:Stop recording"));
-        QTRY_VERIFY2(!host->recorder()->localRecording(),
-                     qPrintable("menu=" + host->dialogs()->property("menu").toString() + u'\n' + atStop + u'\n' +
-                                host->dialogs()->dialogView().title + u'\n' + lastLines(log)));
-        QTRY_VERIFY(!guest->recorder()->othersRecording());
+        QTRY_VERIFY2(!host->features()->recorder->localRecording(),
+                     qPrintable("menu=" + host->features()->dialogs->property("menu").toString() + u'\n' + atStop +
+                                u'\n' + host->features()->dialogs->dialogView().title + u'\n' + lastLines(log)));
+        QTRY_VERIFY(!guest->features()->recorder->othersRecording());
         QTRY_VERIFY(!mark->isVisible());
         QCOMPARE(guest->cards()->noticeText(), MeetingRecording::peerNotice(teacher, false));
-        QTRY_VERIFY(!late->recorder()->othersRecording());
+        QTRY_VERIFY(!late->features()->recorder->othersRecording());
 
         // The Recordings page's local list, open while the meeting ends, shows the converted file.
         QQuickView pane;
@@ -287,14 +290,14 @@ private slots:
         auto unhook = qScopeGuard([] { RcLocalRecorder::freeSpaceOf = {}; });
         const QStringList before =
             QDir(RcFolders::folder(SettingsStore::shared())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        m.host->recorder()->recToggleLocal();
-        QVERIFY(!m.host->recorder()->localRecording());
-        QCOMPARE(m.host->dialogs()->dialogView().title, QStringLiteral("Unable to record"));
+        m.host->features()->recorder->recToggleLocal();
+        QVERIFY(!m.host->features()->recorder->localRecording());
+        QCOMPARE(m.host->features()->dialogs->dialogView().title, QStringLiteral("Unable to record"));
         QCOMPARE(QDir(RcFolders::folder(SettingsStore::shared())).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
-        m.host->dialogs()->dialogCloseIfNote();
+        m.host->features()->dialogs->dialogCloseIfNote();
 
         free = 600ll << 20;
-        m.host->recorder()->recToggleLocal();
+        m.host->features()->recorder->recToggleLocal();
         RcLocalRecorder *rec = appHook().activeRecorder();
         QVERIFY(rec && rec->isRecording());
         const QString dir = rec->dir();
@@ -304,8 +307,8 @@ private slots:
             rec->watchTick();
         QVERIFY(!rec->isRecording());
         m.world.clock.advance(1000); // the meeting's once-a-second look at the recorder
-        QVERIFY(!m.host->recorder()->localRecording());
-        QCOMPARE(m.host->dialogs()->dialogView().title, QStringLiteral("Recording stopped"));
+        QVERIFY(!m.host->features()->recorder->localRecording());
+        QCOMPARE(m.host->features()->dialogs->dialogView().title, QStringLiteral("Recording stopped"));
         const RcDiscovered d = rcDiscover(dir + "/tandro_0.tdxrec");
         QVERIFY(d.ok && d.h264 && d.aac);
         QVERIFY(d.seconds > 1.0);
@@ -354,10 +357,10 @@ private slots:
         QVERIFY(!pill.shown());
 
         // The record control's menu offers recording on this computer, and starts it.
-        QVERIFY(host->recorder()->recordMenuRows().size() >= 1);
-        host->recorder()->recToggleLocal();
+        QVERIFY(host->features()->recorder->recordMenuRows().size() >= 1);
+        host->features()->recorder->recToggleLocal();
         QVERIFY(pill.shown());
-        QVERIFY(host->recorder()->localRecording());
+        QVERIFY(host->features()->recorder->localRecording());
         auto *rec = appHook().activeRecorder();
         QVERIFY(rec && rec->isRecording());
         const QString dir = rec->dir();
@@ -371,7 +374,7 @@ private slots:
         watchScenes(*rec, 2000, alone);
 
         // The account admin locks the recording on; the next meeting window starts unlocked.
-        host->recorder()->postAdminLock(true);
+        host->features()->recorder->postAdminLock(true);
         QVERIFY(RcAdminLock::on() && rec->adminLocked());
 
         // A guest joins mid-recording, stays a while and leaves.
@@ -393,7 +396,7 @@ private slots:
 
         // Starting again while it records changes nothing: the same recorder, the same folder.
         const int owned = appHook().ownedCount();
-        MtRecord::hook()->start(host->dataChannel(), host->topic());
+        MtRecord::hook()->start(host->features()->dataChannel, host->topic());
         QCOMPARE(appHook().activeRecorder(), rec);
         QCOMPARE(appHook().ownedCount(), owned);
         QCOMPARE(rec->dir(), dir);
@@ -422,10 +425,10 @@ private slots:
 
         // Ten seconds of recording at least before the host stops it.
         QVERIFY(TestEnv::waitFor([&] { return recorded.elapsed() >= 10000; }, 15000));
-        host->recorder()->recToggleLocal();
+        host->features()->recorder->recToggleLocal();
         const double seconds = recorded.elapsed() / 1000.0;
         QVERIFY(!pill.shown());
-        QVERIFY(!host->recorder()->localRecording());
+        QVERIFY(!host->features()->recorder->localRecording());
         QVERIFY(!rec->isRecording());
         QCOMPARE(rec->pending(), QStringList{dir + "/tandro_0.tdxrec"});
         QVERIFY(!QFile::exists(dir + "/tandro_0.mp4"));

@@ -92,7 +92,7 @@ class TestAppMeetingAudio : public QObject
         MeetingSession *session = MeetingSession::current();
         if (!TestEnv::waitFor(
                 [&] {
-                    return session->inRoom() && connected(*session) && session->localMedia()->micOn() &&
+                    return session->inRoom() && connected(*session) && session->features()->localMedia->micOn() &&
                            micPublication(*session);
                 },
                 10000))
@@ -148,7 +148,7 @@ private slots:
         devices.changeDevices();
         MeetingSession *session = openMeeting();
         QVERIFY(session);
-        session->devices()->pickMic(headset.deviceId);
+        session->features()->devices->pickMic(headset.deviceId);
         QTRY_VERIFY(devices.microphone && devices.microphone->id() == headset.deviceId);
         seconds(3);
 
@@ -162,7 +162,7 @@ private slots:
                  qPrintable(log.lines().join(u'\n')));
         QCOMPARE(session->cards()->noticeText(),
                  QStringLiteral("Your microphone is not connected any more - the system's is used now."));
-        QCOMPARE(session->devices()->micId(), headset.deviceId);
+        QCOMPARE(session->features()->devices->micId(), headset.deviceId);
 
         LogTail back;
         devices.inputs.push_back(headset);
@@ -174,7 +174,7 @@ private slots:
 
         devices.inputs = desk;
         devices.changeDevices();
-        session->devices()->pickMic({});
+        session->features()->devices->pickMic({});
         leave(session);
     }
 
@@ -188,10 +188,10 @@ private slots:
         devices.changeDevices();
         MeetingSession *session = meetingOpen();
         QVERIFY(session);
-        session->devices()->pickCamera(QStringLiteral("cam-usb"));
-        if (!session->localMedia()->camOn())
-            session->localMedia()->toggleCam();
-        QTRY_VERIFY(session->localMedia()->camOn() && devices.camera && devices.camera->running() &&
+        session->features()->devices->pickCamera(QStringLiteral("cam-usb"));
+        if (!session->features()->localMedia->camOn())
+            session->features()->localMedia->toggleCam();
+        QTRY_VERIFY(session->features()->localMedia->camOn() && devices.camera && devices.camera->running() &&
                     devices.camera->id() == QLatin1String("cam-usb"));
         seconds(2);
 
@@ -202,9 +202,9 @@ private slots:
         QTRY_VERIFY(devices.camera && devices.camera->running() && devices.camera->id() == desk.front().uniqueId);
         QVERIFY2(log.lines().contains(QStringLiteral("camera: the camera in use is gone - moving to another one")),
                  qPrintable(log.lines().join(u'\n')));
-        session->localMedia()->toggleCam();
-        QTRY_VERIFY(!session->localMedia()->camOn());
-        session->devices()->pickCamera({});
+        session->features()->localMedia->toggleCam();
+        QTRY_VERIFY(!session->features()->localMedia->camOn());
+        session->features()->devices->pickCamera({});
     }
 
     // The microphone button's meter rises with a loud microphone, falls back in silence and
@@ -215,7 +215,7 @@ private slots:
         QVERIFY(session);
         FakeMediaDevices &devices = m_world->devices;
         QTRY_VERIFY(devices.microphone && devices.microphone->running());
-        MtMicMeter *meter = session->micMeter();
+        MtMicMeter *meter = session->features()->micMeter;
         QCOMPARE(meter->height(), 0);
         // The meter ticks every 50 ms of the meeting clock; five 10 ms blocks come between ticks.
         const auto run = [&](double level, int ticks) {
@@ -238,12 +238,12 @@ private slots:
         QCOMPARE(meter->height(), 0);
         run(0.5, 8);
         QCOMPARE(meter->height(), MtMicMeter::kFull);
-        session->localMedia()->toggleMic();
-        QTRY_VERIFY(!session->localMedia()->micOn());
+        session->features()->localMedia->toggleMic();
+        QTRY_VERIFY(!session->features()->localMedia->micOn());
         m_world->clock.advance(50);
         QCOMPARE(meter->height(), 0);
-        session->localMedia()->toggleMic();
-        QTRY_VERIFY(session->localMedia()->micOn() && micPublication(*session));
+        session->features()->localMedia->toggleMic();
+        QTRY_VERIFY(session->features()->localMedia->micOn() && micPublication(*session));
     }
 
     // A muted, quiet speaker shows the banner within a second; its button turns the sound
@@ -261,14 +261,14 @@ private slots:
         MeetingSession *session = meetingOpen();
         QVERIFY(session);
         seconds(1);
-        QVERIFY(session->roomInfoFeature()->volBanner());
-        session->roomInfoFeature()->volBannerUp();
-        QVERIFY(!session->roomInfoFeature()->volBanner());
+        QVERIFY(session->features()->roomInfo->volBanner());
+        session->features()->roomInfo->volBannerUp();
+        QVERIFY(!session->features()->roomInfo->volBanner());
         const QString sink = pulse.pactl({QStringLiteral("get-sink-volume"), QStringLiteral("spkA")}).second;
         QVERIFY2(sink.contains(QStringLiteral("50%")), qPrintable(sink));
         QVERIFY(pulse.pactl({QStringLiteral("get-sink-mute"), QStringLiteral("spkA")}).second.contains(QStringLiteral("no")));
         seconds(1);
-        QVERIFY(!session->roomInfoFeature()->volBanner());
+        QVERIFY(!session->features()->roomInfo->volBanner());
         pulse.stop();
         qunsetenv("PULSE_SERVER");
         seconds(1);
@@ -296,12 +296,12 @@ private slots:
         QVERIFY(hint && bar);
         QCOMPARE(hint->property("text").toString(), MtAudioTestModel::kStartHint);
         // "Test speaker" plays the chime on the meeting's speaker.
-        session->devices()->pickSpeaker(QStringLiteral("spk-1"));
+        session->features()->devices->pickSpeaker(QStringLiteral("spk-1"));
         m_cues.played.clear();
         QQuickItem *speakerButton = findItem(root, QStringLiteral("testSpeaker"));
         QVERIFY(speakerButton && QMetaObject::invokeMethod(speakerButton, "clicked"));
         QCOMPARE(m_cues.played, (QList<std::pair<int, QString>>{{int(MtSounds::Admitted), QStringLiteral("spk-1")}}));
-        session->devices()->pickSpeaker({});
+        session->features()->devices->pickSpeaker({});
         QFile::remove(MtAudioTestModel::recordingPath());
 
         QVERIFY(QMetaObject::invokeMethod(testButton, "clicked"));
@@ -374,7 +374,7 @@ private slots:
         QQuickItem *pill = nullptr;
         QTRY_VERIFY((pill = findItem(root, QStringLiteral("origSoundPill"))));
         QVERIFY(!pill->isVisible());
-        session->micMode()->setVoiceMode(1, true);
+        session->features()->micMode->setVoiceMode(1, true);
         QTRY_VERIFY(pill->isVisible());
         QVERIFY(QMetaObject::invokeMethod(pill, "activated"));
         QCOMPARE(session->windowPort()->x().voiceMode, 0);
@@ -432,8 +432,8 @@ private slots:
         seconds(1);
         QVERIFY2(log.lines().contains(published), qPrintable(log.lines().join(u'\n')));
         QTRY_VERIFY(micPublication(*session) && micPublication(*session) != before &&
-                    !session->localMedia()->micBusy());
-        QVERIFY(session->localMedia()->micOn());
+                    !session->features()->localMedia->micBusy());
+        QVERIFY(session->features()->localMedia->micOn());
         // Nothing changed since: the next ticks leave the track alone.
         const auto after = micPublication(*session);
         seconds(2);

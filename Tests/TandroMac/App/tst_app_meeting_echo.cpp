@@ -93,7 +93,7 @@ class TestAppMeetingEcho : public QObject
         m_bea->start();
         if (!TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000))
             return false;
-        m_bea->localMedia()->leaveComputerAudio();
+        m_bea->features()->localMedia->leaveComputerAudio();
         GstElement *tone = gst_element_factory_make("audiotestsrc", nullptr);
         g_object_set(tone, "is-live", TRUE, "freq", kBeaHz, "volume", 0.3, nullptr);
         auto voice = LocalAudioTrack::createFromSource(QStringLiteral("voice"), TrackSource::ScreenShareAudio,
@@ -176,7 +176,7 @@ private slots:
         menu.choose(QStringLiteral("audio"), QStringLiteral("voiceMode"), QStringLiteral("1"));
         // The mode publishes the microphone again, with the mode's own processing.
         QTRY_VERIFY_WITH_TIMEOUT(micPublication(*teacher) && micPublication(*teacher) != standard &&
-                                     !teacher->localMedia()->micBusy(),
+                                     !teacher->features()->localMedia->micBusy(),
                                  10000);
         const auto published = micPublication(*teacher)->audioTrack();
         QVERIFY(published && published->isCapturing());
@@ -186,13 +186,13 @@ private slots:
         const EchoLevels on = measure(sent);
 
         menu.choose(QStringLiteral("audio"), QStringLiteral("echoCancel"), {});
-        QVERIFY(!teacher->micMode()->echoCancel());
+        QVERIFY(!teacher->features()->micMode->echoCancel());
         QCOMPARE(micPublication(*teacher)->audioTrack(), published);
         QVERIFY(!published->captureOptions().processing.echoCancellation);
         const EchoLevels off = measure(sent);
 
         menu.choose(QStringLiteral("audio"), QStringLiteral("echoCancel"), {});
-        QVERIFY(teacher->micMode()->echoCancel());
+        QVERIFY(teacher->features()->micMode->echoCancel());
         const EchoLevels again = measure(sent);
         audio.removeLocalAudioRenderer(&sent);
         qInfo("Bea's voice in what the teacher sends: %.1f dB with echo cancellation, %.1f dB without, %.1f dB "

@@ -103,13 +103,15 @@ private slots:
         auto teacher = seat(world, true, QStringLiteral("Teacher"), true);
         teacher->start();
         QVERIFY2(joinEnds(*teacher), qPrintable(teacher->mtPhase().failText));
-        QVERIFY(TestEnv::waitFor([&] { return teacher->localMedia()->camOn() && !teacher->localMedia()->busyAv(); },
-                                 20000));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return teacher->features()->localMedia->camOn() && !teacher->features()->localMedia->busyAv(); },
+            20000));
         MeetingWorld::signOut();
         auto bea = seat(world, false, QStringLiteral("Bea"), true);
         bea->start();
         QVERIFY2(joinEnds(*bea), qPrintable(bea->mtPhase().failText));
-        QVERIFY(TestEnv::waitFor([&] { return bea->localMedia()->camOn() && !bea->localMedia()->busyAv(); }, 20000));
+        QVERIFY(TestEnv::waitFor(
+            [&] { return bea->features()->localMedia->camOn() && !bea->features()->localMedia->busyAv(); }, 20000));
         const QString teacherId = teacher->room()->localParticipant().identity();
         const QString beaId = bea->room()->localParticipant().identity();
 
@@ -146,7 +148,7 @@ private slots:
                 return small && large;
             },
             20000));
-        QVERIFY(ada->tilesFeature()->viewSpeaker());
+        QVERIFY(ada->features()->tiles->viewSpeaker());
         // Bea's tile is a strip tile, 160 points wide: the lowest of her camera's three layers.
         QVERIFY2(TestEnv::waitFor([&] { return small->width() <= 160 && large->width() > 2 * small->width(); }, 10000),
                  qPrintable(QStringLiteral("%1 / %2").arg(small->width()).arg(large->width())));

@@ -210,9 +210,9 @@ class TestAppMeetingPanels : public QObject
     // beside an open menu only closes it).
     bool openFrom(MeetingSession *s, const QString &control)
     {
-        if (!s->dialogs()->menuText().isEmpty()) {
+        if (!s->features()->dialogs->menuText().isEmpty()) {
             ui.key(Qt::Key_Escape);
-            if (!TestEnv::waitFor([s] { return s->dialogs()->menuText().isEmpty(); }, 5000))
+            if (!TestEnv::waitFor([s] { return s->features()->dialogs->menuText().isEmpty(); }, 5000))
                 return false;
         }
         return drawn() && ui.click(control);
@@ -226,7 +226,9 @@ class TestAppMeetingPanels : public QObject
         MeetingSession *host = openMeeting();
         if (!host || !drawn() || !ui.click(QStringLiteral("caret:video")))
             return nullptr;
-        return TestEnv::waitFor([&] { return host->dialogs()->menuText() == QLatin1String("video"); }) ? host : nullptr;
+        return TestEnv::waitFor([&] { return host->features()->dialogs->menuText() == QLatin1String("video"); })
+                   ? host
+                   : nullptr;
     }
 
     // The open menu's row of that title, once shown.
@@ -390,7 +392,7 @@ private slots:
         const int listedBefore = m_world->count(QStringLiteral("GET"), listPath);
 
         CLICK(waitItem(panel, QStringLiteral("popOut")));
-        QTRY_COMPARE(host->chatFeature()->panel(), MtPanel::None);
+        QTRY_COMPARE(host->features()->chat->panel(), MtPanel::None);
         const auto partWindows = [] {
             QList<QQuickView *> out;
             for (QWindow *w : QGuiApplication::topLevelWindows())
@@ -419,8 +421,8 @@ private slots:
         QVERIFY2(lost.isEmpty(), qPrintable(lost));
         QVERIFY(rows >= 4);
         CLICK(QStringLiteral("menuRow:Chat"));
-        QTRY_COMPARE(host->chatFeature()->panel(), MtPanel::Chat);
-        QCOMPARE(host->chatFeature()->toId(), identity(bea));
+        QTRY_COMPARE(host->features()->chat->panel(), MtPanel::Chat);
+        QCOMPARE(host->features()->chat->toId(), identity(bea));
 
         // Again: the same window.
         host->windowPort()->partWindowOpen();
@@ -456,7 +458,7 @@ private slots:
         QVERIFY(room);
 
         CLICK(end);
-        QTRY_COMPARE(host->dialogs()->menuText(), QStringLiteral("end"));
+        QTRY_COMPARE(host->features()->dialogs->menuText(), QStringLiteral("end"));
         QQuickItem *popup = waitItem(root(), QStringLiteral("endPopup"));
         QVERIFY(popup);
         QQuickItem *endAll = waitItem(popup, QStringLiteral("endButton:End meeting for all"));
@@ -467,19 +469,19 @@ private slots:
         QTRY_COMPARE(sceneRect(popup).right(), sceneRect(end).right());
         QCOMPARE(sceneRect(popup).bottom(), sceneRect(room).bottom());
         CLICK(waitItem(popup, QStringLiteral("endCancel")));
-        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
+        QTRY_VERIFY(host->features()->dialogs->menuText().isEmpty());
 
         host->endFromClose();
-        QCOMPARE(host->dialogs()->menuText(), QStringLiteral("endFromClose"));
+        QCOMPARE(host->features()->dialogs->menuText(), QStringLiteral("endFromClose"));
         QQuickItem *card = waitItem(root(), QStringLiteral("endCard"));
         QVERIFY(card);
         QTRY_COMPARE(sceneRect(card).right(), sceneRect(room).right() - 8);
         QCOMPARE(sceneRect(card).top(), sceneRect(room).top() + 50);
         host->endFromClose();
-        QCOMPARE(host->dialogs()->menuText(), QStringLiteral("endFromClose"));
+        QCOMPARE(host->features()->dialogs->menuText(), QStringLiteral("endFromClose"));
         // A click on End itself only closes the card, as any click outside it.
-        host->dialogs()->endClicked();
-        QTRY_COMPARE(host->dialogs()->menuText(), QStringLiteral("end"));
+        host->features()->dialogs->endClicked();
+        QTRY_COMPARE(host->features()->dialogs->menuText(), QStringLiteral("end"));
 
         CLICK(QStringLiteral("endButton:End meeting for all"));
         QVERIFY(TestEnv::waitFor([&] { return inPhase(*bea, MtPhase::Kind::Ended); }, 10000));
@@ -513,7 +515,7 @@ private slots:
                     findItem(root(), QStringLiteral("caret:share"))->isVisible());
 
         CLICK(QStringLiteral("caret:share"));
-        QTRY_COMPARE(host->dialogs()->menuText(), QStringLiteral("share"));
+        QTRY_COMPARE(host->features()->dialogs->menuText(), QStringLiteral("share"));
         QQuickItem *one = rowIn(QStringLiteral("One participant can share at a time"));
         QVERIFY(one);
         QVERIFY(one->property("checked").toBool());
@@ -521,15 +523,15 @@ private slots:
         // The whiteboard row opens the whiteboard menu in the share menu's place.
         QVERIFY(board && board->property("reason").toString().isEmpty());
         QVERIFY2(clickRow(QStringLiteral("Share whiteboard")), qPrintable(ui.error()));
-        QTRY_COMPARE(host->dialogs()->menuText(), QStringLiteral("whiteboard"));
+        QTRY_COMPARE(host->features()->dialogs->menuText(), QStringLiteral("whiteboard"));
         QVERIFY(waitItem(root(), QStringLiteral("wbPick:New whiteboard")));
         QVERIFY2(openFrom(host, QStringLiteral("caret:share")), qPrintable(ui.error()));
-        QTRY_COMPARE(host->dialogs()->menuText(), QStringLiteral("share"));
+        QTRY_COMPARE(host->features()->dialogs->menuText(), QStringLiteral("share"));
         QVERIFY2(clickRow(QStringLiteral("Multiple participants can share simultaneously")), qPrintable(ui.error()));
-        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
-        QVERIFY(host->hostToolsFeature()->security().multiShare);
+        QTRY_VERIFY(host->features()->dialogs->menuText().isEmpty());
+        QVERIFY(host->features()->hostTools->security().multiShare);
         QTRY_COMPARE(stored(QStringLiteral("multiShare")), QJsonValue(true));
-        QTRY_VERIFY(bea->hostToolsFeature()->security().multiShare);
+        QTRY_VERIFY(bea->features()->hostTools->security().multiShare);
         QVERIFY2(openFrom(host, QStringLiteral("caret:share")), qPrintable(ui.error()));
         QTRY_VERIFY(
             rowIn(QStringLiteral("Multiple participants can share simultaneously"))->property("checked").toBool());
@@ -538,7 +540,7 @@ private slots:
         QVERIFY2(clickRow(QStringLiteral("Advanced sharing options…")), qPrintable(ui.error()));
         QQuickItem *card = waitItem(root(), QStringLiteral("advancedShare"));
         QVERIFY(card);
-        QVERIFY(host->dialogs()->menuText().isEmpty());
+        QVERIFY(host->features()->dialogs->menuText().isEmpty());
         const int posts = m_world->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/") + kOpenMeeting +
                                                                      QStringLiteral("/host/security"));
         CLICK(waitItem(card, QStringLiteral("shareChoice:who:All participants")));
@@ -547,12 +549,12 @@ private slots:
                                 QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/security")),
                  posts);
         CLICK(waitItem(card, QStringLiteral("shareChoice:who:Host only")));
-        QTRY_VERIFY(!host->hostToolsFeature()->security().allowShare);
-        QVERIFY(!host->hostToolsFeature()->security().allowShare);
+        QTRY_VERIFY(!host->features()->hostTools->security().allowShare);
+        QVERIFY(!host->features()->hostTools->security().allowShare);
         QTRY_COMPARE(stored(QStringLiteral("allowShare")), QJsonValue(false));
         CLICK(waitItem(card, QStringLiteral("shareChoice:takeover:All participants")));
         QTRY_COMPARE(stored(QStringLiteral("allowShareTakeover")), QJsonValue(true));
-        QTRY_VERIFY(bea->hostToolsFeature()->security().shareTakeover);
+        QTRY_VERIFY(bea->features()->hostTools->security().shareTakeover);
         QVERIFY(host->windowPort()->x().advancedShare);
         CLICK(waitItem(card, QStringLiteral("advancedShareClose")));
         QTRY_VERIFY(!host->windowPort()->x().advancedShare);
@@ -571,22 +573,22 @@ private slots:
                                          QStringLiteral("Remove from toolbar")}));
 
         CLICK(QStringLiteral("viewButton"));
-        QTRY_COMPARE(host->dialogs()->menuText(), QStringLiteral("view"));
+        QTRY_COMPARE(host->features()->dialogs->menuText(), QStringLiteral("view"));
         QVERIFY(rowIn(QStringLiteral("Speaker"))->property("checked").toBool());
         QVERIFY2(clickRow(QStringLiteral("Gallery")), qPrintable(ui.error()));
-        QTRY_VERIFY(!host->tilesFeature()->viewSpeaker());
+        QTRY_VERIFY(!host->features()->tiles->viewSpeaker());
         QVERIFY2(openFrom(host, QStringLiteral("viewButton")), qPrintable(ui.error()));
         QVERIFY2(clickRow(QStringLiteral("Hide self view")), qPrintable(ui.error()));
-        QTRY_VERIFY(host->tilesFeature()->hideSelf());
+        QTRY_VERIFY(host->features()->tiles->hideSelf());
         QCOMPARE(SettingsStore::shared().boolValue(QStringLiteral("meetings.hideSelf"), false), true);
         QVERIFY2(openFrom(host, QStringLiteral("viewButton")), qPrintable(ui.error()));
         QVERIFY(rowIn(QStringLiteral("Hide self view"))->property("checked").toBool());
         QVERIFY2(clickRow(QStringLiteral("Hide self view")), qPrintable(ui.error()));
-        QTRY_VERIFY(!host->tilesFeature()->hideSelf());
-        const bool timer = host->roomInfoFeature()->showTimer();
+        QTRY_VERIFY(!host->features()->tiles->hideSelf());
+        const bool timer = host->features()->roomInfo->showTimer();
         QVERIFY2(openFrom(host, QStringLiteral("viewButton")), qPrintable(ui.error()));
         QVERIFY2(clickRow(QStringLiteral("Show meeting timers")), qPrintable(ui.error()));
-        QTRY_COMPARE(host->roomInfoFeature()->showTimer(), !timer);
+        QTRY_COMPARE(host->features()->roomInfo->showTimer(), !timer);
         QVERIFY2(openFrom(host, QStringLiteral("viewButton")), qPrintable(ui.error()));
         QVERIFY(rowIn(QStringLiteral("Fullscreen")));
         host->leaveMeeting();
@@ -610,7 +612,7 @@ private slots:
             QVERIFY(!row->property("checked").toBool());
             QVERIFY2(clickRow(on), qPrintable(ui.error()));
             settle();
-            QCOMPARE(host->dialogs()->menuText(), QStringLiteral("video"));
+            QCOMPARE(host->features()->dialogs->menuText(), QStringLiteral("video"));
             QTRY_VERIFY2(menuRow(on)->property("checked").toBool(), qPrintable(on));
         }
         QCOMPARE(MtVideoFx::shared().prefs().bgMode, 1);
@@ -621,10 +623,10 @@ private slots:
         QQuickItem *self = menuRow(QStringLiteral("Show self view"));
         QVERIFY(self);
         QVERIFY(self->property("checked").toBool());
-        QVERIFY(!host->tilesFeature()->hideSelf());
+        QVERIFY(!host->features()->tiles->hideSelf());
         QVERIFY2(clickRow(QStringLiteral("Show self view")), qPrintable(ui.error()));
-        QTRY_VERIFY(host->tilesFeature()->hideSelf());
-        QCOMPARE(host->dialogs()->menuText(), QStringLiteral("video"));
+        QTRY_VERIFY(host->features()->tiles->hideSelf());
+        QCOMPARE(host->features()->dialogs->menuText(), QStringLiteral("video"));
         QTRY_VERIFY(!menuRow(QStringLiteral("Show self view"))->property("checked").toBool());
         QVERIFY(SettingsStore::shared().value(QStringLiteral("meetings.hideSelf")).isUndefined());
         host->leaveMeeting();
@@ -728,7 +730,7 @@ private slots:
         // "Show captions" switches them on and closes the grid.
         CLICK(findItem(grid, QStringLiteral("moreTile:Show captions")));
         QTRY_VERIFY(host->captionsController()->isOn());
-        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
+        QTRY_VERIFY(host->features()->dialogs->menuText().isEmpty());
         host->captionsController()->setOn(false);
         QVERIFY2(openFrom(host, QStringLiteral("tool:more")), qPrintable(ui.error()));
         grid = waitItem(root(), QStringLiteral("moreGrid"));
@@ -747,7 +749,7 @@ private slots:
         QVERIFY2(add, qPrintable(ui.error()));
         CLICK(add);
         QTRY_COMPARE(host->windowPort()->x().toolbarRemoved, 0);
-        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
+        QTRY_VERIFY(host->features()->dialogs->menuText().isEmpty());
         QTRY_VERIFY(findItem(root(), QStringLiteral("caret:share"))->isVisible());
 
         // Reset closes the grid and puts the captions button back off the toolbar.
@@ -756,7 +758,7 @@ private slots:
         QVERIFY(!findItem(waitItem(root(), QStringLiteral("moreGrid")), QStringLiteral("moreTile:Show captions")) ||
                 !findItem(root(), QStringLiteral("moreTile:Show captions"))->isVisible());
         CLICK(waitItem(root(), QStringLiteral("moreReset")));
-        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
+        QTRY_VERIFY(host->features()->dialogs->menuText().isEmpty());
         QVERIFY(!host->windowPort()->x().captionsPinned);
         host->leaveMeeting();
     }
@@ -777,7 +779,7 @@ private slots:
         QVERIFY(ui.key(Qt::Key_Return));
         QTRY_COMPARE(box->property("text").toString(), QString());
         const auto lastText = [](MeetingSession *s) {
-            const auto &lines = s->chatFeature()->messages();
+            const auto &lines = s->features()->chat->messages();
             return lines.isEmpty() ? QString() : lines.constLast().who + QStringLiteral(": ") + lines.constLast().text;
         };
         const QString expected = host->selfName() + QStringLiteral(": Page 12, please");
@@ -794,7 +796,7 @@ private slots:
             QVERIFY(ui.key(Qt::Key_Tab));
         QVERIFY2(box->hasActiveFocus(), "Tab never comes back to the chat box");
 
-        bea->chatFeature()->sendChat(QStringLiteral("On it"));
+        bea->features()->chat->sendChat(QStringLiteral("On it"));
         const auto shownTexts = [&] {
             QStringList out;
             QQuickItem *lines = findItem(panel, QStringLiteral("chatLines"));
@@ -831,7 +833,7 @@ private slots:
         beaFiles.upload(QUrl::fromLocalFile(path));
         QVERIFY(TestEnv::waitFor([&] { return shownTexts().contains(QStringLiteral("Bea: [file] worksheet 2.pdf")); },
                                  10000));
-        const QString address = host->chatFeature()->messages().constLast().text;
+        const QString address = host->features()->chat->messages().constLast().text;
         QNetworkAccessManager network;
         std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(address))));
         QVERIFY(TestEnv::waitFor([&] { return reply->isFinished(); }, 10000));
@@ -844,10 +846,10 @@ private slots:
         large.close();
         MtChatFiles hostFiles;
         hostFiles.setSession(host);
-        const qsizetype lines = host->chatFeature()->messages().size();
+        const qsizetype lines = host->features()->chat->messages().size();
         hostFiles.upload(QUrl::fromLocalFile(big));
         QTRY_COMPARE(host->windowPort()->x().holdNote, QStringLiteral("Files can be up to 25 MB."));
-        QCOMPARE(host->chatFeature()->messages().size(), lines);
+        QCOMPARE(host->features()->chat->messages().size(), lines);
         host->leaveMeeting();
     }
 
@@ -870,7 +872,7 @@ private slots:
         QTRY_COMPARE(box->property("text").toString(), QStringLiteral("Great ") + thumbs + QStringLiteral("work"));
         QVERIFY(ui.key(Qt::Key_Return));
         const auto lastText = [](MeetingSession *s) {
-            const auto &lines = s->chatFeature()->messages();
+            const auto &lines = s->features()->chat->messages();
             return lines.isEmpty() ? QString() : lines.constLast().text;
         };
         QVERIFY(TestEnv::waitFor(
@@ -902,28 +904,28 @@ private slots:
             return out;
         };
         const auto received = [](MeetingSession *s, const QString &emoji) {
-            const QList<MtFloatReaction> &floats = s->reactionsFeature()->floats();
+            const QList<MtFloatReaction> &floats = s->features()->reactions->floats();
             return std::any_of(floats.begin(), floats.end(),
                                [&](const MtFloatReaction &f) { return f.emoji == emoji; });
         };
 
         CLICK(QStringLiteral("tool:react"));
         CLICK(QStringLiteral("reaction:") + thumbs);
-        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
+        QTRY_VERIFY(host->features()->dialogs->menuText().isEmpty());
         QTRY_VERIFY2(chips().contains(MtSpoken::toned(thumbs, SettingsStore::shared()) + QStringLiteral(" You")),
                      qPrintable(chips().join(QStringLiteral(", "))));
         QVERIFY(
             TestEnv::waitFor([&] { return received(bea, MtSpoken::toned(thumbs, SettingsStore::shared())); }, 10000));
 
-        bea->reactionsFeature()->sendReaction(clap);
+        bea->features()->reactions->sendReaction(clap);
         QTRY_VERIFY2(chips().contains(MtSpoken::toned(clap, SettingsStore::shared()) + QStringLiteral(" Bea")),
                      qPrintable(chips().join(QStringLiteral(", "))));
 
         CLICK(QStringLiteral("tool:react"));
         CLICK(QStringLiteral("handButton"));
-        QTRY_VERIFY(host->dialogs()->menuText().isEmpty());
-        QVERIFY(host->reactionsFeature()->myHand());
-        QVERIFY(TestEnv::waitFor([&] { return bea->reactionsFeature()->hands().contains(identity(host)); }, 10000));
+        QTRY_VERIFY(host->features()->dialogs->menuText().isEmpty());
+        QVERIFY(host->features()->reactions->myHand());
+        QVERIFY(TestEnv::waitFor([&] { return bea->features()->reactions->hands().contains(identity(host)); }, 10000));
         host->leaveMeeting();
     }
 
@@ -946,7 +948,7 @@ private slots:
             return findItem(badge, QStringLiteral("chatBadgeText"))->property("text").toString();
         };
 
-        bea->chatFeature()->sendChat(QStringLiteral("Page 12 is done"));
+        bea->features()->chat->sendChat(QStringLiteral("Page 12 is done"));
         QVERIFY2(ui.reachable(QStringLiteral("chatBadge")), qPrintable(ui.error()));
         QCOMPARE(badgeText(), QStringLiteral("1"));
         QQuickItem *preview = waitItem(root(), QStringLiteral("noticeText"));
@@ -955,25 +957,25 @@ private slots:
         const ShItemReach seen = ShItemReach::of(preview);
         QVERIFY2(seen.shown && seen.inside, qPrintable(seen.describe(QStringLiteral("noticeText"))));
 
-        bea->chatFeature()->sendChat(QStringLiteral("And page 13"));
-        bea->chatFeature()->sendChat(QStringLiteral("Shall I start 14?"));
+        bea->features()->chat->sendChat(QStringLiteral("And page 13"));
+        bea->features()->chat->sendChat(QStringLiteral("Shall I start 14?"));
         QTRY_COMPARE(badgeText(), QStringLiteral("3"));
         QTRY_COMPARE(preview->property("text").toString(), QStringLiteral("Bea: Shall I start 14?"));
 
         CLICK(QStringLiteral("tool:chat"));
         QVERIFY(waitItem(root(), QStringLiteral("chatPanel")));
         QTRY_VERIFY(!badge->isVisible());
-        QCOMPARE(host->chatFeature()->unread(), 0);
-        bea->chatFeature()->sendChat(QStringLiteral("Read while open"));
+        QCOMPARE(host->features()->chat->unread(), 0);
+        bea->features()->chat->sendChat(QStringLiteral("Read while open"));
         QVERIFY(TestEnv::waitFor(
             [&] {
-                const auto &lines = host->chatFeature()->messages();
+                const auto &lines = host->features()->chat->messages();
                 return !lines.isEmpty() && lines.constLast().text == QStringLiteral("Read while open");
             },
             10000));
         settle();
         QVERIFY(!badge->isVisible());
-        QCOMPARE(host->chatFeature()->unread(), 0);
+        QCOMPARE(host->features()->chat->unread(), 0);
         host->leaveMeeting();
     }
 
@@ -1031,7 +1033,7 @@ private slots:
             if (panel != p.panel) {
                 if (panel != 0)
                     CLICK(panel == 1 ? QStringLiteral("closePanel") : QStringLiteral("chatClose"));
-                QTRY_COMPARE(host->chatFeature()->panel(), MtPanel::None);
+                QTRY_COMPARE(host->features()->chat->panel(), MtPanel::None);
                 CLICK(p.panel == 1 ? QStringLiteral("tool:participants") : QStringLiteral("tool:chat"));
                 QVERIFY(waitItem(root(), p.panel == 1 ? QStringLiteral("participantsPanel")
                                                       : QStringLiteral("chatPanel")));
@@ -1084,7 +1086,7 @@ private slots:
                 QVERIFY(ui.key(Qt::Key_Escape));
             else
                 CLICK(p.closeBy);
-            QTRY_VERIFY2(host->dialogs()->menuText().isEmpty(), qPrintable(name));
+            QTRY_VERIFY2(host->features()->dialogs->menuText().isEmpty(), qPrintable(name));
             QTRY_VERIFY2(unreachableOf(p.rows).startsWith(QStringLiteral("no shown item")), qPrintable(name));
         }
         host->leaveMeeting();
@@ -1238,13 +1240,14 @@ private slots:
         QQuickItem *question = waitItem(root(), QStringLiteral("dialogTitle"));
         QVERIFY(question);
         QCOMPARE(question->property("text").toString(), QStringLiteral("Mute all current and new participants"));
-        QVERIFY(host->dialogs()->dialog());
-        QCOMPARE(host->dialogs()->dialog()->primary, QStringLiteral("Yes"));
-        QCOMPARE(host->dialogs()->dialog()->close, QStringLiteral("No"));
-        QCOMPARE(host->dialogs()->dialog()->checkLabel, QStringLiteral("Allow participants to unmute themselves"));
-        QCOMPARE(host->dialogs()->dialog()->checkOn, host->hostToolsFeature()->security().allowUnmute);
+        QVERIFY(host->features()->dialogs->dialog());
+        QCOMPARE(host->features()->dialogs->dialog()->primary, QStringLiteral("Yes"));
+        QCOMPARE(host->features()->dialogs->dialog()->close, QStringLiteral("No"));
+        QCOMPARE(host->features()->dialogs->dialog()->checkLabel,
+                 QStringLiteral("Allow participants to unmute themselves"));
+        QCOMPARE(host->features()->dialogs->dialog()->checkOn, host->features()->hostTools->security().allowUnmute);
         CLICK(QStringLiteral("dialogClose"));
-        QTRY_VERIFY(!host->dialogs()->dialog());
+        QTRY_VERIFY(!host->features()->dialogs->dialog());
         settle();
         QCOMPARE(m_world->count(QStringLiteral("POST"), muteAllPath), 0);
 

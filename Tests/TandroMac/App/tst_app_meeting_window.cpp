@@ -149,14 +149,14 @@ private slots:
         for (const TdxShortcuts::Id id : ShShortcutCommands::meetingIds())
             QVERIFY2(ShMenuGate::whyNot(id).isEmpty(), qPrintable(TdxShortcuts::rawValue(id)));
         ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("hand"));
-        QTRY_VERIFY(session->reactionsFeature()->myHand());
+        QTRY_VERIFY(session->features()->reactions->myHand());
 
-        const bool micBefore = session->localMedia()->micOn();
+        const bool micBefore = session->features()->localMedia->micOn();
         ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("mic"));
-        QTRY_COMPARE(session->localMedia()->micOn(), !micBefore);
-        const bool camBefore = session->localMedia()->camOn();
+        QTRY_COMPARE(session->features()->localMedia->micOn(), !micBefore);
+        const bool camBefore = session->features()->localMedia->camOn();
         ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("video"));
-        QTRY_COMPARE(session->localMedia()->camOn(), !camBefore);
+        QTRY_COMPARE(session->features()->localMedia->camOn(), !camBefore);
         ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("end"));
         QTRY_VERIFY(session->endMenuOpen());
         session->leaveMeeting();
@@ -172,16 +172,16 @@ private slots:
         QVERIFY(session);
         QQuickWindow *window = activeMeetingWindow();
         QVERIFY(window);
-        const bool before = session->localMedia()->micOn();
+        const bool before = session->features()->localMedia->micOn();
         QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
-        QTRY_COMPARE(session->localMedia()->micOn(), !before);
+        QTRY_COMPARE(session->features()->localMedia->micOn(), !before);
         QTest::keyClick(window, Qt::Key_A, Qt::AltModifier);
-        QTRY_COMPARE(session->localMedia()->micOn(), before);
+        QTRY_COMPARE(session->features()->localMedia->micOn(), before);
         // A held key's repeats are swallowed without running again.
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier, QString(), true);
         QVERIFY(StShortcutCenter::shared().keyPressed(repeat, window));
         settle();
-        QCOMPARE(session->localMedia()->micOn(), before);
+        QCOMPARE(session->features()->localMedia->micOn(), before);
         session->leaveMeeting();
         QVERIFY(windowGone());
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::AltModifier);
@@ -254,10 +254,10 @@ private slots:
             QQuickItem *tile = findItem(ShLive::shared().window()->contentItem(), QStringLiteral("tile:") + id);
             return tile && tile->property("dimmed").toBool();
         };
-        QVERIFY(
-            TestEnv::waitFor([&] { return session->tilesFeature()->y().dimmed.contains(id) && tileDimmed(); }, 10000));
+        QVERIFY(TestEnv::waitFor([&] { return session->features()->tiles->y().dimmed.contains(id) && tileDimmed(); },
+                                 10000));
         flashing = false;
-        QVERIFY(TestEnv::waitFor([&] { return !session->tilesFeature()->y().dimmed.contains(id) && !tileDimmed(); },
+        QVERIFY(TestEnv::waitFor([&] { return !session->features()->tiles->y().dimmed.contains(id) && !tileDimmed(); },
                                  10000));
         feed.stop();
         SettingsStore::shared().set(QStringLiteral("accessibility.autoDim"), std::nullopt);
@@ -290,8 +290,8 @@ private slots:
         m_world->devices.microphone->setToneLevel(0.3);
         m_world->devices.microphone->pushBlocks(5);
         m_world->hub.evaluateSpeakers();
-        QVERIFY(TestEnv::waitFor([&] { return session->tilesFeature()->activeSpeaker() == id; }, 10000));
-        const auto *list = qobject_cast<MtTileList *>(session->tilesFeature()->model());
+        QVERIFY(TestEnv::waitFor([&] { return session->features()->tiles->activeSpeaker() == id; }, 10000));
+        const auto *list = qobject_cast<MtTileList *>(session->features()->tiles->model());
         QVERIFY(list);
         int row = -1;
         QVERIFY(TestEnv::waitFor(
@@ -385,7 +385,7 @@ private slots:
                         out << chip->property("emoji").toString() + chip->property("text").toString();
             return out;
         };
-        other->reactionsFeature()->sendReaction(QStringLiteral("👏"));
+        other->features()->reactions->sendReaction(QStringLiteral("👏"));
         if (aboveToolbar) {
             QVERIFY(TestEnv::waitFor([&] { return chipTexts().contains(QStringLiteral("👏Bea")); }, 5000));
             QVERIFY(badgeText().isEmpty());
@@ -401,14 +401,14 @@ private slots:
             QVERIFY(TestEnv::waitFor([&] { return badgeText().isEmpty(); }, 5000));
         }
 
-        other->reactionsFeature()->toggleHand();
+        other->features()->reactions->toggleHand();
         QVERIFY(TestEnv::waitFor([&] { return hand->isVisible(); }, 5000));
         QVERIFY(TestEnv::waitFor([&] { return chipTexts().contains(QStringLiteral("✋Bea raised a hand")); }, 5000));
         // It stays while the hand is up, long after the bubble went.
         m_world->clock.advance(6000);
         settle();
         QVERIFY(hand->isVisible());
-        other->reactionsFeature()->toggleHand();
+        other->features()->reactions->toggleHand();
         QVERIFY(TestEnv::waitFor([&] { return !hand->isVisible(); }, 5000));
 
         QVERIFY(endMeeting(other, session));
@@ -448,30 +448,30 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return connected(*host) && host->inRoom(); }, 10000));
         const QString guestId = guest->room()->localParticipant().identity();
         auto guestTile = [&]() -> std::optional<MtTileModel> {
-            for (const MtTileModel &t : host->tilesFeature()->tileList())
+            for (const MtTileModel &t : host->features()->tiles->tileList())
                 if (t.id == guestId)
                     return t;
             return std::nullopt;
         };
         QVERIFY(TestEnv::waitFor([&] { return guestTile().has_value(); }, 10000));
         if (!allowUnmute) {
-            host->hostToolsFeature()->toggleAllowUnmute();
-            QVERIFY(TestEnv::waitFor([&] { return !guest->hostToolsFeature()->security().allowUnmute; }, 10000));
+            host->features()->hostTools->toggleAllowUnmute();
+            QVERIFY(TestEnv::waitFor([&] { return !guest->features()->hostTools->security().allowUnmute; }, 10000));
         }
-        QVERIFY(!guest->localMedia()->micOn());
+        QVERIFY(!guest->features()->localMedia->micOn());
 
         QQuickWindow *window = activeMeetingWindow();
         QVERIFY(window);
         // Space counts as held when the room opened: it is let go once first.
         QTest::keyRelease(window, Qt::Key_Space);
         QTest::keyPress(window, Qt::Key_Space);
-        QCOMPARE(guest->localMedia()->micOn(), allowUnmute);
+        QCOMPARE(guest->features()->localMedia->micOn(), allowUnmute);
         QCOMPARE(guest->windowPort()->x().pttActive, allowUnmute);
         QVERIFY(TestEnv::waitFor([&] { return guest->room()->localParticipant().isMicrophoneEnabled() == allowUnmute; },
                                  10000));
         QVERIFY(TestEnv::waitFor([&] { return guestTile() && guestTile()->micOn == allowUnmute; }, 10000));
         QTest::keyRelease(window, Qt::Key_Space);
-        QVERIFY(!guest->localMedia()->micOn());
+        QVERIFY(!guest->features()->localMedia->micOn());
         QVERIFY(TestEnv::waitFor([&] { return guestTile() && !guestTile()->micOn; }, 10000));
         QVERIFY(!guest->room()->localParticipant().isMicrophoneEnabled());
     }
@@ -537,7 +537,7 @@ private slots:
                 return theirs && mine;
             },
             10000));
-        QVERIFY(session->tilesFeature()->viewSpeaker());
+        QVERIFY(session->features()->tiles->viewSpeaker());
         QVERIFY(TestEnv::waitFor([&] { return theirs->height() > 2 * mine->height(); }, 5000));
         ShShortcutCommands::run(StShortcutCenter::shared(), QStringLiteral("viewGallery"));
         QVERIFY(TestEnv::waitFor([&] { return qFuzzyCompare(theirs->height(), mine->height()); }, 5000));
@@ -549,10 +549,10 @@ private slots:
             return own && own->isVisible();
         };
         QVERIFY(selfShown());
-        session->tilesFeature()->setHideSelf(true);
+        session->features()->tiles->setHideSelf(true);
         QVERIFY(TestEnv::waitFor([&] { return !selfShown(); }, 5000));
         QVERIFY(findItem(root, QStringLiteral("tile:") + id));
-        session->tilesFeature()->setHideSelf(false);
+        session->features()->tiles->setHideSelf(false);
         SettingsStore::shared().set(QStringLiteral("meetings.hideSelf"), std::nullopt);
         QVERIFY(TestEnv::waitFor(selfShown, 5000));
 
@@ -639,14 +639,14 @@ private slots:
         QTest::mouseMove(window, centre);
         QTRY_VERIFY(button->property("hovered").toBool());
         QTest::mouseClick(window, Qt::LeftButton, {}, centre);
-        QTRY_COMPARE(session->dialogs()->menuText(), QStringLiteral("more"));
+        QTRY_COMPARE(session->features()->dialogs->menuText(), QStringLiteral("more"));
         // The pointer moves a little on the item, as a hand does, and rests past the tip's delay.
         QTest::mouseMove(window, centre + QPoint(3, 1));
         QTest::mouseMove(window, centre);
         QTest::qWait(1200); // twice the tip's delay, in which no tip may show
         QVERIFY(!tipDrawn(window, tip));
         QVERIFY(QmlWarnings::grabIfAsked(window, QStringLiteral("app-menu-without-tip")));
-        session->dialogs()->closeMenu();
+        session->features()->dialogs->closeMenu();
         QTest::mouseMove(window, QPoint(2, 2));
 
         session->leaveMeeting();
@@ -678,7 +678,7 @@ private slots:
         QVERIFY(window);
         QQuickItem *button = waitShown(window->contentItem(), QStringLiteral("tool:") + item);
         QVERIFY(button);
-        MeetingLocalMedia *media = session->localMedia();
+        MeetingLocalMedia *media = session->features()->localMedia;
         const auto on = [&] {
             return camera ? media->camOn() : media->micOn();
         };

@@ -231,7 +231,7 @@ private slots:
         RmHost *host = share->remote();
         QCOMPARE(host->injector().refusal(), QString());
 
-        RmViewer *viewer = RmViewer::shared(m_viewer->dataChannel(), Pasteboard::shared());
+        RmViewer *viewer = RmViewer::shared(m_viewer->features()->dataChannel, Pasteboard::shared());
         const QString tile = session->room()->localParticipant().identity() + QStringLiteral("|screen");
         viewer->viewed(tile, true);
         QTRY_VERIFY_WITH_TIMEOUT(viewer->canOffer(tile), 10000);
@@ -262,9 +262,9 @@ private slots:
         QVERIFY(host->controllerId().isEmpty());
         const qsizetype before = remoteCalls().size();
         const int refused = host->refusedPackets();
-        m_viewer->dataChannel()->sendRoomData(QStringLiteral("rc_input"),
-                               {{QStringLiteral("k"), QStringLiteral("key")}, {QStringLiteral("vk"), 88}},
-                               {session->room()->localParticipant().identity()});
+        m_viewer->features()->dataChannel->sendRoomData(
+            QStringLiteral("rc_input"), {{QStringLiteral("k"), QStringLiteral("key")}, {QStringLiteral("vk"), 88}},
+            {session->room()->localParticipant().identity()});
         QTRY_COMPARE(host->refusedPackets(), refused + 1);
         QCOMPARE(remoteCalls().size(), before);
     }

@@ -212,7 +212,7 @@ private slots:
         QTRY_VERIFY((bar = windowTitled(QStringLiteral("Tandro - sharing"))));
         QTRY_COMPARE(host->injector().keyboardWindow(), std::optional<quint64>(bar->winId()));
 
-        RmViewer *viewer = RmViewer::shared(m_viewer->dataChannel(), Pasteboard::shared());
+        RmViewer *viewer = RmViewer::shared(m_viewer->features()->dataChannel, Pasteboard::shared());
         const QString tile = session->room()->localParticipant().identity() + QStringLiteral("|screen");
         viewer->viewed(tile, true);
         QTRY_VERIFY_WITH_TIMEOUT(viewer->canOffer(tile), 10000);
@@ -266,9 +266,9 @@ private slots:
         QTRY_COMPARE(viewer->state(), 0);
         // A key the viewer would still send arrives after the revoke and is not typed.
         const int refused = host->refusedPackets();
-        m_viewer->dataChannel()->sendRoomData(QStringLiteral("rc_input"),
-                               {{QStringLiteral("k"), QStringLiteral("key")}, {QStringLiteral("vk"), 88}},
-                               {session->room()->localParticipant().identity()});
+        m_viewer->features()->dataChannel->sendRoomData(
+            QStringLiteral("rc_input"), {{QStringLiteral("k"), QStringLiteral("key")}, {QStringLiteral("vk"), 88}},
+            {session->room()->localParticipant().identity()});
         QTRY_COMPARE(host->refusedPackets(), refused + 1);
         m_seen += m_target.readAllStandardOutput();
         QVERIFY(!m_seen.contains("text hix"));

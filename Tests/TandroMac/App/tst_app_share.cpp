@@ -362,18 +362,18 @@ private slots:
         QWindow *dual = windowTitled(root->dual()->title());
         QTRY_VERIFY((dual = windowTitled(root->dual()->title())));
         QVERIFY(root->dual()->title().endsWith(QStringLiteral("\u2019s screen")));
-        QCOMPARE(me->tilesFeature()->dualKey(), me->tilesFeature()->currentShareKey());
+        QCOMPARE(me->features()->tiles->dualKey(), me->features()->tiles->currentShareKey());
 
         dual->close();
         QTRY_VERIFY(!root->dual()->isOpen());
-        QVERIFY(me->tilesFeature()->dualKey().isEmpty());
+        QVERIFY(me->features()->tiles->dualKey().isEmpty());
         QTRY_VERIFY(!windowTitled(QStringLiteral("Shared content")) && !windowTitled(root->dual()->title()));
         // The refused share stays on the stage while it runs.
-        me->tilesFeature()->setPickedShare(me->tilesFeature()->currentShareKey());
+        me->features()->tiles->setPickedShare(me->features()->tiles->currentShareKey());
         QVERIFY(!root->dual()->isOpen());
 
         QVERIFY(QCoro::waitFor(m_viewer->room()->localParticipant().unpublish(*first)));
-        QTRY_VERIFY(me->tilesFeature()->currentShareKey().isEmpty());
+        QTRY_VERIFY(me->features()->tiles->currentShareKey().isEmpty());
         QTRY_VERIFY(root->dual()->declined().isEmpty());
         QVERIFY(publishScreen());
         QTRY_VERIFY(root->dual()->isOpen());
@@ -435,7 +435,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(itemIn(layout, QStringLiteral("layoutPreview"))->property("hasPicture").toBool(), 5000);
         QVERIFY(clickItem(layout, QStringLiteral("layoutCard2")));
         QTRY_COMPARE(share->layout(), 2);
-        QTRY_COMPARE(m_viewer->dataChannel()->remoteLayout(), 2);
+        QTRY_COMPARE(m_viewer->features()->dataChannel->remoteLayout(), 2);
         QTRY_COMPARE(itemIn(layout, QStringLiteral("layoutRing2"))->property("border").value<QObject *>()->property("color").value<QColor>(),
                      QColor(0x2B, 0xE8, 0xC8));
         QVERIFY(QmlWarnings::grabIfAsked(qobject_cast<QQuickWindow *>(layout), QStringLiteral("share-layout") + look));

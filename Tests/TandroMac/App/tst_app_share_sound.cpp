@@ -195,7 +195,8 @@ private slots:
         QVERIFY(share);
         // What the other seat hears of the teacher's soft-muted microphone.
         auto softMutes = std::make_shared<QList<bool>>();
-        m_bea->dataChannel()->onData([softMutes](const QString &topic, const QByteArray &payload, const std::optional<QString> &) {
+        m_bea->features()->dataChannel->onData([softMutes](const QString &topic, const QByteArray &payload,
+                                                           const std::optional<QString> &) {
             if (topic == QLatin1String("mic_soft"))
                 softMutes->append(QJsonDocument::fromJson(payload).object().value(QStringLiteral("muted")).toBool());
         });
@@ -255,15 +256,15 @@ private slots:
         QTRY_VERIFY(ScSoundMic::shared().softMuted() && !ScSoundMic::shared().opening());
         QCOMPARE(m_app->world.audio.microphoneVolume(), 0.0f);
         QVERIFY(teacher->room()->localParticipant().isMicrophoneEnabled());
-        QVERIFY(!teacher->localMedia()->micOn());
+        QVERIFY(!teacher->features()->localMedia->micOn());
         QTRY_COMPARE_WITH_TIMEOUT(softMutes->value(0), true, 10000);
         // The microphone button unmutes the voice without touching the track, and mutes it again.
-        teacher->localMedia()->toggleMic();
-        QVERIFY(teacher->localMedia()->micOn());
+        teacher->features()->localMedia->toggleMic();
+        QVERIFY(teacher->features()->localMedia->micOn());
         QCOMPARE(m_app->world.audio.microphoneVolume(), 1.0f);
         QTRY_VERIFY_WITH_TIMEOUT(!softMutes->isEmpty() && !softMutes->last(), 10000);
-        teacher->localMedia()->toggleMic();
-        QVERIFY(!teacher->localMedia()->micOn());
+        teacher->features()->localMedia->toggleMic();
+        QVERIFY(!teacher->features()->localMedia->micOn());
         QCOMPARE(m_app->world.audio.microphoneVolume(), 0.0f);
 
         // The bar's More menu: "Share computer sound" opens and closes its stereo sub-row in place,

@@ -64,10 +64,11 @@ private slots:
         MeetingSession *host = app.teacherOpens(join);
         QVERIFY(host);
         QVERIFY(TestEnv::waitFor(
-            [&] { return host->inRoom() && connected(*host) && host->tilesFeature()->tileList().size() >= 3; }, 20000));
+            [&] { return host->inRoom() && connected(*host) && host->features()->tiles->tileList().size() >= 3; },
+            20000));
 
         // From the More grid.
-        host->dialogs()->setMenu(MtMenu::More);
+        host->features()->dialogs->setMenu(MtMenu::More);
         QQuickItem *tile = waitItem(QStringLiteral("moreTile:Tasks"));
         QVERIFY(tile);
         QVERIFY(tile->property("available").toBool());
@@ -114,8 +115,8 @@ private slots:
         QVERIFY(QmlWarnings::grabIfAsked(ShLive::shared().window(), "tasks-meeting-panel"));
 
         // From Sam's row in the participants panel: the menu opens with Sam preselected.
-        host->dialogs()->closeMenu();
-        host->hostToolsFeature()->toggleParticipantsPanel();
+        host->features()->dialogs->closeMenu();
+        host->features()->hostTools->toggleParticipantsPanel();
         const QString samSeat = sam->room()->localParticipant().identity();
         QQuickItem *samRow = waitItem(QStringLiteral("part:") + samSeat);
         QVERIFY(samRow);
@@ -125,7 +126,7 @@ private slots:
         QQuickItem *assign = waitItem(QStringLiteral("menuRow:Assign a task"));
         QVERIFY(assign);
         QVERIFY(QMetaObject::invokeMethod(assign, "triggered"));
-        QVERIFY(TestEnv::waitFor([&] { return host->dialogs()->menu() == MtMenu::Tasks; }));
+        QVERIFY(TestEnv::waitFor([&] { return host->features()->dialogs->menu() == MtMenu::Tasks; }));
         QCOMPARE(host->windowPort()->x().tasksPrefill, studentId);
         line = waitItem(QStringLiteral("meetingTaskLine"));
         QVERIFY(line);
@@ -150,7 +151,7 @@ private slots:
         QCOMPARE(assignees.at(0).toObject().value("id").toString(), studentId);
 
         // The visitor's row has no account behind it, so no such entry.
-        host->dialogs()->closeMenu();
+        host->features()->dialogs->closeMenu();
         const QString visitorSeat = guest->room()->localParticipant().identity();
         QQuickItem *visitorRow = waitItem(QStringLiteral("part:") + visitorSeat);
         QVERIFY(visitorRow);

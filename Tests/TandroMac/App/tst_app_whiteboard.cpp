@@ -79,7 +79,7 @@ private slots:
         m_bea = m_live->world.session(kOpenMeeting, false, {}, QStringLiteral("Bea"));
         PgWbStore beaStore(AppState::shared());
         PgWbMeeting beaBoard(beaStore);
-        beaBoard.attach(m_bea->dataChannel(), m_bea->meetingId());
+        beaBoard.attach(m_bea->features()->dataChannel, m_bea->meetingId());
         m_bea->start();
         QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 20000));
         AppState::shared().setToken(token);
@@ -88,16 +88,16 @@ private slots:
         // The share menu's whiteboard row, then "New whiteboard" in the whiteboard menu.
         QmlWarnings::install();
         PgWbMeeting &live = PgWbMeeting::shared();
-        teacher->dialogs()->openMenu(QStringLiteral("share"));
+        teacher->features()->dialogs->openMenu(QStringLiteral("share"));
         QQuickItem *row = waitItem(QStringLiteral("menuRow:Share whiteboard"));
         QVERIFY(row);
         QVERIFY(QMetaObject::invokeMethod(row, "triggered"));
-        QTRY_COMPARE(teacher->dialogs()->menuText(), QStringLiteral("whiteboard"));
+        QTRY_COMPARE(teacher->features()->dialogs->menuText(), QStringLiteral("whiteboard"));
         QQuickItem *fresh = waitItem(QStringLiteral("wbPick:New whiteboard"));
         QVERIFY2(fresh, qPrintable(QmlWarnings::collected().join(QLatin1Char('\n'))));
         QVERIFY(QmlWarnings::grabIfAsked(ShLive::shared().window(), QStringLiteral("whiteboard-menu")));
         click(fresh);
-        QTRY_VERIFY(teacher->dialogs()->menuText().isEmpty());
+        QTRY_VERIFY(teacher->features()->dialogs->menuText().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(live.active() && live.iAmHost(), 10000);
         const QString boardId = live.boardId();
         QVERIFY(!boardId.isEmpty());

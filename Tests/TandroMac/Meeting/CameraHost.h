@@ -25,5 +25,8 @@ inline bool hostStartsWithCamera(MeetingWorld &world, std::unique_ptr<MeetingSes
     MeetingWindowBehaviour::install(*host);
     host->start();
     return TestEnv::waitFor(
-        [&host] { return connected(*host) && host->localMedia()->camOn() && !host->localMedia()->busyAv(); }, 20000);
+        [&host] {
+            return connected(*host) && host->features()->localMedia->camOn() && !host->features()->localMedia->busyAv();
+        },
+        20000);
 }

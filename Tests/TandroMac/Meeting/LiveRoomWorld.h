@@ -78,7 +78,7 @@ inline std::shared_ptr<tandro::room::RemoteTrackPublication> subscribedTo(Meetin
 inline bool openTheDoor(MeetingWorld &world, MeetingSession &host)
 {
     if (ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom)
-        host.hostToolsFeature()->toggleWaitingRoom();
+        host.features()->hostTools->toggleWaitingRoom();
     const bool open = TestEnv::waitFor(
         [&] { return !ServiceMeetingJoin::settingsFor(world.shell.service(), kOpenMeeting).waitingRoom; }, 10000);
     MeetingWorld::signOut();

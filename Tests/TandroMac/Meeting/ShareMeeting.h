@@ -32,7 +32,7 @@ inline bool openShareMeeting(std::unique_ptr<MeetingWorld> &w, std::unique_ptr<M
     w = std::make_unique<MeetingWorld>();
     if (!w->start() || !teacherAndAda(*w, host, viewer))
         return false;
-    share = std::make_unique<ShareController>(host->dataChannel(), ScShareHubs::process(capture));
+    share = std::make_unique<ShareController>(host->features()->dataChannel, ScShareHubs::process(capture));
     host->setShareController(share.get());
     return true;
 }

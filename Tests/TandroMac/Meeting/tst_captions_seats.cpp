@@ -97,7 +97,7 @@ class TstCaptionsSeats : public QObject
             return nullptr;
         s->session = std::make_unique<MeetingSession>(*j, appHubs(), w->seatDeps(s->rooms, s->audio));
         // As the meeting window's root model wires it.
-        s->captions = std::make_unique<CaptionsController>(s->session->dataChannel(), SettingsStore::shared(),
+        s->captions = std::make_unique<CaptionsController>(s->session->features()->dataChannel, SettingsStore::shared(),
                                                            ScShareState::shared(), CcModelStore::shared());
         // The world's clock: lines fade only as the test moves it, never while whisper works.
         FakeClock *clock = &w->clock;
@@ -115,11 +115,11 @@ class TstCaptionsSeats : public QObject
 
     static bool sealedBoth(Seat *a, Seat *b)
     {
-        const auto &ea = a->session->encryption()->status();
-        const auto &eb = b->session->encryption()->status();
+        const auto &ea = a->session->features()->encryption->status();
+        const auto &eb = b->session->features()->encryption->status();
         return ea.lock == 1 && eb.lock == 1 && ea.people == 2 && eb.people == 2 && !ea.code.isEmpty() &&
-               ea.code == eb.code && a->session->encryption()->e2eeLink() &&
-               a->session->encryption()->e2eeLink()->hasSession();
+               ea.code == eb.code && a->session->features()->encryption->e2eeLink() &&
+               a->session->features()->encryption->e2eeLink()->hasSession();
     }
 
 private slots:
@@ -153,7 +153,7 @@ private slots:
         Seat *ada = join(false, QStringLiteral("Ada"));
         QVERIFY(ada);
         QVERIFY(pumpUntil([&] { return sealedBoth(teacher, ada); }));
-        QVERIFY(ada->session->encryption()->isE2EE());
+        QVERIFY(ada->session->features()->encryption->isE2EE());
 
         ada->captions->addOwnLine(QStringLiteral("Good morning, everyone."), QStringLiteral("en"));
         QCOMPARE(shown(*ada->captions), QStringList{QStringLiteral("Ada|Good morning, everyone.")});
@@ -204,11 +204,12 @@ private slots:
         QVERIFY(teacher);
         Seat *ada = join(false, QStringLiteral("Ada"));
         QVERIFY(ada);
-        QVERIFY(!ada->session->encryption()->isE2EE());
+        QVERIFY(!ada->session->features()->encryption->isE2EE());
         QList<QJsonObject> heard;
-        teacher->session->dataChannel()->onData([&heard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
-            heard.append(QJsonDocument::fromJson(payload).object());
-        });
+        teacher->session->features()->dataChannel->onData(
+            [&heard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+                heard.append(QJsonDocument::fromJson(payload).object());
+            });
         ada->captions->setModelStore(&store);
         ada->captions->setBoxWidth(700);
         LogTail log;
@@ -339,9 +340,10 @@ private slots:
         Seat *ada = join(false, QStringLiteral("Ada"));
         QVERIFY(ada);
         QList<QJsonObject> heard;
-        ada->session->dataChannel()->onData([&heard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
-            heard.append(QJsonDocument::fromJson(payload).object());
-        });
+        ada->session->features()->dataChannel->onData(
+            [&heard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+                heard.append(QJsonDocument::fromJson(payload).object());
+            });
         auto got = [&heard](const QString &type, const QJsonValue &value, const char *key) {
             return std::any_of(heard.begin(), heard.end(), [&](const QJsonObject &o) {
                 return o.value(QLatin1String("type")).toString() == type && o.value(QLatin1String(key)) == value;

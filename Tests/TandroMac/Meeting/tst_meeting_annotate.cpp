@@ -44,7 +44,7 @@ class TestMeetingAnnotate : public QObject
     QStringList m_ops;  // what the teacher received, op by op
     QList<int> m_sizes; // points of each "add", ids of each "remove"
 
-    MtViewerInk &ink() { return m_bea->tilesFeature()->ye().viewer; }
+    MtViewerInk &ink() { return m_bea->features()->tiles->ye().viewer; }
 
     void run(const QString &step)
     {
@@ -119,7 +119,8 @@ private slots:
         QVERIFY(TestEnv::waitFor([this] { return m_bea->inRoom() && connected(*m_bea); }, 10000));
         m_ops.clear();
         m_sizes.clear();
-        m_teacher->dataChannel()->onData([this](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+        m_teacher->features()->dataChannel->onData([this](const QString &, const QByteArray &payload,
+                                                          const std::optional<QString> &) {
             const QJsonObject o = QJsonDocument::fromJson(payload).object();
             if (o.value(QStringLiteral("type")) != QLatin1String("anno"))
                 return;
@@ -191,7 +192,7 @@ private slots:
                 run(step);
         }
         // A last packet marks the end of what was sent; the room keeps the order.
-        m_bea->dataChannel()->publishRaw(J("{'type':'anno','op':'point'}"), QString(), {}, true, nullptr);
+        m_bea->features()->dataChannel->publishRaw(J("{'type':'anno','op':'point'}"), QString(), {}, true, nullptr);
         QTRY_VERIFY(m_ops.contains(QStringLiteral("point")));
         m_ops.removeAll(QStringLiteral("point"));
         QTEST(m_ops.join(u' '), "ops");
@@ -262,21 +263,22 @@ private slots:
     // opened again until it is given back.
     void permissionFollowsTheHost()
     {
-        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        MtViewerTools *tools = m_bea->features()->tiles->viewerTools();
         tools->openBar();
         QVERIFY(tools->annotating());
-        m_teacher->dataChannel()->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow','allowed':false}"), true);
+        m_teacher->features()->dataChannel->send(QStringLiteral("anno_allow"),
+                                                 J("{'type':'anno_allow','allowed':false}"), true);
         QTRY_VERIFY(!tools->annotating());
         QCOMPARE(m_bea->cards()->noticeText(), MtViewerTools::kWithdrawn);
         tools->openBar();
         QVERIFY(!tools->annotating());
-        m_teacher->dataChannel()->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow'}"), true);
+        m_teacher->features()->dataChannel->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow'}"), true);
         QTRY_VERIFY(tools->allowed());
         tools->openBar();
         QVERIFY(tools->annotating());
 
         // The service's security settings say the same.
-        m_bea->hostToolsFeature()->applySecurity(QJsonObject{{QStringLiteral("allowAnnotate"), false}});
+        m_bea->features()->hostTools->applySecurity(QJsonObject{{QStringLiteral("allowAnnotate"), false}});
         QVERIFY(!tools->annotating());
         QCOMPARE(m_bea->cards()->noticeText(), MtViewerTools::kWithdrawn);
     }
@@ -451,7 +453,7 @@ private slots:
     void barCells()
     {
         QFETCH(QString, script);
-        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        MtViewerTools *tools = m_bea->features()->tiles->viewerTools();
         for (const QString &step : script.split(u' ', Qt::SkipEmptyParts)) {
             const QString op = step.section(u':', 0, 0);
             const int n = step.section(u':', 1).toInt();
@@ -494,7 +496,7 @@ private slots:
     void barCellsAndText()
     {
         QFETCH(QString, cell);
-        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        MtViewerTools *tools = m_bea->features()->tiles->viewerTools();
         run(QStringLiteral("text:Hi"));
         QVERIFY(tools->textOpen());
         tools->barCell(cell);
@@ -523,7 +525,7 @@ private slots:
         QFETCH(QByteArrayList, fired);
         QFETCH(QByteArrayList, quiet);
         QFETCH(bool, rowsChange);
-        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        MtViewerTools *tools = m_bea->features()->tiles->viewerTools();
         QTRY_VERIFY(tools->allowed());
         tools->stateChanged();
         QAbstractItemModel *rows = tools->menuRows();
@@ -550,7 +552,7 @@ private slots:
     // annotating is allowed, and popping out; a zoom row puts the picture back in the middle.
     void viewOptions()
     {
-        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        MtViewerTools *tools = m_bea->features()->tiles->viewerTools();
         auto titles = [tools] {
             QStringList out;
             const auto *model = qobject_cast<const ShRowModelBase *>(tools->menuRows());
@@ -566,12 +568,12 @@ private slots:
         QTRY_VERIFY(tools->allowed());
         QCOMPARE(titles(), QStringLiteral("Fit to window*|50%|100% (Original size)|150%|200%|300%|-|Annotate|-|Pop out "
                                           "shared content"));
-        MtB4 y = m_bea->tilesFeature()->y();
+        MtB4 y = m_bea->features()->tiles->y();
         y.viewPanX = 40;
-        m_bea->tilesFeature()->setY(y);
+        m_bea->features()->tiles->setY(y);
         tools->menuAction(QStringLiteral("zoom:1.5"));
         QCOMPARE(tools->viewZoom(), 1.5);
-        QCOMPARE(m_bea->tilesFeature()->y().viewPanX, 0.0);
+        QCOMPARE(m_bea->features()->tiles->y().viewPanX, 0.0);
         QVERIFY(titles().startsWith(QLatin1String("Fit to window|50%|100% (Original size)|150%*|")));
         tools->menuAction(QStringLiteral("annotate"));
         QVERIFY(tools->annotating());
@@ -580,9 +582,9 @@ private slots:
         tools->menuAction(QStringLiteral("popOut"));
         QCOMPARE(popOut.count(), 1);
         QVERIFY(!tools->annotating());
-        y = m_bea->tilesFeature()->y();
+        y = m_bea->features()->tiles->y();
         y.annoAllowed = false;
-        m_bea->tilesFeature()->setY(y);
+        m_bea->features()->tiles->setY(y);
         QVERIFY(!titles().contains(QLatin1String("Annotate")));
     }
 
@@ -641,7 +643,7 @@ private slots:
         QFETCH(int, tool);
         QFETCH(QStringList, steps);
         QFETCH(QList<QPointF>, shown);
-        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        MtViewerTools *tools = m_bea->features()->tiles->viewerTools();
         const QSizeF tile(1000, 700);
         tools->setZoom(zoom);
         if (annotate) {
@@ -679,10 +681,12 @@ private slots:
     // the host's notice while a host keeps annotating; it closes once the sharer has gone.
     void shareAnnotator()
     {
-        ScViewerAnnotate *beas = ScViewerAnnotate::shared(m_bea->dataChannel(), ScFlyout::shared(), Pasteboard::shared());
-        QCOMPARE(ScViewerAnnotate::shared(m_bea->dataChannel(), ScFlyout::shared(), Pasteboard::shared()), beas);
+        ScViewerAnnotate *beas =
+            ScViewerAnnotate::shared(m_bea->features()->dataChannel, ScFlyout::shared(), Pasteboard::shared());
+        QCOMPARE(ScViewerAnnotate::shared(m_bea->features()->dataChannel, ScFlyout::shared(), Pasteboard::shared()),
+                 beas);
         ScViewerAnnotate *teachers =
-            ScViewerAnnotate::shared(m_teacher->dataChannel(), ScFlyout::shared(), Pasteboard::shared());
+            ScViewerAnnotate::shared(m_teacher->features()->dataChannel, ScFlyout::shared(), Pasteboard::shared());
         QVERIFY(teachers && teachers != beas);
         const QString teacherId = m_teacher->room()->localParticipant().identity();
         const QString teacherTile = teacherId + QStringLiteral("|screen");
@@ -702,7 +706,8 @@ private slots:
         beas->pillShown(teacherTile, false);
         QCOMPARE(beas->pillCount(teacherTile), 0);
 
-        m_teacher->dataChannel()->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow','allowed':false}"), true);
+        m_teacher->features()->dataChannel->send(QStringLiteral("anno_allow"),
+                                                 J("{'type':'anno_allow','allowed':false}"), true);
         QTRY_VERIFY_WITH_TIMEOUT(!beas->allowed(), 10000);
         QVERIFY(!beas->isAnnotating(teacherTile));
         QCOMPARE(m_bea->cards()->noticeText(), ScViewerAnnotate::kWithdrawn);
@@ -712,7 +717,7 @@ private slots:
         QVERIFY(!teachers->allowed());
         QVERIFY(teachers->isAnnotating(beaTile));
         // A permission packet that does not say allows.
-        m_teacher->dataChannel()->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow'}"), true);
+        m_teacher->features()->dataChannel->send(QStringLiteral("anno_allow"), J("{'type':'anno_allow'}"), true);
         QTRY_VERIFY_WITH_TIMEOUT(beas->allowed(), 10000);
 
         beas->openBar(teacherTile);
@@ -725,7 +730,7 @@ private slots:
     // A remote-control request or control ends annotating: the text being typed is dropped.
     void remoteControlEndsAnnotating()
     {
-        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        MtViewerTools *tools = m_bea->features()->tiles->viewerTools();
         QTRY_VERIFY(tools->allowed());
         tools->openBar();
         run(QStringLiteral("text:Hi"));
@@ -743,7 +748,7 @@ private slots:
     // A viewer's own stamp shows the stamp chosen, not always the check mark.
     void stampsShowTheirGlyph()
     {
-        MtViewerTools *tools = m_bea->tilesFeature()->viewerTools();
+        MtViewerTools *tools = m_bea->features()->tiles->viewerTools();
         auto paintWith = [&](const char *stamp) {
             ink().reset();
             ink().stamp = stamp;

@@ -66,7 +66,7 @@ struct CountingSounds : MtSounds
 QStringList texts(const MeetingSession &s)
 {
     QStringList out;
-    for (const MtChatMessage &m : s.chatFeature()->messages())
+    for (const MtChatMessage &m : s.features()->chat->messages())
         out.append(m.who + QStringLiteral(": ") + m.text);
     return out;
 }
@@ -141,9 +141,9 @@ private slots:
         QVERIFY(sees(guest, 1) && sees(host, 1));
         const QString hostName = AppState::shared().user()->name;
 
-        guest->chatFeature()->sendChat(QStringLiteral("  hello\n"));
+        guest->features()->chat->sendChat(QStringLiteral("  hello\n"));
         QTRY_COMPARE(texts(*host), QStringList{QStringLiteral("Ada: hello")});
-        host->chatFeature()->sendChat(QStringLiteral("welcome"));
+        host->features()->chat->sendChat(QStringLiteral("welcome"));
         QTRY_COMPARE(texts(*guest),
                      (QStringList{QStringLiteral("You: hello"), hostName + QStringLiteral(": welcome")}));
         // The service's echo of each own line adds nothing.
@@ -153,28 +153,28 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(texts(*host), (QStringList{QStringLiteral("Ada: hello"), QStringLiteral("You: welcome")}));
         QCOMPARE(texts(*guest).size(), 2);
-        QCOMPARE(host->chatFeature()->unread(), 1);
-        QCOMPARE(host->chatFeature()->model()->rowCount(), 2);
+        QCOMPARE(host->features()->chat->unread(), 1);
+        QCOMPARE(host->features()->chat->model()->rowCount(), 2);
 
-        guest->reactionsFeature()->sendReaction(QStringLiteral("👏"));
-        QTRY_VERIFY(std::any_of(host->reactionsFeature()->floats().begin(), host->reactionsFeature()->floats().end(),
-                                [](const MtFloatReaction &f) {
+        guest->features()->reactions->sendReaction(QStringLiteral("👏"));
+        QTRY_VERIFY(std::any_of(host->features()->reactions->floats().begin(),
+                                host->features()->reactions->floats().end(), [](const MtFloatReaction &f) {
                                     return f.emoji == QStringLiteral("👏") && f.text == QStringLiteral("Ada");
                                 }));
 
-        guest->reactionsFeature()->toggleHand();
-        QVERIFY(guest->reactionsFeature()->myHand());
-        QTRY_VERIFY(host->reactionsFeature()->hands().contains(identity(guest)));
+        guest->features()->reactions->toggleHand();
+        QVERIFY(guest->features()->reactions->myHand());
+        QTRY_VERIFY(host->features()->reactions->hands().contains(identity(guest)));
         const auto row =
-            std::find_if(host->hostToolsFeature()->partRows().begin(), host->hostToolsFeature()->partRows().end(),
+            std::find_if(host->features()->hostTools->partRows().begin(), host->features()->hostTools->partRows().end(),
                          [&](const MtPersonRow &r) { return r.identity == identity(guest); });
-        QVERIFY(row != host->hostToolsFeature()->partRows().end());
-        QCOMPARE(host->hostToolsFeature()->partLabel(*row), QStringLiteral("✋ Ada"));
-        host->reactionsFeature()->lowerHandOf(identity(guest));
-        QTRY_VERIFY(!guest->reactionsFeature()->myHand());
+        QVERIFY(row != host->features()->hostTools->partRows().end());
+        QCOMPARE(host->features()->hostTools->partLabel(*row), QStringLiteral("✋ Ada"));
+        host->features()->reactions->lowerHandOf(identity(guest));
+        QTRY_VERIFY(!guest->features()->reactions->myHand());
         QTRY_COMPARE(guest->cards()->noticeText(), QStringLiteral("The host lowered your hand."));
         // The guest's lowered hand reaches the host too, with nothing left raised.
-        QVERIFY(!host->reactionsFeature()->hands().contains(identity(guest)));
+        QVERIFY(!host->features()->reactions->hands().contains(identity(guest)));
     }
 
     void chatLinesAreShownOnceAcrossServiceAndDataChannel()
@@ -203,10 +203,10 @@ private slots:
         const QString chatPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/chat");
         w->shell.service().injectFault(QStringLiteral("POST"), chatPath, {404, "{\"message\":\"no chat\"}", 0, -1});
         const int before = w->count(QStringLiteral("POST"), chatPath);
-        guest->chatFeature()->sendChat(QStringLiteral("first"));
-        QTRY_VERIFY(guest->chatFeature()->legacy());
-        QVERIFY(!guest->chatFeature()->savedNote());
-        guest->chatFeature()->sendChat(QStringLiteral("second"));
+        guest->features()->chat->sendChat(QStringLiteral("first"));
+        QTRY_VERIFY(guest->features()->chat->legacy());
+        QVERIFY(!guest->features()->chat->savedNote());
+        guest->features()->chat->sendChat(QStringLiteral("second"));
         QTRY_COMPARE(texts(*host).mid(texts(*host).size() - 2),
                      (QStringList{QStringLiteral("Ada: first"), QStringLiteral("Ada: second")}));
         QCOMPARE(w->count(QStringLiteral("POST"), chatPath), before + 1);
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(texts(*host), (QStringList{QStringLiteral("Guest: notes are up"), QStringLiteral("Ada: first"),
                                             QStringLiteral("Ada: second")}));
         QCOMPARE(texts(*guest).mid(2), (QStringList{QStringLiteral("You: first"), QStringLiteral("You: second")}));
-        QVERIFY(!guest->chatFeature()->messages().last().notSent);
+        QVERIFY(!guest->features()->chat->messages().last().notSent);
     }
 
     void aFailedPostMarksTheLineAndRetrySendsIt()
@@ -225,13 +225,13 @@ private slots:
         QVERIFY(host && sees(guest, 1));
         const QString chatPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/chat");
         w->shell.service().injectFault(QStringLiteral("POST"), chatPath, {500, "{\"message\":\"Chat is busy\"}", 0, 1});
-        guest->chatFeature()->sendChat(QStringLiteral("are you there"));
-        QTRY_VERIFY(guest->chatFeature()->messages().last().notSent.has_value());
-        QCOMPARE(*guest->chatFeature()->messages().last().notSent, QStringLiteral("Chat is busy"));
-        guest->chatFeature()->chatRoomPost(guest->chatFeature()->messages().last().clientMsgId);
+        guest->features()->chat->sendChat(QStringLiteral("are you there"));
+        QTRY_VERIFY(guest->features()->chat->messages().last().notSent.has_value());
+        QCOMPARE(*guest->features()->chat->messages().last().notSent, QStringLiteral("Chat is busy"));
+        guest->features()->chat->chatRoomPost(guest->features()->chat->messages().last().clientMsgId);
         QTRY_COMPARE(texts(*host), QStringList{QStringLiteral("Ada: are you there")});
-        QTRY_VERIFY(!guest->chatFeature()->messages().last().notSent.has_value());
-        QCOMPARE(guest->chatFeature()->messages().size(), 1);
+        QTRY_VERIFY(!guest->features()->chat->messages().last().notSent.has_value());
+        QCOMPARE(guest->features()->chat->messages().size(), 1);
     }
 
     // Lines sent in quick succession reach the service one after the other, so the room sees
@@ -245,16 +245,16 @@ private slots:
         const QString chatPath = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/chat");
         const int before = w->count(QStringLiteral("POST"), chatPath);
         w->shell.service().injectFault(QStringLiteral("POST"), chatPath, {0, {}, 800, 1});
-        guest->chatFeature()->sendChat(QStringLiteral("one"));
-        guest->chatFeature()->sendChat(QStringLiteral("two"));
-        guest->chatFeature()->sendChat(QStringLiteral("three"));
+        guest->features()->chat->sendChat(QStringLiteral("one"));
+        guest->features()->chat->sendChat(QStringLiteral("two"));
+        guest->features()->chat->sendChat(QStringLiteral("three"));
         QTRY_COMPARE(w->count(QStringLiteral("POST"), chatPath), before + 1);
         QTest::qWait(400);
         QCOMPARE(w->count(QStringLiteral("POST"), chatPath), before + 1);
         QTRY_COMPARE(texts(*host), (QStringList{QStringLiteral("Ada: one"), QStringLiteral("Ada: two"),
                                                 QStringLiteral("Ada: three")}));
         QCOMPARE(w->count(QStringLiteral("POST"), chatPath), before + 3);
-        QTRY_VERIFY(std::none_of(guest->chatFeature()->messages().begin(), guest->chatFeature()->messages().end(),
+        QTRY_VERIFY(std::none_of(guest->features()->chat->messages().begin(), guest->features()->chat->messages().end(),
                                  [](const MtChatMessage &m) { return m.notSent.has_value(); }));
     }
 
@@ -271,12 +271,13 @@ private slots:
 
         int seen = 0;
         QStringList seenTypes;
-        ada->dataChannel()->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &) {
-            ++seen;
-            seenTypes.append(QJsonDocument::fromJson(payload).object().value(QStringLiteral("type")).toString());
-        });
-        fake->reactionsFeature()->toggleHand();
-        QTRY_VERIFY(fake->reactionsFeature()->myHand());
+        ada->features()->dataChannel->onData(
+            [&](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+                ++seen;
+                seenTypes.append(QJsonDocument::fromJson(payload).object().value(QStringLiteral("type")).toString());
+            });
+        fake->features()->reactions->toggleHand();
+        QTRY_VERIFY(fake->features()->reactions->myHand());
         LogTail log;
         // Host authority is the room's word on the sender, never the packet's.
         publishRaw(fake, json("{\"type\":\"meeting_ended\",\"from\":\"host-u-teacher1-native\",\"sender\":\"host-u-"
@@ -296,16 +297,16 @@ private slots:
         QCOMPARE(seenTypes, (QStringList{QStringLiteral("hand"), QStringLiteral("reaction")}));
         QCOMPARE(seen, 2);
         QVERIFY(inPhase(*ada, Kind::Room));
-        QVERIFY(ada->hostToolsFeature()->security().allowChat);
-        QCOMPARE(ada->dataChannel()->refusals().count(), 2);
-        QCOMPARE(fake->dataChannel()->refusals().count(), 1);
+        QVERIFY(ada->features()->hostTools->security().allowChat);
+        QCOMPARE(ada->features()->dataChannel->refusals().count(), 2);
+        QCOMPARE(fake->features()->dataChannel->refusals().count(), 1);
         QCOMPARE(countLines(log.lines(), QStringLiteral("data: dropped a \"meeting_ended\" message from a guest")), 1);
         QCOMPARE(countLines(log.lines(), QStringLiteral("data: dropped a \"security\" message from a guest")), 1);
         QCOMPARE(countLines(log.lines(), QStringLiteral("data: dropped a \"lower_hand\" message from a guest")), 1);
-        QVERIFY(fake->reactionsFeature()->myHand());
+        QVERIFY(fake->features()->reactions->myHand());
 
         using R = MtDataDrops::Reason;
-        const MtDataDrops &drops = ada->dataChannel()->drops();
+        const MtDataDrops &drops = ada->features()->dataChannel->drops();
         QCOMPARE(drops.count(R::Unknown), 2);
         QCOMPARE(drops.count(R::Malformed), 1);
         QCOMPARE(drops.count(R::Oversized), 1);
@@ -323,13 +324,13 @@ private slots:
         ServiceMeetingJoin::sendToRoom(
             w->shell.service(), kOpenMeeting,
             json("{\"type\":\"security\",\"security\":{\"allowChat\":false,\"locked\":true}}"));
-        QTRY_VERIFY(!ada->hostToolsFeature()->security().allowChat);
-        QVERIFY(ada->hostToolsFeature()->security().locked);
+        QTRY_VERIFY(!ada->features()->hostTools->security().allowChat);
+        QVERIFY(ada->features()->hostTools->security().locked);
         ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, json("{\"type\":\"ask_unmute\"}"));
-        QVERIFY(!ada->localMedia()->audioLeft());
+        QVERIFY(!ada->features()->localMedia->audioLeft());
         QTest::qWait(50);
         // The microphone is wanted on here, so nobody is asked.
-        QVERIFY(!ada->dialogs()->dialog());
+        QVERIFY(!ada->features()->dialogs->dialog());
         ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, json("{\"type\":\"meeting_ended\"}"));
         QTRY_VERIFY(inPhase(*ada, Kind::Ended));
         QCOMPARE(ada->mtPhase().card, MtStatusCard::MeetingEnded);
@@ -352,47 +353,49 @@ private slots:
         QCOMPARE(refused.error().failure.status, 403);
 
         // The participants list comes from the service while the panel is open.
-        host->hostToolsFeature()->toggleParticipantsPanel();
+        host->features()->hostTools->toggleParticipantsPanel();
         QTRY_VERIFY(std::any_of(
-            host->hostToolsFeature()->partRows().begin(), host->hostToolsFeature()->partRows().end(),
+            host->features()->hostTools->partRows().begin(), host->features()->hostTools->partRows().end(),
             [&](const MtPersonRow &r) { return r.identity == identity(guest) && r.name == QStringLiteral("Ada"); }));
-        QCOMPARE(host->hostToolsFeature()->partRows().first().identity, QStringLiteral("__self__"));
+        QCOMPARE(host->features()->hostTools->partRows().first().identity, QStringLiteral("__self__"));
         // Someone who leaves is gone from the list, though the service still knows the seat.
         MeetingSession *brief = startGuest(QStringLiteral("Dan"));
         QVERIFY(brief);
-        QTRY_VERIFY(std::any_of(host->hostToolsFeature()->partRows().begin(),
-                                host->hostToolsFeature()->partRows().end(),
+        QTRY_VERIFY(std::any_of(host->features()->hostTools->partRows().begin(),
+                                host->features()->hostTools->partRows().end(),
                                 [&](const MtPersonRow &r) { return r.name == QStringLiteral("Dan"); }));
         brief->leaveMeeting();
-        QTRY_VERIFY(std::none_of(host->hostToolsFeature()->partRows().begin(),
-                                 host->hostToolsFeature()->partRows().end(),
+        QTRY_VERIFY(std::none_of(host->features()->hostTools->partRows().begin(),
+                                 host->features()->hostTools->partRows().end(),
                                  [&](const MtPersonRow &r) { return r.name == QStringLiteral("Dan"); }));
         QTest::qWait(100);
-        QVERIFY(std::none_of(host->hostToolsFeature()->partRows().begin(), host->hostToolsFeature()->partRows().end(),
+        QVERIFY(std::none_of(host->features()->hostTools->partRows().begin(),
+                             host->features()->hostTools->partRows().end(),
                              [&](const MtPersonRow &r) { return r.name == QStringLiteral("Dan"); }));
 
         // Lock: the guest hears it, and nobody new gets in.
-        host->hostToolsFeature()->toggleLock();
-        QTRY_VERIFY(guest->hostToolsFeature()->security().locked);
+        host->features()->hostTools->toggleLock();
+        QTRY_VERIFY(guest->features()->hostTools->security().locked);
         MeetingSession *late = startGuest(QStringLiteral("Bea"), false);
         QTRY_VERIFY(inPhase(*late, Kind::Failed));
         QCOMPARE(late->cards()->failText(), QStringLiteral("This meeting is locked"));
-        host->hostToolsFeature()->toggleLock();
-        QTRY_VERIFY(!guest->hostToolsFeature()->security().locked);
+        host->features()->hostTools->toggleLock();
+        QTRY_VERIFY(!guest->features()->hostTools->security().locked);
 
         // Mute all reaches the guest's microphone and takes self-unmute away.
         QVERIFY(QCoro::waitFor(guest->room()->localParticipant().setMicrophoneEnabled(true)).has_value());
         QVERIFY(guest->room()->localParticipant().isMicrophoneEnabled());
-        host->hostToolsFeature()->askMuteAll();
-        QVERIFY(host->dialogs()->dialog() && host->dialogs()->dialog()->is(MtDialog::Plain::MuteAll));
-        host->dialogs()->primaryShown(false, QString());
-        QVERIFY(!host->hostToolsFeature()->security().allowUnmute);
+        host->features()->hostTools->askMuteAll();
+        QVERIFY(host->features()->dialogs->dialog() &&
+                host->features()->dialogs->dialog()->is(MtDialog::Plain::MuteAll));
+        host->features()->dialogs->primaryShown(false, QString());
+        QVERIFY(!host->features()->hostTools->security().allowUnmute);
         QTRY_VERIFY(!guest->room()->localParticipant().isMicrophoneEnabled());
-        QTRY_VERIFY(!guest->hostToolsFeature()->security().allowUnmute);
+        QTRY_VERIFY(!guest->features()->hostTools->security().allowUnmute);
 
         // Removal disconnects the guest with the removed card.
-        host->hostToolsFeature()->askRemove(identity(guest), QStringLiteral("Ada"));
-        host->dialogs()->primaryShown(false, QString());
+        host->features()->hostTools->askRemove(identity(guest), QStringLiteral("Ada"));
+        host->features()->dialogs->primaryShown(false, QString());
         QTRY_VERIFY(inPhase(*guest, Kind::Ended));
         QCOMPARE(guest->mtPhase().card, MtStatusCard::Removed);
         const auto seat = ServiceMeetingHost::seat(w->shell.service(), kOpenMeeting, identity(guest));
@@ -409,7 +412,7 @@ private slots:
         auto window = std::make_unique<WaitingWindow>();
         WaitingWindow *told = window.get();
         host->setWindow(std::move(window));
-        host->hostToolsFeature()->toggleWaitingRoom();
+        host->features()->hostTools->toggleWaitingRoom();
         QTRY_VERIFY(ServiceMeetingJoin::settingsFor(w->shell.service(), kOpenMeeting).waitingRoom);
         MeetingSession *guest = startGuest(QStringLiteral("Cleo"), false);
         QTRY_VERIFY(inPhase(*guest, Kind::Waiting));
@@ -417,11 +420,11 @@ private slots:
             return int(sounds.cues.count(MtSounds::Waiting));
         };
         const QString waiting = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/waiting");
-        QSignalSpy waitersChanged(host->hostToolsFeature(), &MeetingHostTools::waitersChanged);
+        QSignalSpy waitersChanged(host->features()->hostTools, &MeetingHostTools::waitersChanged);
         w->clock.advance(2000);
-        QTRY_COMPARE(host->hostToolsFeature()->waiters().size(), qsizetype(1));
+        QTRY_COMPARE(host->features()->hostTools->waiters().size(), qsizetype(1));
         QCOMPARE(waitersChanged.count(), 1);
-        QCOMPARE(host->hostToolsFeature()->waiters().first().name, QStringLiteral("Cleo"));
+        QCOMPARE(host->features()->hostTools->waiters().first().name, QStringLiteral("Cleo"));
         QCOMPARE(cues(), 1);
         // The window hears the change before the list is replaced, so it can say who came.
         QCOMPARE(told->told.size(), qsizetype(1));
@@ -432,15 +435,15 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(cues(), 1);
         QCOMPARE(told->told.size(), qsizetype(1));
-        const QString waitId = host->hostToolsFeature()->waiters().first().id;
+        const QString waitId = host->features()->hostTools->waiters().first().id;
         // The list's change notifies the host tools' own signal, not every binding of the session.
         waitersChanged.clear();
         SessionStateSpies stateChanged(host);
-        host->hostToolsFeature()->admit(waitId);
-        QVERIFY(host->hostToolsFeature()->waiters().isEmpty());
+        host->features()->hostTools->admit(waitId);
+        QVERIFY(host->features()->hostTools->waiters().isEmpty());
         QCOMPARE(waitersChanged.count(), 1);
         QCOMPARE(stateChanged.count(), 0);
-        QCOMPARE(host->hostToolsFeature()->admitPending(), 1);
+        QCOMPARE(host->features()->hostTools->admitPending(), 1);
         QTRY_COMPARE(w->count(QStringLiteral("POST"), waiting + u'/' + waitId + QStringLiteral("/admit")), 1);
         w->clock.advance(3000);
         QTRY_VERIFY(connected(*guest));
@@ -470,28 +473,29 @@ private slots:
         MeetingSession *s = host ? startHost() : startGuest(QStringLiteral("Ada"));
         QVERIFY(s);
         // Start from the opposite of every default.
-        s->dataChannel()->onDataMessage(QString(), QString(),
-                         QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"locked\":true,"
-                                                 "\"waitingRoom\":false,\"allowShare\":false,\"allowChat\":false,"
-                                                 "\"allowRename\":false,\"allowUnmute\":false,\"allowVideo\":false,"
-                                                 "\"multiShare\":true,\"allowShareTakeover\":true,"
-                                                 "\"allowPrivateChat\":false,\"allowReactions\":false}}")
-                             .object());
+        s->features()->dataChannel->onDataMessage(
+            QString(), QString(),
+            QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"locked\":true,"
+                                    "\"waitingRoom\":false,\"allowShare\":false,\"allowChat\":false,"
+                                    "\"allowRename\":false,\"allowUnmute\":false,\"allowVideo\":false,"
+                                    "\"multiShare\":true,\"allowShareTakeover\":true,"
+                                    "\"allowPrivateChat\":false,\"allowReactions\":false}}")
+                .object());
         QJsonObject packet{{QStringLiteral("type"), QStringLiteral("security")}};
         packet.insert(QStringLiteral("security"), QJsonDocument::fromJson(security).object());
-        s->dataChannel()->onDataMessage(QString(), QString(), packet);
-        const MtSecurity &x = s->hostToolsFeature()->security();
+        s->features()->dataChannel->onDataMessage(QString(), QString(), packet);
+        const MtSecurity &x = s->features()->hostTools->security();
         QString got;
         for (bool b : {x.locked, x.waitingRoom, x.allowShare, x.allowChat, x.allowRename, x.allowUnmute, x.allowVideo,
                        x.multiShare, x.shareTakeover, x.allowPrivateChat, x.allowReactions})
             got.append(b ? u'1' : u'0');
         QCOMPARE(got, expected);
         // The same packet from a participant changes nothing.
-        const MtSecurity before = s->hostToolsFeature()->security();
+        const MtSecurity before = s->features()->hostTools->security();
         const QByteArray unlock = "{\"type\":\"security\",\"security\":{\"locked\":false}}";
-        s->dataChannel()->deliver(unlock, {}, QStringLiteral("p-1"), QStringLiteral("Eve"),
-                                  QJsonDocument::fromJson(unlock).object(), true);
-        QVERIFY(s->hostToolsFeature()->security() == before);
+        s->features()->dataChannel->deliver(unlock, {}, QStringLiteral("p-1"), QStringLiteral("Eve"),
+                                            QJsonDocument::fromJson(unlock).object(), true);
+        QVERIFY(s->features()->hostTools->security() == before);
     }
 
     void reactionBubblesAndHands()
@@ -499,46 +503,47 @@ private slots:
         MeetingSession *s = startGuest(QStringLiteral("Ada"));
         QVERIFY(s);
         for (int i = 0; i < 10; ++i)
-            s->reactionsFeature()->sendReaction(QStringLiteral("👍"));
-        QCOMPARE(s->reactionsFeature()->floats().size(), qsizetype(8));
-        QCOMPARE(s->reactionsFeature()->floats().first().id, 3);
+            s->features()->reactions->sendReaction(QStringLiteral("👍"));
+        QCOMPARE(s->features()->reactions->floats().size(), qsizetype(8));
+        QCOMPARE(s->features()->reactions->floats().first().id, 3);
         auto reaction = [&](const QString &emoji) {
             QJsonObject p{{QStringLiteral("type"), QStringLiteral("reaction")}, {QStringLiteral("emoji"), emoji}};
-            s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
+            s->features()->dataChannel->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
         };
         const QString sixteen = QString(16, u'x');
         reaction(sixteen);
-        QCOMPARE(s->reactionsFeature()->floats().last().emoji, sixteen);
-        QCOMPARE(s->reactionsFeature()->floats().last().text, QStringLiteral("Eve"));
+        QCOMPARE(s->features()->reactions->floats().last().emoji, sixteen);
+        QCOMPARE(s->features()->reactions->floats().last().text, QStringLiteral("Eve"));
         reaction(QString(17, u'x'));
         reaction(QString());
-        QCOMPARE(s->reactionsFeature()->floats().last().emoji, sixteen);
+        QCOMPARE(s->features()->reactions->floats().last().emoji, sixteen);
         // Bubbles live four to five seconds: the room clock prunes them.
         w->clock.advance(5000);
-        QVERIFY(s->reactionsFeature()->floats().isEmpty());
+        QVERIFY(s->features()->reactions->floats().isEmpty());
 
         auto hand = [&](const QString &from, const QJsonValue &raised) {
             QJsonObject p{{QStringLiteral("type"), QStringLiteral("hand")}, {QStringLiteral("raised"), raised}};
-            s->dataChannel()->onDataMessage(from, QStringLiteral("Eve"), p);
+            s->features()->dataChannel->onDataMessage(from, QStringLiteral("Eve"), p);
         };
         hand(QStringLiteral("p-1"), true);
         hand(QStringLiteral("p-1"), true);
-        QCOMPARE(s->reactionsFeature()->floats().size(), qsizetype(1));
-        QVERIFY(s->reactionsFeature()->hands().contains(QStringLiteral("p-1")));
+        QCOMPARE(s->features()->reactions->floats().size(), qsizetype(1));
+        QVERIFY(s->features()->reactions->hands().contains(QStringLiteral("p-1")));
         hand(QStringLiteral("p-1"), 1);
-        QVERIFY(!s->reactionsFeature()->hands().contains(QStringLiteral("p-1")));
+        QVERIFY(!s->features()->reactions->hands().contains(QStringLiteral("p-1")));
         const QByteArray raised = "{\"type\":\"hand\",\"raised\":true}";
-        s->dataChannel()->deliver(raised, {}, std::nullopt, {}, QJsonDocument::fromJson(raised).object(), true);
-        QVERIFY(s->reactionsFeature()->hands().isEmpty());
+        s->features()->dataChannel->deliver(raised, {}, std::nullopt, {}, QJsonDocument::fromJson(raised).object(),
+                                            true);
+        QVERIFY(s->features()->reactions->hands().isEmpty());
         // Only the host, or the service, lowers a hand.
-        s->reactionsFeature()->toggleHand();
+        s->features()->reactions->toggleHand();
         const QByteArray lower = "{\"type\":\"lower_hand\"}";
-        s->dataChannel()->deliver(lower, {}, QStringLiteral("p-1"), QStringLiteral("Eve"),
-                                  QJsonDocument::fromJson(lower).object(), true);
-        QVERIFY(s->reactionsFeature()->myHand());
-        s->dataChannel()->onDataMessage(QString(), QString(),
-                                        QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
-        QVERIFY(!s->reactionsFeature()->myHand());
+        s->features()->dataChannel->deliver(lower, {}, QStringLiteral("p-1"), QStringLiteral("Eve"),
+                                            QJsonDocument::fromJson(lower).object(), true);
+        QVERIFY(s->features()->reactions->myHand());
+        s->features()->dataChannel->onDataMessage(QString(), QString(),
+                                                  QJsonObject{{QStringLiteral("type"), QStringLiteral("lower_hand")}});
+        QVERIFY(!s->features()->reactions->myHand());
     }
 
     // A reaction goes on its sender's tile only when the stage placed that tile; a tile on
@@ -563,42 +568,42 @@ private slots:
         QVERIFY(host && sees(guest, 1) && sees(host, 1));
         const QString ada = identity(guest);
         QTRY_VERIFY([&] {
-            const QList<MtTileModel> tiles = host->tilesFeature()->tileList();
+            const QList<MtTileModel> tiles = host->features()->tiles->tileList();
             return std::any_of(tiles.begin(), tiles.end(), [&](const MtTileModel &t) { return t.id == ada; });
         }());
         // What the stage reports after its layout: the remote tiles it placed.
-        host->tilesFeature()->layers().setLayout({MtTileModel::kSelfId, ada},
-                                                 stage == QLatin1String("other page")
-                                                     ? std::vector<MtTileBox>{}
-                                                     : std::vector<MtTileBox>{{ada, 320, 180, false}});
+        host->features()->tiles->layers().setLayout({MtTileModel::kSelfId, ada},
+                                                    stage == QLatin1String("other page")
+                                                        ? std::vector<MtTileBox>{}
+                                                        : std::vector<MtTileBox>{{ada, 320, 180, false}});
         if (stage == QLatin1String("share max")) {
             auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
                 QStringLiteral("screen"), tandro::room::TrackSource::ScreenShareVideo, {64, 64}, 5);
             QVERIFY(QCoro::waitFor(guest->room()->localParticipant().publishVideoTrack(screen)));
-            QTRY_VERIFY(!host->tilesFeature()->currentShareKey().isEmpty());
-            host->tilesFeature()->setShareMax(true);
+            QTRY_VERIFY(!host->features()->tiles->currentShareKey().isEmpty());
+            host->features()->tiles->setShareMax(true);
         }
-        guest->reactionsFeature()->sendReaction(QStringLiteral("👏"));
+        guest->features()->reactions->sendReaction(QStringLiteral("👏"));
         if (stage != QLatin1String("placed")) {
-            QTRY_COMPARE(host->reactionsFeature()->floats().size(), qsizetype(1));
-            QCOMPARE(host->reactionsFeature()->floats().first().emoji, QStringLiteral("👏"));
-            QVERIFY(!host->tilesFeature()->y().badges.contains(ada));
+            QTRY_COMPARE(host->features()->reactions->floats().size(), qsizetype(1));
+            QCOMPARE(host->features()->reactions->floats().first().emoji, QStringLiteral("👏"));
+            QVERIFY(!host->features()->tiles->y().badges.contains(ada));
             return;
         }
-        QTRY_VERIFY(host->tilesFeature()->y().badges.contains(ada));
-        QCOMPARE(host->tilesFeature()->y().badges.value(ada).emoji, QStringLiteral("👏"));
-        QVERIFY(host->reactionsFeature()->floats().isEmpty());
+        QTRY_VERIFY(host->features()->tiles->y().badges.contains(ada));
+        QCOMPARE(host->features()->tiles->y().badges.value(ada).emoji, QStringLiteral("👏"));
+        QVERIFY(host->features()->reactions->floats().isEmpty());
         // The own reaction goes on the own tile.
-        QVERIFY(guest->tilesFeature()->y().badges.contains(QStringLiteral("__self__")));
+        QVERIFY(guest->features()->tiles->y().badges.contains(QStringLiteral("__self__")));
         // A badge lives four seconds.
         w->clock.advance(4000);
-        QVERIFY(!host->tilesFeature()->y().badges.contains(ada));
+        QVERIFY(!host->features()->tiles->y().badges.contains(ada));
         // A sender without a tile gets a bubble.
-        host->dataChannel()->onDataMessage(QStringLiteral("p-9"), QStringLiteral("Eve"),
-                            QJsonObject{{QStringLiteral("type"), QStringLiteral("reaction")},
-                                        {QStringLiteral("emoji"), QStringLiteral("🎉")}});
-        QCOMPARE(host->reactionsFeature()->floats().size(), qsizetype(1));
-        QCOMPARE(host->reactionsFeature()->floats().first().text, QStringLiteral("Eve"));
+        host->features()->dataChannel->onDataMessage(QStringLiteral("p-9"), QStringLiteral("Eve"),
+                                                     QJsonObject{{QStringLiteral("type"), QStringLiteral("reaction")},
+                                                                 {QStringLiteral("emoji"), QStringLiteral("🎉")}});
+        QCOMPARE(host->features()->reactions->floats().size(), qsizetype(1));
+        QCOMPARE(host->features()->reactions->floats().first().text, QStringLiteral("Eve"));
     }
 
     void unreadLinesAndPreviews()
@@ -607,7 +612,7 @@ private slots:
         QVERIFY(s);
         auto line = [&](const QString &text) {
             QJsonObject p{{QStringLiteral("type"), QStringLiteral("chat")}, {QStringLiteral("text"), text}};
-            s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
+            s->features()->dataChannel->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
         };
         line(QStringLiteral("one"));
         QCOMPARE(s->cards()->noticeText(), QStringLiteral("Eve: one"));
@@ -617,22 +622,22 @@ private slots:
         line(QStringLiteral("three"));
         SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), std::nullopt);
         QVERIFY(s->cards()->noticeText() != QStringLiteral("Eve: three"));
-        QCOMPARE(s->chatFeature()->unread(), 3);
-        s->chatFeature()->toggleChatPanel();
-        QCOMPARE(s->chatFeature()->unread(), 0);
-        QCOMPARE(s->chatFeature()->panel(), MtPanel::Chat);
+        QCOMPARE(s->features()->chat->unread(), 3);
+        s->features()->chat->toggleChatPanel();
+        QCOMPARE(s->features()->chat->unread(), 0);
+        QCOMPARE(s->features()->chat->panel(), MtPanel::Chat);
         line(QStringLiteral("seen"));
-        QCOMPARE(s->chatFeature()->unread(), 0);
-        s->chatFeature()->toggleChatPanel();
-        s->chatFeature()->appendChat(QStringLiteral("You"), QStringLiteral("mine"), true, QString(), QString());
-        QCOMPARE(s->chatFeature()->unread(), 0);
+        QCOMPARE(s->features()->chat->unread(), 0);
+        s->features()->chat->toggleChatPanel();
+        s->features()->chat->appendChat(QStringLiteral("You"), QStringLiteral("mine"), true, QString(), QString());
+        QCOMPARE(s->features()->chat->unread(), 0);
         // A private line from a participant.
         QJsonObject dm{{QStringLiteral("type"), QStringLiteral("chat")},
                        {QStringLiteral("text"), QStringLiteral("psst")},
                        {QStringLiteral("private"), true}};
-        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), dm);
-        QCOMPARE(s->chatFeature()->messages().last().who, QStringLiteral("Eve to Me"));
-        QVERIFY(s->chatFeature()->messages().last().direct);
+        s->features()->dataChannel->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), dm);
+        QCOMPARE(s->features()->chat->messages().last().who, QStringLiteral("Eve to Me"));
+        QVERIFY(s->features()->chat->messages().last().direct);
     }
 
     // A line, a reaction or a layout wish tells its own object; the session's other bindings stay.
@@ -644,18 +649,18 @@ private slots:
         SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), QJsonValue(false));
         auto reset =
             qScopeGuard([] { SettingsStore::shared().set(QStringLiteral("meetings.chatPreviews"), std::nullopt); });
-        MeetingChat *chat = s->chatFeature();
+        MeetingChat *chat = s->features()->chat;
         SessionStateSpies state(s);
         QSignalSpy unread(chat, &MeetingChat::unreadChanged);
         QSignalSpy rows(chat->model(), &QAbstractItemModel::rowsInserted);
         QSignalSpy to(chat, &MeetingChat::toChanged);
-        QSignalSpy hand(s->reactionsFeature(), &MeetingReactions::myHandChanged);
-        QSignalSpy floats(s->reactionsFeature(), &MeetingReactions::floatsChanged);
-        QSignalSpy layout(s->dataChannel(), &MeetingDataChannel::layoutChanged);
+        QSignalSpy hand(s->features()->reactions, &MeetingReactions::myHandChanged);
+        QSignalSpy floats(s->features()->reactions, &MeetingReactions::floatsChanged);
+        QSignalSpy layout(s->features()->dataChannel, &MeetingDataChannel::layoutChanged);
 
-        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
-                         QJsonObject{{QStringLiteral("type"), QStringLiteral("chat")},
-                                     {QStringLiteral("text"), QStringLiteral("one")}});
+        s->features()->dataChannel->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+                                                  QJsonObject{{QStringLiteral("type"), QStringLiteral("chat")},
+                                                              {QStringLiteral("text"), QStringLiteral("one")}});
         QCOMPARE(rows.count(), 1);
         QCOMPARE(unread.count(), 1);
         QCOMPARE(chat->unread(), 1);
@@ -663,29 +668,29 @@ private slots:
         QSignalSpy changed(chat->model(), &QAbstractItemModel::dataChanged);
         QSignalSpy resets(chat->model(), &QAbstractItemModel::modelReset);
         QSignalSpy removed(chat->model(), &QAbstractItemModel::rowsRemoved);
-        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
-                         QJsonObject{{QStringLiteral("type"), QStringLiteral("chat")},
-                                     {QStringLiteral("text"), QStringLiteral("two")}});
+        s->features()->dataChannel->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+                                                  QJsonObject{{QStringLiteral("type"), QStringLiteral("chat")},
+                                                              {QStringLiteral("text"), QStringLiteral("two")}});
         QCOMPARE(rows.count(), 2);
         QCOMPARE(rows.last().at(1).toInt(), 1);
         QCOMPARE(changed.count() + resets.count() + removed.count(), 0);
         QCOMPARE(chat->model()->index(1, 0).data(MtChatMessage::Text).toString(), QStringLiteral("two"));
-        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
-                         QJsonObject{{QStringLiteral("type"), QStringLiteral("reaction")},
-                                     {QStringLiteral("emoji"), QStringLiteral("🎉")}});
+        s->features()->dataChannel->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+                                                  QJsonObject{{QStringLiteral("type"), QStringLiteral("reaction")},
+                                                              {QStringLiteral("emoji"), QStringLiteral("🎉")}});
         QCOMPARE(floats.count(), 1);
-        s->dataChannel()->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
-                         QJsonObject{{QStringLiteral("type"), QStringLiteral("layout")},
-                                     {QStringLiteral("mode"), QStringLiteral("side")}});
+        s->features()->dataChannel->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"),
+                                                  QJsonObject{{QStringLiteral("type"), QStringLiteral("layout")},
+                                                              {QStringLiteral("mode"), QStringLiteral("side")}});
         QCOMPARE(layout.count(), 1);
-        QCOMPARE(s->dataChannel()->remoteLayout(), 2);
-        QCOMPARE(s->dataChannel()->layoutFrom(), QStringLiteral("p-1"));
+        QCOMPARE(s->features()->dataChannel->remoteLayout(), 2);
+        QCOMPARE(s->features()->dataChannel->layoutFrom(), QStringLiteral("p-1"));
         QCOMPARE(state.count(), 0);
         QCOMPARE(to.count(), 0);
         QCOMPARE(hand.count(), 0);
 
         // Opening the panel to someone clears the count and names the target, on the chat's signals.
-        s->chatFeature()->openChatTo(QStringLiteral("p-1"), QStringLiteral("Eve"));
+        s->features()->chat->openChatTo(QStringLiteral("p-1"), QStringLiteral("Eve"));
         QCOMPARE(unread.count(), 3);
         QCOMPARE(to.count(), 1);
         QCOMPARE(chat->toName(), QStringLiteral("Eve"));
@@ -704,7 +709,7 @@ private slots:
         QCOMPARE(guest->waitId(), QStringLiteral("w-1"));
         QCOMPARE(guest->cards()->waitCard()->topic(), guest->topic());
         QVERIFY(!guest->topic().isEmpty());
-        QVERIFY(!guest->localMedia()->camOn());
+        QVERIFY(!guest->features()->localMedia->camOn());
         QVERIFY(inPhase(*host, Kind::Room));
     }
 
@@ -735,53 +740,55 @@ private slots:
 
         MeetingSession *host = startHost();
         QVERIFY(host);
-        host->recorder()->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":1}").object());
-        QVERIFY(!host->dialogs()->dialog());
-        host->recorder()->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":true}").object());
-        QVERIFY(host->dialogs()->dialog() && host->dialogs()->dialog()->is(MtDialog::Plain::RecConfirm));
-        const int id = host->dialogs()->dialog()->id;
-        host->recorder()->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":true}").object());
-        QCOMPARE(host->dialogs()->dialog()->id, id);
-        host->dialogs()->primaryShown(false, QString());
+        host->features()->recorder->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":1}").object());
+        QVERIFY(!host->features()->dialogs->dialog());
+        host->features()->recorder->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":true}").object());
+        QVERIFY(host->features()->dialogs->dialog() &&
+                host->features()->dialogs->dialog()->is(MtDialog::Plain::RecConfirm));
+        const int id = host->features()->dialogs->dialog()->id;
+        host->features()->recorder->recApplyMeta(QJsonDocument::fromJson("{\"pendingConfirm\":true}").object());
+        QCOMPARE(host->features()->dialogs->dialog()->id, id);
+        host->features()->dialogs->primaryShown(false, QString());
         const QString start = QStringLiteral("/v1/recordings/live/") + kOpenMeeting + QStringLiteral("/start");
         QTRY_COMPARE(w->count(QStringLiteral("POST"), start), 1);
 
-        host->recorder()->recToggleLocal();
-        QVERIFY(host->recorder()->localRecording());
-        host->recorder()->recTogglePauseLocal();
-        QVERIFY(host->recorder()->localRecPaused());
+        host->features()->recorder->recToggleLocal();
+        QVERIFY(host->features()->recorder->localRecording());
+        host->features()->recorder->recTogglePauseLocal();
+        QVERIFY(host->features()->recorder->localRecPaused());
         // A stop lock resumes a paused recording and keeps it running.
-        host->recorder()->recApplyMeta(QJsonDocument::fromJson("{\"locked\":{\"stopRecording\":true}}").object());
-        QVERIFY(host->recorder()->recStopLocked());
-        QVERIFY(!host->recorder()->localRecPaused());
-        host->recorder()->recToggleLocal();
-        QVERIFY(host->recorder()->localRecording());
-        QVERIFY(host->recorder()->recordMenuRows().isEmpty());
+        host->features()->recorder->recApplyMeta(
+            QJsonDocument::fromJson("{\"locked\":{\"stopRecording\":true}}").object());
+        QVERIFY(host->features()->recorder->recStopLocked());
+        QVERIFY(!host->features()->recorder->localRecPaused());
+        host->features()->recorder->recToggleLocal();
+        QVERIFY(host->features()->recorder->localRecording());
+        QVERIFY(host->features()->recorder->recordMenuRows().isEmpty());
         // Metadata without "locked" leaves the lock as it was.
-        host->recorder()->recApplyMeta(QJsonObject());
-        QVERIFY(host->recorder()->recStopLocked());
-        host->recorder()->recTearDown();
+        host->features()->recorder->recApplyMeta(QJsonObject());
+        QVERIFY(host->features()->recorder->recStopLocked());
+        host->features()->recorder->recTearDown();
         QVERIFY(hook.recorder.converted);
-        QVERIFY(!host->recorder()->localRecording());
+        QVERIFY(!host->features()->recorder->localRecording());
     }
 
     void outgoingLinesAreTrimmedAndCut()
     {
         MeetingSession *s = startGuest(QStringLiteral("Ada"));
         QVERIFY(s);
-        s->chatFeature()->sendChat(QStringLiteral(" \n \r "));
-        QVERIFY(s->chatFeature()->messages().isEmpty());
-        s->chatFeature()->sendChat(QStringLiteral("\t"));
-        QCOMPARE(s->chatFeature()->messages().size(), qsizetype(1));
-        QCOMPARE(s->chatFeature()->messages().last().text, QStringLiteral("\t"));
-        s->chatFeature()->sendChat(QString(1500, u'a'));
-        QCOMPARE(s->chatFeature()->messages().last().text, QString(1000, u'a'));
+        s->features()->chat->sendChat(QStringLiteral(" \n \r "));
+        QVERIFY(s->features()->chat->messages().isEmpty());
+        s->features()->chat->sendChat(QStringLiteral("\t"));
+        QCOMPARE(s->features()->chat->messages().size(), qsizetype(1));
+        QCOMPARE(s->features()->chat->messages().last().text, QStringLiteral("\t"));
+        s->features()->chat->sendChat(QString(1500, u'a'));
+        QCOMPARE(s->features()->chat->messages().last().text, QString(1000, u'a'));
         // Chat switched off by the service: a participant sends nothing.
-        s->dataChannel()->onDataMessage(
+        s->features()->dataChannel->onDataMessage(
             QString(), QString(),
             QJsonDocument::fromJson("{\"type\":\"security\",\"security\":{\"allowChat\":false}}").object());
-        s->chatFeature()->sendChat(QStringLiteral("still here?"));
-        QCOMPARE(s->chatFeature()->messages().size(), qsizetype(2));
+        s->features()->chat->sendChat(QStringLiteral("still here?"));
+        QCOMPARE(s->features()->chat->messages().size(), qsizetype(2));
     }
 
     void theHostFetchesTheLiveRecordingWhileAConfirmationIsExpected()
@@ -810,9 +817,10 @@ private slots:
             w->shell.service(), kOpenMeeting,
             QJsonDocument::fromJson("{\"autoRecording\":true,\"askHostConfirm\":true,\"pendingConfirm\":true}")
                 .object()));
-        host->recorder()->recFetchLive();
-        QTRY_VERIFY(host->dialogs()->dialog() && host->dialogs()->dialog()->is(MtDialog::Plain::RecConfirm));
-        host->dialogs()->closeShown();
+        host->features()->recorder->recFetchLive();
+        QTRY_VERIFY(host->features()->dialogs->dialog() &&
+                    host->features()->dialogs->dialog()->is(MtDialog::Plain::RecConfirm));
+        host->features()->dialogs->closeShown();
         const QString decline = live + QStringLiteral("/decline");
         QTRY_COMPARE(w->count(QStringLiteral("POST"), decline), 1);
     }
@@ -842,7 +850,7 @@ private slots:
         QTRY_COMPARE(w->count(QStringLiteral("GET"), live), 1);
         // The answer was handled once its settings are the session's.
         const QJsonObject expected = QJsonDocument::fromJson(meta.toUtf8()).object();
-        QTRY_VERIFY(host->recorder()->recMeta() && *host->recorder()->recMeta() == expected);
+        QTRY_VERIFY(host->features()->recorder->recMeta() && *host->features()->recorder->recMeta() == expected);
         QCOMPARE(hook.seen, posted);
     }
 
@@ -867,7 +875,7 @@ private slots:
         QVERIFY(ServiceWebSettings::setUserSettings(w->shell.service(), QStringLiteral("u-teacher1"), mine));
         MeetingSession *host = startHost();
         QVERIFY(host);
-        QCOMPARE(host->localMedia()->camOn(), camOn);
+        QCOMPARE(host->features()->localMedia->camOn(), camOn);
         QTRY_COMPARE(host->room()->localParticipant().isCameraEnabled(), camOn);
     }
 
@@ -883,10 +891,10 @@ private slots:
         LogTail log;
         MeetingSession *host = startHost();
         QVERIFY(host);
-        QVERIFY(host->policyFeature()->state().dmUser.has_value());
-        QCOMPARE(host->reactionsFeature()->allowed().size(), qsizetype(6));
+        QVERIFY(host->features()->policy->state().dmUser.has_value());
+        QCOMPARE(host->features()->reactions->allowed().size(), qsizetype(6));
         // The grant's own settings win over the user's: everyone is muted on entry.
-        QVERIFY(host->policyFeature()->state().dmMuteOnEntry);
+        QVERIFY(host->features()->policy->state().dmMuteOnEntry);
         const QString muteAll = QStringLiteral("/v1/meetings/") + kOpenMeeting + QStringLiteral("/host/mute-all");
         QTRY_COMPARE(w->count(QStringLiteral("POST"), muteAll), 1);
         // The grant carries the meeting's settings, so the room's security is not pushed.

@@ -181,9 +181,9 @@ class TstMeetingE2eeSession : public QObject
 
     static bool endToEnd(std::initializer_list<Seat *> list, int people)
     {
-        const QString code = (*list.begin())->session->encryption()->status().code;
+        const QString code = (*list.begin())->session->features()->encryption->status().code;
         return std::all_of(list.begin(), list.end(), [&](Seat *s) {
-            const MtE2eeStatus &e = s->session->encryption()->status();
+            const MtE2eeStatus &e = s->session->features()->encryption->status();
             return e.lock == 1 && e.people == people && e.mediaHealthy && !e.code.isEmpty() && e.code == code;
         });
     }
@@ -257,7 +257,7 @@ private slots:
         MeetingSession::Deps deps;
         deps.clock = &w->clock;
         MeetingSession session(j, appHubs(), deps);
-        MeetingEncryption *encryption = session.encryption();
+        MeetingEncryption *encryption = session.features()->encryption;
         SessionStateSpies sessionSpy(&session);
         QSignalSpy statusSpy(encryption, &MeetingEncryption::statusChanged);
         QSignalSpy toggleSpy(encryption, &MeetingEncryption::toggleChanged);
@@ -281,22 +281,22 @@ private slots:
         QVERIFY(switchMode(QStringLiteral("e2ee")));
         Seat *host = join(true, QStringLiteral("Teacher"));
         QVERIFY(host);
-        QVERIFY(host->session->encryption()->wanted());
+        QVERIFY(host->session->features()->encryption->wanted());
         Seat *ada = join(false, QStringLiteral("Ada"));
         QVERIFY(ada);
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
-        const QString firstKey = host->session->encryption()->status().keyId;
+        const QString firstKey = host->session->features()->encryption->status().keyId;
         QVERIFY(!firstKey.isEmpty());
 
         // A newcomer is handed the room key and the three end up on one code.
         Seat *bea = join(false, QStringLiteral("Bea"));
         QVERIFY(bea);
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada, bea}, 3); }));
-        QCOMPARE(bea->session->encryption()->status().keyId, firstKey);
+        QCOMPARE(bea->session->features()->encryption->status().keyId, firstKey);
         for (Seat *s : {host, ada, bea}) {
-            QCOMPARE(s->session->encryption()->text(), kE2eeLine);
-            QVERIFY(s->session->encryption()->verified());
-            QVERIFY(s->session->encryption()->isE2EE());
+            QCOMPARE(s->session->features()->encryption->text(), kE2eeLine);
+            QVERIFY(s->session->features()->encryption->verified());
+            QVERIFY(s->session->features()->encryption->isE2EE());
             for (const auto &p : s->session->room()->localParticipant().trackPublications())
                 QCOMPARE(p->encryptionType(), EncryptionType::Gcm);
         }
@@ -341,26 +341,28 @@ private slots:
         // Captions go sealed: the others' handlers get the words, the wire only an envelope.
         using Heard = std::tuple<QString, QByteArray, std::optional<QString>>;
         auto heard = std::make_shared<QList<Heard>>();
-        bea->session->dataChannel()->onData([heard](const QString &topic, const QByteArray &payload,
-                                     const std::optional<QString> &from) { heard->append({topic, payload, from}); });
+        bea->session->features()->dataChannel->onData(
+            [heard](const QString &topic, const QByteArray &payload, const std::optional<QString> &from) {
+                heard->append({topic, payload, from});
+            });
         const QByteArray caption = R"({"type":"cc","text":"forces and motion","final":true})";
-        host->session->dataChannel()->send(QString(), caption, true);
+        host->session->features()->dataChannel->send(QString(), caption, true);
         QTRY_VERIFY(heard->contains(Heard{QString(), caption, host->identity()}));
         QTRY_VERIFY(!tapLog.data.isEmpty());
         QVERIFY(std::none_of(tapLog.data.begin(), tapLog.data.end(),
                              [](const QByteArray &d) { return d.contains("forces and motion"); }));
         QVERIFY(std::any_of(tapLog.data.begin(), tapLog.data.end(),
                             [](const QByteArray &d) { return d.contains(R"("type":"e2ee_env")"); }));
-        QVERIFY(pumpUntil([&] { return bea->session->encryption()->status().sealedRecently; }, 1000));
+        QVERIFY(pumpUntil([&] { return bea->session->features()->encryption->status().sealedRecently; }, 1000));
         // Other packets are not the core's to seal.
         tapLog.data.clear();
-        bea->session->reactionsFeature()->sendReaction(QStringLiteral("👍"));
+        bea->session->features()->reactions->sendReaction(QStringLiteral("👍"));
         QTRY_VERIFY(std::any_of(tapLog.data.begin(), tapLog.data.end(),
                                 [](const QByteArray &d) { return d.contains(R"("type":"reaction")"); }));
         // Whiteboard messages go sealed as well; a plain one is refused while the room is end to end.
         tapLog.data.clear();
         const QByteArray board = R"({"t":"wb","k":"hb","id":"board-secret","edit":true})";
-        host->session->dataChannel()->send(QString(), board, true);
+        host->session->features()->dataChannel->send(QString(), board, true);
         QTRY_VERIFY(heard->contains(Heard{QString(), board, host->identity()}));
         QVERIFY(std::none_of(tapLog.data.begin(), tapLog.data.end(),
                              [](const QByteArray &d) { return d.contains("board-secret"); }));
@@ -376,14 +378,15 @@ private slots:
 
         // Remote control to one participant goes sealed to that one alone; annotation to all.
         auto adaHeard = std::make_shared<QList<QByteArray>>();
-        ada->session->dataChannel()->onData([adaHeard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
-            adaHeard->append(payload);
-        });
+        ada->session->features()->dataChannel->onData(
+            [adaHeard](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+                adaHeard->append(payload);
+            });
         tapLog.data.clear();
         heard->clear();
-        host->session->dataChannel()->sendRoomData(
+        host->session->features()->dataChannel->sendRoomData(
             QStringLiteral("rc_clip"), {{QStringLiteral("text"), QStringLiteral("clip-secret")}}, {bea->identity()});
-        host->session->dataChannel()->sendRoomData(
+        host->session->features()->dataChannel->sendRoomData(
             QStringLiteral("anno"),
             {{QStringLiteral("op"), QStringLiteral("clear")}, {QStringLiteral("note"), QStringLiteral("ink-secret")}});
         const auto beaHeard = [&](const char *what) {
@@ -423,7 +426,7 @@ private slots:
         // A leaver leaves the other two on the same key, end to end.
         leave(bea);
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
-        QCOMPARE(host->session->encryption()->status().keyId, firstKey);
+        QCOMPARE(host->session->features()->encryption->status().keyId, firstKey);
     }
 
     // An app that cannot encrypt is refused its seat; one that gets in anyway (an older grant, an
@@ -447,8 +450,8 @@ private slots:
         Seat *ada = join(false, QStringLiteral("Ada"));
         QVERIFY(ada);
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
-        QVERIFY(host->session->encryption()->modeOn());
-        QVERIFY(host->session->encryption()->verified());
+        QVERIFY(host->session->features()->encryption->modeOn());
+        QVERIFY(host->session->features()->encryption->verified());
 
         // This app's own kind, without the switch that lets it encrypt, is kept out.
         if (silent) {
@@ -499,28 +502,29 @@ private slots:
             QStringLiteral("Standard encryption. Someone in this meeting uses an app that works with standard encryption.");
         bool shownWhilePlain = false;
         QVERIFY(pumpUntil([&] {
-            if (sendsPlain() && (host->session->encryption()->modeOn() || host->session->encryption()->verified() ||
-                                 host->session->cards()->noticeText() != fallback))
+            if (sendsPlain() &&
+                (host->session->features()->encryption->modeOn() || host->session->features()->encryption->verified() ||
+                 host->session->cards()->noticeText() != fallback))
                 shownWhilePlain = true;
             return sendsPlain() && host->session->room()->localParticipant().trackPublications().size() == 2 &&
-                   !host->session->encryption()->status().applied;
+                   !host->session->features()->encryption->status().applied;
         }));
         QVERIFY(!shownWhilePlain);
-        QCOMPARE(host->session->encryption()->status().reason, 1);
-        QCOMPARE(host->session->encryption()->text(), fallback);
-        QVERIFY(!host->session->encryption()->verified());
-        QVERIFY(!host->session->encryption()->modeOn());
-        QVERIFY(host->session->encryption()->toggleShow());
-        QVERIFY(!host->session->encryption()->toggleCan());
-        QCOMPARE(host->session->encryption()->toggleReason(), fallback);
+        QCOMPARE(host->session->features()->encryption->status().reason, 1);
+        QCOMPARE(host->session->features()->encryption->text(), fallback);
+        QVERIFY(!host->session->features()->encryption->verified());
+        QVERIFY(!host->session->features()->encryption->modeOn());
+        QVERIFY(host->session->features()->encryption->toggleShow());
+        QVERIFY(!host->session->features()->encryption->toggleCan());
+        QCOMPARE(host->session->features()->encryption->toggleReason(), fallback);
         // The meeting itself is still end to end: the others are told the same.
-        QVERIFY(host->session->encryption()->mode().on);
+        QVERIFY(host->session->features()->encryption->mode().on);
         QVERIFY(pumpUntil([&] { return ada->session->cards()->noticeText() == fallback; }, 3000));
 
         if (bea) {
-            QCOMPARE(bea->session->encryption()->text(),
+            QCOMPARE(bea->session->features()->encryption->text(),
                      QStringLiteral("Standard encryption. This build of Tandro uses standard encryption."));
-            QVERIFY(!bea->session->encryption()->verified());
+            QVERIFY(!bea->session->features()->encryption->verified());
         }
 
         // Once it has gone, the meeting is end to end again and says so.
@@ -529,9 +533,9 @@ private slots:
         else
             QCoro::waitFor(older.disconnect());
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada}, 2); }));
-        QVERIFY(host->session->encryption()->modeOn());
-        QVERIFY(host->session->encryption()->verified());
-        QVERIFY(host->session->encryption()->toggleCan());
+        QVERIFY(host->session->features()->encryption->modeOn());
+        QVERIFY(host->session->features()->encryption->verified());
+        QVERIFY(host->session->features()->encryption->toggleCan());
     }
 
     void aSeatTheServiceRemovesForEncryptionFailsWithWhy()
@@ -544,10 +548,10 @@ private slots:
         const QString url = ServiceMeetingJoin::roomLink(w->shell.service()).url;
         w->hub.sendServerData(url, kOpenMeeting,
                               R"({"type":"e2ee_mode","mode":"e2ee","rev":4,"removed":"E2EE_UNSUPPORTED_CLIENT"})", {});
-        QVERIFY(pumpUntil([&] { return ada->session->encryption()->mode().on; }, 1000));
-        QCOMPARE(ada->session->encryption()->mode().rev, 4.0);
+        QVERIFY(pumpUntil([&] { return ada->session->features()->encryption->mode().on; }, 1000));
+        QCOMPARE(ada->session->features()->encryption->mode().rev, 4.0);
         // This app cannot follow, so it does not connect again; the server's removal explains itself.
-        QVERIFY(!ada->session->encryption()->wanted());
+        QVERIFY(!ada->session->features()->encryption->wanted());
         w->hub.disconnectParticipant(ada->identity(), RoomErrorKind::ParticipantRemoved);
         QVERIFY(pumpUntil([&] { return inPhase(*ada->session, MtPhase::Kind::Failed); }, 5000));
         // Its own setting keeps encryption off: the text says so, not that the app cannot.
@@ -565,14 +569,14 @@ private slots:
         Seat *ada = join(false, QStringLiteral("Ada"));
         QVERIFY(ada);
         w->hub.setRecording(ServiceMeetingJoin::roomLink(w->shell.service()).url, kOpenMeeting, true);
-        QVERIFY(pumpUntil([&] { return ada->session->roomInfoFeature()->recording(); }, 2000));
+        QVERIFY(pumpUntil([&] { return ada->session->features()->roomInfo->recording(); }, 2000));
         QVERIFY(!w->signInTeacher().isEmpty());
         QVERIFY(switchMode(QStringLiteral("e2ee")));
-        QVERIFY(pumpUntil([&] { return ada->session->encryption()->mode().on; }, 2000));
-        QVERIFY(!ada->session->roomInfoFeature()->recording());
+        QVERIFY(pumpUntil([&] { return ada->session->features()->encryption->mode().on; }, 2000));
+        QVERIFY(!ada->session->features()->roomInfo->recording());
         QCOMPARE(ada->session->cards()->noticeText(), QStringLiteral("Recording stopped. End-to-end encryption is on - cloud "
                                                             "recording and translated captions are off."));
-        QVERIFY(pumpUntil([&] { return ada->session->encryption()->wanted() && connected(*ada->session); }));
+        QVERIFY(pumpUntil([&] { return ada->session->features()->encryption->wanted() && connected(*ada->session); }));
     }
 
     void hostIsToldWhoCannotEncrypt()
@@ -585,25 +589,27 @@ private slots:
         SettingsStore::shared().set(QStringLiteral("experimental.e2ee"), QJsonValue(true));
         QVERIFY(cy);
         QVERIFY(!w->signInTeacher().isEmpty());
-        host->session->encryption()->modeRequest(true);
-        QVERIFY(host->session->dialogs()->dialog());
-        host->session->dialogs()->primaryShown(false, QString());
-        QVERIFY(host->session->encryption()->mode().busy);
-        QCOMPARE(host->session->encryption()->toggleReason(), QStringLiteral("Asking Tandro…"));
+        host->session->features()->encryption->modeRequest(true);
+        QVERIFY(host->session->features()->dialogs->dialog());
+        host->session->features()->dialogs->primaryShown(false, QString());
+        QVERIFY(host->session->features()->encryption->mode().busy);
+        QCOMPARE(host->session->features()->encryption->toggleReason(), QStringLiteral("Asking Tandro…"));
         QVERIFY(pumpUntil([&] {
-            return host->session->dialogs()->dialog() && host->session->dialogs()->dialog()->is(MtDialog::Plain::Note);
+            return host->session->features()->dialogs->dialog() &&
+                   host->session->features()->dialogs->dialog()->is(MtDialog::Plain::Note);
         }));
-        QCOMPARE(host->session->dialogs()->dialog()->title, QStringLiteral("The encryption mode was not changed"));
-        QCOMPARE(host->session->dialogs()->dialog()->message,
+        QCOMPARE(host->session->features()->dialogs->dialog()->title,
+                 QStringLiteral("The encryption mode was not changed"));
+        QCOMPARE(host->session->features()->dialogs->dialog()->message,
                  QStringLiteral("One person in this meeting is using an app that cannot encrypt end-to-end yet:\n"
                                 "\u2022  Cy\n\nAsk them to update Tandro (or reload the page) and join again, then "
                                 "switch it on once more."));
         // Nothing changed but the busy flag; nobody connected again.
-        QVERIFY(!host->session->encryption()->mode().on);
-        QVERIFY(!host->session->encryption()->mode().busy);
-        QVERIFY(host->session->encryption()->toggleCan());
-        QVERIFY(!host->session->encryption()->wanted());
-        QVERIFY(!cy->session->encryption()->mode().on);
+        QVERIFY(!host->session->features()->encryption->mode().on);
+        QVERIFY(!host->session->features()->encryption->mode().busy);
+        QVERIFY(host->session->features()->encryption->toggleCan());
+        QVERIFY(!host->session->features()->encryption->wanted());
+        QVERIFY(!cy->session->features()->encryption->mode().on);
         QVERIFY(connected(*host->session) && connected(*cy->session));
     }
 
@@ -618,7 +624,7 @@ private slots:
         host->rooms.hangFrom = host->rooms.made + 1;
         LogTail log;
         QVERIFY(!w->signInTeacher().isEmpty());
-        host->session->encryption()->modeSend(true);
+        host->session->features()->encryption->modeSend(true);
         QVERIFY(pumpUntil([&] { return host->session->mediaConnecting() && host->rooms.made == host->rooms.hangFrom; },
                           5000));
         QVERIFY(!pumpUntil([&] { return !host->session->mediaConnecting(); }, 6000));
@@ -637,12 +643,12 @@ private slots:
         Seat *bea = join(false, QStringLiteral("Bea"));
         QVERIFY(bea);
         for (Seat *s : {host, ada, bea}) {
-            QVERIFY(!s->session->encryption()->wanted());
-            QCOMPARE(s->session->encryption()->text(), QString());
+            QVERIFY(!s->session->features()->encryption->wanted());
+            QCOMPARE(s->session->features()->encryption->text(), QString());
         }
-        QVERIFY(host->session->encryption()->toggleShow());
-        QVERIFY(host->session->encryption()->toggleCan());
-        QVERIFY(!ada->session->encryption()->toggleShow());
+        QVERIFY(host->session->features()->encryption->toggleShow());
+        QVERIFY(host->session->features()->encryption->toggleCan());
+        QVERIFY(!ada->session->features()->encryption->toggleShow());
 
         // The host's app is the signed-in one; the guests' joins signed it out here.
         QVERIFY(!w->signInTeacher().isEmpty());
@@ -651,30 +657,30 @@ private slots:
         share.sharing = true;
         host->session->setShareController(&share);
         // Switching on asks first; the dialog's button sends it.
-        host->session->encryption()->modeRequest(true);
-        QVERIFY(host->session->dialogs()->dialog());
-        QVERIFY(host->session->dialogs()->dialog()->is(MtDialog::Plain::E2eeSwitchOn));
+        host->session->features()->encryption->modeRequest(true);
+        QVERIFY(host->session->features()->dialogs->dialog());
+        QVERIFY(host->session->features()->dialogs->dialog()->is(MtDialog::Plain::E2eeSwitchOn));
         LogTail log;
-        host->session->dialogs()->primaryShown(false, QString());
+        host->session->features()->dialogs->primaryShown(false, QString());
         QVERIFY(pumpUntil([&] { return endToEnd({host, ada, bea}, 3); }));
         QCOMPARE(share.stops, 1);
         QVERIFY(hasLine(log.lines(), QStringLiteral("e2ee mode: stopping the screen share before the media connects again")));
-        QVERIFY(host->session->encryption()->mode().on);
-        QCOMPARE(host->session->encryption()->mode().rev, 1.0);
-        QCOMPARE(bea->session->encryption()->mode().rev, 1.0);
+        QVERIFY(host->session->features()->encryption->mode().on);
+        QCOMPARE(host->session->features()->encryption->mode().rev, 1.0);
+        QCOMPARE(bea->session->features()->encryption->mode().rev, 1.0);
         for (Seat *s : {host, ada, bea}) {
-            QVERIFY(s->session->encryption()->wanted());
+            QVERIFY(s->session->features()->encryption->wanted());
             QVERIFY(inPhase(*s->session, MtPhase::Kind::Room));
             QVERIFY(connected(*s->session));
         }
-        QCOMPARE(ada->session->tilesFeature()->tileList().size(), 3);
+        QCOMPARE(ada->session->features()->tiles->tileList().size(), 3);
 
         // Switching off goes at once; everyone is back on plain media.
-        host->session->encryption()->modeRequest(false);
-        QVERIFY(!host->session->dialogs()->dialog());
+        host->session->features()->encryption->modeRequest(false);
+        QVERIFY(!host->session->features()->dialogs->dialog());
         QVERIFY(pumpUntil([&] {
             return std::all_of(seats.begin(), seats.end(), [](const auto &s) {
-                return !s->session->encryption()->wanted() && connected(*s->session) &&
+                return !s->session->features()->encryption->wanted() && connected(*s->session) &&
                        s->session->room()->remoteParticipants().size() == 2;
             });
         }));
@@ -682,8 +688,8 @@ private slots:
         QCOMPARE(host->session->cards()->noticeText(), QStringLiteral("The meeting is back on Standard encryption."));
         for (Seat *s : {host, ada, bea}) {
             QVERIFY(inPhase(*s->session, MtPhase::Kind::Room));
-            QVERIFY(!s->session->encryption()->isE2EE());
-            QVERIFY(!s->session->encryption()->status().running);
+            QVERIFY(!s->session->features()->encryption->isE2EE());
+            QVERIFY(!s->session->features()->encryption->status().running);
             QVERIFY(pumpUntil([&] {
                 const auto pubs = s->session->room()->localParticipant().trackPublications();
                 return pubs.size() == 2 && std::all_of(pubs.begin(), pubs.end(), [](const auto &p) {

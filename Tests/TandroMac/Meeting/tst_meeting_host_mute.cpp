@@ -39,7 +39,7 @@ std::shared_ptr<TrackPublication> ownMicrophone(MeetingSession &s)
 
 std::optional<MtPersonRow> rowOf(const MeetingSession &s, const QString &identity)
 {
-    for (const MtPersonRow &r : s.hostToolsFeature()->partRows())
+    for (const MtPersonRow &r : s.features()->hostTools->partRows())
         if (r.identity == identity)
             return r;
     return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<MtPersonRow> rowOf(const MeetingSession &s, const QString &identit
 
 std::optional<MtPersonRow> ownRow(const MeetingSession &s)
 {
-    for (const MtPersonRow &r : s.hostToolsFeature()->partRows())
+    for (const MtPersonRow &r : s.features()->hostTools->partRows())
         if (r.isMe)
             return r;
     return std::nullopt;
@@ -78,21 +78,21 @@ private slots:
 
         // The student comes straight in.
         auto host = hostWithOpenDoor(world, joinAs(true), [](MeetingSession &s) {
-            return connected(s) && s.localMedia()->micOn() && !s.localMedia()->busyAv();
+            return connected(s) && s.features()->localMedia->micOn() && !s.features()->localMedia->busyAv();
         });
         QVERIFY(host);
         auto student = seat(world, false);
         student->start();
         QVERIFY2(TestEnv::waitFor(
                      [&] {
-                         return connected(*student) && student->localMedia()->micOn() &&
-                                !student->localMedia()->busyAv();
+                         return connected(*student) && student->features()->localMedia->micOn() &&
+                                !student->features()->localMedia->busyAv();
                      },
                      20000),
                  qPrintable(QStringLiteral("connected %1, microphone %2, busy %3, phase %4")
                                 .arg(connected(*student))
-                                .arg(student->localMedia()->micOn())
-                                .arg(student->localMedia()->busyAv())
+                                .arg(student->features()->localMedia->micOn())
+                                .arg(student->features()->localMedia->busyAv())
                                 .arg(int(student->mtPhase().kind))));
         const QString id = student->room()->localParticipant().identity();
 
@@ -104,16 +104,17 @@ private slots:
         // Signed in again as the teacher: the host's calls go out with the teacher's session.
         QVERIFY(!world.signInTeacher().isEmpty());
         if (all) {
-            host->hostToolsFeature()->askMuteAll();
-            QVERIFY(host->dialogs()->dialog() && host->dialogs()->dialog()->is(MtDialog::Plain::MuteAll));
-            host->dialogs()->primaryShown(true, QString());
+            host->features()->hostTools->askMuteAll();
+            QVERIFY(host->features()->dialogs->dialog() &&
+                    host->features()->dialogs->dialog()->is(MtDialog::Plain::MuteAll));
+            host->features()->dialogs->primaryShown(true, QString());
         } else {
-            host->hostToolsFeature()->hostPost(QStringLiteral("participants/") + id + QStringLiteral("/mute"),
-                                               {{QStringLiteral("audio"), true}});
+            host->features()->hostTools->hostPost(QStringLiteral("participants/") + id + QStringLiteral("/mute"),
+                                                  {{QStringLiteral("audio"), true}});
         }
 
         // The student's side: its own publication muted, its Audio state off, the notice shown.
-        QVERIFY2(TestEnv::waitFor([&] { return !student->localMedia()->micOn(); }, 15000),
+        QVERIFY2(TestEnv::waitFor([&] { return !student->features()->localMedia->micOn(); }, 15000),
                  "the student's microphone stayed on");
         QVERIFY(ownMicrophone(*student) && ownMicrophone(*student)->isMuted());
         QVERIFY(!student->room()->localParticipant().isMicrophoneEnabled());
@@ -123,7 +124,7 @@ private slots:
         // The host's side: the room says the student is muted, and the host's list (from the
         // service, with the panel open) agrees.
         QVERIFY(TestEnv::waitFor([&] { return pub->isMuted(); }, 10000));
-        host->hostToolsFeature()->toggleParticipantsPanel();
+        host->features()->hostTools->toggleParticipantsPanel();
         QVERIFY(TestEnv::waitFor([&] { return rowOf(*host, id) && !rowOf(*host, id)->micOn; }, 10000));
         // And hears nothing of the student (blocks already on their way may still land).
         QVERIFY(TestEnv::waitStill([&] { return qint64(heard.count.load()); }, 300));
@@ -131,12 +132,13 @@ private slots:
         QTest::qWait(1500); // and nothing more arrives in a span
         QCOMPARE(heard.count.load(), held);
         // The host itself is not muted by either.
-        QVERIFY(host->localMedia()->micOn());
+        QVERIFY(host->features()->localMedia->micOn());
 
         // The student may unmute: the microphone comes back at the host.
-        student->localMedia()->toggleMic();
-        QVERIFY(TestEnv::waitFor([&] { return student->localMedia()->micOn() && !student->localMedia()->busyAv(); },
-                                 15000));
+        student->features()->localMedia->toggleMic();
+        QVERIFY(TestEnv::waitFor(
+            [&] { return student->features()->localMedia->micOn() && !student->features()->localMedia->busyAv(); },
+            15000));
         QVERIFY(!ownMicrophone(*student)->isMuted());
         QVERIFY(TestEnv::waitFor([&] { return !pub->isMuted(); }, 10000));
         QVERIFY2(TestEnv::waitFor([&] { return heard.count > held + 50; }, 15000),

@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/7290461385/join")), 1);
         guest->submitPasscode(QStringLiteral("  ") + kPasscode + QStringLiteral("\n"));
         QTRY_VERIFY(connected(*guest));
-        QCOMPARE(guest->hostToolsFeature()->roomPass(), kPasscode);
+        QCOMPARE(guest->features()->hostTools->roomPass(), kPasscode);
         QCOMPARE(w->count(QStringLiteral("POST"), QStringLiteral("/v1/meetings/7290461385/join")), 2);
         for (const QString &line : log.lines()) {
             QVERIFY2(!line.contains(kPasscode), qPrintable(line));
@@ -414,15 +414,15 @@ private slots:
     {
         QFETCH(bool, host);
         auto s = w->session(kOpenMeeting, host);
-        MtSecurity earlier = s->hostToolsFeature()->security();
+        MtSecurity earlier = s->features()->hostTools->security();
         earlier.allowReactions = false;
         earlier.allowPrivateChat = false;
         earlier.allowChat = false;
-        s->hostToolsFeature()->setSecurity(earlier);
+        s->features()->hostTools->setSecurity(earlier);
         s->onGrant(QJsonObject{{QStringLiteral("meetingSettings"), QJsonObject()}}, host);
-        QVERIFY(s->hostToolsFeature()->security().allowReactions);
-        QVERIFY(s->hostToolsFeature()->security().allowPrivateChat);
-        QVERIFY(!s->hostToolsFeature()->security().allowChat);
+        QVERIFY(s->features()->hostTools->security().allowReactions);
+        QVERIFY(s->features()->hostTools->security().allowPrivateChat);
+        QVERIFY(!s->features()->hostTools->security().allowChat);
     }
 
     void onlyTheHostDecides()

@@ -85,7 +85,7 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return got.frames.load() >= 3; }, 20000));
 
         // What the stage does after a layout: the ids it was given, the remote camera boxes.
-        MtTileLayers &layers = guest->tilesFeature()->layers();
+        MtTileLayers &layers = guest->features()->tiles->layers();
         layers.setLayout({MtTileModel::kSelfId, hostId}, {{hostId, w, h, false}});
         layers.queueReport();
         world.clock.advance(40);

@@ -86,7 +86,7 @@ bool hasLine(const QStringList &lines, const QString &start)
 // A copy: the tile stays as it was when the list moves on.
 std::optional<MtTileModel> tileOf(const MeetingSession &s, const QString &id)
 {
-    for (const MtTileModel &t : s.tilesFeature()->tileList()) {
+    for (const MtTileModel &t : s.features()->tiles->tileList()) {
         if (t.id == id)
             return t;
     }
@@ -193,7 +193,7 @@ private slots:
         }
         QVERIFY(join(s, false, QStringLiteral("Ada")));
         disconnect(breakDefault);
-        QCOMPARE(s->session->localMedia()->micOn(), on);
+        QCOMPARE(s->session->features()->localMedia->micOn(), on);
         QCOMPARE(s->session->room()->localParticipant().isMicrophoneEnabled(), on);
         QVERIFY2(hasLine(log.lines(), step), qPrintable(log.lines().join(u'\n')));
         if (notice.isEmpty())
@@ -202,7 +202,7 @@ private slots:
             QVERIFY2(s->session->cards()->noticeText().startsWith(notice), qPrintable(s->session->cards()->noticeText()));
         if (!broken.isEmpty())
             QCOMPARE(s->audio.inputDevice().deviceId, QStringLiteral("mic-1"));
-        QCOMPARE(s->session->devices()->micId(), QStringLiteral("mic-2"));
+        QCOMPARE(s->session->features()->devices->micId(), QStringLiteral("mic-2"));
     }
 
     void cameraSecondTry_data()
@@ -232,8 +232,8 @@ private slots:
         setting(QStringLiteral("camera"), chosen);
         LogTail log;
         QVERIFY(join(s, false, QStringLiteral("Ada"), true, true));
-        QCOMPARE(s->session->localMedia()->camOn(), on);
-        QCOMPARE(s->session->devices()->camId(), camIdAfter);
+        QCOMPARE(s->session->features()->localMedia->camOn(), on);
+        QCOMPARE(s->session->features()->devices->camId(), camIdAfter);
         QVERIFY2(hasLine(log.lines(), step), qPrintable(log.lines().join(u'\n')));
         QVERIFY(tileOf(*s->session, MtTileModel::kSelfId)->hasVideo);
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("camera"), {}), chosen);
@@ -246,11 +246,11 @@ private slots:
         setting(QStringLiteral("camera"), QStringLiteral("cam-2"));
         QVERIFY(join(s, false, QStringLiteral("Ada"), false, false));
         s->devices.brokenIds = {QStringLiteral("cam-2"), QStringLiteral("cam-1")};
-        s->session->localMedia()->toggleCam();
-        QTRY_VERIFY(!s->session->localMedia()->busyAv());
-        QVERIFY(!s->session->localMedia()->camOn());
+        s->session->features()->localMedia->toggleCam();
+        QTRY_VERIFY(!s->session->features()->localMedia->busyAv());
+        QVERIFY(!s->session->features()->localMedia->camOn());
         QVERIFY(!s->session->room()->localParticipant().isCameraEnabled());
-        QCOMPARE(s->session->devices()->camId(), QStringLiteral("cam-2"));
+        QCOMPARE(s->session->features()->devices->camId(), QStringLiteral("cam-2"));
         QCOMPARE(s->session->cards()->noticeText(), MeetingLocalMedia::notAllowedText(MtRun::Media::Camera));
         QVERIFY(!tileOf(*s->session, MtTileModel::kSelfId)->hasVideo);
     }
@@ -288,16 +288,16 @@ private slots:
         Seat *s = seat();
         QVERIFY(join(s, host, QStringLiteral("Ada"), !camera && startOn, camera && startOn));
         MeetingSession &m = *s->session;
-        MtSecurity security = m.hostToolsFeature()->security();
+        MtSecurity security = m.features()->hostTools->security();
         (camera ? security.allowVideo : security.allowUnmute) = allowed;
-        m.hostToolsFeature()->setSecurity(security);
-        m.localMedia()->setUnmuteAsked(asked);
+        m.features()->hostTools->setSecurity(security);
+        m.features()->localMedia->setUnmuteAsked(asked);
         if (camera)
-            m.localMedia()->toggleCam();
+            m.features()->localMedia->toggleCam();
         else
-            m.localMedia()->toggleMic();
-        QTRY_VERIFY(!m.localMedia()->busyAv() && !m.localMedia()->micBusy());
-        QCOMPARE(camera ? m.localMedia()->camOn() : m.localMedia()->micOn(), onAfter);
+            m.features()->localMedia->toggleMic();
+        QTRY_VERIFY(!m.features()->localMedia->busyAv() && !m.features()->localMedia->micBusy());
+        QCOMPARE(camera ? m.features()->localMedia->camOn() : m.features()->localMedia->micOn(), onAfter);
         QCOMPARE(camera ? m.room()->localParticipant().isCameraEnabled()
                         : m.room()->localParticipant().isMicrophoneEnabled(),
                  onAfter);
@@ -305,11 +305,11 @@ private slots:
         QCOMPARE(tileOf(m, MtTileModel::kSelfId)->micOn, camera ? false : onAfter);
         if (asked) {
             // The host's ask lets exactly one unmute through.
-            m.localMedia()->toggleMic();
-            QTRY_VERIFY(!m.localMedia()->micBusy());
-            m.localMedia()->toggleMic();
-            QTRY_VERIFY(!m.localMedia()->micBusy());
-            QVERIFY(!m.localMedia()->micOn());
+            m.features()->localMedia->toggleMic();
+            QTRY_VERIFY(!m.features()->localMedia->micBusy());
+            m.features()->localMedia->toggleMic();
+            QTRY_VERIFY(!m.features()->localMedia->micBusy());
+            QVERIFY(!m.features()->localMedia->micOn());
         }
     }
 
@@ -331,16 +331,16 @@ private slots:
         const QString guestId = guest->identity();
         MeetingSession &g = *guest->session;
         if (!allowUnmute) {
-            host->session->hostToolsFeature()->toggleAllowUnmute();
-            QTRY_VERIFY(!g.hostToolsFeature()->security().allowUnmute);
+            host->session->features()->hostTools->toggleAllowUnmute();
+            QTRY_VERIFY(!g.features()->hostTools->security().allowUnmute);
         }
         QCOMPARE(behaviour(g).pttDown(), allowUnmute);
-        QCOMPARE(g.localMedia()->micOn(), allowUnmute);
+        QCOMPARE(g.features()->localMedia->micOn(), allowUnmute);
         QTRY_COMPARE(g.room()->localParticipant().isMicrophoneEnabled(), allowUnmute);
         QTRY_VERIFY(tileOf(*host->session, guestId));
         QTRY_COMPARE(tileOf(*host->session, guestId)->micOn, allowUnmute);
         behaviour(g).pttUp();
-        QVERIFY(!g.localMedia()->micOn());
+        QVERIFY(!g.features()->localMedia->micOn());
         QTRY_VERIFY(!tileOf(*host->session, guestId)->micOn);
     }
 
@@ -364,21 +364,21 @@ private slots:
         MeetingSession &g = *guest->session;
         QTRY_VERIFY(tileOf(*host->session, guestId));
         if (autoAudio) {
-            QVERIFY(!g.localMedia()->audioLeft());
+            QVERIFY(!g.features()->localMedia->audioLeft());
             QTRY_VERIFY(tileOf(*host->session, guestId)->micOn);
-            g.localMedia()->leaveComputerAudio();
+            g.features()->localMedia->leaveComputerAudio();
         } else {
             QVERIFY(g.windowPort()->x().joinAudioPrompt);
         }
-        QVERIFY(g.localMedia()->audioLeft());
-        QVERIFY(!g.localMedia()->micOn());
+        QVERIFY(g.features()->localMedia->audioLeft());
+        QVERIFY(!g.features()->localMedia->micOn());
         QTRY_VERIFY(!g.room()->localParticipant().isMicrophoneEnabled());
         QTRY_VERIFY(!tileOf(*host->session, guestId)->micOn);
         QVERIFY(!tileOf(g, MtTileModel::kSelfId)->micOn);
         behaviour(g).joinAudioFromPrompt();
-        QVERIFY(!g.localMedia()->audioLeft());
+        QVERIFY(!g.features()->localMedia->audioLeft());
         QVERIFY(!g.windowPort()->x().joinAudioPrompt);
-        QVERIFY(!g.localMedia()->micOn());
+        QVERIFY(!g.features()->localMedia->micOn());
     }
 
     void devicesFollowPicksAndHotPlug()
@@ -390,37 +390,38 @@ private slots:
         MeetingSession &m = *s->session;
         // The saved speaker is in use once the room connected.
         QCOMPARE(s->audio.outputDevice().deviceId, QStringLiteral("spk-2"));
-        QCOMPARE(m.devices()->speakers().size(), 2);
-        m.devices()->pickSpeaker(QString());
+        QCOMPARE(m.features()->devices->speakers().size(), 2);
+        m.features()->devices->pickSpeaker(QString());
         QCOMPARE(s->audio.outputDevice().deviceId, QStringLiteral("spk-1"));
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("speaker"), QStringLiteral("x")), QString());
-        m.devices()->pickMic(QStringLiteral("gone"));
-        QCOMPARE(m.devices()->micId(), QStringLiteral("gone"));
+        m.features()->devices->pickMic(QStringLiteral("gone"));
+        QCOMPARE(m.features()->devices->micId(), QStringLiteral("gone"));
         QCOMPARE(s->audio.inputDevice().deviceId, QStringLiteral("mic-1"));
 
         s->devices.inputs.push_back({QStringLiteral("mic-usb"), QStringLiteral("USB Microphone")});
         s->devices.cameraList.push_back({QStringLiteral("cam-usb"), QStringLiteral("USB Camera")});
         s->devices.changeDevices();
-        QTRY_COMPARE(m.devices()->mics().size(), 2);
-        QTRY_COMPARE(m.devices()->cameras().size(), 2);
-        QCOMPARE(m.devices()->cameras().last(), (MtDevice{QStringLiteral("cam-usb"), QStringLiteral("USB Camera")}));
+        QTRY_COMPARE(m.features()->devices->mics().size(), 2);
+        QTRY_COMPARE(m.features()->devices->cameras().size(), 2);
+        QCOMPARE(m.features()->devices->cameras().last(),
+                 (MtDevice{QStringLiteral("cam-usb"), QStringLiteral("USB Camera")}));
         s->devices.inputs.pop_back();
         s->devices.changeDevices();
-        QTRY_COMPARE(m.devices()->mics().size(), 1);
+        QTRY_COMPARE(m.features()->devices->mics().size(), 1);
 
         // A camera picked while it is off is only remembered.
-        m.devices()->pickCamera(QStringLiteral("cam-usb"));
-        QVERIFY(!m.localMedia()->busyAv());
+        m.features()->devices->pickCamera(QStringLiteral("cam-usb"));
+        QVERIFY(!m.features()->localMedia->busyAv());
         QCOMPARE(SettingsStore::shared().stringValue(QStringLiteral("camera"), {}), QStringLiteral("cam-usb"));
-        m.localMedia()->toggleCam();
-        QTRY_VERIFY(m.localMedia()->camOn() && !m.localMedia()->busyAv());
+        m.features()->localMedia->toggleCam();
+        QTRY_VERIFY(m.features()->localMedia->camOn() && !m.features()->localMedia->busyAv());
         QCOMPARE(s->devices.camera->id(), QStringLiteral("cam-usb"));
         // Picked while on: the running capture moves over.
-        m.devices()->pickCamera(QStringLiteral("cam-1"));
-        QVERIFY(m.localMedia()->busyAv());
-        QTRY_VERIFY(!m.localMedia()->busyAv());
+        m.features()->devices->pickCamera(QStringLiteral("cam-1"));
+        QVERIFY(m.features()->localMedia->busyAv());
+        QTRY_VERIFY(!m.features()->localMedia->busyAv());
         QCOMPARE(s->devices.camera->id(), QStringLiteral("cam-1"));
-        QCOMPARE(m.devices()->camId(), QStringLiteral("cam-1"));
+        QCOMPARE(m.features()->devices->camId(), QStringLiteral("cam-1"));
         QVERIFY(tileOf(m, MtTileModel::kSelfId)->hasVideo);
     }
 
@@ -454,7 +455,7 @@ private slots:
         QVERIFY(join(bea, false, QStringLiteral("Bea"), false, true));
         MeetingSession &m = *ada->session;
         QObject::connect(&m.appLink(), &MtAppLink::statsSnapshot, &context, [&](const QVariantMap &snap) { snaps << snap; });
-        QTRY_VERIFY(m.localMedia()->camOn() && !m.localMedia()->busyAv());
+        QTRY_VERIFY(m.features()->localMedia->camOn() && !m.features()->localMedia->busyAv());
         for (int i = 0; i < 4; ++i)
             w->clock.advance(1000);
         QTRY_VERIFY(!snaps.isEmpty() && snaps.last().value(QStringLiteral("videoRecv")).toMap().value(
@@ -499,7 +500,7 @@ private slots:
         Seat *s = seat();
         QVERIFY(join(s, true, QStringLiteral("Ada"), false, true));
         MeetingSession &m = *s->session;
-        QTRY_VERIFY(m.localMedia()->camOn() && !m.localMedia()->busyAv());
+        QTRY_VERIFY(m.features()->localMedia->camOn() && !m.features()->localMedia->busyAv());
         const auto first = m.room()->localParticipant().firstCameraPublication();
         QVERIFY(first);
         const auto track = std::dynamic_pointer_cast<tandro::room::LocalTrackPublication>(first)->videoTrack();
@@ -519,10 +520,10 @@ private slots:
             cpu->times->total += 100;
             w->clock.advance(1000);
         }
-        QTRY_VERIFY(!m.localMedia()->busyAv());
-        QCOMPARE(m.tilesFeature()->sendPlan().cpuStep(), step);
+        QTRY_VERIFY(!m.features()->localMedia->busyAv());
+        QCOMPARE(m.features()->tiles->sendPlan().cpuStep(), step);
         const auto now = m.room()->localParticipant().firstCameraPublication();
-        QVERIFY(now && m.localMedia()->camOn());
+        QVERIFY(now && m.features()->localMedia->camOn());
         if (step == 0) {
             QCOMPARE(now->sid(), first->sid());
             QVERIFY(!hasLine(log.lines(), QStringLiteral("video: the camera steps down")));
@@ -552,42 +553,42 @@ private slots:
         FakeShare share;
         share.sharing = true;
         m.setShareController(&share);
-        MtSecurity security = m.hostToolsFeature()->security();
+        MtSecurity security = m.features()->hostTools->security();
         security.multiShare = multiShare;
-        m.hostToolsFeature()->setSecurity(security);
+        m.features()->hostTools->setSecurity(security);
         QSignalSpy spoken(&m, &MeetingSession::announce);
         w->clock.advance(9000);
         // The stage's share follows the share's own signal; the toolbar's count stays still.
-        QSignalSpy shareSeen(m.tilesFeature(), &MeetingTiles::shareChanged);
-        QSignalSpy peopleSeen(m.tilesFeature(), &MeetingTiles::peopleCountChanged);
+        QSignalSpy shareSeen(m.features()->tiles, &MeetingTiles::shareChanged);
+        QSignalSpy peopleSeen(m.features()->tiles, &MeetingTiles::peopleCountChanged);
 
         const QString hostId = host->identity();
         auto screen = tandro::room::LocalVideoTrack::createBufferTrack(
             QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {1920, 1080}, 15);
         auto published = QCoro::waitFor(host->session->room()->localParticipant().publishVideoTrack(screen));
         QVERIFY(published);
-        QTRY_COMPARE(m.tilesFeature()->tileList().size(), 3);
-        QCOMPARE(m.tilesFeature()->tileList().last().id, hostId + QStringLiteral("|screen"));
-        QVERIFY(m.tilesFeature()->tileList().last().isScreen);
-        QCOMPARE(m.tilesFeature()->currentShareKey(), hostId + QStringLiteral("|screen"));
+        QTRY_COMPARE(m.features()->tiles->tileList().size(), 3);
+        QCOMPARE(m.features()->tiles->tileList().last().id, hostId + QStringLiteral("|screen"));
+        QVERIFY(m.features()->tiles->tileList().last().isScreen);
+        QCOMPARE(m.features()->tiles->currentShareKey(), hostId + QStringLiteral("|screen"));
         QCOMPARE(shareSeen.count(), 1);
         QCOMPARE(share.stops, multiShare ? 0 : 1);
-        const QString hostName = m.tilesFeature()->tileList()[1].name;
+        const QString hostName = m.features()->tiles->tileList()[1].name;
         QCOMPARE(m.cards()->noticeText(), multiShare ? QString() : hostName + QStringLiteral(" started sharing, so your share stopped."));
         QVERIFY(!spoken.isEmpty());
         QCOMPARE(spoken.last().at(0).toString(), hostName + QStringLiteral(" has started screen sharing"));
 
         // Another participant may not start a share over it, unless several may share.
-        QCOMPARE(m.hostToolsFeature()->shareStartAllowed(), multiShare);
-        QCOMPARE(m.tilesFeature()->roomCardValue(), multiShare ? 0 : int(MtStatusCard::SomeoneSharing) + 1);
-        m.tilesFeature()->setPickedShare(hostId + QStringLiteral("|screen"));
-        m.tilesFeature()->setShareMax(true);
+        QCOMPARE(m.features()->hostTools->shareStartAllowed(), multiShare);
+        QCOMPARE(m.features()->tiles->roomCardValue(), multiShare ? 0 : int(MtStatusCard::SomeoneSharing) + 1);
+        m.features()->tiles->setPickedShare(hostId + QStringLiteral("|screen"));
+        m.features()->tiles->setShareMax(true);
         QVERIFY(QCoro::waitFor(host->session->room()->localParticipant().unpublish(*published)));
-        QTRY_COMPARE(m.tilesFeature()->tileList().size(), 2);
-        QCOMPARE(m.tilesFeature()->roomCardValue(), 0);
-        QCOMPARE(m.tilesFeature()->pickedShare(), QString());
-        QVERIFY(!m.tilesFeature()->shareMax());
-        QCOMPARE(m.tilesFeature()->currentShareKey(), QString());
+        QTRY_COMPARE(m.features()->tiles->tileList().size(), 2);
+        QCOMPARE(m.features()->tiles->roomCardValue(), 0);
+        QCOMPARE(m.features()->tiles->pickedShare(), QString());
+        QVERIFY(!m.features()->tiles->shareMax());
+        QCOMPARE(m.features()->tiles->currentShareKey(), QString());
         QCOMPARE(shareSeen.count(), 6); // shown, picked, maximised, unpicked, restored, gone
         QCOMPARE(peopleSeen.count(), 0);
         QCOMPARE(spoken.last().at(0).toString(), hostName + QStringLiteral(" has stopped screen sharing"));
@@ -627,34 +628,34 @@ private slots:
         QVERIFY(join(s, true, QStringLiteral("Teacher")));
         MeetingSession &m = *s->session;
         QSignalSpy spoken(&m, &MeetingSession::announce);
-        const MtTileModel self = m.tilesFeature()->tileList().first();
+        const MtTileModel self = m.features()->tiles->tileList().first();
         const MtTileModel bea = remote(QStringLiteral("bea"), QStringLiteral("Bea"));
         const MtTileModel cy = remote(QStringLiteral("cy"), QString());
         // Within 8 s of entry: no announcement, but the policy hears of every new tile.
         w->clock.advance(5000);
-        m.tilesFeature()->b4TilesChanging({self}, {self, bea});
+        m.features()->tiles->b4TilesChanging({self}, {self, bea});
         QCOMPARE(spoken.size(), 0);
-        QCOMPARE(m.policyFeature()->state().dmEntryMuted, QSet<QString>{"bea"});
+        QCOMPARE(m.features()->policy->state().dmEntryMuted, QSet<QString>{"bea"});
         w->clock.advance(4000);
-        m.tilesFeature()->b4TilesChanging({self, bea}, {self, bea, cy});
+        m.features()->tiles->b4TilesChanging({self, bea}, {self, bea, cy});
         QCOMPARE(spoken.size(), 1);
         QCOMPARE(spoken.last().at(0).toString(), QStringLiteral("A participant has joined the meeting"));
 
-        MtB4 y = m.tilesFeature()->y();
+        MtB4 y = m.features()->tiles->y();
         y.badges.insert(QStringLiteral("bea"), {1, QStringLiteral("👏")});
         y.badges.insert(QStringLiteral("cy"), {2, QStringLiteral("🎉")});
-        m.tilesFeature()->setY(y);
-        m.tilesFeature()->b4TilesChanging({self, bea, cy}, {self, cy});
+        m.features()->tiles->setY(y);
+        m.features()->tiles->b4TilesChanging({self, bea, cy}, {self, cy});
         QCOMPARE(spoken.last().at(0).toString(), QStringLiteral("Bea has left the meeting"));
-        QCOMPARE(m.tilesFeature()->y().badges.keys(), QStringList{"cy"});
+        QCOMPARE(m.features()->tiles->y().badges.keys(), QStringList{"cy"});
         // Same tiles, other values: nothing said.
         MtTileModel cyTalking = cy;
         cyTalking.speaking = true;
-        m.tilesFeature()->b4TilesChanging({self, cy}, {self, cyTalking});
+        m.features()->tiles->b4TilesChanging({self, cy}, {self, cyTalking});
         QCOMPARE(spoken.size(), 2);
         // With join announcements off nothing is said.
         setting(QStringLiteral("accessibility.alert.joinLeave"), false);
-        m.tilesFeature()->b4TilesChanging({self, cy}, {self});
+        m.features()->tiles->b4TilesChanging({self, cy}, {self});
         QCOMPARE(spoken.size(), 2);
         SettingsStore::shared().set(QStringLiteral("accessibility.alert.joinLeave"), std::nullopt);
     }
@@ -674,7 +675,7 @@ private slots:
         auto m = w->session(kOpenMeeting, false);
         AdminLockHook hook;
         for (bool locked : calls)
-            m->recorder()->postAdminLock(locked);
+            m->features()->recorder->postAdminLock(locked);
         QCOMPARE(hook.seen, posted);
     }
 
@@ -683,33 +684,33 @@ private slots:
         Seat *s = seat();
         QVERIFY(join(s, false, QStringLiteral("Ada")));
         MeetingSession &m = *s->session;
-        const int c0 = m.roomInfoFeature()->clock();
-        const int t0 = m.roomInfoFeature()->meetingSeconds();
+        const int c0 = m.features()->roomInfo->clock();
+        const int t0 = m.features()->roomInfo->meetingSeconds();
         w->clock.advance(1000);
-        QCOMPARE(m.roomInfoFeature()->clock(), c0 + 1);
+        QCOMPARE(m.features()->roomInfo->clock(), c0 + 1);
         // The loopback room was made on the wall clock, later than this test's time: the
         // meeting's time counts from the room entry instead.
-        QCOMPARE(m.roomInfoFeature()->meetingSeconds(), t0 + 1);
+        QCOMPARE(m.features()->roomInfo->meetingSeconds(), t0 + 1);
 
         // Effect settings are mirrored every second.
         setting(QStringLiteral("bgMode"), 2);
         setting(QStringLiteral("video.autoFraming"), true);
         w->clock.advance(1000);
-        QCOMPARE(m.localMedia()->bgMode(), 2);
-        QVERIFY(m.localMedia()->autoFraming());
+        QCOMPARE(m.features()->localMedia->bgMode(), 2);
+        QVERIFY(m.features()->localMedia->autoFraming());
         SettingsStore::shared().set(QStringLiteral("bgMode"), std::nullopt);
         SettingsStore::shared().set(QStringLiteral("video.autoFraming"), std::nullopt);
 
         // Settings are read again on every fifth second.
         setting(QStringLiteral("video.mirror"), false);
-        while (m.roomInfoFeature()->clock() % 5 != 4)
+        while (m.features()->roomInfo->clock() % 5 != 4)
             w->clock.advance(1000);
-        QVERIFY(m.roomInfoFeature()->mirror());
+        QVERIFY(m.features()->roomInfo->mirror());
         w->clock.advance(1000);
-        QVERIFY(!m.roomInfoFeature()->mirror());
+        QVERIFY(!m.features()->roomInfo->mirror());
 
         // Reactions older than 4 s go.
-        MeetingReactions &reactions = *m.reactionsFeature();
+        MeetingReactions &reactions = *m.features()->reactions;
         reactions.showFloat(QStringLiteral("👍"), QStringLiteral("Bea"));
         w->clock.advance(3000);
         reactions.showFloat(QStringLiteral("🎉"), QStringLiteral("Cy"));
@@ -722,28 +723,28 @@ private slots:
         // The low-volume banner: shown, closed, shown again for another speaker, raised.
         s->hardware.volume = 0.1;
         w->clock.advance(1000);
-        QVERIFY(m.roomInfoFeature()->volBanner());
-        m.roomInfoFeature()->closeVolBanner();
+        QVERIFY(m.features()->roomInfo->volBanner());
+        m.features()->roomInfo->closeVolBanner();
         w->clock.advance(1000);
-        QVERIFY(!m.roomInfoFeature()->volBanner());
-        m.devices()->pickSpeaker(QStringLiteral("spk-1"));
+        QVERIFY(!m.features()->roomInfo->volBanner());
+        m.features()->devices->pickSpeaker(QStringLiteral("spk-1"));
         w->clock.advance(1000);
-        QVERIFY(m.roomInfoFeature()->volBanner());
-        m.roomInfoFeature()->volBannerUp();
-        QVERIFY(!m.roomInfoFeature()->volBanner());
+        QVERIFY(m.features()->roomInfo->volBanner());
+        m.features()->roomInfo->volBannerUp();
+        QVERIFY(!m.features()->roomInfo->volBanner());
         QCOMPARE(s->hardware.raised, 1);
         w->clock.advance(1000);
-        QVERIFY(!m.roomInfoFeature()->volBanner());
+        QVERIFY(!m.features()->roomInfo->volBanner());
         s->hardware.muted = true;
         w->clock.advance(1000);
-        QVERIFY(m.roomInfoFeature()->volBanner());
+        QVERIFY(m.features()->roomInfo->volBanner());
 
         // The tear-down stops the clock.
         m.leaveMeeting();
         QTRY_VERIFY(!inPhase(m, Kind::Room));
-        const int stopped = m.roomInfoFeature()->clock();
+        const int stopped = m.features()->roomInfo->clock();
         w->clock.advance(3000);
-        QCOMPARE(m.roomInfoFeature()->clock(), stopped);
+        QCOMPARE(m.features()->roomInfo->clock(), stopped);
     }
 
     void recordingFlagGrace_data()
@@ -768,11 +769,11 @@ private slots:
         MeetingSession &m = *s->session;
         auto *room = static_cast<tandro::room::LoopbackRoom *>(m.room());
         w->hub.setRecording(room->url(), room->name(), true);
-        QTRY_VERIFY(m.roomInfoFeature()->recording());
-        const double started = m.roomInfoFeature()->recStartMs();
+        QTRY_VERIFY(m.features()->roomInfo->recording());
+        const double started = m.features()->roomInfo->recStartMs();
         QCOMPARE(started, double(w->clock.now().toMSecsSinceEpoch()));
         w->clock.advance(2000);
-        QCOMPARE(m.roomInfoFeature()->recordingSeconds(), 2);
+        QCOMPARE(m.features()->roomInfo->recordingSeconds(), 2);
         w->hub.setRecording(room->url(), room->name(), false);
         QTRY_VERIFY(!room->isRecording());
         QTest::qWait(0);
@@ -783,9 +784,9 @@ private slots:
             QTest::qWait(0);
         }
         w->clock.advance(6000);
-        QCOMPARE(m.roomInfoFeature()->recording(), recordingAfter);
+        QCOMPARE(m.features()->roomInfo->recording(), recordingAfter);
         QCOMPARE(s->sounds.cues.count(MtSounds::RecordingStopped), stopCues);
-        QCOMPARE(m.roomInfoFeature()->recStartMs(), recordingAfter ? started : 0.0);
+        QCOMPARE(m.features()->roomInfo->recStartMs(), recordingAfter ? started : 0.0);
     }
 
     void joinLeaveSounds_data()
@@ -818,9 +819,9 @@ private slots:
         QVERIFY(join(s, true, QStringLiteral("Teacher")));
         s->sounds.cues.clear();
         if (admitted)
-            s->session->hostToolsFeature()->noteAdmitted();
+            s->session->features()->hostTools->noteAdmitted();
         w->clock.advance(qint64(afterSeconds) * 1000);
-        s->session->roomInfoFeature()->joinLeaveSound(identity, joined);
+        s->session->features()->roomInfo->joinLeaveSound(identity, joined);
         QCOMPARE(s->sounds.cues, cues);
     }
 
@@ -859,16 +860,16 @@ private slots:
         const QString hostId = host->identity();
 
         // Everyone sees the own tile first, then the others in join order, all with video.
-        QTRY_COMPARE(host->session->tilesFeature()->tileList().size(), 3);
-        QCOMPARE(host->session->tilesFeature()->tileList()[1].id, adaId);
-        QCOMPARE(host->session->tilesFeature()->tileList()[2].id, beaId);
-        QTRY_COMPARE(bea->session->tilesFeature()->tileList().size(), 3);
-        QCOMPARE(bea->session->tilesFeature()->tileList()[1].id, hostId);
+        QTRY_COMPARE(host->session->features()->tiles->tileList().size(), 3);
+        QCOMPARE(host->session->features()->tiles->tileList()[1].id, adaId);
+        QCOMPARE(host->session->features()->tiles->tileList()[2].id, beaId);
+        QTRY_COMPARE(bea->session->features()->tiles->tileList().size(), 3);
+        QCOMPARE(bea->session->features()->tiles->tileList()[1].id, hostId);
         for (Seat *s : {host, ada, bea}) {
-            const MeetingTiles &tiles = *s->session->tilesFeature();
+            const MeetingTiles &tiles = *s->session->features()->tiles;
             QTRY_VERIFY(std::all_of(tiles.tileList().cbegin(), tiles.tileList().cend(),
                                     [](const MtTileModel &t) { return t.hasVideo && t.micOn && t.track; }));
-            QCOMPARE(s->session->tilesFeature()->model()->rowCount(), 3);
+            QCOMPARE(s->session->features()->tiles->model()->rowCount(), 3);
         }
 
         // The loudest test tone leads.
@@ -882,35 +883,35 @@ private slots:
             w->hub.evaluateSpeakers();
         };
         speak(0.02, 0.3, 0.1);
-        QTRY_COMPARE(host->session->tilesFeature()->activeSpeaker(), adaId);
-        QTRY_COMPARE(bea->session->tilesFeature()->activeSpeaker(), adaId);
-        QTRY_COMPARE(ada->session->tilesFeature()->activeSpeaker(), MtTileModel::kSelfId);
+        QTRY_COMPARE(host->session->features()->tiles->activeSpeaker(), adaId);
+        QTRY_COMPARE(bea->session->features()->tiles->activeSpeaker(), adaId);
+        QTRY_COMPARE(ada->session->features()->tiles->activeSpeaker(), MtTileModel::kSelfId);
         QVERIFY(tileOf(*host->session, adaId)->speaking);
         speak(0.02, 0.05, 0.4);
-        QTRY_COMPARE(host->session->tilesFeature()->activeSpeaker(), beaId);
-        QTRY_COMPARE(ada->session->tilesFeature()->activeSpeaker(), beaId);
+        QTRY_COMPARE(host->session->features()->tiles->activeSpeaker(), beaId);
+        QTRY_COMPARE(ada->session->features()->tiles->activeSpeaker(), beaId);
         speak(0.5, 0.05, 0.1);
-        QTRY_COMPARE(ada->session->tilesFeature()->activeSpeaker(), hostId);
-        QTRY_COMPARE(host->session->tilesFeature()->activeSpeaker(), MtTileModel::kSelfId);
+        QTRY_COMPARE(ada->session->features()->tiles->activeSpeaker(), hostId);
+        QTRY_COMPARE(host->session->features()->tiles->activeSpeaker(), MtTileModel::kSelfId);
         QVERIFY(tileOf(*host->session, MtTileModel::kSelfId)->speaking);
         // Silence keeps the last speaker.
         speak(0, 0, 0);
         QTRY_VERIFY(!tileOf(*ada->session, hostId)->speaking);
-        QCOMPARE(ada->session->tilesFeature()->activeSpeaker(), hostId);
+        QCOMPARE(ada->session->features()->tiles->activeSpeaker(), hostId);
 
         // Mute states follow the buttons, locally and in the others' tiles.
-        bea->session->localMedia()->toggleMic();
+        bea->session->features()->localMedia->toggleMic();
         QTRY_VERIFY(!tileOf(*host->session, beaId)->micOn);
         QTRY_VERIFY(!tileOf(*ada->session, beaId)->micOn);
         QVERIFY(!tileOf(*bea->session, MtTileModel::kSelfId)->micOn);
-        bea->session->localMedia()->toggleCam();
+        bea->session->features()->localMedia->toggleCam();
         QTRY_VERIFY(!tileOf(*host->session, beaId)->hasVideo);
         QVERIFY(!tileOf(*bea->session, MtTileModel::kSelfId)->hasVideo);
-        bea->session->localMedia()->toggleMic();
+        bea->session->features()->localMedia->toggleMic();
         QTRY_VERIFY(tileOf(*host->session, beaId)->micOn);
         // Bea's camera comes back: of the host's gallery only Bea's row changes.
-        QAbstractItemModel *gallery = host->session->tilesFeature()->model();
-        QCOMPARE(host->session->tilesFeature()->tileList().at(2).id, beaId);
+        QAbstractItemModel *gallery = host->session->features()->tiles->model();
+        QCOMPARE(host->session->features()->tiles->tileList().at(2).id, beaId);
         QList<int> touched;
         QObject watch;
         connect(gallery, &QAbstractItemModel::dataChanged, &watch,
@@ -922,17 +923,17 @@ private slots:
         QSignalSpy removed(gallery, &QAbstractItemModel::rowsRemoved);
         QSignalSpy moved(gallery, &QAbstractItemModel::rowsMoved);
         QSignalSpy reset(gallery, &QAbstractItemModel::modelReset);
-        bea->session->localMedia()->toggleCam();
+        bea->session->features()->localMedia->toggleCam();
         QTRY_VERIFY(tileOf(*host->session, beaId)->hasVideo);
         QVERIFY(!touched.isEmpty());
         QCOMPARE(QSet<int>(touched.begin(), touched.end()), QSet<int>{2});
         QCOMPARE(inserted.count() + removed.count() + moved.count() + reset.count(), 0);
         // A muted speaker's own loud tone does not make the own tile speak.
-        ada->session->localMedia()->toggleMic();
-        QTRY_VERIFY(!ada->session->localMedia()->micBusy());
-        ada->session->tilesFeature()->setSpeakers({adaId});
+        ada->session->features()->localMedia->toggleMic();
+        QTRY_VERIFY(!ada->session->features()->localMedia->micBusy());
+        ada->session->features()->tiles->setSpeakers({adaId});
         QVERIFY(!tileOf(*ada->session, MtTileModel::kSelfId)->speaking);
-        QCOMPARE(ada->session->tilesFeature()->activeSpeaker(), hostId);
+        QCOMPARE(ada->session->features()->tiles->activeSpeaker(), hostId);
     }
 
     void uiActions()
@@ -940,44 +941,44 @@ private slots:
         Seat *s = seat();
         QVERIFY(join(s, false, QStringLiteral("Ada")));
         MeetingSession &m = *s->session;
-        m.dialogs()->openMenu(QStringLiteral("audio"));
-        QCOMPARE(m.dialogs()->menuText(), QStringLiteral("audio"));
-        m.dialogs()->openMenu(QStringLiteral("video"));
-        QCOMPARE(m.dialogs()->menuText(), QStringLiteral("video"));
-        m.dialogs()->openMenu(QStringLiteral("video"));
-        QCOMPARE(m.dialogs()->menuText(), QString());
-        QTRY_COMPARE(m.devices()->mics().size(), 1);
+        m.features()->dialogs->openMenu(QStringLiteral("audio"));
+        QCOMPARE(m.features()->dialogs->menuText(), QStringLiteral("audio"));
+        m.features()->dialogs->openMenu(QStringLiteral("video"));
+        QCOMPARE(m.features()->dialogs->menuText(), QStringLiteral("video"));
+        m.features()->dialogs->openMenu(QStringLiteral("video"));
+        QCOMPARE(m.features()->dialogs->menuText(), QString());
+        QTRY_COMPARE(m.features()->devices->mics().size(), 1);
 
-        m.dialogs()->endClicked();
-        QCOMPARE(m.dialogs()->menu(), MtMenu::End);
+        m.features()->dialogs->endClicked();
+        QCOMPARE(m.features()->dialogs->menu(), MtMenu::End);
         m.endFromClose();
-        QCOMPARE(m.dialogs()->menu(), MtMenu::End);
-        m.dialogs()->endClicked();
-        QCOMPARE(m.dialogs()->menu(), std::nullopt);
+        QCOMPARE(m.features()->dialogs->menu(), MtMenu::End);
+        m.features()->dialogs->endClicked();
+        QCOMPARE(m.features()->dialogs->menu(), std::nullopt);
 
         bool ran = false;
         MtDialog note;
         note.kind = MtDialog::Plain::Note;
         note.primary = QStringLiteral("Open");
-        m.dialogs()->setDialog(note, [&] { ran = true; });
-        m.dialogs()->dialogCloseIfNote();
-        QVERIFY(m.dialogs()->dialog());
+        m.features()->dialogs->setDialog(note, [&] { ran = true; });
+        m.features()->dialogs->dialogCloseIfNote();
+        QVERIFY(m.features()->dialogs->dialog());
         note.primary.clear();
-        m.dialogs()->setDialog(note, [&] { ran = true; });
-        m.dialogs()->dialogCloseIfNote();
-        QVERIFY(!m.dialogs()->dialog());
+        m.features()->dialogs->setDialog(note, [&] { ran = true; });
+        m.features()->dialogs->dialogCloseIfNote();
+        QVERIFY(!m.features()->dialogs->dialog());
         QVERIFY(!ran);
 
-        MtSecurity security = m.hostToolsFeature()->security();
+        MtSecurity security = m.features()->hostTools->security();
         security.allowShare = false;
-        m.hostToolsFeature()->setSecurity(security);
-        QVERIFY(!m.hostToolsFeature()->shareStartAllowed());
+        m.features()->hostTools->setSecurity(security);
+        QVERIFY(!m.features()->hostTools->shareStartAllowed());
         QCOMPARE(m.cards()->noticeText(), QStringLiteral("The host has disabled participant screen sharing."));
 
         setting(QStringLiteral("meetings.confirmLeave"), false);
         m.endFromClose();
         QTRY_COMPARE(m.mtPhase(), MtPhase::ended(MtStatusCard::YouLeft));
-        QVERIFY(m.tilesFeature()->tileList().isEmpty());
+        QVERIFY(m.features()->tiles->tileList().isEmpty());
     }
 };
 

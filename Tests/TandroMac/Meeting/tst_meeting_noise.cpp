@@ -84,7 +84,11 @@ private slots:
         auto host = seat(world, true);
         host->start();
         QVERIFY(TestEnv::waitFor(
-            [&] { return connected(*host) && host->localMedia()->micOn() && !host->localMedia()->busyAv(); }, 20000));
+            [&] {
+                return connected(*host) && host->features()->localMedia->micOn() &&
+                       !host->features()->localMedia->busyAv();
+            },
+            20000));
         // Noise alone: the generated tone is silenced, the mixed-in noise stays.
         std::shared_ptr<LocalAudioTrack> track;
         QVERIFY(TestEnv::waitFor(
@@ -112,7 +116,7 @@ private slots:
         const double on = meter.dbfs();
 
         SettingsStore::shared().set(QStringLiteral("audio.nsLevel"), 0);
-        host->micMode()->sync(false);
+        host->features()->micMode->sync(false);
         // Blocks already on their way were suppressed; the next ones are not.
         QVERIFY(TestEnv::waitFor([&] { return meter.count() >= 250; }, 20000));
         meter.clear();

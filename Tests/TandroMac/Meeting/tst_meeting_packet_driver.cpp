@@ -159,8 +159,8 @@ private slots:
                     *round = o.value(QStringLiteral("round")).toInt();
             };
         };
-        host->dataChannel()->onData(marker(&hostRound));
-        ada->dataChannel()->onData(marker(&adaRound));
+        host->features()->dataChannel->onData(marker(&hostRound));
+        ada->features()->dataChannel->onData(marker(&adaRound));
 
         const quint32 seed = qEnvironmentVariableIsSet("TANDRO_FUZZ_SEED")
                                  ? quint32(qEnvironmentVariableIntValue("TANDRO_FUZZ_SEED"))
@@ -185,11 +185,11 @@ private slots:
         }
 
         // The meeting goes on: a line from the other guest still reaches the host.
-        ada->chatFeature()->sendChat(QStringLiteral("still here"));
-        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(host->chatFeature()->messages().begin(),
-                                             host->chatFeature()->messages().end(),
-                                             [](const MtChatMessage &m) { return m.text == QLatin1String("still here"); }),
-                                 20000);
+        ada->features()->chat->sendChat(QStringLiteral("still here"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(host->features()->chat->messages().begin(), host->features()->chat->messages().end(),
+                        [](const MtChatMessage &m) { return m.text == QLatin1String("still here"); }),
+            20000);
         QVERIFY(connected(*host));
     }
 };

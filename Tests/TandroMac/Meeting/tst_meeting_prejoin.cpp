@@ -160,7 +160,7 @@ private slots:
         QTRY_VERIFY(log.lines().join(u'\n').contains(QStringLiteral("settings: web meeting settings")));
         settle();
         QCOMPARE(p->pjCamOn(), camOn);
-        QCOMPARE(s->localMedia()->camOn(), false);
+        QCOMPARE(s->features()->localMedia->camOn(), false);
     }
 
     void previewRuns()
@@ -344,8 +344,8 @@ private slots:
         p->pjStart();
         QVERIFY(p->pjBusy());
         QVERIFY(!p->pjStartEnabled());
-        QCOMPARE(s->localMedia()->micOn(), mic);
-        QCOMPARE(s->localMedia()->camOn(), cam);
+        QCOMPARE(s->features()->localMedia->micOn(), mic);
+        QCOMPARE(s->features()->localMedia->camOn(), cam);
         QCOMPARE(settings().boolValue(QStringLiteral("showPreview"), !always), always);
         // The preview is not handed to the room.
         QVERIFY(!p->previewLive());
@@ -353,8 +353,8 @@ private slots:
         const int gen = p->previewGen();
         p->pjStart(); // a second Join does nothing
         QVERIFY(QTest::qWaitFor([&] { return inPhase(*s, Kind::Room); }, 10000));
-        QCOMPARE(s->localMedia()->micOn(), mic);
-        QCOMPARE(s->localMedia()->camOn(), cam);
+        QCOMPARE(s->features()->localMedia->micOn(), mic);
+        QCOMPARE(s->features()->localMedia->camOn(), cam);
         QVERIFY(!p->previewLive());
         QCOMPARE(p->previewGen(), gen); // nothing started a preview after Join
     }
@@ -514,7 +514,7 @@ private slots:
         QVERIFY(w->devices.camera && w->devices.camera->running());
         // Off while a start is under way: the late track is dropped.
         p->waitToggleCam();
-        QVERIFY(!s->localMedia()->camOn());
+        QVERIFY(!s->features()->localMedia->camOn());
         QVERIFY(!p->previewLive());
         p->waitToggleCam();
         p->waitToggleCam();
@@ -527,7 +527,7 @@ private slots:
         w->clock.advance(MtPrejoin::kNoFrameMs);
         QVERIFY(p->previewNameBack()); // no frame came
         p->waitToggleMic();
-        QVERIFY(!s->localMedia()->micOn());
+        QVERIFY(!s->features()->localMedia->micOn());
         p->waitLeave();
         QVERIFY(!p->previewLive());
         QVERIFY(!w->devices.camera);
@@ -561,7 +561,7 @@ private slots:
         QCOMPARE(s->meetingId(), MtSample::kCode);
         QVERIFY(!s->room());
         // The sample room is laid out as a gallery.
-        QCOMPARE(s->tilesFeature()->viewSpeaker(), phase != int(Kind::Room));
+        QCOMPARE(s->features()->tiles->viewSpeaker(), phase != int(Kind::Room));
         MtPrejoin *p = s->prejoin();
         if (kind == QLatin1String("prejoin")) {
             QVERIFY(p->pjMicOn());
@@ -594,11 +594,11 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime();
         auto s = MeetingSample::make(kind, appHubs());
         const QDateTime after = QDateTime::currentDateTime();
-        QCOMPARE(int(s->chatFeature()->panel()), panel);
-        QCOMPARE(s->roomInfoFeature()->clock(), 754);
-        QVERIFY(s->roomInfoFeature()->showTimer());
+        QCOMPARE(int(s->features()->chat->panel()), panel);
+        QCOMPARE(s->features()->roomInfo->clock(), 754);
+        QVERIFY(s->features()->roomInfo->showTimer());
         const auto &guests = MtSample::guests();
-        const QList<MtTileModel> &tiles = s->tilesFeature()->tileList();
+        const QList<MtTileModel> &tiles = s->features()->tiles->tileList();
         QCOMPARE(tiles.size(), 6);
         QCOMPARE(tiles[0].id, MtTileModel::kSelfId);
         QCOMPARE(tiles[0].identity, QStringLiteral("host-sample"));
@@ -618,16 +618,16 @@ private slots:
             QCOMPARE(t.quality, 3);
         }
         QCOMPARE(muted.size(), 2);
-        QCOMPARE(s->tilesFeature()->activeSpeaker(), guests[0].identity());
-        QCOMPARE(s->tilesFeature()->activeSpeakers(), QSet<QString>{guests[0].identity()});
-        QCOMPARE(s->tilesFeature()->peopleCount(), 6);
+        QCOMPARE(s->features()->tiles->activeSpeaker(), guests[0].identity());
+        QCOMPARE(s->features()->tiles->activeSpeakers(), QSet<QString>{guests[0].identity()});
+        QCOMPARE(s->features()->tiles->peopleCount(), 6);
 
         // Opening the participants panel leaves the rows as they are: the sample has no
         // meeting at the service to ask.
-        if (s->chatFeature()->panel() != MtPanel::Participants)
-            s->hostToolsFeature()->toggleParticipantsPanel();
+        if (s->features()->chat->panel() != MtPanel::Participants)
+            s->features()->hostTools->toggleParticipantsPanel();
         settle();
-        const QList<MtPersonRow> &rows = s->hostToolsFeature()->partRows();
+        const QList<MtPersonRow> &rows = s->features()->hostTools->partRows();
         QCOMPARE(rows.size(), 6);
         QCOMPARE(rows[0].identity, QStringLiteral("host-sample"));
         QVERIFY(rows[0].isHost && rows[0].isMe && rows[0].micOn && !rows[0].camOn);
@@ -639,7 +639,7 @@ private slots:
         }
 
         // Four lines 45 s apart, the last 45 s before the sample was made; all read.
-        const QList<MtChatMessage> &chat = s->chatFeature()->messages();
+        const QList<MtChatMessage> &chat = s->features()->chat->messages();
         QCOMPARE(chat.size(), 4);
         const QStringList who{guests[0].fullName(), QStringLiteral("You"), guests[1].fullName(), guests[4].fullName()};
         for (int n = 1; n <= 4; ++n) {
@@ -653,7 +653,7 @@ private slots:
                          m.clock == MtText::chatClock(after.addSecs(back)),
                      qPrintable(m.clock));
         }
-        QCOMPARE(s->chatFeature()->unread(), 0);
+        QCOMPARE(s->features()->chat->unread(), 0);
     }
 
 private:

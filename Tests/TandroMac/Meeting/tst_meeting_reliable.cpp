@@ -56,19 +56,21 @@ private slots:
         QVERIFY(TestEnv::waitFor([&] { return host->room()->remoteParticipants().size() == 1; }, 10000));
 
         QList<int> arrived;
-        student->dataChannel()->onData([&](const QString &topic, const QByteArray &payload, const std::optional<QString> &) {
-            if (topic == QStringLiteral("cc_want"))
-                arrived.append(QJsonDocument::fromJson(payload).object().value(QStringLiteral("n")).toInt());
-        });
+        student->features()->dataChannel->onData(
+            [&](const QString &topic, const QByteArray &payload, const std::optional<QString> &) {
+                if (topic == QStringLiteral("cc_want"))
+                    arrived.append(QJsonDocument::fromJson(payload).object().value(QStringLiteral("n")).toInt());
+            });
         QSet<int> told;
         // A kind the meeting reads and any participant may send, that changes nothing here: a kind
         // nobody reads would reach no handler.
         for (int i = 0; i < count; ++i)
-            host->dataChannel()->publishRaw(QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("cc_want")},
-                                                                      {QStringLiteral("on"), false},
-                                                                      {QStringLiteral("n"), i}})
-                                                .toJson(),
-                                            QStringLiteral("cc_want"), {}, true, [&told, i] { told.insert(i); });
+            host->features()->dataChannel->publishRaw(
+                QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("cc_want")},
+                                          {QStringLiteral("on"), false},
+                                          {QStringLiteral("n"), i}})
+                    .toJson(),
+                QStringLiteral("cc_want"), {}, true, [&told, i] { told.insert(i); });
         // Whatever the client had already handed to its connection when that closed may be lost
         // unreported: never more than one burst of the room's pace (150 packets).
         const int inFlight = leaveEarly ? 150 : 0;

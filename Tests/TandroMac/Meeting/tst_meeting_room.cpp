@@ -104,10 +104,11 @@ private slots:
         QVERIFY(guest);
         QList<std::optional<QString>> senders;
         QList<QByteArray> payloads;
-        guest->dataChannel()->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
-            payloads.append(payload);
-            senders.append(sender);
-        });
+        guest->features()->dataChannel->onData(
+            [&](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
+                payloads.append(payload);
+                senders.append(sender);
+            });
         ServiceMeetingJoin::sendToRoom(w->shell.service(), kOpenMeeting, QByteArray("{\"type\":\"security\"}"));
         QTRY_COMPARE(payloads.size(), 1);
         QCOMPARE(payloads.first(), QByteArray("{\"type\":\"security\"}"));
@@ -259,10 +260,11 @@ private slots:
         QVERIFY(guest);
         AppState::shared().setToken(hostToken); // the host's window calls with the host's sign-in
         QList<QByteArray> packets;
-        guest->dataChannel()->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
-            if (!sender)
-                packets.append(payload);
-        });
+        guest->features()->dataChannel->onData(
+            [&](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
+                if (!sender)
+                    packets.append(payload);
+            });
         host->endForAll();
         QTRY_VERIFY(inPhase(*guest, Kind::Ended));
         QCOMPARE(guest->mtPhase().card, MtStatusCard::MeetingEnded);
@@ -302,8 +304,8 @@ private slots:
         // Past the entry's first half minute, whose cards and cues settle on their own.
         for (int i = 0; i < 40; ++i)
             w->clock.advance(1000);
-        MeetingRoomInfo *info = guest->roomInfoFeature();
-        MeetingTiles *tiles = guest->tilesFeature();
+        MeetingRoomInfo *info = guest->features()->roomInfo;
+        MeetingTiles *tiles = guest->features()->tiles;
         SessionStateSpies state(guest.get());
         QSignalSpy clock(info, &MeetingRoomInfo::clockChanged);
         QSignalSpy seconds(info, &MeetingRoomInfo::secondsChanged);
@@ -395,7 +397,7 @@ private slots:
             w->devices.inputs.clear();
             w->devices.cameraList.clear();
         }
-        QCOMPARE(guest->localMedia()->runAccessForToggle(media), !unplugged);
+        QCOMPARE(guest->features()->localMedia->runAccessForToggle(media), !unplugged);
         if (unplugged) {
             QCOMPARE(guest->cards()->noticeText(), MeetingLocalMedia::notAllowedText(media));
             QCOMPARE(guest->cards()->notice()->kind, 2);
@@ -410,7 +412,7 @@ private slots:
     {
         w->devices.inputs.clear();
         auto early = w->session(kOpenMeeting, false);
-        QVERIFY(!early->localMedia()->runAccessForToggle(MtRun::Media::Microphone));
+        QVERIFY(!early->features()->localMedia->runAccessForToggle(MtRun::Media::Microphone));
         QVERIFY(!early->cards()->notice());
     }
 

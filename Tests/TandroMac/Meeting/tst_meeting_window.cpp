@@ -304,11 +304,11 @@ private slots:
         auto s = host(steps.contains(QStringLiteral("micOn")));
         QVERIFY(s);
         if (steps.contains(QStringLiteral("audioLeft")))
-            s->localMedia()->leaveComputerAudio();
+            s->features()->localMedia->leaveComputerAudio();
         if (steps.contains(QStringLiteral("dialog"))) {
             MtDialog note;
             note.title = QStringLiteral("A note");
-            s->dialogs()->setDialog(note);
+            s->features()->dialogs->setDialog(note);
         }
         if (steps.contains(QStringLiteral("up")))
             send(key(InputEvent::Kind::KeyUp, Qt::Key_Space));
@@ -317,7 +317,7 @@ private slots:
         down.typing = steps.contains(QStringLiteral("typing"));
         down.autoRepeat = steps.contains(QStringLiteral("repeat"));
         QCOMPARE(send(down), swallowed);
-        QCOMPARE(s->localMedia()->micOn(), micAfterDown);
+        QCOMPARE(s->features()->localMedia->micOn(), micAfterDown);
         QCOMPARE(s->windowPort()->x().pttActive, swallowed);
         // The unmute cue, then the mute cue, only with the chime and only when push-to-talk acts.
         const QList<int> unmuted{MtSounds::Joined};
@@ -331,7 +331,7 @@ private slots:
             QVERIFY(send(repeat));
         }
         QCOMPARE(send(key(InputEvent::Kind::KeyUp, Qt::Key_Space)), swallowed);
-        QCOMPARE(s->localMedia()->micOn(), micAfterUp);
+        QCOMPARE(s->features()->localMedia->micOn(), micAfterUp);
         QVERIFY(!s->windowPort()->x().pttActive);
         const QList<int> both{MtSounds::Joined, MtSounds::Left};
         QCOMPARE(sounds.cues, chime && swallowed ? both : QList<int>{});
@@ -353,9 +353,9 @@ private slots:
         SettingsStore::shared().setValue(QStringLiteral("meetings.stopOnLock"), stopOnLock);
         auto s = host(true);
         QVERIFY(s);
-        QVERIFY(s->localMedia()->micOn());
+        QVERIFY(s->features()->localMedia->micOn());
         g_lock->lock();
-        QCOMPARE(s->localMedia()->micOn(), !stopOnLock);
+        QCOMPARE(s->features()->localMedia->micOn(), !stopOnLock);
     }
 
     void galleryPaging_data()
@@ -470,36 +470,37 @@ private slots:
             }
         }
         MeetingSession &s = other ? *other : *h;
-        MtSecurity security = s.hostToolsFeature()->security();
+        MtSecurity security = s.features()->hostTools->security();
         security.allowReactions = reactions;
-        s.hostToolsFeature()->setSecurity(security);
+        s.features()->hostTools->setSecurity(security);
         g_announcer->said.clear();
-        const bool mic = s.localMedia()->micOn();
-        const bool cam = s.localMedia()->camOn();
-        const qsizetype floats = s.reactionsFeature()->floats().size();
+        const bool mic = s.features()->localMedia->micOn();
+        const bool cam = s.features()->localMedia->camOn();
+        const qsizetype floats = s.features()->reactions->floats().size();
 
         behaviour(s).runShortcut(id);
         if (expect == QLatin1String("mic"))
-            QTRY_COMPARE(s.localMedia()->micOn(), !mic);
+            QTRY_COMPARE(s.features()->localMedia->micOn(), !mic);
         if (expect == QLatin1String("camera"))
-            QTRY_COMPARE(s.localMedia()->camOn(), !cam);
+            QTRY_COMPARE(s.features()->localMedia->camOn(), !cam);
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
-        QCOMPARE(s.localMedia()->micOn(), expect == QLatin1String("mic") ? !mic : mic);
-        QCOMPARE(s.localMedia()->camOn(), expect == QLatin1String("camera") ? !cam : cam);
-        const bool dialog = s.dialogs()->dialog() && s.dialogs()->dialog()->is(MtDialog::Plain::MuteAll);
+        QCOMPARE(s.features()->localMedia->micOn(), expect == QLatin1String("mic") ? !mic : mic);
+        QCOMPARE(s.features()->localMedia->camOn(), expect == QLatin1String("camera") ? !cam : cam);
+        const bool dialog =
+            s.features()->dialogs->dialog() && s.features()->dialogs->dialog()->is(MtDialog::Plain::MuteAll);
         QCOMPARE(dialog, expect == QLatin1String("dialog"));
         if (dialog) {
-            QCOMPARE(s.dialogs()->dialog()->title, QStringLiteral("Mute all current and new participants"));
-            QCOMPARE(s.dialogs()->dialog()->primary, QStringLiteral("Yes"));
-            QCOMPARE(s.dialogs()->dialog()->close, QStringLiteral("No"));
-            QCOMPARE(s.dialogs()->dialog()->checkOn, s.hostToolsFeature()->security().allowUnmute);
+            QCOMPARE(s.features()->dialogs->dialog()->title, QStringLiteral("Mute all current and new participants"));
+            QCOMPARE(s.features()->dialogs->dialog()->primary, QStringLiteral("Yes"));
+            QCOMPARE(s.features()->dialogs->dialog()->close, QStringLiteral("No"));
+            QCOMPARE(s.features()->dialogs->dialog()->checkOn, s.features()->hostTools->security().allowUnmute);
         }
-        QCOMPARE(s.reactionsFeature()->myHand(), expect == QLatin1String("hand"));
-        QCOMPARE(s.dialogs()->menu() == MtMenu::React, expect == QLatin1String("menu react"));
-        QCOMPARE(s.dialogs()->menu() == MtMenu::Info, expect == QLatin1String("menu info"));
-        const bool reacted = s.reactionsFeature()->floats().size() > floats &&
-                             s.reactionsFeature()->floats().constLast().emoji == QString::fromUcs4(U"\u2764\uFE0F");
+        QCOMPARE(s.features()->reactions->myHand(), expect == QLatin1String("hand"));
+        QCOMPARE(s.features()->dialogs->menu() == MtMenu::React, expect == QLatin1String("menu react"));
+        QCOMPARE(s.features()->dialogs->menu() == MtMenu::Info, expect == QLatin1String("menu info"));
+        const bool reacted = s.features()->reactions->floats().size() > floats &&
+                             s.features()->reactions->floats().constLast().emoji == QString::fromUcs4(U"\u2764\uFE0F");
         QCOMPARE(reacted, expect == QLatin1String("reaction"));
         const bool said = std::any_of(g_announcer->said.cbegin(), g_announcer->said.cend(), [](const auto &a) {
             return a.text == QLatin1String("No one is speaking") && a.priority == 90;
@@ -529,18 +530,19 @@ private slots:
         guest->start();
         QTRY_VERIFY(connected(*guest));
         QList<QJsonObject> layouts;
-        guest->dataChannel()->onData([&](const QString &, const QByteArray &payload, const std::optional<QString> &) {
-            const QJsonObject o = QJsonDocument::fromJson(payload).object();
-            if (o.value(QStringLiteral("type")).toString() == QLatin1String("layout"))
-                layouts.append(o);
-        });
+        guest->features()->dataChannel->onData(
+            [&](const QString &, const QByteArray &payload, const std::optional<QString> &) {
+                const QJsonObject o = QJsonDocument::fromJson(payload).object();
+                if (o.value(QStringLiteral("type")).toString() == QLatin1String("layout"))
+                    layouts.append(o);
+            });
         FakeShare share;
         s->setShareController(&share);
         w->clock.advance(3000);
         QCOMPARE(behaviour(*s).layoutSentAt(), -100);
         share.sharing = true;
         w->clock.advance(1000);
-        const int first = s->roomInfoFeature()->clock();
+        const int first = s->features()->roomInfo->clock();
         QCOMPARE(behaviour(*s).layoutSentAt(), first);
         w->clock.advance(9000);
         QCOMPARE(behaviour(*s).layoutSentAt(), first);
@@ -683,21 +685,21 @@ private slots:
             QStringLiteral("screen_share"), tandro::room::TrackSource::ScreenShareVideo, {1920, 1080}, 15);
         auto published = QCoro::waitFor(sharer->room()->localParticipant().publishVideoTrack(screen));
         QVERIFY(published);
-        QTRY_VERIFY(!s->tilesFeature()->currentShareKey().isEmpty());
+        QTRY_VERIFY(!s->features()->tiles->currentShareKey().isEmpty());
         w->clock.advance(1000);
         QVERIFY(s->windowPort()->x().fullScreen);
         QVERIFY(QCoro::waitFor(sharer->room()->localParticipant().unpublish(*published)));
-        QTRY_VERIFY(s->tilesFeature()->currentShareKey().isEmpty());
+        QTRY_VERIFY(s->features()->tiles->currentShareKey().isEmpty());
         w->clock.advance(1000);
         QVERIFY(!s->windowPort()->x().fullScreen);
 
         published = QCoro::waitFor(sharer->room()->localParticipant().publishVideoTrack(screen));
         QVERIFY(published);
         g_windows->set(window.get(), false, true);
-        QTRY_VERIFY(!s->tilesFeature()->currentShareKey().isEmpty());
+        QTRY_VERIFY(!s->features()->tiles->currentShareKey().isEmpty());
         w->clock.advance(1000);
         QVERIFY(QCoro::waitFor(sharer->room()->localParticipant().unpublish(*published)));
-        QTRY_VERIFY(s->tilesFeature()->currentShareKey().isEmpty());
+        QTRY_VERIFY(s->features()->tiles->currentShareKey().isEmpty());
         w->clock.advance(1000);
         QVERIFY(s->windowPort()->x().fullScreen);
         window->hide();
@@ -709,19 +711,19 @@ private slots:
     {
         auto s = host();
         QVERIFY(s);
-        MeetingDialogs *dialogs = s->dialogs();
+        MeetingDialogs *dialogs = s->features()->dialogs;
         QSignalSpy menu(dialogs, &MeetingDialogs::menuChanged);
         QSignalSpy dialog(dialogs, &MeetingDialogs::dialogChanged);
         SessionStateSpies state(s.get());
         QSignalSpy x(s->windowPort(), &MeetingWindowPort::xChanged);
-        s->dialogs()->openMenu(QStringLiteral("info"));
+        s->features()->dialogs->openMenu(QStringLiteral("info"));
         QCOMPARE(dialogs->menuText(), QStringLiteral("info"));
-        s->dialogs()->openMenu(QStringLiteral("info"));
+        s->features()->dialogs->openMenu(QStringLiteral("info"));
         QCOMPARE(dialogs->menuText(), QString());
         QCOMPARE(menu.size(), 2);
         MtDialog note;
         note.title = QStringLiteral("A note");
-        s->dialogs()->openDialog(note);
+        s->features()->dialogs->openDialog(note);
         QCOMPARE(dialogs->dialogView().title, note.title);
         QCOMPARE(dialog.size(), 1);
         QCOMPARE(state.count(), 0);
@@ -748,7 +750,7 @@ private slots:
         g_workspace->opened.clear();
         auto s = host();
         QVERIFY(s);
-        QCOMPARE(s->tilesFeature()->hideSelf(), hideSelf);
+        QCOMPARE(s->features()->tiles->hideSelf(), hideSelf);
         QCOMPARE(g_workspace->opened.size(), notes ? 1 : 0);
         if (notes) {
             QCOMPARE(g_workspace->opened.first().path(), QStringLiteral("/notes"));
@@ -757,7 +759,7 @@ private slots:
         behaviour(*s).afterConnect();
         QCOMPARE(g_workspace->opened.size(), notes ? 1 : 0);
         // The menu's choice is kept for the next meeting.
-        s->tilesFeature()->setHideSelf(!hideSelf);
+        s->features()->tiles->setHideSelf(!hideSelf);
         QCOMPARE(SettingsStore::shared().boolValue(QStringLiteral("meetings.hideSelf"), hideSelf), !hideSelf);
     }
 
@@ -772,7 +774,7 @@ private slots:
         QVERIFY(s->windowPort()->x().holdNote.contains(QStringLiteral("not connected to audio")));
         w->clock.advance(1000);
         QVERIFY(s->windowPort()->x().joinAudioPrompt);
-        s->localMedia()->rejoinComputerAudio();
+        s->features()->localMedia->rejoinComputerAudio();
         w->clock.advance(1000);
         QVERIFY(!s->windowPort()->x().joinAudioPrompt);
         QVERIFY(s->windowPort()->x().holdNote.isEmpty());
@@ -800,7 +802,7 @@ private slots:
         auto s = host();
         QVERIFY(s);
         const QString atConnect = behaviour(*s).engine().deviceSig;
-        QCOMPARE(atConnect, s->devices()->signature());
+        QCOMPARE(atConnect, s->features()->devices->signature());
         QVERIFY(atConnect.contains(QStringLiteral("i:mic-2")));
         if (change == QLatin1String("mic added"))
             w->devices.inputs.push_back({QStringLiteral("mic-3"), QStringLiteral("USB Microphone")});
@@ -812,7 +814,7 @@ private slots:
             w->devices.inputs.front().name = QStringLiteral("Desk Microphone (2)");
         else
             w->audio.setInputDevice(w->devices.inputs.back());
-        QCOMPARE(s->devices()->signature() != atConnect, differs);
+        QCOMPARE(s->features()->devices->signature() != atConnect, differs);
         s->leaveMeeting();
         QTRY_VERIFY(behaviour(*s).engine().deviceSig.isEmpty());
     }
@@ -822,17 +824,17 @@ private slots:
     {
         auto s = host();
         QVERIFY(s);
-        QVERIFY(s->tilesFeature()->viewSpeaker());
-        QSignalSpy changed(s->tilesFeature(), &MeetingTiles::viewChanged);
+        QVERIFY(s->features()->tiles->viewSpeaker());
+        QSignalSpy changed(s->features()->tiles, &MeetingTiles::viewChanged);
         behaviour(*s).runShortcut(QStringLiteral("viewGallery"));
-        QVERIFY(!s->tilesFeature()->viewSpeaker());
+        QVERIFY(!s->features()->tiles->viewSpeaker());
         behaviour(*s).runShortcut(QStringLiteral("viewGallery"));
         QCOMPARE(changed.size(), 1);
         behaviour(*s).runShortcut(QStringLiteral("viewSpeaker"));
-        QVERIFY(s->tilesFeature()->viewSpeaker());
+        QVERIFY(s->features()->tiles->viewSpeaker());
         behaviour(*s).runShortcut(QStringLiteral("viewGallery"));
-        s->tilesFeature()->onRoomEntry();
-        QVERIFY(s->tilesFeature()->viewSpeaker());
+        s->features()->tiles->onRoomEntry();
+        QVERIFY(s->features()->tiles->viewSpeaker());
     }
 
     void removedItemsAreMasked()

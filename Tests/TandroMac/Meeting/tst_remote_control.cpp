@@ -110,7 +110,7 @@ class TstRemoteControl : public QObject
 
     void sendFrom(MeetingSession &s, const QString &type, const QVariantMap &fields)
     {
-        s.dataChannel()->sendRoomData(type, fields, {idOf(*host)});
+        s.features()->dataChannel->sendRoomData(type, fields, {idOf(*host)});
     }
 
     void presenterPresses(InputEvent::Kind kind, int key = 0)
@@ -139,7 +139,8 @@ private slots:
         capture = FakeScreenCapture();
         auto fake = std::make_unique<FakeInputInjector>();
         inject = fake.get();
-        share = std::make_unique<ShareController>(host->dataChannel(), ScShareHubs::process(capture), nullptr, std::move(fake));
+        share = std::make_unique<ShareController>(host->features()->dataChannel, ScShareHubs::process(capture), nullptr,
+                                                  std::move(fake));
         host->setShareController(share.get());
         rm = share->remote();
         rm->setDesk(&m_desk);
@@ -147,7 +148,7 @@ private slots:
         choice.source = capture.screens.first();
         share->start(choice);
         QTRY_VERIFY(share->isSharing());
-        rv = RmViewer::shared(viewer->dataChannel(), Pasteboard::shared());
+        rv = RmViewer::shared(viewer->features()->dataChannel, Pasteboard::shared());
         QVERIFY(rv);
         tileId = idOf(*host) + QStringLiteral("|screen");
         rv->viewed(tileId, true);
@@ -468,9 +469,9 @@ private slots:
         QCOMPARE(pasteboard->copied.size(), on ? 1 : 0);
 
         pasteboard->copied.clear();
-        host->dataChannel()->sendRoomData(QStringLiteral("rc_clip"), {{"text", QStringLiteral("from the board")}},
-                                          {idOf(*viewer)});
-        host->dataChannel()->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
+        host->features()->dataChannel->sendRoomData(QStringLiteral("rc_clip"),
+                                                    {{"text", QStringLiteral("from the board")}}, {idOf(*viewer)});
+        host->features()->dataChannel->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
         QTRY_VERIFY(viewer->cards()->noticeText().contains(QLatin1String("is using the mouse")));
         QCOMPARE(pasteboard->copied, on ? QStringList{"from the board"} : QStringList{});
     }
@@ -545,7 +546,7 @@ private slots:
         auto reset = qScopeGuard([] { SettingsStore::shared().remove(QStringLiteral("rc.shareClipboard")); });
         QStringList clips; // what reached the viewer's seat from the presenter
         const QString from = idOf(*host);
-        viewer->dataChannel()->onData(
+        viewer->features()->dataChannel->onData(
             [&clips, from](const QString &, const QByteArray &payload, const std::optional<QString> &sender) {
                 const QJsonObject o = QJsonDocument::fromJson(payload).object();
                 if (sender == from && o.value("type").toString() == QLatin1String("rc_clip"))
@@ -561,7 +562,7 @@ private slots:
                 QStringLiteral("Copied text over 64 KB is not shared with the person controlling your screen.");
             QTRY_COMPARE(host->cards()->noticeText(), note);
             // A pause after: once the viewer shows it, anything sent before it has arrived too.
-            host->dataChannel()->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
+            host->features()->dataChannel->sendRoomData(QStringLiteral("rc_pause"), {}, {idOf(*viewer)});
             QTRY_VERIFY(viewer->cards()->noticeText().contains(QLatin1String("is using the mouse")));
             QVERIFY(clips.isEmpty());
         }
@@ -638,7 +639,7 @@ private slots:
     {
         rv->request(tileId);
         QTRY_COMPARE(rm->askName(), QStringLiteral("Ada"));
-        RmViewer *eve = RmViewer::shared(other->dataChannel(), Pasteboard::shared());
+        RmViewer *eve = RmViewer::shared(other->features()->dataChannel, Pasteboard::shared());
         eve->viewed(tileId, true);
         QTRY_VERIFY(eve->canOffer(tileId));
         eve->request(tileId);

@@ -573,10 +573,10 @@ private slots:
         // Eleven tools 994 wide; without layout, annotate and remote control 722.
         QCOMPARE(bar.stripWidth(), 722.0 + 84 + 84);
         QVERIFY(t.tool(QStringLiteral("audio"))->caret);
-        QCOMPARE(t.tool(QStringLiteral("audio"))->struck, !host->localMedia()->micOn());
-        const bool micWas = host->localMedia()->micOn();
+        QCOMPARE(t.tool(QStringLiteral("audio"))->struck, !host->features()->localMedia->micOn());
+        const bool micWas = host->features()->localMedia->micOn();
         bar.act(QStringLiteral("audio"));
-        QTRY_COMPARE(host->localMedia()->micOn(), !micWas);
+        QTRY_COMPARE(host->features()->localMedia->micOn(), !micWas);
         bar.tick();
         QTRY_COMPARE(t.tool(QStringLiteral("audio"))->struck, micWas);
         QCOMPARE(t.tool(QStringLiteral("audio"))->tip,
@@ -776,7 +776,7 @@ private slots:
         QVERIFY(menu);
         QCOMPARE(titles(*menu), rows);
         if (key == QLatin1String("share")) {
-            const bool multi = host->hostToolsFeature()->security().multiShare;
+            const bool multi = host->features()->hostTools->security().multiShare;
             QCOMPARE(menu->row(QStringLiteral("multiShare"))->checked, multi);
             QCOMPARE(menu->row(QStringLiteral("oneShare"))->checked, !multi);
         }

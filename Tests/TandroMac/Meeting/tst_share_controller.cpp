@@ -32,7 +32,7 @@ ScPickerChoice choiceOf(const ShareSource &source, bool portion = false)
 
 bool hasScreenTile(const MeetingSession &s)
 {
-    const auto &tiles = s.tilesFeature()->tileList();
+    const auto &tiles = s.features()->tiles->tileList();
     return std::any_of(tiles.begin(), tiles.end(), [](const MtTileModel &t) { return t.isScreen; });
 }
 
@@ -513,10 +513,12 @@ private slots:
             if (notices.value(notices.size() - 1) != viewer->cards()->noticeText())
                 notices << viewer->cards()->noticeText();
         });
-        host->dataChannel()->send(QStringLiteral("share_paused"), R"({"type":"share_paused","paused":false})", true);
+        host->features()->dataChannel->send(QStringLiteral("share_paused"), R"({"type":"share_paused","paused":false})",
+                                            true);
         // Data comes in order: once the packet after it is handled, so is the notice.
-        host->dataChannel()->send(QStringLiteral("anno_allow"), R"({"type":"anno_allow","allowed":false})", true);
-        QTRY_VERIFY(!viewer->tilesFeature()->y().annoAllowed);
+        host->features()->dataChannel->send(QStringLiteral("anno_allow"), R"({"type":"anno_allow","allowed":false})",
+                                            true);
+        QTRY_VERIFY(!viewer->features()->tiles->y().annoAllowed);
         share->start(choiceOf(capture.screens.first()));
         QTRY_VERIFY(share->isSharing());
         QTRY_VERIFY(hasScreenTile(*viewer));

@@ -74,7 +74,7 @@ QCoro::Task<> MeetingSession::State::enterAsHost(QJsonObject grant, QString titl
     set(isHost, true, &MeetingSession::whoWhereChanged);
     session.onGrant(grant, true);
     // The academy's meeting policy is known before the room opens.
-    co_await policy->dmLoadWebSettings();
+    co_await features->policy->dmLoadWebSettings();
     if (!self || leaving)
         co_return;
     prejoin->hostVideoWithoutPreview();
@@ -162,23 +162,23 @@ void MeetingSession::onGrant(const QJsonObject &grant, bool host)
 {
     m_d->grantSettings = MtJson::object(grant, QStringLiteral("meetingSettings"));
     // Each grant's room gets its first room information handled afresh.
-    m_d->roomInfo->onGrant();
+    m_d->features->roomInfo->onGrant();
     // The switches the service sends only when off start on again for each grant.
-    MtSecurity security = this->hostToolsFeature()->security();
+    MtSecurity security = this->features()->hostTools->security();
     security.allowReactions = true;
     security.allowPrivateChat = true;
-    m_d->hostTools->setSecurity(security);
-    m_d->reactions->setAllowed({});
-    m_d->encryption->onGrant();
-    m_d->recorder->recOnGrant(grant);
+    m_d->features->hostTools->setSecurity(security);
+    m_d->features->reactions->setAllowed({});
+    m_d->features->encryption->onGrant();
+    m_d->features->recorder->recOnGrant(grant);
     if (host || !m_d->grantSettings)
         return;
     if (MtJson::flag(*m_d->grantSettings, QStringLiteral("muteOnEntry")).value_or(false)) {
-        m_d->localMedia->setMicOn(false);
+        m_d->features->localMedia->setMicOn(false);
         TdxLog::line(QStringLiteral("meeting: the host's settings mute participants on entry"));
     }
     if (MtJson::flag(*m_d->grantSettings, QStringLiteral("participantVideoOn")) == std::optional<bool>(false)) {
-        m_d->localMedia->setCamOn(false);
+        m_d->features->localMedia->setCamOn(false);
         TdxLog::line(QStringLiteral("meeting: the host's settings start participant video off"));
     }
 }

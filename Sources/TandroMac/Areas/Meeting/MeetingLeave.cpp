@@ -23,7 +23,7 @@ QCoro::Task<> MeetingSession::State::tearDown()
     QPointer<MeetingSession> self(&session);
     prejoin->stopPreview();
     session.windowPort()->tearDown();
-    micMeter->detach();
+    features->micMeter->detach();
     for (MtRepeater *timer : {&waitTimer}) {
         if (*timer)
             (*timer)->cancel();
@@ -38,25 +38,25 @@ QCoro::Task<> MeetingSession::State::tearDown()
         }(place);
     }
     // Pending recording grace timers, the window's and the small views' state.
-    roomInfo->onTearDown();
-    recorder->recTearDown();
-    roomInfo->clearRecPaused();
-    hostTools->onTearDown();
-    policy->onTearDown();
+    features->roomInfo->onTearDown();
+    features->recorder->recTearDown();
+    features->roomInfo->clearRecPaused();
+    features->hostTools->onTearDown();
+    features->policy->onTearDown();
 
-    tileFeature->b4TearDown();
+    features->tiles->b4TearDown();
     stats->stop(mtPhase.is(MtPhase::Kind::Room));
-    recorder->postAdminLock(false);
-    encryption->stop();
-    dialogs->setMenu(std::nullopt);
-    if (dialogs->dialog())
-        dialogs->setDialog(std::nullopt);
+    features->recorder->postAdminLock(false);
+    features->encryption->stop();
+    features->dialogs->setMenu(std::nullopt);
+    if (features->dialogs->dialog())
+        features->dialogs->setDialog(std::nullopt);
     co_await runDisconnectCapped(kDisconnectCapSeconds);
     // What the closed room still had to say (its own goodbye among it) no longer applies.
     if (!self)
         co_return;
     events->take();
-    tileFeature->onRoomClosed();
+    features->tiles->onRoomClosed();
 }
 
 void MeetingSession::State::afterTearDown(std::function<void(MeetingSession &)> then)
@@ -196,13 +196,13 @@ QString MeetingSession::inviteLink() const
 {
     // The policy may keep the passcode out of the grant's link; the portal's own form is ours.
     if (!m_d->roomJoinUrl.isEmpty())
-        return m_d->policy->dmInvite(m_d->roomJoinUrl);
-    return inviteLinkFor(m_d->roomJoinUrl, ShAuthLinks::webBase(), meetingId(), m_d->hostTools->roomPass());
+        return m_d->features->policy->dmInvite(m_d->roomJoinUrl);
+    return inviteLinkFor(m_d->roomJoinUrl, ShAuthLinks::webBase(), meetingId(), m_d->features->hostTools->roomPass());
 }
 
 void MeetingSession::copyInvite()
 {
-    m_d->hubs.pasteboard().setText(
-        m_d->policy->dmInvite(MtText::inviteClip(inviteLink(), meetingId(), m_d->hostTools->roomPass())));
+    m_d->hubs.pasteboard().setText(m_d->features->policy->dmInvite(
+        MtText::inviteClip(inviteLink(), meetingId(), m_d->features->hostTools->roomPass())));
     m_d->cards->showNotice(QStringLiteral("Invite link copied"), 2500, 0);
 }

@@ -5,8 +5,8 @@
 MtPrejoin *MeetingMediaHosts::makePrejoin(MeetingSession &session, MtPrejoin::Host &host)
 {
     auto *prejoin = new MtPrejoin(
-        *session.devices(), *session.localMedia(), *session.policyFeature(), session.mtClock(), host,
-        session.hubs().settings, session.hubs().videoFx(), session.hubs().state,
+        *session.features()->devices, *session.features()->localMedia, *session.features()->policy, session.mtClock(),
+        host, session.hubs().settings, session.hubs().videoFx(), session.hubs().state,
         [&session]() -> ShTray & { return session.hubs().tray(); }, &session);
     // The card's titles and labels follow the phase and who and where the meeting is.
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})

@@ -86,7 +86,7 @@ QCoro::Task<> MeetingSession::State::enterRoom(QJsonObject grant, QString fallba
         pass = grantPass;
     else if (pendingPass.size() >= 13)
         pass.clear();
-    hostTools->setRoomPass(pass);
+    features->hostTools->setRoomPass(pass);
     QString title = MtJson::str(grant, QStringLiteral("topic"));
     if (title.isEmpty())
         title = session.join().title;
@@ -100,12 +100,12 @@ QCoro::Task<> MeetingSession::State::enterRoom(QJsonObject grant, QString fallba
     cards->setNetServerAway(false);
     cards->setNetCard(false);
     // The room's own state starts afresh.
-    tileFeature->onRoomEntry();
-    dialogs->setMenu(std::nullopt);
-    roomInfo->onRoomEntry();
-    localMedia->setAudioLeft(false);
+    features->tiles->onRoomEntry();
+    features->dialogs->setMenu(std::nullopt);
+    features->roomInfo->onRoomEntry();
+    features->localMedia->setAudioLeft(false);
     {
-        MtSecurity security = hostTools->security();
+        MtSecurity security = features->hostTools->security();
         if (!isHost) {
             security.allowChat = true;
             security.allowShare = true;
@@ -115,16 +115,16 @@ QCoro::Task<> MeetingSession::State::enterRoom(QJsonObject grant, QString fallba
         security.allowVideo = true;
         security.multiShare = false;
         security.shareTakeover = false;
-        hostTools->setSecurity(security);
+        features->hostTools->setSecurity(security);
     }
     roomStart = deps.clock->now();
-    policy->onRoomEntry();
+    features->policy->onRoomEntry();
     dataOnRoomEntry();
     session.setMtPhase(MtPhase::of(MtPhase::Kind::Room));
     session.windowPort()->enterRoom();
-    tileFeature->b4EnterRoom();
+    features->tiles->b4EnterRoom();
     // A new room forgets the gate's drops and the window's memory of the last one.
-    encryption->resetGateDrops();
+    features->encryption->resetGateDrops();
     session.windowPort()->resetRoomMemory();
     cards->setWelcome(true);
     cards->setConnecting(true);
@@ -133,7 +133,7 @@ QCoro::Task<> MeetingSession::State::enterRoom(QJsonObject grant, QString fallba
         if (self)
             self->m_d->cards->setWelcome(false);
     });
-    tileFeature->rebuildTiles();
+    features->tiles->rebuildTiles();
     connectUrl = url;
     connectToken = token;
     co_await connectMedia(url, token);
@@ -142,7 +142,7 @@ QCoro::Task<> MeetingSession::State::enterRoom(QJsonObject grant, QString fallba
 QCoro::Task<> MeetingSession::State::connectMedia(QString url, QString token)
 {
     QPointer<MeetingSession> self(&session);
-    encryption->beforeConnect();
+    features->encryption->beforeConnect();
     if (room)
         room->removeDelegate(events);
     room = deps.rooms ? deps.rooms->makeRoom(url) : nullptr;
@@ -157,8 +157,8 @@ QCoro::Task<> MeetingSession::State::connectMedia(QString url, QString token)
     QElapsedTimer elapsed;
     elapsed.start();
     tandro::room::RoomOptions options = roomOptions();
-    micMode->prepareRoom(options);
-    options.e2ee = encryption->roomOptions(*room);
+    features->micMode->prepareRoom(options);
+    options.e2ee = features->encryption->roomOptions(*room);
     MtRun::step(options.e2ee ? QStringLiteral("connect: starting (frame encryption prepared)")
                              : QStringLiteral("connect: starting"));
     runWatchConnect();
@@ -200,48 +200,48 @@ QCoro::Task<> MeetingSession::State::connectMedia(QString url, QString token)
     MtRun::step(QStringLiteral("connect: connected as ") + (me.isEmpty() ? QStringLiteral("?") : me) +
                 QStringLiteral(", ") + QString::number(room->remoteParticipants().size()) +
                 QStringLiteral(" participant(s) already here"));
-    devices->applySaved();
-    co_await devices->refresh();
+    features->devices->applySaved();
+    co_await features->devices->refresh();
     if (!self)
         co_return;
-    MtRun::step(QStringLiteral("devices: ") + QString::number(devices->mics().size()) +
-                QStringLiteral(" microphone(s), ") + QString::number(devices->speakers().size()) +
-                QStringLiteral(" speaker(s), ") + QString::number(devices->cameras().size()) +
+    MtRun::step(QStringLiteral("devices: ") + QString::number(features->devices->mics().size()) +
+                QStringLiteral(" microphone(s), ") + QString::number(features->devices->speakers().size()) +
+                QStringLiteral(" speaker(s), ") + QString::number(features->devices->cameras().size()) +
                 QStringLiteral(" camera(s)"));
     if (leaving || !mtPhase.is(MtPhase::Kind::Room)) {
         avSettling = false;
         co_return;
     }
-    tileFeature->rebuildTiles();
+    features->tiles->rebuildTiles();
     onRoomInfo(room->isRecording());
-    roomInfo->startSecondTimer();
+    features->roomInfo->startSecondTimer();
     session.windowPort()->afterConnect();
     // The meter is the session's own child: it never outlives its host.
-    micMeter->attach(*hosts, audioManager());
+    features->micMeter->attach(*hosts, audioManager());
     dataOnConnected();
-    co_await encryption->afterConnect();
+    co_await features->encryption->afterConnect();
     if (!self)
         co_return;
     if (leaving || !mtPhase.is(MtPhase::Kind::Room)) {
         avSettling = false;
         co_return;
     }
-    co_await localMedia->publishInitialAv();
+    co_await features->localMedia->publishInitialAv();
     if (!self)
         co_return;
     avSettling = false;
     if (leaving || !mtPhase.is(MtPhase::Kind::Room))
         co_return;
-    tileFeature->rebuildTiles();
-    hostTools->refreshParticipants();
-    roomInfo->runRoomLine(QStringLiteral("room after our own publish"));
-    roomInfo->runHealthLater();
-    recorder->onConnected();
+    features->tiles->rebuildTiles();
+    features->hostTools->refreshParticipants();
+    features->roomInfo->runRoomLine(QStringLiteral("room after our own publish"));
+    features->roomInfo->runHealthLater();
+    features->recorder->onConnected();
     // The home screen's "share after connect" is taken by the first connection, controller or not.
     if (session.takeShareOnConnect() && shareController) {
         if (shareController->isSharing())
             shareController->stop();
-        else if (hostTools->shareStartAllowed())
+        else if (features->hostTools->shareStartAllowed())
             shareController->pickAndStart();
     }
 }
@@ -303,7 +303,7 @@ void MeetingSession::State::reconnectMedia(int ignoreDisconnectMs)
 QCoro::Task<> MeetingSession::State::runReconnectMedia()
 {
     QPointer<MeetingSession> self(&session);
-    encryption->stop();
+    features->encryption->stop();
     if (room) {
         tandro::room::RoomClient *client = room.get();
         co_await client->disconnect();

@@ -43,33 +43,33 @@ void MeetingSession::handle(const MtRoomEvent &event)
             TdxLog::line(QStringLiteral("meeting: ") +
                          (event.name.isEmpty() ? QStringLiteral("a participant") : event.name) +
                          QStringLiteral(" joined"));
-            m_d->roomInfo->joinLeaveSound(event.identity, true);
-            m_d->recorder->peerJoined(event.identity);
+            m_d->features->roomInfo->joinLeaveSound(event.identity, true);
+            m_d->features->recorder->peerJoined(event.identity);
             // A peer that comes (back) learns this seat's hand, which it only hears as data.
-            m_d->reactions->announceHand({event.identity});
+            m_d->features->reactions->announceHand({event.identity});
         }
-        m_d->tileFeature->refreshTile(event.identity);
-        m_d->encryption->onRoomChanged();
-        m_d->hostTools->refreshParticipants();
+        m_d->features->tiles->refreshTile(event.identity);
+        m_d->features->encryption->onRoomChanged();
+        m_d->features->hostTools->refreshParticipants();
         break;
     }
     case K::Left:
-        m_d->encryption->onParticipantLeft(event.identity);
-        m_d->reactions->peerLeft(event.identity);
-        m_d->chatFeature->peerLeft(event.identity);
-        m_d->tileFeature->rebuildTiles();
-        m_d->encryption->onRoomChanged();
-        m_d->hostTools->refreshParticipants();
-        m_d->recorder->peerLeft(event.identity);
+        m_d->features->encryption->onParticipantLeft(event.identity);
+        m_d->features->reactions->peerLeft(event.identity);
+        m_d->features->chat->peerLeft(event.identity);
+        m_d->features->tiles->rebuildTiles();
+        m_d->features->encryption->onRoomChanged();
+        m_d->features->hostTools->refreshParticipants();
+        m_d->features->recorder->peerLeft(event.identity);
         if (!event.identity.startsWith(QLatin1String("EG_")))
-            m_d->roomInfo->joinLeaveSound(event.identity, false);
+            m_d->features->roomInfo->joinLeaveSound(event.identity, false);
         break;
     case K::Speakers:
-        m_d->tileFeature->setSpeakers(event.speakers);
+        m_d->features->tiles->setSpeakers(event.speakers);
         break;
     case K::Recording:
         m_d->onRoomInfo(event.flag);
-        m_d->encryption->onRoomChanged();
+        m_d->features->encryption->onRoomChanged();
         break;
     case K::Renamed:
         // The own tile and row follow the name the others now see.
@@ -77,53 +77,53 @@ void MeetingSession::handle(const MtRoomEvent &event)
             m_d->set(m_d->roomName, event.name, &MeetingSession::whoWhereChanged);
             TdxLog::line(QStringLiteral("meeting: the room renamed this participant"));
         }
-        m_d->tileFeature->refreshTile(event.identity);
-        m_d->encryption->onRoomChanged();
-        m_d->hostTools->refreshParticipants();
+        m_d->features->tiles->refreshTile(event.identity);
+        m_d->features->encryption->onRoomChanged();
+        m_d->features->hostTools->refreshParticipants();
         break;
     case K::MetadataChanged:
     case K::PermissionsChanged:
-        m_d->encryption->onRoomChanged();
-        m_d->hostTools->refreshParticipants();
+        m_d->features->encryption->onRoomChanged();
+        m_d->features->hostTools->refreshParticipants();
         break;
     case K::Quality:
-        m_d->tileFeature->refreshTile(event.identity);
+        m_d->features->tiles->refreshTile(event.identity);
         break;
     case K::TrackPublished:
     case K::TrackUnpublished:
         if (event.local) {
-            m_d->localMedia->syncLocalAv();
+            m_d->features->localMedia->syncLocalAv();
             if (event.track.source == tandro::room::TrackSource::Camera)
-                m_d->localMedia->attachVideoFx();
+                m_d->features->localMedia->attachVideoFx();
         }
-        m_d->tileFeature->refreshTile(event.identity);
-        m_d->encryption->onRoomChanged();
-        m_d->hostTools->refreshParticipants();
+        m_d->features->tiles->refreshTile(event.identity);
+        m_d->features->encryption->onRoomChanged();
+        m_d->features->hostTools->refreshParticipants();
         break;
     case K::TrackSubscribed:
-        m_d->tileFeature->refreshTile(event.identity);
+        m_d->features->tiles->refreshTile(event.identity);
         // A voice that comes while computer audio is left stays silent.
-        if (event.track.kind == tandro::room::TrackKind::Audio && m_d->localMedia->audioLeft())
-            m_d->localMedia->leaveAudioAgain();
-        m_d->encryption->onRoomChanged();
+        if (event.track.kind == tandro::room::TrackKind::Audio && m_d->features->localMedia->audioLeft())
+            m_d->features->localMedia->leaveAudioAgain();
+        m_d->features->encryption->onRoomChanged();
         break;
     case K::TrackUnsubscribed:
-        m_d->tileFeature->refreshTile(event.identity);
-        m_d->encryption->onRoomChanged();
+        m_d->features->tiles->refreshTile(event.identity);
+        m_d->features->encryption->onRoomChanged();
         break;
     case K::TrackMuted:
         if (event.local)
-            m_d->localMedia->syncLocalAv();
-        m_d->tileFeature->refreshTile(event.identity);
-        m_d->hostTools->refreshParticipants();
+            m_d->features->localMedia->syncLocalAv();
+        m_d->features->tiles->refreshTile(event.identity);
+        m_d->features->hostTools->refreshParticipants();
         break;
     case K::MutedByServer:
-        m_d->localMedia->mutedByServer(event.track.source);
-        m_d->tileFeature->refreshTile(event.identity);
-        m_d->hostTools->refreshParticipants();
+        m_d->features->localMedia->mutedByServer(event.track.source);
+        m_d->features->tiles->refreshTile(event.identity);
+        m_d->features->hostTools->refreshParticipants();
         break;
     case K::Data:
-        m_d->dataChannel->onDataPacket(event.payload, event.topic, event.sender, event.name);
+        m_d->features->dataChannel->onDataPacket(event.payload, event.topic, event.sender, event.name);
         break;
     case K::Reconnecting:
         if (!m_d->netLostAt) {
@@ -136,8 +136,8 @@ void MeetingSession::handle(const MtRoomEvent &event)
                 m_d->cards->setNetCard(true);
         }
         // Nothing of the meeting reaches this seat meanwhile: the recording waits for it.
-        m_d->recorder->holdForLoss();
-        m_d->encryption->onConnectionChanged();
+        m_d->features->recorder->holdForLoss();
+        m_d->features->encryption->onConnectionChanged();
         break;
     case K::Reconnected:
         if (m_d->netLostAt)
@@ -145,15 +145,15 @@ void MeetingSession::handle(const MtRoomEvent &event)
         m_d->netLostAt.reset();
         m_d->cards->setNetCard(false);
         m_d->cards->setNetServerAway(false);
-        m_d->localMedia->syncLocalAv();
-        m_d->tileFeature->rebuildTiles();
-        m_d->recorder->resumeAfterLoss();
+        m_d->features->localMedia->syncLocalAv();
+        m_d->features->tiles->rebuildTiles();
+        m_d->features->recorder->resumeAfterLoss();
         // What the others only hear as data goes to them again: a rejoin made this seat new to them.
-        m_d->reactions->announceHand({});
-        m_d->encryption->onConnectionChanged();
+        m_d->features->reactions->announceHand({});
+        m_d->features->encryption->onConnectionChanged();
         break;
     case K::Cryptor:
-        m_d->encryption->cryptorState(event.identity, event.state);
+        m_d->features->encryption->cryptorState(event.identity, event.state);
         break;
     case K::Disconnected:
         break;

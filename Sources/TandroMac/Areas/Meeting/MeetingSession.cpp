@@ -69,36 +69,38 @@ MeetingSession::MeetingSession(const MeetingJoin &join, MeetingHubs hubs, Deps d
     for (auto signal : {&AppState::tokenChanged, &AppState::userChanged})
         connect(&m_d->hubs.state, signal, this, &MeetingSession::whoWhereChanged);
     m_d->noWindow = new MeetingNoWindow(this);
+    m_d->features = new MeetingFeatures(this);
+    MeetingFeatures &f = *m_d->features;
     m_d->cards = new MeetingCards(*m_d->deps.clock, this);
     m_d->cards->setPhase(m_d->mtPhase);
     connect(m_d->cards, &MeetingCards::changed, this, &MeetingSession::cardsChanged);
-    m_d->dialogs = new MeetingDialogs(*m_d->hosts, m_d->hubs.settings, this);
-    m_d->devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); },
-                                      m_d->hubs.settings, this);
+    f.dialogs = new MeetingDialogs(*m_d->hosts, m_d->hubs.settings, this);
+    f.devices = new MeetingDevices([this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); },
+                                   m_d->hubs.settings, this);
     if (m_d->deps.sample) {
         m_d->isSample = true;
         m_d->joinGen = 1;
-        m_d->devices->freeze();
+        f.devices->freeze();
     }
-    m_d->roomInfo = new MeetingRoomInfo(*m_d->devices, *m_d->dialogs,
-                                        m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(),
-                                        *m_d->deps.clock, *m_d->hosts, m_d->hubs.settings, this);
-    m_d->micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
-    m_d->localMedia = new MeetingLocalMedia(*m_d->devices, *m_d->dialogs, *m_d->hosts, join.micOn, join.camOn, m_d->hubs.settings,
-                                            m_d->hubs.videoFx(), this);
+    f.roomInfo = new MeetingRoomInfo(*f.devices, *f.dialogs,
+                                     m_d->deps.hardware ? *m_d->deps.hardware : MtAudioHardware::system(),
+                                     *m_d->deps.clock, *m_d->hosts, m_d->hubs.settings, this);
+    f.micMeter = new MtMicMeter(*m_d->deps.clock, {}, this);
+    f.localMedia = new MeetingLocalMedia(*f.devices, *f.dialogs, *m_d->hosts, join.micOn, join.camOn,
+                                         m_d->hubs.settings, m_d->hubs.videoFx(), this);
     // After the local media: the camera send plan is handed to them.
-    m_d->tileFeature = new MeetingTiles(*m_d->localMedia, *m_d->roomInfo, *m_d->deps.clock, *m_d->hosts, m_d->hubs.settings,
-                                        m_d->hubs.hostStats(), this);
+    f.tiles = new MeetingTiles(*f.localMedia, *f.roomInfo, *m_d->deps.clock, *m_d->hosts, m_d->hubs.settings,
+                               m_d->hubs.hostStats(), this);
     // Before the encryption, whose sealed packets travel through it.
-    m_d->dataChannel = new MeetingDataChannel(*m_d->hosts, this);
-    m_d->encryption = new MeetingEncryption(
-        {*m_d->roomInfo, *m_d->dialogs, *m_d->localMedia, *m_d->tileFeature, *m_d->dataChannel}, *m_d->hosts,
-        {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, m_d->hubs.settings, this);
+    f.dataChannel = new MeetingDataChannel(*m_d->hosts, this);
+    f.encryption =
+        new MeetingEncryption({*f.roomInfo, *f.dialogs, *f.localMedia, *f.tiles, *f.dataChannel}, *m_d->hosts,
+                              {m_d->deps.clock, m_d->deps.frameCryptor, m_d->deps.uptimeMs}, m_d->hubs.settings, this);
     for (auto signal : {&MeetingSession::cardsChanged, &MeetingSession::whoWhereChanged})
-        connect(this, signal, m_d->encryption, &MeetingEncryption::refresh);
-    m_d->micMode = new MeetingMicMode({*m_d->localMedia, *m_d->encryption, *m_d->tileFeature}, *m_d->hosts,
-                                      m_d->hubs.settings, m_d->hubs.noise,
-                                      [this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); }, this);
+        connect(this, signal, f.encryption, &MeetingEncryption::refresh);
+    f.micMode = new MeetingMicMode(
+        {*f.localMedia, *f.encryption, *f.tiles}, *m_d->hosts, m_d->hubs.settings, m_d->hubs.noise,
+        [this]() -> tandro::room::AudioDeviceManager & { return m_d->audioManager(); }, this);
     m_d->watchDevices();
     m_d->events = new MtRoomEvents(this);
     connect(m_d->events, &MtRoomEvents::ready, this, [this] { m_d->drainEvents(); });
@@ -115,8 +117,8 @@ MeetingSession::~MeetingSession()
     // The window's behaviour reads the session; it goes first.
     m_d->window.reset();
     // The link calls back into the session; it goes first.
-    disconnect(this, nullptr, m_d->encryption, nullptr);
-    m_d->encryption->dropLink();
+    disconnect(this, nullptr, m_d->features->encryption, nullptr);
+    m_d->features->encryption->dropLink();
     m_d->events->finish();
     if (m_d->room)
         m_d->room->removeDelegate(m_d->events);
@@ -210,7 +212,7 @@ void MeetingSession::State::watchDevices()
         using K = MtPhase::Kind;
         if (leaving || !(mtPhase.is(K::Room) || mtPhase.is(K::Prejoin) || mtPhase.is(K::Waiting)))
             return;
-        devices->refresh();
+        features->devices->refresh();
     });
 }
 
@@ -233,27 +235,27 @@ void MeetingSession::State::tickRoomTimer()
         return;
     QPointer<MeetingSession> self(&session);
     const QDateTime now = deps.clock->now();
-    roomInfo->advanceClock();
+    features->roomInfo->advanceClock();
     if (cards->connectingCard() && roomStart.isValid() && roomStart.secsTo(now) > 30)
         cards->setConnecting(false);
-    roomInfo->syncVolBanner();
-    reactions->pruneFloats();
+    features->roomInfo->syncVolBanner();
+    features->reactions->pruneFloats();
     netLossTick();
-    micMode->sync(false);
+    features->micMode->sync(false);
     if (!self || !mtPhase.is(MtPhase::Kind::Room))
         return;
-    if (roomInfo->clock() % 5 == 0)
-        roomInfo->reloadPrefs();
-    localMedia->syncVideoFx();
+    if (features->roomInfo->clock() % 5 == 0)
+        features->roomInfo->reloadPrefs();
+    features->localMedia->syncVideoFx();
     if (room)
         stats->tick(*room, connectUrl, double(QDeadlineTimer::current().deadline()));
-    recorder->recSyncLocal();
+    features->recorder->recSyncLocal();
     session.windowPort()->layoutBeaconTick();
     session.windowPort()->tick();
     hooks().a11yDimSync();
     if (!self)
         return;
-    policy->dmEntryTick();
+    features->policy->dmEntryTick();
     if (self)
         session.windowPort()->secondTick();
 }
@@ -263,7 +265,7 @@ void MeetingSession::State::onRoomInfo(bool recording)
     if (!mtPhase.is(MtPhase::Kind::Room))
         return;
     cards->setConnecting(false);
-    roomInfo->onRoomInfo(recording);
+    features->roomInfo->onRoomInfo(recording);
 }
 
 void MeetingSession::State::onFirstRoomInfo()
@@ -277,14 +279,14 @@ void MeetingSession::State::onFirstRoomInfo()
                     only.append(v.toString());
             }
             if (only.isEmpty()) {
-                MtSecurity s = hostTools->security();
+                MtSecurity s = features->hostTools->security();
                 s.allowReactions = false;
-                hostTools->setSecurity(s);
+                features->hostTools->setSecurity(s);
             }
         }
     }
-    reactions->setAllowed(only);
-    policy->dmOnFirstRoomInfo();
+    features->reactions->setAllowed(only);
+    features->policy->dmOnFirstRoomInfo();
 }
 
 // ---- What the meeting's parts share: the sound cues and the spoken alerts ----
@@ -317,16 +319,6 @@ bool MeetingSession::inRoom() const
 bool MeetingSession::giveFeedback() const
 {
     return m_d->giveFeedback;
-}
-
-MeetingMicMode *MeetingSession::micMode() const
-{
-    return m_d->micMode;
-}
-
-MtMicMeter *MeetingSession::micMeter() const
-{
-    return m_d->micMeter;
 }
 
 tandro::room::RoomClient *MeetingSession::room() const
@@ -404,64 +396,9 @@ void MeetingSession::setEndingForAll(bool on)
     m_d->endingForAll = on;
 }
 
-MeetingTiles *MeetingSession::tilesFeature() const
+MeetingFeatures *MeetingSession::features() const
 {
-    return m_d->tileFeature;
-}
-
-MeetingDevices *MeetingSession::devices() const
-{
-    return m_d->devices;
-}
-
-MeetingRoomInfo *MeetingSession::roomInfoFeature() const
-{
-    return m_d->roomInfo;
-}
-
-MeetingLocalMedia *MeetingSession::localMedia() const
-{
-    return m_d->localMedia;
-}
-
-MeetingDialogs *MeetingSession::dialogs() const
-{
-    return m_d->dialogs;
-}
-
-MeetingDataChannel *MeetingSession::dataChannel() const
-{
-    return m_d->dataChannel;
-}
-
-MeetingChat *MeetingSession::chatFeature() const
-{
-    return m_d->chatFeature;
-}
-
-MeetingReactions *MeetingSession::reactionsFeature() const
-{
-    return m_d->reactions;
-}
-
-MeetingHostTools *MeetingSession::hostToolsFeature() const
-{
-    return m_d->hostTools;
-}
-
-MeetingPolicy *MeetingSession::policyFeature() const
-{
-    return m_d->policy;
-}
-
-MeetingRecording *MeetingSession::recorder() const
-{
-    return m_d->recorder;
-}
-
-MeetingEncryption *MeetingSession::encryption() const
-{
-    return m_d->encryption;
+    return m_d->features;
 }
 
 void MeetingSession::setShareController(MtShareControl *control)
@@ -491,7 +428,7 @@ const MtStats &MeetingSession::stats() const
 
 void MeetingSession::endFromClose()
 {
-    m_d->dialogs->endFromClose();
+    m_d->features->dialogs->endFromClose();
 }
 
 QString MeetingSession::chatToken() const

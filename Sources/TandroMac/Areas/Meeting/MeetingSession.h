@@ -5,24 +5,11 @@
 // session weakly and drops its result when the join generation, `leaving` or the phase moved on.
 
 #include "MeetingCards.h"
-#include "MeetingChat.h"
-#include "MeetingDataChannel.h"
-#include "MeetingDevices.h"
-#include "MeetingDialogs.h"
-#include "MeetingEncryption.h"
+#include "MeetingFeatures.h"
 #include "MeetingHubs.h"
-#include "MeetingHostTools.h"
-#include "MeetingLocalMedia.h"
-#include "MeetingMicMode.h"
-#include "MeetingPolicy.h"
-#include "MeetingReactions.h"
-#include "MeetingRecording.h"
-#include "MeetingRoomInfo.h"
-#include "MeetingTiles.h"
 #include "MeetingWindowPort.h"
 #include "MtClock.h"
 #include "MtDualShare.h"
-#include "MtMicLevel.h"
 #include "MtPhase.h"
 #include "MtPrejoin.h"
 #include "MtRoomEvent.h"
@@ -60,22 +47,10 @@ class MeetingSession : public ShLiveMeeting
     Q_PROPERTY(bool isSample READ isSample CONSTANT)
     Q_PROPERTY(QString meetingId READ meetingId NOTIFY whoWhereChanged)
     Q_PROPERTY(QString inviteLink READ inviteLink NOTIFY whoWhereChanged)
-    // Tiles, speakers, devices, the room clock and the local media.
-    Q_PROPERTY(MeetingTiles *tiles READ tilesFeature CONSTANT)
-    Q_PROPERTY(MeetingDevices *devices READ devices CONSTANT)
-    Q_PROPERTY(MeetingRoomInfo *roomInfo READ roomInfoFeature CONSTANT)
-    // Data messages, chat, reactions, host tools, recording and encryption.
-    Q_PROPERTY(MeetingDataChannel *dataChannel READ dataChannel CONSTANT)
-    Q_PROPERTY(MeetingChat *chat READ chatFeature CONSTANT)
-    Q_PROPERTY(MeetingReactions *reactions READ reactionsFeature CONSTANT)
-    Q_PROPERTY(MeetingRecording *recorder READ recorder CONSTANT)
-    Q_PROPERTY(MeetingEncryption *encryption READ encryption CONSTANT)
-    Q_PROPERTY(MeetingHostTools *hostTools READ hostToolsFeature CONSTANT)
-    Q_PROPERTY(MeetingPolicy *meetingPolicy READ policyFeature CONSTANT)
+    // The features the meeting is made of: tiles, devices, local media, dialogs, chat and the rest.
+    Q_PROPERTY(MeetingFeatures *features READ features CONSTANT)
     // The window's behaviour; the view binds to it.
     Q_PROPERTY(MeetingWindowPort *window READ windowPort NOTIFY windowChanged)
-    // The menus and dialogs.
-    Q_PROPERTY(MeetingDialogs *dialogs READ dialogs CONSTANT)
     Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY whoWhereChanged)
     Q_PROPERTY(QString selfName READ selfName NOTIFY whoWhereChanged)
     // The end menus' "Give feedback": the feedback window opens once the meeting is left.
@@ -134,12 +109,6 @@ public:
     // (the window's record, which this replaces), the chosen microphone and speaker are used
     // again when present, else the system's, and the user is told of one that went.
     void deviceFollowTick(QString &lastSignature);
-    // The microphone mode: noise removal or original sound, hi-fi and echo cancellation.
-    Q_PROPERTY(MeetingMicMode *micMode READ micMode CONSTANT)
-    MeetingMicMode *micMode() const;
-    // The microphone button's level: metered from the room's connect to its tear-down.
-    Q_PROPERTY(MtMicMeter *micMeter READ micMeter CONSTANT)
-    MtMicMeter *micMeter() const;
 
     // The grant's join link, else the web portal's "/j/" link with the passcode as "?pc=".
     QString inviteLink() const;
@@ -167,21 +136,8 @@ public:
     void setSeatMovedAt(const std::optional<QDateTime> &at);
     void setEndingForAll(bool on);
 
-    // ---- The features: callers use their objects (C++ `session.tilesFeature()->x()`, QML
-    // `session.tiles.x`); the session keeps only what is its own.
-    MeetingTiles *tilesFeature() const;
-    MeetingDevices *devices() const;
-    MeetingRoomInfo *roomInfoFeature() const;
-    Q_PROPERTY(MeetingLocalMedia *localMedia READ localMedia CONSTANT)
-    MeetingLocalMedia *localMedia() const;
-    MeetingDialogs *dialogs() const;
-    MeetingDataChannel *dataChannel() const;
-    MeetingChat *chatFeature() const;
-    MeetingReactions *reactionsFeature() const;
-    MeetingHostTools *hostToolsFeature() const;
-    MeetingPolicy *policyFeature() const;
-    MeetingRecording *recorder() const;
-    MeetingEncryption *encryption() const;
+    // The features (MeetingFeatures.h); the session keeps only what is its own.
+    MeetingFeatures *features() const;
 
     void setShareController(MtShareControl *control);
     MtShareControl *shareController() const;

@@ -41,7 +41,7 @@ public:
     bool inRoom() const override { return s.inRoom(); }
     bool isHost() const override { return s.isHost(); }
     bool isSample() const override { return s.isSample(); }
-    bool isE2EE() const override { return s.m_d->encryption->isE2EE(); }
+    bool isE2EE() const override { return s.m_d->features->encryption->isE2EE(); }
     bool leaving() const override { return s.leaving(); }
     int joinGen() const override { return s.joinGen(); }
     QString meetingId() const override { return s.meetingId(); }
@@ -83,10 +83,10 @@ public:
     bool meterBarsHidden() const override { return s.windowPort()->x().barsHidden; }
     bool micLive() const override
     {
-        return s.inRoom() && s.m_d->localMedia->micOn() && !s.m_d->localMedia->audioLeft();
+        return s.inRoom() && s.m_d->features->localMedia->micOn() && !s.m_d->features->localMedia->audioLeft();
     }
-    void playCue(int cue) override { s.sounds().play(cue, s.m_d->devices->speakerId()); }
-    void refreshDeviceLists() override { s.m_d->devices->refresh(); }
+    void playCue(int cue) override { s.sounds().play(cue, s.m_d->features->devices->speakerId()); }
+    void refreshDeviceLists() override { s.m_d->features->devices->refresh(); }
     void endMenuOpened(bool open) override { s.setEndMenuOpen(open); }
     void showPrejoinCard() override { s.setMtPhase(MtPhase::of(MtPhase::Kind::Prejoin)); }
     void attachInk(MtViewerInk &ink) override { ink.attach(&s); }

@@ -137,8 +137,6 @@ struct MeetingSession::State
     bool leaving = false;
     bool mediaConnecting = false;
     bool avSettling = false;
-    MeetingMicMode *micMode = nullptr;
-    MtMicMeter *micMeter = nullptr;
     bool endingForAll = false;
     QString connectUrl;
     QString connectToken;
@@ -165,24 +163,13 @@ struct MeetingSession::State
     MtPrejoin *prejoin = nullptr;
     MeetingWindowPort *noWindow = nullptr;
     std::unique_ptr<MeetingWindowPort> window;
-    MeetingDialogs *dialogs = nullptr;
     QPointer<CaptionsController> captionsController;
 
     bool isSample = false;
-    MeetingTiles *tileFeature = nullptr;
     QPointer<MtShareControl> shareController;
-    MeetingDevices *devices = nullptr;
-    MeetingRoomInfo *roomInfo = nullptr;
 
-    MeetingDataChannel *dataChannel = nullptr;
-    MeetingChat *chatFeature = nullptr;
-    MeetingReactions *reactions = nullptr;
-    MeetingHostTools *hostTools = nullptr;
-    MeetingPolicy *policy = nullptr;
-    MeetingRecording *recorder = nullptr;
-    MeetingEncryption *encryption = nullptr;
-
-    MeetingLocalMedia *localMedia = nullptr;
+    // The features, made by the session and published as one object.
+    MeetingFeatures *features = nullptr;
     // The statistics snapshot posted each second in the room.
     std::unique_ptr<MtStats> stats = std::make_unique<MtStats>();
     MtAppLink *appLink = nullptr;

@@ -125,7 +125,7 @@ void RcLocalRecorder::notice(const QString &title, const QString &message)
         d.title = title;
         d.message = message;
         d.close = QStringLiteral("OK");
-        s->dialogs()->openDialog(d);
+        s->features()->dialogs->openDialog(d);
     }
 }
 
@@ -259,8 +259,8 @@ void RcLocalRecorder::finish(bool showConvert)
 void RcLocalRecorder::watchTick()
 {
     MeetingSession *s = sessionOf(m_bridge.get());
-    if (s && s->recorder()->recStopLocked() != m_stopLocked) {
-        m_stopLocked = s->recorder()->recStopLocked();
+    if (s && s->features()->recorder->recStopLocked() != m_stopLocked) {
+        m_stopLocked = s->features()->recorder->recStopLocked();
         emit stateChanged();
     }
     ++m_spaceTicks;

@@ -38,7 +38,7 @@ bool RcPillHost::shown() const
 void RcPillHost::sync()
 {
     auto *meeting = qobject_cast<MeetingSession *>(m_session.data());
-    RcLocalRecorder *r = meeting && m_registry ? m_registry->recorder(meeting->dataChannel()) : nullptr;
+    RcLocalRecorder *r = meeting && m_registry ? m_registry->recorder(meeting->features()->dataChannel) : nullptr;
     if (r != m_recorder) {
         disconnect(m_recorderWatch);
         disconnect(m_shareWatch);

@@ -180,9 +180,11 @@ Item {
     function setAnchor(name, rect) {}
     QtObject {
         id: fake
-        property QtObject encryption: QtObject { property bool verified: true }
         property string topic: "Physics"
-        property QtObject roomInfo: QtObject { property int clock: 0; property bool showTimer: false }
+        property QtObject features: QtObject {
+            property QtObject encryption: QtObject { property bool verified: true }
+            property QtObject roomInfo: QtObject { property int clock: 0; property bool showTimer: false }
+        }
         function openMenu(name) {}
     }
     MtTopBar { width: 700; session: fake; room: room }
@@ -198,7 +200,9 @@ Item {
         QCOMPARE(mark->property("data").toString(), padlock);
         QObject *fake = root->property("fake").value<QObject *>();
         QVERIFY(fake);
-        QObject *encryption = fake->property("encryption").value<QObject *>();
+        QObject *features = fake->property("features").value<QObject *>();
+        QVERIFY(features);
+        QObject *encryption = features->property("encryption").value<QObject *>();
         QVERIFY(encryption);
         encryption->setProperty("verified", false);
         QCOMPARE(mark->property("data").toString(), check);
@@ -206,7 +210,7 @@ Item {
         auto *timer = root->findChild<QQuickItem *>(QStringLiteral("meetingTimer"));
         QVERIFY(timer);
         QVERIFY(!timer->isVisible());
-        QObject *info = fake->property("roomInfo").value<QObject *>();
+        QObject *info = features->property("roomInfo").value<QObject *>();
         QVERIFY(info);
         info->setProperty("showTimer", true);
         QVERIFY(timer->isVisible());
@@ -1267,21 +1271,21 @@ Item {
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-room-") + (dark ? "dark" : "light")));
             // The toolbar's microphone and camera items act; the people count follows the tiles.
             MeetingSession *session = root->session();
-            QCOMPARE(session->tilesFeature()->peopleCount(), 1);
+            QCOMPARE(session->features()->tiles->peopleCount(), 1);
             // The stage reports its layouts to the session's layer requests.
             QQuickItem *stage = withProperty(view.rootObject(), "tileLayers");
             QVERIFY(stage);
-            QCOMPARE(stage->property("tileLayers").value<QObject *>(), session->tilesFeature()->layersObject());
-            QCOMPARE(stage->property("tiles").value<QObject *>(), session->tilesFeature()->model());
+            QCOMPARE(stage->property("tileLayers").value<QObject *>(), session->features()->tiles->layersObject());
+            QCOMPARE(stage->property("tiles").value<QObject *>(), session->features()->tiles->model());
             for (const QString &anchor : {QStringLiteral("audio"), QStringLiteral("video")}) {
                 QQuickItem *item = toolItem(view.rootObject(), anchor);
                 QVERIFY2(item, qPrintable(anchor));
-                const bool before =
-                    anchor == QLatin1String("audio") ? session->localMedia()->micOn() : session->localMedia()->camOn();
+                const bool before = anchor == QLatin1String("audio") ? session->features()->localMedia->micOn()
+                                                                     : session->features()->localMedia->camOn();
                 const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() - 12));
                 QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-                QTRY_COMPARE(anchor == QLatin1String("audio") ? session->localMedia()->micOn()
-                                                              : session->localMedia()->camOn(),
+                QTRY_COMPARE(anchor == QLatin1String("audio") ? session->features()->localMedia->micOn()
+                                                              : session->features()->localMedia->camOn(),
                              !before);
                 // The button's tip follows the local media's own notice of the change.
                 const bool audio = anchor == QLatin1String("audio");
@@ -1300,10 +1304,10 @@ Item {
             // Not end to end here: the shield carries the check mark, not the padlock.
             QObject *mark = securityButton->findChild<QObject *>(QStringLiteral("securityMark"));
             QVERIFY(mark);
-            QVERIFY(!session->encryption()->verified());
+            QVERIFY(!session->features()->encryption->verified());
             QCOMPARE(mark->property("data").toString(), QStringLiteral("M8 12.5 L11 15.5 L16.5 9.5"));
             clickOn(securityButton);
-            QTRY_COMPARE(session->dialogs()->menuText(), QStringLiteral("security"));
+            QTRY_COMPARE(session->features()->dialogs->menuText(), QStringLiteral("security"));
             QQuickItem *card = nullptr;
             QTRY_VERIFY((card = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("securityCard"))));
             QTRY_VERIFY(card->isVisible() && card->height() > 0);
@@ -1312,18 +1316,18 @@ Item {
                 securityButton->mapRectToScene(QRectF(0, 0, securityButton->width(), securityButton->height()));
             // The card shows the session's own state.
             // The host sees the switch row, here with the reason it cannot be used.
-            QVERIFY(session->encryption()->toggleShow());
-            QVERIFY(!session->encryption()->toggleReason().isEmpty());
+            QVERIFY(session->features()->encryption->toggleShow());
+            QVERIFY(!session->features()->encryption->toggleReason().isEmpty());
             QCOMPARE(card->property("toggleShow").toBool(), true);
-            QCOMPARE(card->property("toggleReason").toString(), session->encryption()->toggleReason());
-            QCOMPARE(card->property("stateText").toString(), session->encryption()->text());
+            QCOMPARE(card->property("toggleReason").toString(), session->features()->encryption->toggleReason());
+            QCOMPARE(card->property("stateText").toString(), session->features()->encryption->text());
             // Its protection rows follow the host's switches while it is open.
-            MeetingHostTools *tools = session->hostToolsFeature();
+            MeetingHostTools *tools = session->features()->hostTools;
             const bool waitingBefore = tools->waitingRoomOn();
             QCOMPARE(card->property("waitingRoom").toBool(), waitingBefore);
             QCOMPARE(card->property("locked").toBool(), false);
-            session->hostToolsFeature()->toggleWaitingRoom();
-            session->hostToolsFeature()->toggleLock();
+            session->features()->hostTools->toggleWaitingRoom();
+            session->features()->hostTools->toggleLock();
             QTRY_COMPARE(card->property("waitingRoom").toBool(), !waitingBefore);
             QTRY_COMPARE(card->property("locked").toBool(), true);
             QVERIFY(cardRect.top() >= markRect.bottom());
@@ -1332,13 +1336,13 @@ Item {
             // A click on the card itself keeps it open.
             QTest::mouseClick(&view, Qt::LeftButton, {}, cardRect.center().toPoint() + QPoint(0, int(cardRect.height() / 2) - 4));
             QTest::qWait(50);
-            QCOMPARE(session->dialogs()->menuText(), QStringLiteral("security"));
+            QCOMPARE(session->features()->dialogs->menuText(), QStringLiteral("security"));
             // A click on the toolbar's microphone only closes the card.
-            const bool micBefore = session->localMedia()->micOn();
+            const bool micBefore = session->features()->localMedia->micOn();
             clickOn(toolItem(view.rootObject(), QStringLiteral("audio")));
-            QTRY_VERIFY(session->dialogs()->menuText().isEmpty());
+            QTRY_VERIFY(session->features()->dialogs->menuText().isEmpty());
             QTest::qWait(50);
-            QCOMPARE(session->localMedia()->micOn(), micBefore);
+            QCOMPARE(session->features()->localMedia->micOn(), micBefore);
             // A pending dialog shows over the room; its buttons answer it, and a new dialog
             // starts from its own record.
             for (const bool primary : {true, false}) {
@@ -1349,12 +1353,12 @@ Item {
                 d.primary = QStringLiteral("Open");
                 d.close = QStringLiteral("Close");
                 int ran = 0;
-                session->dialogs()->setDialog(d, [&ran] { ++ran; });
+                session->features()->dialogs->setDialog(d, [&ran] { ++ran; });
                 QQuickItem *title = nullptr;
                 QTRY_VERIFY((title = findDeep(view.rootObject(), QStringLiteral("dialogTitle"))) && title->isVisible());
                 QCOMPARE(title->property("text").toString(), d.title);
                 clickOn(findDeep(view.rootObject(), primary ? QStringLiteral("dialogPrimary") : QStringLiteral("dialogClose")));
-                QTRY_VERIFY(!session->dialogs()->dialog());
+                QTRY_VERIFY(!session->features()->dialogs->dialog());
                 QCOMPARE(ran, primary ? 1 : 0);
                 QTRY_VERIFY(!findDeep(view.rootObject(), QStringLiteral("dialogTitle")));
             }
@@ -1362,12 +1366,12 @@ Item {
             for (const QString &menu : {QStringLiteral("audio"), QStringLiteral("video"), QStringLiteral("participants"),
                                         QStringLiteral("chat"), QStringLiteral("reactOptions"), QStringLiteral("react"),
                                         QStringLiteral("more")}) {
-                session->dialogs()->openMenu(menu);
-                QTRY_COMPARE(session->dialogs()->menuText(), menu);
+                session->features()->dialogs->openMenu(menu);
+                QTRY_COMPARE(session->features()->dialogs->menuText(), menu);
                 QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("menu-") + menu + (dark ? "-dark" : "-light")));
-                session->dialogs()->closeMenu();
+                session->features()->dialogs->closeMenu();
             }
-            session->dialogs()->openMenu(QStringLiteral("hostTools"));
+            session->features()->dialogs->openMenu(QStringLiteral("hostTools"));
             QQuickItem *lockItem = nullptr;
             QTRY_VERIFY((lockItem = findDeep(findDeep(view.rootObject(), QStringLiteral("rowMenu")),
                                              QStringLiteral("menuRow:Lock meeting"))) && lockItem->isVisible());
@@ -1381,9 +1385,9 @@ Item {
             }
             clickOn(lockItem);
             QTRY_COMPARE(tools->meetingLocked(), !lockedNow);
-            QTRY_VERIFY(session->dialogs()->menuText().isEmpty());
+            QTRY_VERIFY(session->features()->dialogs->menuText().isEmpty());
             // The participants panel in the side place, with the host's security popover open.
-            session->hostToolsFeature()->toggleParticipantsPanel();
+            session->features()->hostTools->toggleParticipantsPanel();
             QQuickItem *people = nullptr;
             QTRY_VERIFY((people = findDeep(view.rootObject(), QStringLiteral("participantsPanel"))) &&
                         people->isVisible());
@@ -1404,16 +1408,16 @@ Item {
             QTRY_VERIFY(!findDeep(view.contentItem(), QStringLiteral("menuRow:Lock meeting")) ||
                         !findDeep(view.contentItem(), QStringLiteral("menuRow:Lock meeting"))->isVisible());
             clickOn(findDeep(people, QStringLiteral("closePanel")));
-            QTRY_COMPARE(session->chatFeature()->panel(), MtPanel::None);
+            QTRY_COMPARE(session->features()->chat->panel(), MtPanel::None);
             // The chat panel with a line of each kind, and its settings page.
-            session->chatFeature()->toggleChatPanel();
+            session->features()->chat->toggleChatPanel();
             QQuickItem *chat = nullptr;
             QTRY_VERIFY((chat = findDeep(view.rootObject(), QStringLiteral("chatPanel"))) && chat->isVisible());
-            session->chatFeature()->appendChat(QStringLiteral("Bea"), QStringLiteral("Good morning, everyone"), false,
-                                               QString(), QString());
-            session->chatFeature()->appendChat(QStringLiteral("You"),
-                                               Api::base() + QStringLiteral("/chat-files/f1?n=notes.pdf"), true,
-                                               QString(), QString());
+            session->features()->chat->appendChat(QStringLiteral("Bea"), QStringLiteral("Good morning, everyone"),
+                                                  false, QString(), QString());
+            session->features()->chat->appendChat(QStringLiteral("You"),
+                                                  Api::base() + QStringLiteral("/chat-files/f1?n=notes.pdf"), true,
+                                                  QString(), QString());
             QTRY_VERIFY(findDeep(chat, QStringLiteral("fileName")) &&
                         findDeep(chat, QStringLiteral("fileName"))->property("text").toString() == QStringLiteral("notes.pdf"));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-chat-") + (dark ? "dark" : "light")));
@@ -1422,38 +1426,38 @@ Item {
                         findDeep(view.contentItem(), QStringLiteral("emojiGrid"))->isVisible());
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-emoji-") + (dark ? "dark" : "light")));
             QTest::keyClick(&view, Qt::Key_Escape);
-            session->chatFeature()->showSettingsPage();
+            session->features()->chat->showSettingsPage();
             QTRY_COMPARE(findDeep(chat, QStringLiteral("chatTitle"))->property("text").toString(),
                          QStringLiteral("Chat settings"));
             clickOn(findDeep(chat, QStringLiteral("chatBack")));
-            QTRY_COMPARE(session->chatFeature()->panel(), MtPanel::Chat);
+            QTRY_COMPARE(session->features()->chat->panel(), MtPanel::Chat);
             clickOn(findDeep(chat, QStringLiteral("chatClose")));
-            QTRY_COMPARE(session->chatFeature()->panel(), MtPanel::None);
+            QTRY_COMPARE(session->features()->chat->panel(), MtPanel::None);
             qobject_cast<MeetingWindowBehaviour *>(root->session()->windowPort())->tbShow(false);
             QTRY_VERIFY(root->session()->windowPort()->x().barsHidden);
             root->session()->endFromClose();
             QTRY_VERIFY(findDeep(view.rootObject(), QStringLiteral("endCard")));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-end-") + (dark ? "dark" : "light")));
-            root->session()->dialogs()->endClicked();
+            root->session()->features()->dialogs->endClicked();
             QTRY_VERIFY(findDeep(view.rootObject(), QStringLiteral("endPopup")));
             QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("meeting-endpopup-") + (dark ? "dark" : "light")));
-            root->session()->dialogs()->closeMenu();
+            root->session()->features()->dialogs->closeMenu();
             for (const QString &menu : {QStringLiteral("share"), QStringLiteral("view")}) {
-                root->session()->dialogs()->openMenu(menu);
+                root->session()->features()->dialogs->openMenu(menu);
                 QTRY_VERIFY(
                     findDeep(view.rootObject(), QStringLiteral("menuRow:") +
                                                     (menu == QLatin1String("share") ? "Share settings" : "Gallery")));
                 QVERIFY(QmlWarnings::grabIfAsked(&view, QStringLiteral("menu-") + menu + (dark ? "-dark" : "-light")));
-                root->session()->dialogs()->closeMenu();
+                root->session()->features()->dialogs->closeMenu();
             }
             // "Fullscreen" reads "Exit fullscreen" while the window is in full screen.
             auto &states = static_cast<FakeWindowStates &>(WindowStates::shared());
-            root->session()->dialogs()->openMenu(QStringLiteral("view"));
+            root->session()->features()->dialogs->openMenu(QStringLiteral("view"));
             QQuickItem *full = nullptr;
             QTRY_VERIFY((full = findDeep(view.rootObject(), QStringLiteral("menuRow:Fullscreen"))));
             QVERIFY(QMetaObject::invokeMethod(full, "triggered"));
             QTRY_VERIFY(root->session()->windowPort()->x().fullScreen);
-            root->session()->dialogs()->openMenu(QStringLiteral("view"));
+            root->session()->features()->dialogs->openMenu(QStringLiteral("view"));
             QTRY_VERIFY((full = findDeep(view.rootObject(), QStringLiteral("menuRow:Exit fullscreen"))));
             QVERIFY(QMetaObject::invokeMethod(full, "triggered"));
             QTRY_VERIFY(!root->session()->windowPort()->x().fullScreen);

@@ -182,7 +182,7 @@ void MtViewerInk::commit(Mark m)
     QPointer<MeetingSession> session = m_session;
     mtAfter(m_session->mtClock(), kResendMs, [session, generation] {
         if (session)
-            session->tilesFeature()->ye().viewer.resend(generation);
+            session->features()->tiles->ye().viewer.resend(generation);
     });
 }
 
@@ -353,15 +353,16 @@ void MtViewerInk::transport(const std::string &text, bool isFinal)
         return;
     const QByteArray payload = QByteArray::fromStdString(text);
     // Through the meeting's own path: sealed where the encryption core seals packets.
-    if (MtE2eeLink *link = session->encryption()->e2eeLink(); link && link->hasSession() && link->sendSealed(payload))
+    if (MtE2eeLink *link = session->features()->encryption->e2eeLink();
+        link && link->hasSession() && link->sendSealed(payload))
         return;
     QPointer<MeetingSession> weak(session);
-    session->dataChannel()->publishRaw(payload, QString(), {}, true,
-                        isFinal ? std::function<void()>([weak] {
-                            if (weak)
-                                weak->cards()->noticeFor(kNotSent, 2500);
-                        })
-                                : std::function<void()>());
+    session->features()->dataChannel->publishRaw(payload, QString(), {}, true,
+                                                 isFinal ? std::function<void()>([weak] {
+                                                     if (weak)
+                                                         weak->cards()->noticeFor(kNotSent, 2500);
+                                                 })
+                                                         : std::function<void()>());
 }
 
 void MtViewerInk::onAnno(const QString &fromId, const QString &shareKey, const QJsonObject &packet)

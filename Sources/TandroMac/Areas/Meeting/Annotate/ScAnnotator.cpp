@@ -302,8 +302,8 @@ void ScAnnotator::setViewersMayAnnotate(bool allowed)
         bridge->send(QStringLiteral("anno_allow"), packet, true);
         auto *session = MtShared::sessionOf(bridge);
         if (session && session->isHost())
-            session->hostToolsFeature()->hostPost(QStringLiteral("security"),
-                                                  QJsonObject{{QStringLiteral("allowAnnotate"), allowed}});
+            session->features()->hostTools->hostPost(QStringLiteral("security"),
+                                                     QJsonObject{{QStringLiteral("allowAnnotate"), allowed}});
     }
     TdxLog::line(allowed ? QStringLiteral("annotate: participants may annotate")
                          : QStringLiteral("annotate: participants may not annotate"));

@@ -28,11 +28,11 @@ std::optional<AudioDevice> listedDevice(const std::vector<AudioDevice> &devices,
 
 void MeetingSession::deviceFollowTick(QString &lastSignature)
 {
-    if (!m_d->mtPhase.is(MtPhase::Kind::Room) || m_d->roomInfo->clock() % 2 != 0)
+    if (!m_d->mtPhase.is(MtPhase::Kind::Room) || m_d->features->roomInfo->clock() % 2 != 0)
         return;
     if (!m_d->room || m_d->room->connectionState() != tandro::room::ConnectionState::Connected)
         return;
-    const QString signature = m_d->devices->signature();
+    const QString signature = m_d->features->devices->signature();
     if (signature == lastSignature)
         return;
     const bool first = lastSignature.isEmpty();
@@ -43,33 +43,33 @@ void MeetingSession::deviceFollowTick(QString &lastSignature)
     tandro::room::AudioDeviceManager &audio = m_d->audioManager();
     QStringList gone;
     // An empty device follows the system's default; the user's choice stays for when it returns.
-    if (const auto mic = listedDevice(audio.inputDevices(), m_d->devices->micId());
-        mic && !m_d->devices->micId().isEmpty()) {
+    if (const auto mic = listedDevice(audio.inputDevices(), m_d->features->devices->micId());
+        mic && !m_d->features->devices->micId().isEmpty()) {
         if (audio.inputDevice().deviceId != mic->deviceId) {
             audio.setInputDevice(*mic);
             TdxLog::line(QStringLiteral("audio: the chosen microphone is back - using it again"));
         }
     } else {
-        if (!m_d->devices->micId().isEmpty()) {
+        if (!m_d->features->devices->micId().isEmpty()) {
             TdxLog::line(QStringLiteral("audio: the chosen microphone is gone - using the system's"));
             gone.append(QStringLiteral("microphone"));
         }
         audio.setInputDevice({});
     }
-    if (const auto speaker = listedDevice(audio.outputDevices(), m_d->devices->speakerId());
-        speaker && !m_d->devices->speakerId().isEmpty()) {
+    if (const auto speaker = listedDevice(audio.outputDevices(), m_d->features->devices->speakerId());
+        speaker && !m_d->features->devices->speakerId().isEmpty()) {
         if (audio.outputDevice().deviceId != speaker->deviceId) {
             audio.setOutputDevice(*speaker);
             TdxLog::line(QStringLiteral("audio: the chosen speaker is back - using it again"));
         }
     } else {
-        if (!m_d->devices->speakerId().isEmpty()) {
+        if (!m_d->features->devices->speakerId().isEmpty()) {
             TdxLog::line(QStringLiteral("audio: the chosen speaker is gone - using the system's"));
             gone.append(QStringLiteral("speaker"));
         }
         audio.setOutputDevice({});
     }
-    m_d->roomInfo->reopenVolBanner();
+    m_d->features->roomInfo->reopenVolBanner();
     if (!gone.isEmpty()) {
         const QString text =
             QStringLiteral("Your ") + gone.join(QStringLiteral(" and ")) +
@@ -86,9 +86,9 @@ void MeetingSession::State::followCamera()
     [](QPointer<MeetingSession> self) -> QCoro::Task<> {
         if (!self)
             co_return;
-        co_await self->devices()->refresh();
-        if (!self || !self->inRoom() || !self->localMedia()->camOn() || self->localMedia()->busyAv() ||
-            self->devices()->cameras().isEmpty() || !self->room())
+        co_await self->features()->devices->refresh();
+        if (!self || !self->inRoom() || !self->features()->localMedia->camOn() ||
+            self->features()->localMedia->busyAv() || self->features()->devices->cameras().isEmpty() || !self->room())
             co_return;
         std::shared_ptr<tandro::room::LocalVideoTrack> track;
         for (const auto &p : self->room()->localParticipant().trackPublications()) {
@@ -102,14 +102,14 @@ void MeetingSession::State::followCamera()
         const QString inUse = capturer ? capturer->options().deviceId : QString();
         if (inUse.isEmpty())
             co_return;
-        const QList<MtDevice> &cameras = self->devices()->cameras();
+        const QList<MtDevice> &cameras = self->features()->devices->cameras();
         if (std::any_of(cameras.begin(), cameras.end(), [&](const MtDevice &c) { return c.id == inUse; }))
             co_return;
         TdxLog::line(QStringLiteral("camera: the camera in use is gone - moving to another one"));
         const auto listed = co_await tandro::room::CameraCapturer::captureDevices(self->mediaDevices());
         if (!self || !listed || listed->empty())
             co_return;
-        tandro::room::CameraCaptureOptions options = co_await self->localMedia()->cameraOptions();
+        tandro::room::CameraCaptureOptions options = co_await self->features()->localMedia->cameraOptions();
         if (!self)
             co_return;
         options.deviceId = listed->front().uniqueId;
@@ -117,6 +117,6 @@ void MeetingSession::State::followCamera()
         if (capturer == track->cameraCapturer())
             (void)co_await capturer->restart(options);
         if (self)
-            self->tilesFeature()->rebuildTiles();
+            self->features()->tiles->rebuildTiles();
     }(QPointer<MeetingSession>(&session));
 }

@@ -225,7 +225,7 @@ CcSnapshot CaptionsController::lccSnapshot(int model) const
 bool CaptionsController::micOn() const
 {
     MeetingSession *s = sessionOf(m_bridge.get());
-    return s && s->localMedia()->micOn();
+    return s && s->features()->localMedia->micOn();
 }
 
 QString CaptionsController::currentStatus() const
@@ -819,7 +819,7 @@ QString CaptionsController::translationBlockReason() const
     MeetingBridge *bridge = m_bridge.get();
     if (bridge && bridge->isE2EE()) {
         MeetingSession *s = sessionOf(bridge);
-        if (s && !(s->inRoom() && s->encryption()->mode().known && s->encryption()->mode().on))
+        if (s && !(s->inRoom() && s->features()->encryption->mode().known && s->features()->encryption->mode().on))
             return QStringLiteral("Translation is off in this meeting: caption text stays on this device.");
         return QStringLiteral("Translated captions are off: the host switched on end-to-end encryption mode.");
     }

@@ -17,41 +17,45 @@
 void MeetingSession::State::makeFeatures()
 {
     MtClock &clock = *deps.clock;
-    MeetingRoomInfo *room = roomInfo;
-    MeetingLocalMedia *media = localMedia;
-    recorder = new MeetingRecording(*dialogs, *dataChannel, clock, *hosts,
-                                         {[room] { return room->recording(); }, [media] { return media->audioLeft(); }},
-                                         hubs.settings, &session);
-    chatFeature = new MeetingChat(clock, *dataChannel, *hosts, hubs.settings, hubs.state, &session);
-    reactions = new MeetingReactions(*tileFeature, *dataChannel, clock, *hosts, hubs.settings, &session);
-    hostTools = new MeetingHostTools(
-        {*tileFeature, *dialogs, *localMedia, *chatFeature, *reactions}, clock, *hosts, &session);
+    MeetingFeatures &f = *features;
+    MeetingRoomInfo *room = f.roomInfo;
+    MeetingLocalMedia *media = f.localMedia;
+    f.recorder = new MeetingRecording(*f.dialogs, *f.dataChannel, clock, *hosts,
+                                      {[room] { return room->recording(); },
+                                       [media] {
+                                           return media->audioLeft();
+                                       }},
+                                      hubs.settings, &session);
+    f.chat = new MeetingChat(clock, *f.dataChannel, *hosts, hubs.settings, hubs.state, &session);
+    f.reactions = new MeetingReactions(*f.tiles, *f.dataChannel, clock, *hosts, hubs.settings, &session);
+    f.hostTools =
+        new MeetingHostTools({*f.tiles, *f.dialogs, *f.localMedia, *f.chat, *f.reactions}, clock, *hosts, &session);
     // What one feature changes that another shows.
-    MeetingHostTools *people = hostTools;
-    QObject::connect(reactions, &MeetingReactions::participantsStale, people, &MeetingHostTools::refreshParticipants);
-    QObject::connect(localMedia, &MeetingLocalMedia::participantsStale, people, &MeetingHostTools::refreshParticipants);
-    QObject::connect(encryption, &MeetingEncryption::participantsStale, people, &MeetingHostTools::refreshParticipants);
-    QObject::connect(roomInfo, &MeetingRoomInfo::participantsStale, people, &MeetingHostTools::refreshParticipants);
-    QObject::connect(localMedia, &MeetingLocalMedia::tilesStale, tileFeature, &MeetingTiles::rebuildTiles);
-    QObject::connect(encryption, &MeetingEncryption::tilesStale, tileFeature, &MeetingTiles::rebuildTiles);
-    QObject::connect(localMedia, &MeetingLocalMedia::cameraPublishing, &tileFeature->sendPlan(),
-            &MtSendPlan::logSendPlan);
-    QObject::connect(roomInfo, &MeetingRoomInfo::recordingStarted, recorder, &MeetingRecording::recStarted);
-    QObject::connect(roomInfo, &MeetingRoomInfo::recordingStopped, recorder, &MeetingRecording::recStopped);
-    policy = new MeetingPolicy(
-        *hosts, {*roomInfo, *recorder, *tileFeature, *reactions, *hostTools, *chatFeature},
-        hubs.settings, hubs.state, &session);
-    QObject::connect(tileFeature, &MeetingTiles::peerJoined, policy, &MeetingPolicy::dmOnPeerJoined);
-    MeetingTiles *tiles = tileFeature;
-    MeetingEncryption *crypt = encryption;
-    dataChannel->setAnswers({[tiles]() -> const QList<MtTileModel> & { return tiles->tileList(); },
-                                  [crypt] { return crypt->isE2EE(); },
-                                  [crypt] { return crypt->e2eeLink(); },
-                                  [crypt](const QString &why, const QString &topic) {
-                                      crypt->gateDrop(why, topic);
-                                  }});
-    localMedia->setEncryption(*encryption);
-    roomInfo->setLater({*localMedia, *tileFeature, *recorder, *hostTools});
+    MeetingHostTools *people = f.hostTools;
+    QObject::connect(f.reactions, &MeetingReactions::participantsStale, people, &MeetingHostTools::refreshParticipants);
+    QObject::connect(f.localMedia, &MeetingLocalMedia::participantsStale, people,
+                     &MeetingHostTools::refreshParticipants);
+    QObject::connect(f.encryption, &MeetingEncryption::participantsStale, people,
+                     &MeetingHostTools::refreshParticipants);
+    QObject::connect(f.roomInfo, &MeetingRoomInfo::participantsStale, people, &MeetingHostTools::refreshParticipants);
+    QObject::connect(f.localMedia, &MeetingLocalMedia::tilesStale, f.tiles, &MeetingTiles::rebuildTiles);
+    QObject::connect(f.encryption, &MeetingEncryption::tilesStale, f.tiles, &MeetingTiles::rebuildTiles);
+    QObject::connect(f.localMedia, &MeetingLocalMedia::cameraPublishing, &f.tiles->sendPlan(),
+                     &MtSendPlan::logSendPlan);
+    QObject::connect(f.roomInfo, &MeetingRoomInfo::recordingStarted, f.recorder, &MeetingRecording::recStarted);
+    QObject::connect(f.roomInfo, &MeetingRoomInfo::recordingStopped, f.recorder, &MeetingRecording::recStopped);
+    f.policy = new MeetingPolicy(*hosts, {*f.roomInfo, *f.recorder, *f.tiles, *f.reactions, *f.hostTools, *f.chat},
+                                 hubs.settings, hubs.state, &session);
+    QObject::connect(f.tiles, &MeetingTiles::peerJoined, f.policy, &MeetingPolicy::dmOnPeerJoined);
+    MeetingTiles *tiles = f.tiles;
+    MeetingEncryption *crypt = f.encryption;
+    f.dataChannel->setAnswers({[tiles]() -> const QList<MtTileModel> & { return tiles->tileList(); },
+                               [crypt] { return crypt->isE2EE(); }, [crypt] { return crypt->e2eeLink(); },
+                               [crypt](const QString &why, const QString &topic) {
+                                   crypt->gateDrop(why, topic);
+                               }});
+    f.localMedia->setEncryption(*f.encryption);
+    f.roomInfo->setLater({*f.localMedia, *f.tiles, *f.recorder, *f.hostTools});
     routeDataPackets();
 }
 
@@ -59,36 +63,34 @@ void MeetingSession::State::makeFeatures()
 void MeetingSession::State::routeDataPackets()
 {
     using Packet = MeetingDataChannel::Packet;
-    MeetingDataChannel &in = *dataChannel;
-    in.route(QStringLiteral("chat"),
-             [this](const Packet &p) { chatFeature->receive(p.fromId, p.name, p.body); });
+    MeetingDataChannel &in = *features->dataChannel;
+    in.route(QStringLiteral("chat"), [this](const Packet &p) { features->chat->receive(p.fromId, p.name, p.body); });
     in.route(QStringLiteral("reaction"), [this](const Packet &p) {
         const QJsonValue emoji = p.body.value(QStringLiteral("emoji"));
         if (!emoji.isString() || emoji.toString().isEmpty() || emoji.toString().size() > 16)
             return;
-        reactions->showReaction(emoji.toString(), p.name, p.fromId);
+        features->reactions->showReaction(emoji.toString(), p.name, p.fromId);
     });
     in.route(QStringLiteral("hand"), [this](const Packet &p) {
-        reactions->handFrom(p.fromId, p.name, MtJson::flag(p.body, QStringLiteral("raised")).value_or(false));
+        features->reactions->handFrom(p.fromId, p.name, MtJson::flag(p.body, QStringLiteral("raised")).value_or(false));
     });
     in.route(QStringLiteral("lower_hand"), [this](const Packet &) {
         if (!isHost)
-            reactions->loweredByHost();
+            features->reactions->loweredByHost();
     });
     // The room's switches and its recording, as the service announces them.
     in.route(QStringLiteral("security"), [this](const Packet &p) {
         if (const auto sec = MtJson::object(p.body, QStringLiteral("security")))
-            hostTools->applySecurity(*sec);
+            features->hostTools->applySecurity(*sec);
         if (const auto rec = MtJson::object(p.body, QStringLiteral("recording")))
-            recorder->recApplyMeta(*rec);
+            features->recorder->recApplyMeta(*rec);
     });
     in.route(QStringLiteral("recording"), [this](const Packet &p) {
-        recorder->recApplyMeta(MtJson::object(p.body, QStringLiteral("recording")).value_or(p.body));
+        features->recorder->recApplyMeta(MtJson::object(p.body, QStringLiteral("recording")).value_or(p.body));
     });
     in.route(MeetingRecording::kLocalPacket,
-             [this](const Packet &p) { recorder->onPeerLocal(p.fromId, p.name, p.body); });
-    in.route(
-        QStringLiteral("e2ee_mode"), [this](const Packet &p) { encryption->modeOnPacket(p.body); });
+             [this](const Packet &p) { features->recorder->onPeerLocal(p.fromId, p.name, p.body); });
+    in.route(QStringLiteral("e2ee_mode"), [this](const Packet &p) { features->encryption->modeOnPacket(p.body); });
     // Only the service tells, and only the meeting's hosts.
     in.route(QStringLiteral("e2ee_refused"), [this](const Packet &p) {
         const QString text = MtText::e2eeRefused(MtJson::str(p.body, QStringLiteral("name")));
@@ -108,7 +110,7 @@ void MeetingSession::State::routeDataPackets()
         });
     in.route(QStringLiteral("ask_unmute"), [this](const Packet &) {
         if (!isHost)
-            localMedia->askedToUnmute();
+            features->localMedia->askedToUnmute();
     });
     in.route(QStringLiteral("suspended"), [this](const Packet &) {
         if (isHost)
@@ -116,23 +118,21 @@ void MeetingSession::State::routeDataPackets()
         const QString text = QStringLiteral("The host has suspended participant activities.");
         cards->noticeFor(text, 2500);
     });
-    in.route(QStringLiteral("anno_allow"),
-             [this](const Packet &p) { tileFeature->annoAllowedFrom(p.body); });
-    in.route(QStringLiteral("anno"),
-             [this](const Packet &p) { tileFeature->annoFrom(p.fromId, p.body); });
+    in.route(QStringLiteral("anno_allow"), [this](const Packet &p) { features->tiles->annoAllowedFrom(p.body); });
+    in.route(QStringLiteral("anno"), [this](const Packet &p) { features->tiles->annoFrom(p.fromId, p.body); });
 }
 
 void MeetingSession::State::dataOnRoomEntry()
 {
-    chatFeature->onRoomEntry();
-    reactions->onRoomEntry();
-    recorder->onRoomEntry();
+    features->chat->onRoomEntry();
+    features->reactions->onRoomEntry();
+    features->recorder->onRoomEntry();
     // The room's switches start from what the grant says of them; the service's packets follow.
     if (grantSettings) {
         if (const auto waiting = MtJson::flag(*grantSettings, QStringLiteral("waitingRoom"))) {
-            MtSecurity next = hostTools->security();
+            MtSecurity next = features->hostTools->security();
             next.waitingRoom = *waiting;
-            hostTools->setSecurity(next);
+            features->hostTools->setSecurity(next);
         }
     }
 }
@@ -140,6 +140,6 @@ void MeetingSession::State::dataOnRoomEntry()
 void MeetingSession::State::dataOnConnected()
 {
     if (isHost)
-        hostTools->startWaitingPoll();
-    hostTools->refreshParticipants();
+        features->hostTools->startWaitingPoll();
+    features->hostTools->refreshParticipants();
 }

@@ -12,7 +12,7 @@ void MeetingSession::movedToWaiting(const QString &waitId)
         self.m_d->leaving = false;
         self.m_d->waitId = waitId;
         self.m_d->cards->waitCard()->reset(self.m_d->topic);
-        self.localMedia()->setCamOn(false);
+        self.features()->localMedia->setCamOn(false);
         self.setMtPhase(MtPhase::of(MtPhase::Kind::Waiting));
         self.m_d->restartWaitPoll();
     });

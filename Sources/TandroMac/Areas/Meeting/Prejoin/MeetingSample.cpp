@@ -19,9 +19,9 @@ std::unique_ptr<MeetingSession> MeetingSample::make(const QString &kind, Meeting
     deps.sample = true;
     // The join names the topic and the host role.
     auto s = std::make_unique<MeetingSession>(join, hubs, std::move(deps), parent);
-    s->localMedia()->setMicOn(true);
-    s->localMedia()->setCamOn(false);
-    s->roomInfoFeature()->showSamplePrefs(false);
+    s->features()->localMedia->setMicOn(true);
+    s->features()->localMedia->setCamOn(false);
+    s->features()->roomInfo->showSamplePrefs(false);
     if (waiting)
         s->setJoinName(MtSample::kHostName);
     if (kind == QLatin1String("prejoin")) {
@@ -34,9 +34,9 @@ std::unique_ptr<MeetingSession> MeetingSample::make(const QString &kind, Meeting
         showRoom(*s);
         // The two panel pictures show their panel open beside the room.
         if (kind == QLatin1String("participants"))
-            s->chatFeature()->setPanel(MtPanel::Participants);
+            s->features()->chat->setPanel(MtPanel::Participants);
         else if (kind == QLatin1String("meetingchat"))
-            s->chatFeature()->setPanel(MtPanel::Chat);
+            s->features()->chat->setPanel(MtPanel::Chat);
     }
     return s;
 }
@@ -44,9 +44,9 @@ std::unique_ptr<MeetingSession> MeetingSample::make(const QString &kind, Meeting
 void MeetingSample::showRoom(MeetingSession &s)
 {
     const QDateTime now = s.mtClock().now();
-    s.roomInfoFeature()->showSampleClock(MtSample::kClockSeconds);
-    s.roomInfoFeature()->showSamplePrefs(true);
-    s.tilesFeature()->setViewSpeaker(false);
+    s.features()->roomInfo->showSampleClock(MtSample::kClockSeconds);
+    s.features()->roomInfo->showSamplePrefs(true);
+    s.features()->tiles->setViewSpeaker(false);
     s.setMtPhase(MtPhase::of(MtPhase::Kind::Room));
 
     // Six people without video, each shown by initials; the first guest speaks.
@@ -83,8 +83,8 @@ void MeetingSample::showRoom(MeetingSession &s)
         row.micOn = g.micOn;
         rows.append(row);
     }
-    s.tilesFeature()->showSample(tiles, guests[0].identity());
-    s.hostToolsFeature()->showSampleRows(rows);
+    s.features()->tiles->showSample(tiles, guests[0].identity());
+    s.features()->hostTools->showSampleRows(rows);
 
     // Four messages 45 seconds apart, the last 45 seconds ago.
     QList<MtChatMessage> chat;
@@ -99,5 +99,5 @@ void MeetingSample::showRoom(MeetingSession &s)
         m.clock = MtText::chatClock(now.addSecs(-qint64(5 - n) * 45));
         chat.append(m);
     }
-    s.chatFeature()->showSample(chat);
+    s.features()->chat->showSample(chat);
 }

@@ -33,7 +33,7 @@ bool RmWire::fitsPacket(const QString &type, const QVariantMap &fields, bool sea
 bool RmWire::fits(const QString &type, const QVariantMap &fields) const
 {
     auto *session = MtShared::sessionOf(m_bridge.get());
-    MtE2eeLink *link = session ? session->encryption()->e2eeLink() : nullptr;
+    MtE2eeLink *link = session ? session->features()->encryption->e2eeLink() : nullptr;
     return fitsPacket(type, fields, link && link->hasSession() && link->status().applied);
 }
 
@@ -44,7 +44,7 @@ void RmWire::send(const QString &type, const QVariantMap &fields, const QString 
         return;
     // Only the live meeting sends; its packet layer keeps the order.
     if (auto *session = MtShared::sessionOf(b))
-        session->dataChannel()->sendRoomData(type, fields, {to});
+        session->features()->dataChannel->sendRoomData(type, fields, {to});
 }
 
 QString RmWire::nameOf(const QString &id) const
@@ -68,7 +68,7 @@ QList<QPair<QString, QString>> RmWire::peers() const
             continue;
         QString name;
         if (session)
-            for (const MtTileModel &t : session->tilesFeature()->tileList())
+            for (const MtTileModel &t : session->features()->tiles->tileList())
                 if (t.id == p->identity() && !t.name.isEmpty())
                     name = t.name;
         if (name.isEmpty())

@@ -81,16 +81,16 @@ ScShareBar::ScShareBar(ShareController &controller, ScBarEnv *env, ScFlyout *fly
         connect(m_ctl->remote(), &RmHost::changed, this, &ScShareBar::refresh);
     connect(&m_flyout, &ScFlyout::changed, this, &ScShareBar::refresh);
     if (MeetingSession *s = session()) {
-        connect(s->localMedia(), &MeetingLocalMedia::micChanged, this, &ScShareBar::refresh);
-        connect(s->localMedia(), &MeetingLocalMedia::camChanged, this, &ScShareBar::refresh);
-        connect(s->tilesFeature(), &MeetingTiles::peopleCountChanged, this, &ScShareBar::refresh);
-        connect(s->roomInfoFeature(), &MeetingRoomInfo::recordingChanged, this, &ScShareBar::refresh);
-        connect(s->recorder(), &MeetingRecording::localChanged, this, &ScShareBar::refresh);
+        connect(s->features()->localMedia, &MeetingLocalMedia::micChanged, this, &ScShareBar::refresh);
+        connect(s->features()->localMedia, &MeetingLocalMedia::camChanged, this, &ScShareBar::refresh);
+        connect(s->features()->tiles, &MeetingTiles::peopleCountChanged, this, &ScShareBar::refresh);
+        connect(s->features()->roomInfo, &MeetingRoomInfo::recordingChanged, this, &ScShareBar::refresh);
+        connect(s->features()->recorder, &MeetingRecording::localChanged, this, &ScShareBar::refresh);
         connect(s, &MeetingSession::cardsChanged, this, &ScShareBar::refresh);
-        connect(s->reactionsFeature(), &MeetingReactions::handsChanged, this, &ScShareBar::refresh);
-        connect(s->reactionsFeature(), &MeetingReactions::handRaised, this, &ScShareBar::handRaised);
-        connect(s->chatFeature(), &MeetingChat::lineCame, this, &ScShareBar::lineCame);
-        connect(s->chatFeature(), &MeetingChat::panelChanged, this, &ScShareBar::refresh);
+        connect(s->features()->reactions, &MeetingReactions::handsChanged, this, &ScShareBar::refresh);
+        connect(s->features()->reactions, &MeetingReactions::handRaised, this, &ScShareBar::handRaised);
+        connect(s->features()->chat, &MeetingChat::lineCame, this, &ScShareBar::lineCame);
+        connect(s->features()->chat, &MeetingChat::panelChanged, this, &ScShareBar::refresh);
     }
     connect(this, &ScShareBar::slideChanged, this, &ScShareBar::updateMask);
     connect(this, &ScShareBar::frameChanged, this, &ScShareBar::updateMask);
@@ -131,31 +131,31 @@ bool ScShareBar::paused() const
 bool ScShareBar::micOn() const
 {
     MeetingSession *s = session();
-    return s && s->localMedia()->micOn();
+    return s && s->features()->localMedia->micOn();
 }
 
 bool ScShareBar::recordingShown() const
 {
     MeetingSession *s = session();
-    return s && (s->roomInfoFeature()->recording() || s->recorder()->localRecording());
+    return s && (s->features()->roomInfo->recording() || s->features()->recorder->localRecording());
 }
 
 int ScShareBar::participantCount() const
 {
     MeetingSession *s = session();
-    return s ? s->tilesFeature()->peopleCount() : 1;
+    return s ? s->features()->tiles->peopleCount() : 1;
 }
 
 int ScShareBar::handCount() const
 {
     MeetingSession *s = session();
-    return s ? int(s->reactionsFeature()->hands().size()) : 0;
+    return s ? int(s->features()->reactions->hands().size()) : 0;
 }
 
 bool ScShareBar::chatInSight() const
 {
     MeetingSession *s = session();
-    return s && meetingShown() && s->chatFeature()->panel() == MtPanel::Chat;
+    return s && meetingShown() && s->features()->chat->panel() == MtPanel::Chat;
 }
 
 void ScShareBar::lineCame(const QString &preview)
@@ -235,7 +235,7 @@ void ScShareBar::refresh()
 {
     MeetingSession *s = session();
     const bool mic = micOn();
-    const bool cam = s && s->localMedia()->camOn();
+    const bool cam = s && s->features()->localMedia->camOn();
     const bool isPaused = paused();
     const bool isWindow = m_ctl && m_ctl->shareIsWindow();
     const bool shown = meetingShown();
@@ -673,10 +673,10 @@ void ScShareBar::act(const QString &key)
     MeetingSession *s = session();
     if (key == QLatin1String("audio")) {
         if (s)
-            s->localMedia()->toggleMic();
+            s->features()->localMedia->toggleMic();
     } else if (key == QLatin1String("video")) {
         if (s)
-            s->localMedia()->toggleCam();
+            s->features()->localMedia->toggleCam();
     } else if (key == QLatin1String("participants") || key == QLatin1String("chat")) {
         if (!s)
             return;
@@ -686,7 +686,7 @@ void ScShareBar::act(const QString &key)
         // Without a window manager nothing keeps the bar above the window just raised.
         if (m_window)
             m_window->raise();
-        s->chatFeature()->setPanel(key == QLatin1String("chat") ? MtPanel::Chat : MtPanel::Participants);
+        s->features()->chat->setPanel(key == QLatin1String("chat") ? MtPanel::Chat : MtPanel::Participants);
     } else if (key == QLatin1String("share")) {
         m_ctl->stopAndPickAgain();
     } else if (key == QLatin1String("pause")) {
@@ -728,30 +728,30 @@ public:
     {
     }
 
-    const MeetingDevices *devices() const override { return m_live ? m_live->devices() : nullptr; }
-    bool audioLeft() const override { return m_live && m_live->localMedia()->audioLeft(); }
+    const MeetingDevices *devices() const override { return m_live ? m_live->features()->devices : nullptr; }
+    bool audioLeft() const override { return m_live && m_live->features()->localMedia->audioLeft(); }
     bool isHost() const override { return m_live && m_live->isHost(); }
-    bool allowUnmute() const override { return m_live && m_live->hostToolsFeature()->security().allowUnmute; }
-    bool multiShare() const override { return m_live && m_live->hostToolsFeature()->security().multiShare; }
+    bool allowUnmute() const override { return m_live && m_live->features()->hostTools->security().allowUnmute; }
+    bool multiShare() const override { return m_live && m_live->features()->hostTools->security().multiShare; }
     void pickMic(const QString &id) override
     {
         if (m_live)
-            m_live->devices()->pickMic(id);
+            m_live->features()->devices->pickMic(id);
     }
     void pickSpeaker(const QString &id) override
     {
         if (m_live)
-            m_live->devices()->pickSpeaker(id);
+            m_live->features()->devices->pickSpeaker(id);
     }
     void pickCamera(const QString &id) override
     {
         if (m_live)
-            m_live->devices()->pickCamera(id);
+            m_live->features()->devices->pickCamera(id);
     }
     void leaveComputerAudio() override
     {
         if (m_live)
-            m_live->localMedia()->leaveComputerAudio();
+            m_live->features()->localMedia->leaveComputerAudio();
     }
     void copyInvite() override
     {
@@ -763,24 +763,24 @@ public:
         if (!m_live)
             return;
         m_live->windowPort()->bringForward();
-        m_live->hostToolsFeature()->askMuteAll();
+        m_live->features()->hostTools->askMuteAll();
     }
     void toggleAllowUnmute() override
     {
         if (m_live)
-            m_live->hostToolsFeature()->toggleAllowUnmute();
+            m_live->features()->hostTools->toggleAllowUnmute();
     }
     void setMultiShare(bool multi) override
     {
         if (m_live)
-            m_live->hostToolsFeature()->setMultiShare(multi);
+            m_live->features()->hostTools->setMultiShare(multi);
     }
     void openChat() override
     {
         if (!m_live)
             return;
         m_live->windowPort()->bringForward();
-        m_live->chatFeature()->setPanel(MtPanel::Chat);
+        m_live->features()->chat->setPanel(MtPanel::Chat);
     }
     void openSettings(const QString &page) override
     {
@@ -825,7 +825,7 @@ QCoro::Task<> ScShareBar::openDeviceCaret(QString key, QPoint anchor)
     QPointer<ScShareBar> self(this);
     QPointer<MeetingSession> s(session());
     // The device lists are read again first, so the menu names what is plugged in now.
-    co_await s->devices()->refresh();
+    co_await s->features()->devices->refresh();
     if (!self || !s || !m_ctl || !m_open)
         co_return;
     if (ScBarMenu *menu = ScBarMenus::caret(key, caretHost(*s), *m_ctl))

@@ -46,7 +46,8 @@ public:
     bool micForbidden() const override
     {
         MeetingSession *s = session();
-        return s && (s->localMedia()->audioLeft() || (!s->isHost() && !s->hostToolsFeature()->security().allowUnmute));
+        return s && (s->features()->localMedia->audioLeft() ||
+                     (!s->isHost() && !s->features()->hostTools->security().allowUnmute));
     }
     void switchMic(bool on, std::function<void(const QString &)> done) override
     {

@@ -258,7 +258,7 @@ void ShareController::closePicker()
 
 int ShareController::shareFps(bool optimize) const
 {
-    const MtSendTier tier = session() ? session()->tilesFeature()->sendPlan().tier() : MtSendTier::Mid;
+    const MtSendTier tier = session() ? session()->features()->tiles->sendPlan().tier() : MtSendTier::Mid;
     const int fps = MtShareSend::shareFps(tier, optimize, ShareSettings::read(m_hubs.settings).fpsLimit);
     const ShareSettings prefs = ShareSettings::read(m_hubs.settings);
     return MtShareSend::limited(fps, prefs.limitFps, prefs.limitFpsValue);
@@ -412,7 +412,7 @@ QCoro::Task<> ShareController::startAsync(ScPickerChoice choice)
         error = QStringLiteral("noStream");
     if (error.isEmpty()) {
         const QSize sent = ScreenCapture::sentSize(m_capture.sourceSize(plan()));
-        const MtSendTier tier = session() ? session()->tilesFeature()->sendPlan().tier() : MtSendTier::Mid;
+        const MtSendTier tier = session() ? session()->features()->tiles->sendPlan().tier() : MtSendTier::Mid;
         auto options =
             MtShareSend::screenPublishOptions(sent.width(), sent.height(), fps, tier, ShareSettings::read(m_hubs.settings).fpsLimit);
         QPointer<QObject> roomOwner(bridge->bridgeObject());

@@ -120,15 +120,15 @@ public:
     {
     }
 
-    MeetingTiles &tiles() const override { return *m_s.tilesFeature(); }
-    MeetingLocalMedia &localMedia() const override { return *m_s.localMedia(); }
-    MeetingDevices &devices() const override { return *m_s.devices(); }
-    MeetingDialogs &dialogs() const override { return *m_s.dialogs(); }
-    MeetingHostTools &hostTools() const override { return *m_s.hostToolsFeature(); }
-    MeetingRoomInfo &roomInfo() const override { return *m_s.roomInfoFeature(); }
-    MeetingRecording &recorder() const override { return *m_s.recorder(); }
-    MeetingReactions &reactions() const override { return *m_s.reactionsFeature(); }
-    MeetingChat &chat() const override { return *m_s.chatFeature(); }
+    MeetingTiles &tiles() const override { return *m_s.features()->tiles; }
+    MeetingLocalMedia &localMedia() const override { return *m_s.features()->localMedia; }
+    MeetingDevices &devices() const override { return *m_s.features()->devices; }
+    MeetingDialogs &dialogs() const override { return *m_s.features()->dialogs; }
+    MeetingHostTools &hostTools() const override { return *m_s.features()->hostTools; }
+    MeetingRoomInfo &roomInfo() const override { return *m_s.features()->roomInfo; }
+    MeetingRecording &recorder() const override { return *m_s.features()->recorder; }
+    MeetingReactions &reactions() const override { return *m_s.features()->reactions; }
+    MeetingChat &chat() const override { return *m_s.features()->chat; }
     MtClock &clock() const override { return m_s.mtClock(); }
     MtAppLink &appLink() const override { return m_s.appLink(); }
     QObject &view() const override { return m_s; }
@@ -138,7 +138,7 @@ public:
     QString meetingId() const override { return m_s.meetingId(); }
     tandro::room::RoomClient *room() const override { return m_s.room(); }
     MtShareControl *share() const override { return m_s.shareController(); }
-    bool shareStartAllowed() override { return m_s.hostToolsFeature()->shareStartAllowed(); }
+    bool shareStartAllowed() override { return m_s.features()->hostTools->shareStartAllowed(); }
     CaptionsController *captions() const override { return m_s.captionsController(); }
     MtSounds &sounds() const override { return m_s.sounds(); }
     SettingsStore &settings() const override { return m_s.hubs().settings; }
@@ -150,12 +150,12 @@ public:
     Workspace &workspace() const override { return m_s.hubs().workspace(); }
     void copyInvite() override { m_s.copyInvite(); }
     bool endMenuOpen() const override { return m_s.endMenuOpen(); }
-    QCoro::Task<> refreshDevices() override { return m_s.devices()->refresh(); }
+    QCoro::Task<> refreshDevices() override { return m_s.features()->devices->refresh(); }
     void deviceFollowTick(QString &lastSignature) override { m_s.deviceFollowTick(lastSignature); }
-    MeetingMicMode &micMode() const override { return *m_s.micMode(); }
+    MeetingMicMode &micMode() const override { return *m_s.features()->micMode; }
     void send(const QString &topic, const QByteArray &payload, bool reliable) override
     {
-        m_s.dataChannel()->send(topic, payload, reliable);
+        m_s.features()->dataChannel->send(topic, payload, reliable);
     }
     void announce(const QString &kind, const QString &text, bool hostOnly) override
     {
@@ -174,7 +174,7 @@ MeetingWindowBehaviour *MeetingWindowBehaviour::install(MeetingSession &session)
     auto behaviour = std::make_unique<MeetingWindowBehaviour>(std::make_unique<SessionWindow>(session));
     MeetingWindowBehaviour *made = behaviour.get();
     // The rows and the pill show the mode as soon as it is applied, from wherever it was set.
-    MeetingMicMode *mode = s->micMode();
+    MeetingMicMode *mode = s->features()->micMode;
     QObject::connect(mode, &MeetingMicMode::changed, made, [mode, made] { made->showVoiceMode(mode->voiceMode()); });
     session.setWindow(std::move(behaviour));
     return made;

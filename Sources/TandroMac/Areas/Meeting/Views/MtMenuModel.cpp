@@ -85,20 +85,20 @@ public:
     {
     }
 
-    MeetingDevices &devices() const override { return *m_s.devices(); }
-    MeetingLocalMedia &localMedia() const override { return *m_s.localMedia(); }
-    MeetingTiles &tiles() const override { return *m_s.tilesFeature(); }
-    MeetingHostTools &hostTools() const override { return *m_s.hostToolsFeature(); }
-    MeetingRoomInfo &roomInfo() const override { return *m_s.roomInfoFeature(); }
-    MeetingRecording &recorder() const override { return *m_s.recorder(); }
-    MeetingDialogs &dialogs() const override { return *m_s.dialogs(); }
-    MeetingChat &chat() const override { return *m_s.chatFeature(); }
-    MeetingReactions &reactions() const override { return *m_s.reactionsFeature(); }
+    MeetingDevices &devices() const override { return *m_s.features()->devices; }
+    MeetingLocalMedia &localMedia() const override { return *m_s.features()->localMedia; }
+    MeetingTiles &tiles() const override { return *m_s.features()->tiles; }
+    MeetingHostTools &hostTools() const override { return *m_s.features()->hostTools; }
+    MeetingRoomInfo &roomInfo() const override { return *m_s.features()->roomInfo; }
+    MeetingRecording &recorder() const override { return *m_s.features()->recorder; }
+    MeetingDialogs &dialogs() const override { return *m_s.features()->dialogs; }
+    MeetingChat &chat() const override { return *m_s.features()->chat; }
+    MeetingReactions &reactions() const override { return *m_s.features()->reactions; }
     MtPrejoin &prejoin() const override { return *m_s.prejoin(); }
     MeetingWindowPort *windowPort() const override { return m_s.windowPort(); }
     bool isHost() const override { return m_s.isHost(); }
     const std::optional<QJsonObject> &grantSettings() const override { return m_s.grantSettings(); }
-    MeetingMicMode &micMode() const override { return *m_s.micMode(); }
+    MeetingMicMode &micMode() const override { return *m_s.features()->micMode; }
     void copyInvite() override { m_s.copyInvite(); }
     CaptionsController *captionsController() const override { return m_s.captionsController(); }
     SettingsStore &settings() const override { return m_s.hubs().settings; }
@@ -109,7 +109,7 @@ public:
         return MtPeopleActions::vouchedAccount(m_s.room(), identity);
     }
     void setShareController(MtShareControl *control) override { m_s.setShareController(control); }
-    bool shareStartAllowed() override { return m_s.hostToolsFeature()->shareStartAllowed(); }
+    bool shareStartAllowed() override { return m_s.features()->hostTools->shareStartAllowed(); }
 
 private:
     MeetingSession &m_s;

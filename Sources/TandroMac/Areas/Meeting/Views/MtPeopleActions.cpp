@@ -45,10 +45,10 @@ public:
     {
     }
 
-    MeetingHostTools &hostTools() const override { return *m_s.hostToolsFeature(); }
-    MeetingLocalMedia &localMedia() const override { return *m_s.localMedia(); }
-    MeetingReactions &reactions() const override { return *m_s.reactionsFeature(); }
-    MeetingChat &chat() const override { return *m_s.chatFeature(); }
+    MeetingHostTools &hostTools() const override { return *m_s.features()->hostTools; }
+    MeetingLocalMedia &localMedia() const override { return *m_s.features()->localMedia; }
+    MeetingReactions &reactions() const override { return *m_s.features()->reactions; }
+    MeetingChat &chat() const override { return *m_s.features()->chat; }
     bool isHost() const override { return m_s.isHost(); }
     QString accountIdOf(const QString &identity) const override
     {
@@ -145,7 +145,7 @@ bool MtPeopleActions::tasksShown(const MeetingSession &session)
 void MtPeopleActions::openTasks(MeetingSession &session, const QString &accountId)
 {
     session.windowPort()->setTasksPrefill(accountId);
-    session.dialogs()->setMenu(MtMenu::Tasks);
+    session.features()->dialogs->setMenu(MtMenu::Tasks);
 }
 
 bool MtPeopleActions::hasMenu(const MtPersonRow &row, const Seen &seen)

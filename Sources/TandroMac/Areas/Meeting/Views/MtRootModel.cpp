@@ -16,7 +16,7 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
 {
     MeetingWindowBehaviour::install(*m_session);
     // The features that reach the room do so through the meeting's data channel.
-    MeetingDataChannel *bridge = m_session->dataChannel();
+    MeetingDataChannel *bridge = m_session->features()->dataChannel;
     m_share = new ShareController(bridge, sessions.shareHubs(), this);
     m_captions = new CaptionsController(bridge, m_session->hubs().settings, m_session->hubs().share,
                                         m_session->hubs().captionModels(), this);
@@ -24,9 +24,9 @@ MtRootModel::MtRootModel(const MeetingJoin &join, MtMeetingMaker &sessions, QObj
     connect(m_session, &MeetingSession::cardsChanged, m_captions,
             [this] { m_captions->setInRoom(m_session->inRoom()); });
     m_dual =
-        new MtDualShare(*m_session->tilesFeature(), m_session->dualShareHost(), sessions.shareHubs().settings, this);
+        new MtDualShare(*m_session->features()->tiles, m_session->dualShareHost(), sessions.shareHubs().settings, this);
     connect(m_session, &MeetingSession::cardsChanged, m_dual, &MtDualShare::phaseChanged);
-    MtViewerTools *viewerTools = m_session->tilesFeature()->viewerTools();
+    MtViewerTools *viewerTools = m_session->features()->tiles->viewerTools();
     connect(viewerTools, &MtViewerTools::popOutRequested, m_dual, &MtDualShare::popOut);
     ScViewerAnnotate *annotator = ScViewerAnnotate::shared(bridge, m_share->hubs().flyout, m_share->hubs().pasteboard);
     if (RmViewer *rc = m_share->viewer()) {

@@ -18,9 +18,9 @@ void MtShotRoom::setSession(MeetingSession *session)
         return;
     m_session = session;
     // Made by QML for screenshots, so its share takes the process's own services.
-    m_share = new ShareController(session->dataChannel(), ScShareHubs::process(), this);
-    m_captions = new CaptionsController(session->dataChannel(), session->hubs().settings, session->hubs().share,
-                                        session->hubs().captionModels(), this);
+    m_share = new ShareController(session->features()->dataChannel, ScShareHubs::process(), this);
+    m_captions = new CaptionsController(session->features()->dataChannel, session->hubs().settings,
+                                        session->hubs().share, session->hubs().captionModels(), this);
     m_captions->setInRoom(session->inRoom());
     session->setShareController(m_share);
     session->setCaptionsController(m_captions);

@@ -14,7 +14,7 @@ Item {
     objectName: "wbOverlay"
     visible: live.active
 
-    Component.onCompleted: if (session) live.attachTo(session.dataChannel, session.meetingId)
+    Component.onCompleted: if (session) live.attachTo(session.features.dataChannel, session.meetingId)
     Component.onDestruction: live.reset()
 
     // The live board's sentence goes to the meeting's notice once.

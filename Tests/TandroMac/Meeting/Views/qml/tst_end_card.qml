@@ -16,8 +16,10 @@ Item {
             property bool giveFeedback: false
             // What the card asked, in order.
             property var asked: []
-            property QtObject dialogs: QtObject {
-                function closeMenu() { asked.push("closeMenu") }
+            property QtObject features: QtObject {
+                property QtObject dialogs: QtObject {
+                    function closeMenu() { asked.push("closeMenu") }
+                }
             }
             function endForAll() { asked.push("endForAll") }
             function leaveMeeting() { asked.push("leaveMeeting") }

@@ -14,8 +14,10 @@ Item {
         id: sessionComponent
         QtObject {
             property bool isHost: true
-            property QtObject roomInfo: QtObject { property bool recording: false }
-            property QtObject hostTools: QtObject { property int switches: 0 }
+            property QtObject features: QtObject {
+                property QtObject roomInfo: QtObject { property bool recording: false }
+                property QtObject hostTools: QtObject { property int switches: 0 }
+            }
         }
     }
 

@@ -16,11 +16,6 @@ Item {
             property bool isHost: false
             property bool endMenuOpen: false
             property string lastMenu: ""
-            property QtObject dialogs: QtObject {
-                property var menu: []
-                function openMenu(name) { lastMenu = name }
-                function endClicked() {}
-            }
             property QtObject window: QtObject {
                 property int controlsFocus: 0
                 property QtObject x: QtObject {
@@ -28,17 +23,24 @@ Item {
                     property bool captionsPinned: false
                 }
             }
-            property QtObject localMedia: QtObject {
-                property bool micOn: true
-                property bool camOn: true
-                function toggleMic() { micOn = !micOn }
-                function toggleCam() { camOn = !camOn }
-            }
-            property var micMeter: null
-            property QtObject tiles: QtObject { property int peopleCount: 3 }
-            property QtObject chat: QtObject { property int unread: 0 }
-            property QtObject hostTools: QtObject {
-                function shareStartAllowed() { return true }
+            property QtObject features: QtObject {
+                property QtObject dialogs: QtObject {
+                    property var menu: []
+                    function openMenu(name) { lastMenu = name }
+                    function endClicked() {}
+                }
+                property QtObject localMedia: QtObject {
+                    property bool micOn: true
+                    property bool camOn: true
+                    function toggleMic() { micOn = !micOn }
+                    function toggleCam() { camOn = !camOn }
+                }
+                property var micMeter: null
+                property QtObject tiles: QtObject { property int peopleCount: 3 }
+                property QtObject chat: QtObject { property int unread: 0 }
+                property QtObject hostTools: QtObject {
+                    function shareStartAllowed() { return true }
+                }
             }
         }
     }
@@ -188,10 +190,10 @@ Item {
             const bar = makeBar(false, false)
             const badge = findChild(bar, "chatBadge")
             verify(!badge.visible)
-            bar.session.chat.unread = 4
+            bar.session.features.chat.unread = 4
             verify(badge.visible)
             compare(findChild(bar, "chatBadgeText").text, "4")
-            bar.session.chat.unread = 12
+            bar.session.features.chat.unread = 12
             compare(findChild(bar, "chatBadgeText").text, "9+")
         }
     }

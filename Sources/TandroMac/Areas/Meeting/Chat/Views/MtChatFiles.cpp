@@ -47,7 +47,7 @@ void MtChatFiles::setSession(MeetingSession *session)
 bool MtChatFiles::mayAttach() const
 {
     return m_session && m_session->inRoom() && !m_session->meetingId().isEmpty() &&
-           (m_session->isHost() || m_session->hostToolsFeature()->security().allowChat);
+           (m_session->isHost() || m_session->features()->hostTools->security().allowChat);
 }
 
 void MtChatFiles::note(const QString &text)
@@ -167,7 +167,7 @@ QCoro::Task<> MtChatFiles::run(QUrl file)
         co_return;
     if (!posted.isEmpty()) {
         self->note(QString());
-        session->chatFeature()->sendChat(posted);
+        session->features()->chat->sendChat(posted);
     } else {
         self->note(text);
     }

@@ -38,5 +38,5 @@ bool MtChatGifs::allowed()
 void MtChatGifs::send(const QString &url)
 {
     if (m_session && !url.isEmpty())
-        m_session->chatFeature()->sendChat(url);
+        m_session->features()->chat->sendChat(url);
 }

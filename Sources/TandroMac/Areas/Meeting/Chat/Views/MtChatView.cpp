@@ -60,15 +60,15 @@ bool MtChatView::showPicture() const
 
 bool MtChatView::canWrite() const
 {
-    return m_session && (m_session->isHost() || m_session->hostToolsFeature()->security().allowChat);
+    return m_session && (m_session->isHost() || m_session->features()->hostTools->security().allowChat);
 }
 
 QVariantList MtChatView::recipients() const
 {
     QVariantList out{QVariantMap{{QStringLiteral("id"), QString()}, {QStringLiteral("name"), QStringLiteral("Everyone")}}};
-    if (!m_session || !(m_session->isHost() || m_session->hostToolsFeature()->security().allowPrivateChat))
+    if (!m_session || !(m_session->isHost() || m_session->features()->hostTools->security().allowPrivateChat))
         return out;
-    for (const MtTileModel &t : m_session->tilesFeature()->tileList())
+    for (const MtTileModel &t : m_session->features()->tiles->tileList())
         if (!t.isSelf && !t.isScreen)
             out.append(QVariantMap{{QStringLiteral("id"), t.id}, {QStringLiteral("name"), t.name}});
     return out;

@@ -21,7 +21,7 @@ Item {
 
     // The preview's video handle, for the video view in `waitVideoSlot`.
     readonly property QtObject previewSource: prejoin.source
-    readonly property bool showVideo: session.localMedia.camOn && prejoin.previewLive && !prejoin.previewNameBack
+    readonly property bool showVideo: session.features.localMedia.camOn && prejoin.previewLive && !prejoin.previewNameBack
 
     Component.onCompleted: prejoin.waitAppeared()
     Component.onDestruction: prejoin.waitDisappeared()
@@ -157,7 +157,7 @@ Item {
                                 iconSize: 12
                                 barWidth: 18
                                 barHeight: 2
-                                off: !view.session.localMedia.micOn
+                                off: !view.session.features.localMedia.micOn
                                 tip: "Mute / Unmute my microphone"
                                 // A screen reader names what a press does now; the tip names both.
                                 Accessible.name: off ? "Unmute my microphone" : "Mute my microphone"
@@ -171,7 +171,7 @@ Item {
                                 iconSize: 12
                                 barWidth: 18
                                 barHeight: 2
-                                off: !view.session.localMedia.camOn
+                                off: !view.session.features.localMedia.camOn
                                 tip: "Start / Stop my video"
                                 Accessible.name: off ? "Start my video" : "Stop my video"
                                 onClicked: view.prejoin.waitToggleCam()

@@ -42,8 +42,8 @@ Item {
         anchors.leftMargin: 8
         anchors.rightMargin: 8
         objectName: "galleryArrows"
-        visible: MtBars.galleryArrows(layer.x3.galPages, layer.session.tiles.viewSpeaker,
-                                      layer.session.tiles.currentShareKey)
+        visible: MtBars.galleryArrows(layer.x3.galPages, layer.session.features.tiles.viewSpeaker,
+                                      layer.session.features.tiles.currentShareKey)
 
         Column {
             anchors.left: parent.left

@@ -15,7 +15,7 @@ Column {
         width: buttons.width
         title: "End meeting for all"
         onActivated: {
-            buttons.session.dialogs.closeMenu();
+            buttons.session.features.dialogs.closeMenu();
             buttons.session.endForAll();
         }
     }
@@ -25,7 +25,7 @@ Column {
         red: !buttons.session.isHost
         grey: buttons.leaveGrey
         onActivated: {
-            buttons.session.dialogs.closeMenu();
+            buttons.session.features.dialogs.closeMenu();
             buttons.session.leaveMeeting();
         }
     }

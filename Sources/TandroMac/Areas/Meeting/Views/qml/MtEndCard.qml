@@ -45,7 +45,7 @@ Rectangle {
                 height: 28
                 corner: 6
                 tip: "Cancel"
-                onActivated: card.session.dialogs.closeMenu()
+                onActivated: card.session.features.dialogs.closeMenu()
                 contentItem: Text {
                     id: cancelText
                     text: "Cancel"

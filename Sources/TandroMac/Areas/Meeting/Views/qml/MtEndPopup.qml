@@ -44,7 +44,7 @@ Column {
             corner: 7
             plate: TdxRoles.mtPlateQuiet
             tip: "Cancel"
-            onActivated: popup.session.dialogs.closeMenu()
+            onActivated: popup.session.features.dialogs.closeMenu()
             contentItem: Text {
                 text: "Cancel"
                 horizontalAlignment: Text.AlignHCenter

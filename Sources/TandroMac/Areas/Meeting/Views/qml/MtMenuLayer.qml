@@ -19,7 +19,7 @@ Item {
     // The toolbar items reached through More: 1 reactions, 2 host tools, 8 share.
     property int folded: 0
 
-    readonly property string menu: session ? session.dialogs.menu : ""
+    readonly property string menu: session ? session.features.dialogs.menu : ""
     readonly property var rowMenus: ["audio", "video", "participants", "hostTools", "chat", "reactOptions", "share",
                                      "view", "recordMenu"]
     readonly property bool rowMenu: rowMenus.indexOf(menu) >= 0
@@ -41,7 +41,7 @@ Item {
     // A More tile pressed with the pointer: the menu it opens leaves the keyboard, and so its
     // ring, where they were.
     property bool pointerOpened: false
-    Keys.onEscapePressed: menuLayer.session.dialogs.closeMenu()
+    Keys.onEscapePressed: menuLayer.session.features.dialogs.closeMenu()
     onMenuChanged: {
         const m = menuLayer.menu
         const now = Window.activeFocusItem
@@ -131,7 +131,7 @@ Item {
         anchors.fill: parent
         enabled: menuLayer.shown
         acceptedButtons: Qt.AllButtons
-        onClicked: menuLayer.session.dialogs.closeMenu()
+        onClicked: menuLayer.session.features.dialogs.closeMenu()
     }
 
     // The End button's popup at the room's bottom, or the card under the room's top-right corner.
@@ -174,25 +174,25 @@ Item {
             active: securityPlace.visible && !!menuLayer.session
             sourceComponent: MtSecurityCard {
                 objectName: "securityCard"
-                stateText: menuLayer.session?.encryption?.text ?? ""
-                verified: menuLayer.session?.encryption?.verified ?? false
-                toggleShow: menuLayer.session?.encryption?.toggleShow ?? false
-                toggleCan: menuLayer.session?.encryption?.toggleCan ?? false
-                toggleOn: menuLayer.session?.encryption?.modeOn ?? false
-                toggleReason: menuLayer.session?.encryption?.toggleReason ?? ""
-                roomPass: menuLayer.session?.hostTools.roomPass ?? ""
-                waitingRoom: menuLayer.session?.hostTools.waitingRoomOn ?? false
-                locked: menuLayer.session?.hostTools.meetingLocked ?? false
-                recording: menuLayer.session?.roomInfo.recording ?? false
-                e2eeWanted: menuLayer.session?.encryption?.wanted ?? false
-                e2eeRunning: menuLayer.session?.encryption?.running ?? false
-                e2eeLock: menuLayer.session?.encryption?.lock ?? 0
-                e2eeCode: menuLayer.session?.encryption?.code ?? ""
+                stateText: menuLayer.session?.features.encryption?.text ?? ""
+                verified: menuLayer.session?.features.encryption?.verified ?? false
+                toggleShow: menuLayer.session?.features.encryption?.toggleShow ?? false
+                toggleCan: menuLayer.session?.features.encryption?.toggleCan ?? false
+                toggleOn: menuLayer.session?.features.encryption?.modeOn ?? false
+                toggleReason: menuLayer.session?.features.encryption?.toggleReason ?? ""
+                roomPass: menuLayer.session?.features.hostTools.roomPass ?? ""
+                waitingRoom: menuLayer.session?.features.hostTools.waitingRoomOn ?? false
+                locked: menuLayer.session?.features.hostTools.meetingLocked ?? false
+                recording: menuLayer.session?.features.roomInfo.recording ?? false
+                e2eeWanted: menuLayer.session?.features.encryption?.wanted ?? false
+                e2eeRunning: menuLayer.session?.features.encryption?.running ?? false
+                e2eeLock: menuLayer.session?.features.encryption?.lock ?? 0
+                e2eeCode: menuLayer.session?.features.encryption?.code ?? ""
                 // Closing takes the card away: what comes after it must not need the card.
                 onE2eeRequested: wantOn => {
                     const session = menuLayer.session;
-                    session.dialogs.closeMenu();
-                    session.encryption.modeRequest(wantOn);
+                    session.features.dialogs.closeMenu();
+                    session.features.encryption.modeRequest(wantOn);
                 }
             }
         }
@@ -220,12 +220,12 @@ Item {
                 meetingId: menuLayer.session?.meetingId ?? ""
                 isHost: menuLayer.session?.isHost ?? false
                 selfName: menuLayer.session?.selfName ?? ""
-                roomPass: menuLayer.session?.hostTools.roomPass ?? ""
+                roomPass: menuLayer.session?.features.hostTools.roomPass ?? ""
                 inviteLink: menuLayer.session?.inviteLink ?? ""
-                verified: menuLayer.session?.encryption?.verified ?? false
+                verified: menuLayer.session?.features.encryption?.verified ?? false
                 onCopyLink: {
                     const session = menuLayer.session;
-                    session.dialogs.closeMenu();
+                    session.features.dialogs.closeMenu();
                     session.copyInvite();
                 }
             }
@@ -252,24 +252,24 @@ Item {
             Repeater {
                 // Read so the rows follow the devices, the switches and the host flag.
                 model: {
-                    void (menuLayer.session?.hostTools.switches);
-                    void (menuLayer.session?.devices.micId);
-                    void (menuLayer.session?.devices.speakerId);
-                    void (menuLayer.session?.devices.camId);
-                    void (menuLayer.session?.localMedia.audioLeft);
-                    void (menuLayer.session?.localMedia.bgMode);
-                    void (menuLayer.session?.localMedia.autoFraming);
-                    void (menuLayer.session?.micMode.voiceMode);
-                    void (menuLayer.session?.micMode.hiFi);
-                    void (menuLayer.session?.micMode.echoCancel);
+                    void (menuLayer.session?.features.hostTools.switches);
+                    void (menuLayer.session?.features.devices.micId);
+                    void (menuLayer.session?.features.devices.speakerId);
+                    void (menuLayer.session?.features.devices.camId);
+                    void (menuLayer.session?.features.localMedia.audioLeft);
+                    void (menuLayer.session?.features.localMedia.bgMode);
+                    void (menuLayer.session?.features.localMedia.autoFraming);
+                    void (menuLayer.session?.features.micMode.voiceMode);
+                    void (menuLayer.session?.features.micMode.hiFi);
+                    void (menuLayer.session?.features.micMode.echoCancel);
                     void (menuLayer.session?.isHost);
-                    void (menuLayer.session?.tiles.viewSpeaker);
-                    void (menuLayer.session?.tiles.hideSelf);
-                    void (menuLayer.session?.tiles.currentShareKey);
-                    void (menuLayer.session?.roomInfo.showTimer);
-                    void (menuLayer.session?.recorder.localRecording);
-                    void (menuLayer.session?.recorder.localRecPaused);
-                    void (menuLayer.session?.recorder.recStopLocked);
+                    void (menuLayer.session?.features.tiles.viewSpeaker);
+                    void (menuLayer.session?.features.tiles.hideSelf);
+                    void (menuLayer.session?.features.tiles.currentShareKey);
+                    void (menuLayer.session?.features.roomInfo.showTimer);
+                    void (menuLayer.session?.features.recorder.localRecording);
+                    void (menuLayer.session?.features.recorder.localRecPaused);
+                    void (menuLayer.session?.features.recorder.recStopLocked);
                     void (menuLayer.session?.window.x);
                     return menuLayer.rowMenu ? menus.rows(menuLayer.menu) : [];
                 }
@@ -322,7 +322,7 @@ Item {
             active: whiteboardPlace.visible
             sourceComponent: PgWbMeetingPicker {
                 border.color: MtMenuLook.menuEdge
-                onCloseRequested: menuLayer.session.dialogs.closeMenu()
+                onCloseRequested: menuLayer.session.features.dialogs.closeMenu()
             }
         }
     }
@@ -359,7 +359,7 @@ Item {
                 Repeater {
                     id: reactions
                     model: {
-                        void (menuLayer.session?.hostTools.switches);
+                        void (menuLayer.session?.features.hostTools.switches);
                         return reactPlace.visible ? menus.reactions() : [];
                     }
                     delegate: MtBarButton {
@@ -372,8 +372,8 @@ Item {
                         // Sent before the menu closes: closing takes this button away.
                         onActivated: {
                             const session = menuLayer.session;
-                            session.reactions.sendReaction(modelData);
-                            session.dialogs.closeMenu();
+                            session.features.reactions.sendReaction(modelData);
+                            session.features.dialogs.closeMenu();
                         }
                         contentItem: Text {
                             text: parent.modelData
@@ -387,7 +387,7 @@ Item {
             MtBarButton {
                 id: handButton
                 objectName: "handButton"
-                readonly property bool up: menuLayer.session?.reactions.myHand ?? false
+                readonly property bool up: menuLayer.session?.features.reactions.myHand ?? false
                 width: Math.max(reactions.count * 48 - 4, handText.implicitWidth + 24)
                 height: 32
                 corner: 8
@@ -395,8 +395,8 @@ Item {
                 tip: up ? "Lower hand" : "Raise hand"
                 onActivated: {
                     const session = menuLayer.session;
-                    session.reactions.toggleHand();
-                    session.dialogs.closeMenu();
+                    session.features.reactions.toggleHand();
+                    session.features.dialogs.closeMenu();
                 }
                 contentItem: Text {
                     id: handText
@@ -440,8 +440,8 @@ Item {
             readonly property var tiles: {
                 void (menuLayer.session?.isHost);
                 void (menuLayer.session?.window.x);
-                void (menuLayer.session?.roomInfo.recording);
-                void (menuLayer.session?.recorder.localRecording);
+                void (menuLayer.session?.features.roomInfo.recording);
+                void (menuLayer.session?.features.recorder.localRecording);
                 void (menuLayer.share?.isSharing);
                 void (menuLayer.captions?.isOn);
                 return morePlace.visible ? menus.moreTiles(menuLayer.folded, menuLayer.share, menuLayer.captions) : [];
@@ -575,7 +575,7 @@ Item {
                 meetingId: menuLayer.session?.meetingId ?? ""
                 topic: menuLayer.session?.topic ?? ""
                 canCreate: menuLayer.session?.isHost ?? false
-                seats: menus.taskSeats(menuLayer.session ? menuLayer.session.tiles.model.count : 0)
+                seats: menus.taskSeats(menuLayer.session ? menuLayer.session.features.tiles.model.count : 0)
                 prefillUserId: menuLayer.session?.window.x.tasksPrefill ?? ""
             }
         }

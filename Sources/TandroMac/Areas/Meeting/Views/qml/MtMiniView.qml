@@ -16,7 +16,7 @@ Rectangle {
     readonly property color ink: TdxRoles.miniInk
     // The meeting is recorded: in the cloud, or by this computer (whose own mark is in the
     // minimised meeting window).
-    readonly property bool recording: view.session.roomInfo.recording
+    readonly property bool recording: view.session.features.roomInfo.recording
                                       || (recHost.recorder !== null && recHost.recorder.isRecording)
 
     RcPillHost {
@@ -124,12 +124,12 @@ Rectangle {
                     visible: !view.model.share
                     anchors.verticalCenter: parent.verticalCenter
                     objectName: "miniTool:mic"
-                    tip: view.session.localMedia.micOn ? "Mute my audio" : "Unmute my audio"
-                    onActivated: view.session.localMedia.toggleMic()
+                    tip: view.session.features.localMedia.micOn ? "Mute my audio" : "Unmute my audio"
+                    onActivated: view.session.features.localMedia.toggleMic()
                     contentItem: Item {
                         MtLineIcon { anchors.centerIn: parent; width: 15; height: 15; data: MtIcons.mic; color: TdxRoles.miniGlyph }
                         Rectangle {
-                            visible: !view.session.localMedia.micOn || view.session.localMedia.audioLeft
+                            visible: !view.session.features.localMedia.micOn || view.session.features.localMedia.audioLeft
                             anchors.centerIn: parent
                             width: 17; height: 1.6; radius: 1; rotation: -40
                             color: MtPalette.strike
@@ -140,12 +140,12 @@ Rectangle {
                     visible: !view.model.share
                     anchors.verticalCenter: parent.verticalCenter
                     objectName: "miniTool:camera"
-                    tip: view.session.localMedia.camOn ? "Stop video" : "Start video"
-                    onActivated: view.session.localMedia.toggleCam()
+                    tip: view.session.features.localMedia.camOn ? "Stop video" : "Start video"
+                    onActivated: view.session.features.localMedia.toggleCam()
                     contentItem: Item {
                         MtLineIcon { anchors.centerIn: parent; width: 15; height: 15; data: MtIcons.camera; color: TdxRoles.miniGlyph }
                         Rectangle {
-                            visible: !view.session.localMedia.camOn
+                            visible: !view.session.features.localMedia.camOn
                             anchors.centerIn: parent
                             width: 17; height: 1.6; radius: 1; rotation: -40
                             color: MtPalette.strike
@@ -230,7 +230,7 @@ Rectangle {
                 anchors.fill: parent
                 visible: view.model.tileHasVideo
                 track: view.model.tileVideo
-                mirrored: view.model.tileIsSelf && view.session.roomInfo.mirror
+                mirrored: view.model.tileIsSelf && view.session.features.roomInfo.mirror
             }
             Rectangle {
                 visible: view.model.hasTile && !view.model.tileHasVideo
@@ -327,7 +327,7 @@ Rectangle {
                     anchors.fill: parent
                     visible: cell.hasVideo
                     track: cell.hasVideo ? cell.track : null
-                    mirrored: cell.isSelf && view.session.roomInfo.mirror
+                    mirrored: cell.isSelf && view.session.features.roomInfo.mirror
                 }
 
                 Text {

@@ -102,7 +102,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
 
         Item {
-            visible: row.isHost && (row.session?.roomInfo.recording ?? false)
+            visible: row.isHost && (row.session?.features.roomInfo.recording ?? false)
             width: 28
             height: 28
             ToolTip.text: "Recording to the cloud"
@@ -173,7 +173,7 @@ Item {
             visible: {
                 void (row.actions.session);
                 void (row.session?.isHost);
-                void (row.session?.hostTools.switches);
+                void (row.session?.features.hostTools.switches);
                 return row.actions.hasMenu(row.identity);
             }
             width: 28

@@ -14,7 +14,7 @@ Rectangle {
     property bool standalone: false
     property bool moreMenu: false
 
-    readonly property var tools: session ? session.hostTools : null
+    readonly property var tools: session ? session.features.hostTools : null
     readonly property bool host: session ? session.isHost : false
     readonly property int waiting: host && tools ? tools.waiterModel.count : 0
 
@@ -95,7 +95,7 @@ Rectangle {
                 height: 26
                 corner: 4
                 tip: "Close"
-                onActivated: panel.session.chat.closePanel()
+                onActivated: panel.session.features.chat.closePanel()
                 contentItem: MtLineIcon { data: MtIcons.cross; color: MtMenuLook.caption; lineWidth: 1.6 }
             }
         }

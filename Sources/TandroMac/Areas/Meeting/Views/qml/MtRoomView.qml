@@ -17,7 +17,7 @@ Item {
     property var anchorRects: ({})
 
     // The side panel: 0 none, 1 chat, 2 chat settings, 3 participants.
-    readonly property int panel: session.chat.panel
+    readonly property int panel: session.features.chat.panel
     readonly property bool barsHidden: session.window.x.barsHidden
     readonly property bool topCollapsed: MtBars.topBarCollapsed(session.window.x.barsHidden, session.window.x.fullScreen)
     readonly property bool toolCollapsed: MtBars.toolbarCollapsed(session.window.x.barsHidden)
@@ -177,7 +177,7 @@ Item {
     }
 
     // The one pending dialog, over everything; a new dialog is a new view.
-    readonly property int dialogId: session.dialogs.dialogView.id ?? 0
+    readonly property int dialogId: session.features.dialogs.dialogView.id ?? 0
     onDialogIdChanged: {
         dialogLoader.active = false;
         dialogLoader.active = dialogId > 0;
@@ -188,7 +188,7 @@ Item {
         active: false
         sourceComponent: MtSlots.DialogSlot {
             session: roomView.session
-            record: roomView.session.dialogs.dialogView
+            record: roomView.session.features.dialogs.dialogView
         }
     }
 
@@ -204,10 +204,10 @@ Item {
         onActivated: {
             if (roomView.session.window.x.advancedShare)
                 roomView.session.window.setAdvancedShare(false);
-            else if (roomView.session.endMenuOpen || roomView.session.dialogs.menu.length === 0)
-                roomView.session.dialogs.closeEndMenu();
+            else if (roomView.session.endMenuOpen || roomView.session.features.dialogs.menu.length === 0)
+                roomView.session.features.dialogs.closeEndMenu();
             else
-                roomView.session.dialogs.closeMenu();
+                roomView.session.features.dialogs.closeMenu();
         }
     }
 

@@ -34,30 +34,30 @@ QtObject {
 
         MtStageView {
             anchors.fill: parent
-            tiles: stage.session ? stage.session.tiles.model : null
+            tiles: stage.session ? stage.session.features.tiles.model : null
             remoteViewer: stage.share ? stage.share.viewer : null
-            shareKey: stage.session ? stage.session.tiles.currentShareKey : ""
-            leaveOutShares: stage.session ? stage.session.tiles.dualKey !== "" : false
-            speakerView: stage.session ? stage.session.tiles.viewSpeaker : false
-            hideSelf: stage.session ? stage.session.tiles.hideSelf : false
-            shareMax: stage.session ? stage.session.tiles.shareMax : false
-            activeSpeaker: stage.session ? stage.session.tiles.activeSpeaker : ""
+            shareKey: stage.session ? stage.session.features.tiles.currentShareKey : ""
+            leaveOutShares: stage.session ? stage.session.features.tiles.dualKey !== "" : false
+            speakerView: stage.session ? stage.session.features.tiles.viewSpeaker : false
+            hideSelf: stage.session ? stage.session.features.tiles.hideSelf : false
+            shareMax: stage.session ? stage.session.features.tiles.shareMax : false
+            activeSpeaker: stage.session ? stage.session.features.tiles.activeSpeaker : ""
             // The sharer's presenter layout puts their camera beside or over the share.
-            remoteLayout: stage.session ? stage.session.dataChannel.remoteLayout : 0
-            layoutFrom: stage.session ? stage.session.dataChannel.layoutFrom : ""
+            remoteLayout: stage.session ? stage.session.features.dataChannel.remoteLayout : 0
+            layoutFrom: stage.session ? stage.session.features.dataChannel.layoutFrom : ""
             galPage: stage.session ? stage.session.window.x.galPage : 0
             hoverTile: stage.session ? stage.session.window.x.hoverTile : ""
             namesVisible: stage.session ? stage.session.window.x.namesVisible : false
             dimmed: stage.session ? stage.session.window.dimmed : []
-            badges: stage.session ? stage.session.tiles.badges : []
-            hands: stage.session ? stage.session.reactions.hands : []
-            myHand: stage.session ? stage.session.reactions.myHand : false
-            mirror: stage.session ? stage.session.roomInfo.mirror : true
-            tileLayers: stage.session ? stage.session.tiles.layers : null
-            viewerTools: stage.session ? stage.session.tiles.viewerTools : null
+            badges: stage.session ? stage.session.features.tiles.badges : []
+            hands: stage.session ? stage.session.features.reactions.hands : []
+            myHand: stage.session ? stage.session.features.reactions.myHand : false
+            mirror: stage.session ? stage.session.features.roomInfo.mirror : true
+            tileLayers: stage.session ? stage.session.features.tiles.layers : null
+            viewerTools: stage.session ? stage.session.features.tiles.viewerTools : null
             onHoverRequested: tileId => { if (stage.session) stage.session.window.hoverNote(tileId) }
-            onShareMaxToggled: if (stage.session) stage.session.tiles.shareMax = !stage.session.tiles.shareMax
-            onGalleryRequested: if (stage.session) stage.session.tiles.viewSpeaker = false
+            onShareMaxToggled: if (stage.session) stage.session.features.tiles.shareMax = !stage.session.features.tiles.shareMax
+            onGalleryRequested: if (stage.session) stage.session.features.tiles.viewSpeaker = false
             onReported: (ids, boxes, pages, page) => { if (stage.session) stage.session.window.galNote(pages, page) }
         }
     }
@@ -70,10 +70,10 @@ QtObject {
         MtStageOverlays {
             anchors.fill: parent
             isHost: over.session ? over.session.isHost : false
-            floats: over.session ? over.session.reactions.bubbles : null
+            floats: over.session ? over.session.features.reactions.bubbles : null
             // The first waiting person shows in the admit bar; the count in its caption.
             waiters: {
-                const m = over.session ? over.session.hostTools.waiterModel : null
+                const m = over.session ? over.session.features.hostTools.waiterModel : null
                 const n = m && over.session.isHost ? m.count : 0
                 const out = []
                 for (let i = 0; i < n; ++i)
@@ -84,14 +84,14 @@ QtObject {
             netCard: over.session ? over.session.cards.netCard : false
             netCardText: over.session ? over.session.cards.netCardText : "Connecting…"
             connectingCard: over.session ? over.session.cards.connectingCard : false
-            volBanner: over.session ? over.session.roomInfo.volBanner : false
+            volBanner: over.session ? over.session.features.roomInfo.volBanner : false
             noticeShown: over.session ? over.session.cards.noticeText.length > 0 : false
             noticeText: over.session ? over.session.cards.noticeText : ""
             noticeKind: over.session ? over.session.cards.noticeKind : 1
-            onAdmit: (waitId) => over.session.hostTools.admit(waitId)
-            onDeny: (waitId) => over.session.hostTools.deny(waitId)
-            onVolumeUp: over.session.roomInfo.volBannerUp()
-            onVolumeClosed: over.session.roomInfo.closeVolBanner()
+            onAdmit: (waitId) => over.session.features.hostTools.admit(waitId)
+            onDeny: (waitId) => over.session.features.hostTools.deny(waitId)
+            onVolumeUp: over.session.features.roomInfo.volBannerUp()
+            onVolumeClosed: over.session.features.roomInfo.closeVolBanner()
         }
 
         // Recording on this computer, at the stage's top-left corner.
@@ -120,8 +120,8 @@ QtObject {
         checkLabel: record.checkLabel ?? ""
         checkOn: record.checkOn ?? false
         text: record.text ?? ""
-        onPrimaryAnswer: (check, typed) => session.dialogs.primaryShown(check, typed)
-        onCloseAnswer: session.dialogs.closeShown()
+        onPrimaryAnswer: (check, typed) => session.features.dialogs.primaryShown(check, typed)
+        onCloseAnswer: session.features.dialogs.closeShown()
     }
 
     // One join screen per phase: 0 pre-join, 1 connecting, 2 passcode, 3 waiting room,

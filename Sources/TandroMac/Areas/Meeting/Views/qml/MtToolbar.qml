@@ -13,7 +13,7 @@ Rectangle {
     required property var captions
     required property Item room
     // While one of the bar's menus is open no item shows its tip: it would lie over the menu.
-    readonly property bool menuOpen: session.dialogs.menu.length > 0
+    readonly property bool menuOpen: session.features.dialogs.menu.length > 0
 
     readonly property int hidden: MtBars.hidden(width, session.window.x.toolbarRemoved, session.isHost,
                                                 captionsPinned)
@@ -42,33 +42,33 @@ Rectangle {
             id: audioCell
             menuOpen: bar.menuOpen
             // Left computer audio, the button is the way back to it.
-            label: bar.session.localMedia.audioLeft ? "Join audio" : "Audio"
-            tip: MtBars.audioTip(bar.session.localMedia.audioLeft, bar.session.localMedia.micOn)
+            label: bar.session.features.localMedia.audioLeft ? "Join audio" : "Audio"
+            tip: MtBars.audioTip(bar.session.features.localMedia.audioLeft, bar.session.features.localMedia.micOn)
             minWidth: 83
             anchorName: "audio"
             room: bar.room
             hasCaret: true
             caretTip: "Audio options"
             focusTick: bar.session.window.controlsFocus
-            onActivated: bar.session.localMedia.toggleMic()
-            onCaretActivated: bar.session.dialogs.openMenu("audio")
+            onActivated: bar.session.features.localMedia.toggleMic()
+            onCaretActivated: bar.session.features.dialogs.openMenu("audio")
             MtLineIcon { anchors.fill: parent; data: MtIcons.mic }
-            MtMicLevelView { anchors.fill: parent; meter: bar.session.micMeter }
-            MtStrike { visible: !bar.session.localMedia.micOn }
+            MtMicLevelView { anchors.fill: parent; meter: bar.session.features.micMeter }
+            MtStrike { visible: !bar.session.features.localMedia.micOn }
         }
         MtToolCell {
             menuOpen: bar.menuOpen
             label: "Video"
-            tip: bar.session.localMedia.camOn ? "Stop my video" : "Start my video"
+            tip: bar.session.features.localMedia.camOn ? "Stop my video" : "Start my video"
             minWidth: 83
             anchorName: "video"
             room: bar.room
             hasCaret: true
             caretTip: "Video options"
-            onActivated: bar.session.localMedia.toggleCam()
-            onCaretActivated: bar.session.dialogs.openMenu("video")
+            onActivated: bar.session.features.localMedia.toggleCam()
+            onCaretActivated: bar.session.features.dialogs.openMenu("video")
             MtLineIcon { anchors.fill: parent; data: MtIcons.camera }
-            MtStrike { visible: !bar.session.localMedia.camOn }
+            MtStrike { visible: !bar.session.features.localMedia.camOn }
         }
     }
 
@@ -89,13 +89,13 @@ Rectangle {
             room: bar.room
             hasCaret: true
             caretTip: "Participant options"
-            onActivated: bar.session.hostTools.toggleParticipantsPanel()
-            onCaretActivated: bar.session.dialogs.openMenu("participants")
+            onActivated: bar.session.features.hostTools.toggleParticipantsPanel()
+            onCaretActivated: bar.session.features.dialogs.openMenu("participants")
             MtLineIcon { width: 24; height: 24; data: MtIcons.people }
             Text {
                 x: 27
                 y: 2
-                text: bar.session.tiles.peopleCount
+                text: bar.session.features.tiles.peopleCount
                 font: TdxTheme.font(12)
                 color: "white"
             }
@@ -110,13 +110,13 @@ Rectangle {
             room: bar.room
             hasCaret: true
             caretTip: "Chat options"
-            onActivated: bar.session.chat.toggleChatPanel()
-            onCaretActivated: bar.session.dialogs.openMenu("chat")
+            onActivated: bar.session.features.chat.toggleChatPanel()
+            onCaretActivated: bar.session.features.dialogs.openMenu("chat")
             MtLineIcon { anchors.fill: parent; data: MtIcons.bubble }
             // Lines that came while the chat panel was closed.
             Rectangle {
                 objectName: "chatBadge"
-                visible: bar.session.chat.unread > 0
+                visible: bar.session.features.chat.unread > 0
                 x: 14
                 y: -6
                 width: Math.max(14, badgeText.implicitWidth + 6)
@@ -129,7 +129,7 @@ Rectangle {
                     id: badgeText
                     objectName: "chatBadgeText"
                     anchors.centerIn: parent
-                    text: MtBars.badgeText(bar.session.chat.unread)
+                    text: MtBars.badgeText(bar.session.features.chat.unread)
                     font: TdxTheme.font(9, Font.DemiBold)
                     color: "white"
                 }
@@ -145,8 +145,8 @@ Rectangle {
             room: bar.room
             hasCaret: true
             caretTip: "Reactions"
-            onActivated: bar.session.dialogs.openMenu("react")
-            onCaretActivated: bar.session.dialogs.openMenu("reactOptions")
+            onActivated: bar.session.features.dialogs.openMenu("react")
+            onCaretActivated: bar.session.features.dialogs.openMenu("reactOptions")
             MtLineIcon { anchors.fill: parent; data: MtIcons.heart }
         }
         MtToolCell {
@@ -163,11 +163,11 @@ Rectangle {
             unavailableTip: MtBars.notYet("Screen sharing")
             // The share menu's rows do not need a capture.
             caretAvailable: true
-            onCaretActivated: bar.session.dialogs.openMenu("share")
+            onCaretActivated: bar.session.features.dialogs.openMenu("share")
             onActivated: {
                 if (bar.share.isSharing)
                     bar.share.stop();
-                else if (bar.session.hostTools.shareStartAllowed())
+                else if (bar.session.features.hostTools.shareStartAllowed())
                     bar.share.pickAndStart();
             }
             MtLineIcon {
@@ -201,7 +201,7 @@ Rectangle {
             minWidth: 77
             anchorName: "hostTools"
             room: bar.room
-            onActivated: bar.session.dialogs.openMenu("hostTools")
+            onActivated: bar.session.features.dialogs.openMenu("hostTools")
             MtLineIcon { anchors.fill: parent; data: MtIcons.shield }
             ShPathShape {
                 anchors.fill: parent
@@ -217,7 +217,7 @@ Rectangle {
             minWidth: 77
             anchorName: "more"
             room: bar.room
-            onActivated: bar.session.dialogs.openMenu("more")
+            onActivated: bar.session.features.dialogs.openMenu("more")
             Rectangle {
                 anchors.fill: parent
                 radius: 12
@@ -247,7 +247,7 @@ Rectangle {
         corner: 18
         tip: endColumn.word
         opacity: bar.session.endMenuOpen ? 0 : 1
-        onActivated: bar.session.dialogs.endClicked()
+        onActivated: bar.session.features.dialogs.endClicked()
         contentItem: Item {
             Rectangle {
                 anchors.fill: parent

@@ -71,7 +71,7 @@ Rectangle {
             plate: TdxTheme.mtPill
             tip: "Original sound for musicians is on. Click to go back to Noise removal."
             Accessible.name: "Original sound for musicians: On"
-            onActivated: bar.session.micMode.setVoiceMode(0, bar.session.micMode.echoCancel)
+            onActivated: bar.session.features.micMode.setVoiceMode(0, bar.session.features.micMode.echoCancel)
             contentItem: Item {
                 Row {
                     id: pillRow
@@ -100,8 +100,8 @@ Rectangle {
             width: 32
             height: 30
             objectName: "securityButton"
-            tip: MtBars.securityTip(bar.session.encryption.verified)
-            onActivated: bar.session.dialogs.openMenu("security")
+            tip: MtBars.securityTip(bar.session.features.encryption.verified)
+            onActivated: bar.session.features.dialogs.openMenu("security")
             contentItem: Item {
                 ShPathShape {
                     anchors.centerIn: parent
@@ -117,8 +117,8 @@ Rectangle {
                     anchors.centerIn: parent
                     width: 16
                     height: 16
-                    data: bar.session.encryption.verified ? MtIcons.padlock : MtIcons.check
-                    lineWidth: bar.session.encryption.verified ? 1.9 : 2.4
+                    data: bar.session.features.encryption.verified ? MtIcons.padlock : MtIcons.check
+                    lineWidth: bar.session.features.encryption.verified ? 1.9 : 2.4
                 }
             }
             MtAnchor { name: "security"; room: bar.room }
@@ -128,9 +128,9 @@ Rectangle {
         Item {
             id: recMark
             objectName: "recordingMark"
-            readonly property bool cloud: bar.session.roomInfo.recording
-            readonly property string tip: cloud ? "Cloud recording is on" : bar.session.recorder.othersRecordingText
-            visible: cloud || bar.session.recorder.othersRecording
+            readonly property bool cloud: bar.session.features.roomInfo.recording
+            readonly property string tip: cloud ? "Cloud recording is on" : bar.session.features.recorder.othersRecordingText
+            visible: cloud || bar.session.features.recorder.othersRecording
             width: recRow.implicitWidth + 12
             height: 30
             Accessible.role: Accessible.StaticText
@@ -176,7 +176,7 @@ Rectangle {
 
         Row {
             objectName: "meetingTimer"
-            visible: bar.session.roomInfo.showTimer
+            visible: bar.session.features.roomInfo.showTimer
             height: 30
             spacing: 5
             leftPadding: 4
@@ -191,7 +191,7 @@ Rectangle {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: MtBars.clockText(bar.session.roomInfo.clock)
+                text: MtBars.clockText(bar.session.features.roomInfo.clock)
                 font: TdxTheme.font(13)
                 color: "white"
             }
@@ -202,7 +202,7 @@ Rectangle {
             height: 30
             objectName: "viewButton"
             tip: "View"
-            onActivated: bar.session.dialogs.openMenu("view")
+            onActivated: bar.session.features.dialogs.openMenu("view")
             contentItem: Item {
                 MtLineIcon {
                     anchors.centerIn: parent

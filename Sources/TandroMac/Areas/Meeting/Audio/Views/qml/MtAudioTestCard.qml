@@ -15,7 +15,7 @@ Item {
         id: model
         session: card.session
     }
-    Component.onCompleted: card.session.devices.reread()
+    Component.onCompleted: card.session.features.devices.reread()
     Component.onDestruction: model.stop()
 
     Rectangle {
@@ -49,13 +49,13 @@ Item {
                 objectName: "speakerPick"
                 width: parent.width
                 textRole: "deviceName"
-                model: [{ deviceId: "", deviceName: "Same as system" }].concat(card.listOf(card.session.devices.speakers))
-                currentIndex: card.indexOf(model, card.session.devices.speakerId)
+                model: [{ deviceId: "", deviceName: "Same as system" }].concat(card.listOf(card.session.features.devices.speakers))
+                currentIndex: card.indexOf(model, card.session.features.devices.speakerId)
                 onActivated: index => card.session.pickSpeaker(model[index].deviceId)
             }
             Row {
                 spacing: 10
-                MtAudioTestButton { objectName: "testSpeaker"; title: "Test speaker"; onClicked: model.testSpeaker(card.session.devices.speakerId) }
+                MtAudioTestButton { objectName: "testSpeaker"; title: "Test speaker"; onClicked: model.testSpeaker(card.session.features.devices.speakerId) }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "You should hear a soft chime."
@@ -69,8 +69,8 @@ Item {
                 objectName: "micPick"
                 width: parent.width
                 textRole: "deviceName"
-                model: [{ deviceId: "", deviceName: "Same as system" }].concat(card.listOf(card.session.devices.mics))
-                currentIndex: card.indexOf(model, card.session.devices.micId)
+                model: [{ deviceId: "", deviceName: "Same as system" }].concat(card.listOf(card.session.features.devices.mics))
+                currentIndex: card.indexOf(model, card.session.features.devices.micId)
                 onActivated: index => card.session.pickMic(model[index].deviceId)
             }
             Item {
@@ -98,7 +98,7 @@ Item {
                     objectName: "testMicrophone"
                     title: "Test microphone"
                     enabled: !model.busy
-                    onClicked: model.testMicrophone(card.session.devices.speakerId)
+                    onClicked: model.testMicrophone(card.session.features.devices.speakerId)
                 }
                 Text {
                     objectName: "micHint"

@@ -15,13 +15,13 @@ Rectangle {
     property bool toMenu: false
     property bool moreMenu: false
 
-    readonly property var chat: session ? session.chat : null
+    readonly property var chat: session ? session.features.chat : null
     readonly property bool settingsPage: chat ? chat.panel === 2 : false
     // Read so the rules follow the host flag, the switches and the tiles.
     readonly property bool canWrite: {
         void (view.session);
         void (session?.isHost);
-        void (session?.hostTools.switches);
+        void (session?.features.hostTools.switches);
         return view.canWrite();
     }
 

@@ -9,7 +9,7 @@ Item {
     property bool withAllowHeader: true
     property var after: function () {}
 
-    readonly property var tools: session ? session.hostTools : null
+    readonly property var tools: session ? session.features.hostTools : null
     readonly property var flags: tools ? tools.switches : ({})
 
     function flip(name) {

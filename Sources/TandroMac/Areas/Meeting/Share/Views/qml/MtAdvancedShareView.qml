@@ -7,7 +7,7 @@ import Tandro.Meeting.Views
 Rectangle {
     id: scrim
     required property var session
-    readonly property var rules: session ? session.hostTools.switches : ({})
+    readonly property var rules: session ? session.features.hostTools.switches : ({})
 
     objectName: "advancedShare"
     color: TdxTheme.shade(0.45)
@@ -89,38 +89,38 @@ Rectangle {
             Choice {
                 title: "One participant can share at a time"
                 on: !(scrim.rules.multiShare ?? false)
-                onChosen: scrim.session.hostTools.setMultiShare(false)
+                onChosen: scrim.session.features.hostTools.setMultiShare(false)
             }
             Choice {
                 title: "Multiple participants can share simultaneously"
                 on: scrim.rules.multiShare ?? false
-                onChosen: scrim.session.hostTools.setMultiShare(true)
+                onChosen: scrim.session.features.hostTools.setMultiShare(true)
             }
             Question { text: "Who can share?" }
             Choice {
                 objectName: "shareChoice:who:Host only"
                 title: "Host only"
                 on: !(scrim.rules.allowShare ?? true)
-                onChosen: scrim.session.hostTools.setAllowShare(false)
+                onChosen: scrim.session.features.hostTools.setAllowShare(false)
             }
             Choice {
                 objectName: "shareChoice:who:All participants"
                 title: "All participants"
                 on: scrim.rules.allowShare ?? true
-                onChosen: scrim.session.hostTools.setAllowShare(true)
+                onChosen: scrim.session.features.hostTools.setAllowShare(true)
             }
             Question { text: "Who can start sharing when someone else is sharing?" }
             Choice {
                 objectName: "shareChoice:takeover:Host only"
                 title: "Host only"
                 on: !(scrim.rules.allowShareTakeover ?? false)
-                onChosen: scrim.session.hostTools.setShareTakeover(false)
+                onChosen: scrim.session.features.hostTools.setShareTakeover(false)
             }
             Choice {
                 objectName: "shareChoice:takeover:All participants"
                 title: "All participants"
                 on: scrim.rules.allowShareTakeover ?? false
-                onChosen: scrim.session.hostTools.setShareTakeover(true)
+                onChosen: scrim.session.features.hostTools.setShareTakeover(true)
             }
             Item {
                 width: parent.width

@@ -1,0 +1,66 @@
+#pragma once
+// The features one meeting is made of, published once: C++ reads `session.features()->tiles`,
+// QML `session.features.tiles`. The session makes each feature, sets it here and keeps its
+// lifetime; the pointers do not change after that.
+
+#include "MeetingChat.h"
+#include "MeetingDataChannel.h"
+#include "MeetingDevices.h"
+#include "MeetingDialogs.h"
+#include "MeetingEncryption.h"
+#include "MeetingHostTools.h"
+#include "MeetingLocalMedia.h"
+#include "MeetingMicMode.h"
+#include "MeetingPolicy.h"
+#include "MeetingReactions.h"
+#include "MeetingRecording.h"
+#include "MeetingRoomInfo.h"
+#include "MeetingTiles.h"
+#include "MtMicLevel.h"
+
+#include <QObject>
+#include <QQmlEngine>
+
+class MeetingFeatures : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the meeting session")
+    // Tiles, speakers, devices, the room clock and the local media.
+    Q_PROPERTY(MeetingTiles *tiles MEMBER tiles CONSTANT)
+    Q_PROPERTY(MeetingDevices *devices MEMBER devices CONSTANT)
+    Q_PROPERTY(MeetingRoomInfo *roomInfo MEMBER roomInfo CONSTANT)
+    Q_PROPERTY(MeetingLocalMedia *localMedia MEMBER localMedia CONSTANT)
+    // The microphone mode: noise removal or original sound, hi-fi and echo cancellation. The
+    // microphone button's level: metered from the room's connect to its tear-down.
+    Q_PROPERTY(MeetingMicMode *micMode MEMBER micMode CONSTANT)
+    Q_PROPERTY(MtMicMeter *micMeter MEMBER micMeter CONSTANT)
+    // The menus and dialogs.
+    Q_PROPERTY(MeetingDialogs *dialogs MEMBER dialogs CONSTANT)
+    // Data messages, chat, reactions, host tools, the meeting's policy, recording and encryption.
+    Q_PROPERTY(MeetingDataChannel *dataChannel MEMBER dataChannel CONSTANT)
+    Q_PROPERTY(MeetingChat *chat MEMBER chat CONSTANT)
+    Q_PROPERTY(MeetingReactions *reactions MEMBER reactions CONSTANT)
+    Q_PROPERTY(MeetingHostTools *hostTools MEMBER hostTools CONSTANT)
+    Q_PROPERTY(MeetingPolicy *policy MEMBER policy CONSTANT)
+    Q_PROPERTY(MeetingRecording *recorder MEMBER recorder CONSTANT)
+    Q_PROPERTY(MeetingEncryption *encryption MEMBER encryption CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    MeetingTiles *tiles = nullptr;
+    MeetingDevices *devices = nullptr;
+    MeetingRoomInfo *roomInfo = nullptr;
+    MeetingLocalMedia *localMedia = nullptr;
+    MeetingMicMode *micMode = nullptr;
+    MtMicMeter *micMeter = nullptr;
+    MeetingDialogs *dialogs = nullptr;
+    MeetingDataChannel *dataChannel = nullptr;
+    MeetingChat *chat = nullptr;
+    MeetingReactions *reactions = nullptr;
+    MeetingHostTools *hostTools = nullptr;
+    MeetingPolicy *policy = nullptr;
+    MeetingRecording *recorder = nullptr;
+    MeetingEncryption *encryption = nullptr;
+};
