@@ -237,8 +237,7 @@ void ShLive::endCard()
 {
     frontWindow();
     if (ShLiveMeeting *session = ShLiveMeeting::current()) {
-        // By name: a meeting area's session keeps its end menu itself, so its own endFromClose runs.
-        QMetaObject::invokeMethod(session, "endFromClose");
+        session->endFromClose();
         return;
     }
     if (m_window)

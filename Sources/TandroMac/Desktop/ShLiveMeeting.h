@@ -51,7 +51,7 @@ public:
 
     Q_INVOKABLE virtual void leaveMeeting();
     Q_INVOKABLE virtual void cancelJoin();
-    Q_INVOKABLE void endFromClose();
+    Q_INVOKABLE virtual void endFromClose();
     Q_INVOKABLE void closeEndMenu();
 
     // The shell's meeting is no bridge: features reach the room through the meeting area's data

@@ -148,8 +148,8 @@ public:
     MtDualShare::Host &dualShareHost();
     // The room's statistics: the snapshot posted each second and the tracks reported on.
     const MtStats &stats() const;
-    // Invoked by name by the desktop shell's close of the window.
-    Q_INVOKABLE void endFromClose();
+    // The desktop shell's close of the window: the meeting's own end menu.
+    Q_INVOKABLE void endFromClose() override;
     // The sound cues of this meeting.
     MtSounds &sounds() const;
     // All the app-wide objects this meeting was made with, its settings and account among them.
