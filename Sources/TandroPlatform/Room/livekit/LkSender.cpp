@@ -541,10 +541,6 @@ void LkSender::detach()
     m_sinkPad = nullptr;
     gst_object_unref(m_webrtc);
     gst_object_unref(m_pipeline);
-    // The branch's streaming threads freed their encoders' and queues' buffers into heaps of their
-    // own; the teardown thread hands those back to the system once it is idle, as it does after a
-    // received branch. Without it an ended share held its encoder's memory until the next teardown.
-    tandro::livekit::LkPeer::stopLater([] {});
 }
 
 void LkSender::render(const AudioBuffer &block)
