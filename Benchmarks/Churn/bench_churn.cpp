@@ -163,9 +163,10 @@ int main(int argc, char *argv[])
             // broken is opened again (the run has failed already).
             SeatChurn::Look before;
             if (!TestEnv::waitFor([&] { return (before = churn->look()).converged(); }, 15000)) {
-                say(QStringLiteral("run %1  the class is opened again before %2")
+                say(QStringLiteral("run %1  the class is opened again before %2: %3")
                         .arg(run)
-                        .arg(SeatChurn::eventName(e)));
+                        .arg(SeatChurn::eventName(e))
+                        .arg(before.missing.join(QStringLiteral("; ")).left(2000)));
                 if (!openClass(&why)) {
                     say(QStringLiteral("run %1: the class did not open again: %2").arg(run).arg(why.left(2000)));
                     whole = false;

@@ -420,8 +420,18 @@ public:
         if (!x)
             return {};
         QImage out(a.width, a.height, QImage::Format_RGB32);
+        // Xvfb's 24-bit screens hold QImage's own layout: rows are copied, not read a pixel a call
+        // (a million calls a screen, which made a look of a big class many seconds longer).
+        const bool rgb32 = x->bits_per_pixel == 32 && x->byte_order == LSBFirst && x->red_mask == 0xff0000 &&
+                           x->green_mask == 0xff00 && x->blue_mask == 0xff;
         for (int y = 0; y < a.height; ++y) {
             auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+            if (rgb32) {
+                const auto *in = reinterpret_cast<const quint32 *>(x->data + size_t(y) * size_t(x->bytes_per_line));
+                for (int px = 0; px < a.width; ++px)
+                    line[px] = in[px] | 0xFF000000u;
+                continue;
+            }
             for (int px = 0; px < a.width; ++px)
                 line[px] = QRgb(XGetPixel(x, px, y)) | 0xFF000000u;
         }

@@ -397,29 +397,42 @@ Look Class::look(bool reaction)
             // Live video: the tile's picture moves between two looks a second apart.
             idle(int(std::max<qint64>(0, 1000 - r.taken.elapsed())));
             const QImage after = seat.screen();
+            const qint64 apart = r.taken.elapsed();
             const QImage &before = r.before;
-            for (auto at = r.tiles.cbegin(); at != r.tiles.cend(); ++at) {
-                // The picture alone: not the speaking ring at the edge, nor what the tile draws
-                // over it (the name chip, a raised hand), which change on a tile without video.
-                // Those are left out where they are drawn, not by a share of the tile: a class's
-                // small tiles keep most of their picture, and the test camera's ball, a few
-                // pixels there, is seen wherever it is.
-                const QRect tile = at.value().adjusted(6, 6, -6, -6) & before.rect();
-                int moved = 0;
-                if (after.size() == before.size() && tile.isValid() && !tile.isEmpty()) {
-                    QImage a = before.copy(tile), b = after.copy(tile);
-                    for (QImage *image : {&a, &b}) {
-                        QPainter blank(image);
-                        for (const QRect &o : r.over.value(at.key()))
-                            blank.fillRect(o.translated(-tile.topLeft()), Qt::black);
-                    }
-                    moved = Seat::pixelsApart(a, b, 24);
+            // The picture alone: not the speaking ring at the edge, nor what the tile draws over it
+            // (the name chip, a raised hand), which change on a tile without video. Those are left
+            // out where they are drawn, not by a share of the tile: a class's small tiles keep most
+            // of their picture, and the test camera's ball, a few pixels there, is seen wherever
+            // it is.
+            const auto movedIn = [&](const QString &name, const QImage &from, const QImage &to) {
+                const QRect tile = r.tiles.value(name).adjusted(6, 6, -6, -6) & from.rect();
+                if (to.size() != from.size() || !tile.isValid() || tile.isEmpty())
+                    return 0;
+                QImage a = from.copy(tile), b = to.copy(tile);
+                for (QImage *image : {&a, &b}) {
+                    QPainter blank(image);
+                    for (const QRect &o : r.over.value(name))
+                        blank.fillRect(o.translated(-tile.topLeft()), Qt::black);
                 }
+                return Seat::pixelsApart(a, b, 24);
+            };
+            // A tile whose picture changed a little (the ball gone under its name chip, only the
+            // frame counter's few pixels moving) is read once more a second later.
+            QImage later;
+            for (auto at = r.tiles.cbegin(); at != r.tiles.cend() && later.isNull(); ++at)
+                if (const int moved = movedIn(at.key(), before, after); moved > 0 && moved < kMovedPixels) {
+                    idle(1000);
+                    later = seat.screen();
+                }
+            for (auto at = r.tiles.cbegin(); at != r.tiles.cend(); ++at) {
+                int moved = movedIn(at.key(), before, after);
+                if (moved > 0 && moved < kMovedPixels && !later.isNull())
+                    moved = std::max(movedIn(at.key(), before, later), movedIn(at.key(), after, later));
                 if (moved >= kMovedPixels) {
                     r.found << at.key();
                     continue;
                 }
-                r.still << QStringLiteral("%1 (%2 pixels changed)").arg(at.key()).arg(moved);
+                r.still << QStringLiteral("%1 (%2 pixels changed in %3 ms)").arg(at.key()).arg(moved).arg(apart);
                 // TANDRO_CHURN_SHOTS=DIR: the screen of a seat whose tile did not move, for a look.
                 const QString shots = qEnvironmentVariable("TANDRO_CHURN_SHOTS");
                 if (!shots.isEmpty())
@@ -469,15 +482,19 @@ Look Class::look(bool reaction)
     if (seats == 0)
         return out;
     // The teacher's list: each student whose hand is up shows it.
-    Seat &teacher = *m_seats.front();
-    const QStringList texts = teacher.drawnTexts();
-    for (int i = 0; i < m_options.students; ++i) {
-        if (!m_handUp[size_t(i)])
-            continue;
-        const QString name = m_names.at(i + 1);
-        if (std::none_of(texts.begin(), texts.end(), [&](const QString &t) { return names(t, kHand + u' ' + name); }))
-            out.missing << QStringLiteral("teacher: the list shows no raised hand of ") + name;
-    }
+    const auto handShown = [&](const QStringList &texts, int i) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const QString &t) { return names(t, kHand + u' ' + m_names.at(i + 1)); });
+    };
+    const QStringList texts = teacherList([&](const QStringList &seen) {
+        for (int i = 0; i < m_options.students; ++i)
+            if (m_handUp[size_t(i)] && !handShown(seen, i))
+                return false;
+        return true;
+    });
+    for (int i = 0; i < m_options.students; ++i)
+        if (m_handUp[size_t(i)] && !handShown(texts, i))
+            out.missing << QStringLiteral("teacher: the list shows no raised hand of ") + m_names.at(i + 1);
     // The last student's reaction floats on the teacher's stage.
     if (reaction && !m_reactionSeen && m_options.students > 0) {
         m_reactionSeen = reactionShown();
@@ -485,6 +502,36 @@ Look Class::look(bool reaction)
             out.missing << QStringLiteral("teacher: no reaction of %1 on the stage").arg(m_names.at(m_options.students));
     }
     return out;
+}
+
+// What the teacher's list draws, read further down while `whole` finds something missing: a class
+// longer than the panel shows the rest of its people once scrolled, as its teacher would scroll
+// it. The list is then put back where it was.
+QStringList Class::teacherList(const std::function<bool(const QStringList &)> &whole)
+{
+    Seat &teacher = *m_seats.front();
+    QStringList texts = teacher.drawnTexts();
+    if (whole(texts))
+        return texts;
+    const QPoint list = teacher.screenRect(QStringLiteral("participantsPanel")).center();
+    if (list.isNull())
+        return texts;
+    int turned = 0;
+    QStringList screenful = texts;
+    for (int turn = 0; turn < 10 && !whole(texts); ++turn) {
+        if (!teacher.wheel(list, 3))
+            break;
+        turned += 3;
+        idle(150);
+        const QStringList next = teacher.drawnTexts();
+        if (next == screenful)
+            break; // the list's end
+        screenful = next;
+        texts += next;
+    }
+    if (turned)
+        teacher.wheel(list, -turned);
+    return texts;
 }
 
 bool Class::reactionShown()

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -97,6 +98,7 @@ private:
     bool react(QString *failed);
     // The last student's reaction is drawn on the teacher's stage now.
     bool reactionShown();
+    QStringList teacherList(const std::function<bool(const QStringList &)> &whole);
     bool linksCut(bool cut);
     int roomJoinsSince(qsizetype offset) const;
     // The room's own word on each guest, from its log: the names of those it let go that have not

@@ -1,6 +1,6 @@
 'use strict';
 // Light guests of a class, for the churn tests: LiveKit's Node client, each guest publishing a
-// small camera picture whose shade changes every frame and subscribing to nothing. A guest the
+// small camera picture of its frame counter and subscribing to nothing. A guest the
 // room lets go (or whose connection is lost for good) joins again, as a person's browser tab
 // does, with a fresh grant.
 //   node churn-guests.js <room url> <keys.json> <room> <first name> <count> [<identity prefix>]
@@ -19,6 +19,23 @@ const kWidth = 160;
 const kHeight = 120;
 let ending = false;
 
+// The frame's number in 12 blocks of 40 by 40, one bit each, light for a one: two pictures taken
+// any time apart differ in a block, where a cycling shade comes back to itself (a look whose two
+// screens were its period apart read a live tile as still). The low bits are in the top row, away
+// from the name chip a tile draws at its bottom left; the highest sits under it.
+const kBlock = 40;
+const kBitAt = [[0, 0], [1, 0], [2, 0], [3, 0], [0, 1], [1, 1], [2, 1], [3, 1], [3, 2], [2, 2], [1, 2], [0, 2]];
+function counterPicture(frame) {
+    const rgba = new Uint8Array(kWidth * kHeight * 4);
+    for (let bit = 0; bit < kBitAt.length; bit++) {
+        const level = (frame >> bit) & 1 ? 230 : 30;
+        const [bx, by] = kBitAt[bit];
+        for (let y = by * kBlock; y < (by + 1) * kBlock; y++)
+            rgba.fill(level, (y * kWidth + bx * kBlock) * 4, (y * kWidth + (bx + 1) * kBlock) * 4);
+    }
+    return rgba;
+}
+
 function token(identity, name) {
     const at = new AccessToken(keys.key, keys.secret, { identity, name, ttl: '2h' });
     at.addGrant({ roomJoin: true, room: roomName, canPublish: true, canSubscribe: true, canPublishData: true });
@@ -30,12 +47,10 @@ class Guest {
         this.identity = `${prefix}-${i + 1}`;
         this.name = `${firstName} ${i + 1}`;
         this.source = new rtc.VideoSource(kWidth, kHeight);
-        this.shade = i * 40;
+        this.frame = i * 400;
         // The picture runs whether or not the guest is in the room, as a camera does.
-        this.timer = setInterval(() => {
-            const rgba = new Uint8Array(kWidth * kHeight * 4).fill((this.shade += 9) & 0xff);
-            this.source.captureFrame(new rtc.VideoFrame(rgba, kWidth, kHeight, rtc.VideoBufferType.RGBA));
-        }, 100);
+        this.timer = setInterval(() => this.source.captureFrame(
+            new rtc.VideoFrame(counterPicture(this.frame++), kWidth, kHeight, rtc.VideoBufferType.RGBA)), 100);
     }
 
     async join() {
