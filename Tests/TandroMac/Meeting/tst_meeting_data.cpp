@@ -546,6 +546,50 @@ private slots:
         QVERIFY(!s->features()->reactions->myHand());
     }
 
+    // A peer back from a lost connection or a room restart says its raised hand again: it shows,
+    // but is news (a bubble) only when it was not up as the peer left, or the peer was long gone.
+    void aHandBackWithItsPeerIsNotNewsAgain_data()
+    {
+        QTest::addColumn<bool>("upAsItLeft");
+        QTest::addColumn<int>("awayMs");
+        QTest::addColumn<bool>("bubble");
+        QTest::newRow("up, back at once") << true << 3000 << false;
+        QTest::newRow("up, back within two minutes") << true << 119000 << false;
+        QTest::newRow("up, back after longer") << true << 121000 << true;
+        QTest::newRow("down, raised once back") << false << 3000 << true;
+    }
+
+    void aHandBackWithItsPeerIsNotNewsAgain()
+    {
+        QFETCH(bool, upAsItLeft);
+        QFETCH(int, awayMs);
+        QFETCH(bool, bubble);
+        MeetingSession *s = startGuest(QStringLiteral("Ada"));
+        QVERIFY(s);
+        MeetingReactions *reactions = s->features()->reactions;
+        auto hand = [&](bool raised) {
+            QJsonObject p{{QStringLiteral("type"), QStringLiteral("hand")}, {QStringLiteral("raised"), raised}};
+            s->features()->dataChannel->onDataMessage(QStringLiteral("p-1"), QStringLiteral("Eve"), p);
+        };
+        if (upAsItLeft) {
+            hand(true);
+            QCOMPARE(reactions->floats().size(), qsizetype(1));
+            w->clock.advance(5000);
+            QVERIFY(reactions->floats().isEmpty());
+        }
+        reactions->peerLeft(QStringLiteral("p-1"));
+        QVERIFY(reactions->hands().isEmpty());
+        w->clock.advance(awayMs);
+        hand(true);
+        QVERIFY(reactions->hands().contains(QStringLiteral("p-1")));
+        QCOMPARE(reactions->floats().size(), qsizetype(bubble ? 1 : 0));
+        // A hand lowered and raised again later is news as ever.
+        hand(false);
+        w->clock.advance(5000);
+        hand(true);
+        QCOMPARE(reactions->floats().size(), qsizetype(1));
+    }
+
     // A reaction goes on its sender's tile only when the stage placed that tile; a tile on
     // another gallery page or behind a maximised share gets a bubble instead.
     void reactionBadgeOnTheSendersTile_data()

@@ -21,6 +21,8 @@ namespace {
 constexpr int kFloatsMax = 8;
 constexpr qint64 kFloatLifeMs = 4000;
 constexpr int kBadgeLifeMs = 4000;
+// Longer than a rejoin after a lost connection or a room restart takes.
+constexpr qint64 kHandBackMs = 120000;
 
 } // namespace
 
@@ -98,6 +100,7 @@ void MeetingReactions::lowerHandOf(const QString &identity)
     if (!m_host.isHost() || identity.isEmpty())
         return;
     m_data.sendRoomData(QStringLiteral("lower_hand"), {}, {identity});
+    m_handsGone.remove(identity);
     if (m_hands.remove(identity))
         emit handsChanged();
     emit participantsStale();
@@ -105,6 +108,7 @@ void MeetingReactions::lowerHandOf(const QString &identity)
 
 void MeetingReactions::handFrom(const QString &identity, const QString &name, bool raised)
 {
+    const QDateTime gone = m_handsGone.take(identity);
     if (!raised) {
         if (m_hands.contains(identity)) {
             m_host.a11yAnnounce(QStringLiteral("hand"), name + QStringLiteral(" has lowered a hand"), true);
@@ -114,6 +118,10 @@ void MeetingReactions::handFrom(const QString &identity, const QString &name, bo
     } else if (!m_hands.contains(identity)) {
         m_hands.insert(identity);
         emit handsChanged();
+        if (gone.isValid() && gone.msecsTo(m_clock.now()) <= kHandBackMs) {
+            emit participantsStale();
+            return;
+        }
         showFloat(QStringLiteral("✋"), name + QStringLiteral(" raised a hand"));
         emit handRaised(name);
         if (m_host.isHost() && MeetingSettings::read(m_settings).handChime)
@@ -200,6 +208,8 @@ void MeetingReactions::onRoomEntry()
 
 void MeetingReactions::peerLeft(const QString &identity)
 {
-    if (m_hands.remove(identity))
+    if (m_hands.remove(identity)) {
+        m_handsGone.insert(identity, m_clock.now());
         emit handsChanged();
+    }
 }

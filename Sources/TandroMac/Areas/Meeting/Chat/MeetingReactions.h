@@ -5,6 +5,8 @@
 #include "MtFloatReaction.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QObject>
@@ -103,6 +105,9 @@ private:
     Host &m_host;
     SettingsStore &m_settings;
     QSet<QString> m_hands;
+    // Who left with a hand up, and when: a peer back within a while says its hand again, which is
+    // then not news (a room restart brings every raised hand back at once).
+    QHash<QString, QDateTime> m_handsGone;
     bool m_myHand = false;
     QList<MtFloatReaction> m_floats;
     int m_floatSeq = 0;
