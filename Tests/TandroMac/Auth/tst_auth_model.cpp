@@ -538,8 +538,17 @@ private slots:
         // A keyring that answers reads counts as reached again at its next read.
         if (!answers)
             QVERIFY(!ShKeychainState::shared().remembered());
-        QCOMPARE(ShHomeModel::shared().hintText(), ShKeychainState::kNotRememberedText);
-        QCOMPARE(ShHomeModel::shared().hintSeverity(), int(ShSeverity::Warning));
+        ShHomeModel &home = ShHomeModel::shared();
+        QCOMPARE(home.hintText(), ShKeychainState::kNotRememberedText);
+        QCOMPARE(home.hintSeverity(), int(ShSeverity::Warning));
+        // It is a state of the app, not news of an action: it outlasts a status line's time and
+        // a visit to another page, and goes when the user closes it.
+        QTest::qWait(ShHomeModel::kHintMs + 500);
+        home.navTo(ShHomeModel::kMeetings);
+        home.navTo(ShHomeModel::kHome);
+        QCOMPARE(home.hintText(), ShKeychainState::kNotRememberedText);
+        home.clearHint();
+        QCOMPARE(home.hintText(), QString());
         QVERIFY(m_keychain->items.isEmpty());
         TdxLog::flush();
         QCOMPARE(AuthTest::filesHolding(TestEnv::isolateHome().path(), sessionToken().toUtf8()), QStringList());

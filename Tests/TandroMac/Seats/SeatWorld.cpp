@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QThread>
+#include <QTime>
 
 #include <algorithm>
 
@@ -113,6 +114,16 @@ bool SeatWorld::startProcess(QProcess &proc, const QString &program, const QStri
 
 bool SeatWorld::start()
 {
+    // The service seeds today's class a few minutes from now, and the tests read it on today's
+    // agenda: a world started just before midnight would put it on tomorrow's, or see the day
+    // turn under a running test. Such a world starts just after midnight instead (the seat
+    // tests' timeouts leave room for the wait).
+    const QTime now = QTime::currentTime();
+    if (now >= QTime(23, 56)) {
+        const int waitMs = now.msecsTo(QTime(23, 59, 59, 999)) + 3000;
+        qInfo("seat world: waiting %d s for midnight, so that today's class stays today", waitMs / 1000);
+        QThread::msleep(waitMs);
+    }
     // A port found free can be taken by another test's server before ours binds it (the room
     // server starts only once the service has written its keys): both then start again, afresh,
     // on other ports.

@@ -314,7 +314,7 @@ void ShAuthModel::showSignedIn(const QJsonObject &me, const QString &token)
     // A keyring that just refused the token (its creation prompt dismissed, say) is not asked
     // again for the accounts list: the user would get a second prompt for the same sign-in.
     if (!m_keychain.remembered()) {
-        m_home.setHint(ShKeychainState::kNotRememberedText, ShSeverity::Warning);
+        m_home.setHint(ShKeychainState::kNotRememberedText, ShSeverity::Warning, true);
         announce(ShKeychainState::kNotRememberedText);
     } else {
         m_tokens.saveAccount(email, name, token, avatar);

@@ -111,7 +111,7 @@ ShHomeModel::ShHomeModel(Deps &deps, AppState &app, SettingsStore &settings, ShP
     m_nav = new ShHomeNav(allPages(), *this, m_settings, this);
     connect(m_nav, &ShHomeNav::pageChanged, this, &ShHomeModel::pageChanged);
     connect(m_nav, &ShHomeNav::pageChanged, this, [this] {
-        if (!m_hintText.isEmpty() && page() != m_hintPage)
+        if (!m_hintText.isEmpty() && !m_hintLasts && page() != m_hintPage)
             setHint(QString(), ShSeverity::Informational);
     });
     connect(m_nav, &ShHomeNav::navChanged, this, &ShHomeModel::navChanged);
@@ -431,14 +431,15 @@ void ShHomeModel::setRecentIds(const QStringList &ids)
     emit recentIdsChanged();
 }
 
-void ShHomeModel::setHint(const QString &text, ShSeverity::Kind severity)
+void ShHomeModel::setHint(const QString &text, ShSeverity::Kind severity, bool lasting)
 {
     m_hintText = text;
     m_hintSeverity = severity;
+    m_hintLasts = lasting && !text.isEmpty();
     const int gen = ++m_hintGen;
     m_hintPage = page();
     emit hintChanged();
-    if (text.isEmpty())
+    if (text.isEmpty() || m_hintLasts)
         return;
     QTimer::singleShot(kHintMs, this, [this, gen] {
         if (m_hintGen == gen)

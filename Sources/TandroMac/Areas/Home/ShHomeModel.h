@@ -396,8 +396,9 @@ public:
     QString hintText() const { return m_hintText; }
     int hintSeverity() const { return m_hintSeverity; }
     // An empty text hides the hint. A shown hint goes when another page is shown, and after
-    // kHintMs unless a newer one came, as the Meetings page's status line does.
-    void setHint(const QString &text, ShSeverity::Kind severity);
+    // kHintMs unless a newer one came, as the Meetings page's status line does; a lasting one
+    // (a state of the app, not of an action) stays until closed or replaced.
+    void setHint(const QString &text, ShSeverity::Kind severity, bool lasting = false);
     static constexpr int kHintMs = 3500;
     // The hint bar's close button.
     Q_INVOKABLE void clearHint() override { setHint(QString(), ShSeverity::Informational); }
@@ -507,5 +508,6 @@ private:
     // The newest hint's number and the page it was shown on.
     int m_hintGen = 0;
     int m_hintPage = -1;
+    bool m_hintLasts = false;
     QString m_searchText;
 };
