@@ -2,6 +2,7 @@
 // menu and the recording's voice prompts, as plain decisions.
 #include "MeetingBridge.h"
 #include "MeetingDataChannel.h"
+#include "MeetingDataRights.h"
 #include "MeetingDialogs.h"
 #include "MeetingRecording.h"
 #include "MtClock.h"
@@ -241,11 +242,48 @@ private slots:
         int handled = 0;
         channel.onData([&](const QString &, const QByteArray &, const std::optional<QString> &) { ++handled; });
         const QJsonObject packet = QJsonDocument::fromJson(payload).object();
+        // The name a typed message's route gets is the room's for its sender, whatever it writes.
+        const QString type = packet.value(QStringLiteral("type")).toString();
+        QStringList named;
+        if (!type.isEmpty())
+            channel.route(type, [&](const MeetingDataChannel::Packet &p) { named.append(p.name); });
         const std::optional<QString> from =
             sender.isEmpty() ? std::nullopt : std::optional<QString>(room.identityOf(sender));
-        channel.deliver(payload, topic, from, QStringLiteral("Daniel Okafor"), packet, true);
+        channel.deliver(payload, topic, from, QStringLiteral("Sam Rivera"), packet, true);
         QCOMPARE(handled, delivered ? 1 : 0);
         QCOMPARE(channel.refusals().count(), delivered ? 0 : 1);
+        if (!type.isEmpty())
+            QCOMPARE(named, delivered ? QStringList{QStringLiteral("Sam Rivera")} : QStringList());
+    }
+
+    // Every kind the rights table names and every type the meeting takes has its cases above: a
+    // kind added to either is decided for each role before it ships.
+    void everyKindHasItsCases()
+    {
+        QSet<QString> cased;
+        for (const DataRightsCases::Kind &k : DataRightsCases::kKinds)
+            cased.insert(MeetingDataRights::kindOf(QJsonDocument::fromJson(k.payload).object(), QString::fromLatin1(k.topic)));
+        QStringList missing;
+        for (const QString &kind : MeetingDataRights::kinds()) {
+            // The remote-control family is one entry of the table.
+            const bool covered = kind == QLatin1String("rc_*")
+                                     ? std::any_of(cased.begin(), cased.end(), [](const QString &c) { return c.startsWith(QLatin1String("rc_")); })
+                                     : cased.contains(kind);
+            if (!covered)
+                missing.append(kind);
+        }
+        for (const QString &type : MtDataPacket::knownTypes()) {
+            // A board message's kind is its "k"; each has its row.
+            if (type != QLatin1String("wb") && !cased.contains(type) && !missing.contains(type))
+                missing.append(type);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no cases for: ") + missing.join(QStringLiteral(", "))));
+        // Nothing the table lets through goes unread.
+        for (const QString &kind : MeetingDataRights::kinds()) {
+            const QString type = kind.section(u':', 0, 0);
+            if (kind != QLatin1String("rc_*") && kind != QLatin1String("seat-moved"))
+                QVERIFY2(MtDataPacket::isKnownType(type), qPrintable(kind));
+        }
     }
 
     // A refused sender is logged once per kind, however often it sends; another sender or kind

@@ -128,6 +128,12 @@ private slots:
         });
         QVERIFY2(board != said.end() && !board->value(QStringLiteral("id")).toString().isEmpty(), out.constData());
 
+        // The forgeries reached the student's app, which dropped each kind as not the guest's to send.
+        for (const char *kind : {"wb:open", "wb:close", "wb:perm", "wb:hb"}) {
+            const QString line = QStringLiteral("data: dropped a \"%1\" message from a guest").arg(QLatin1String(kind));
+            QVERIFY2(TestEnv::waitFor([&] { return student.logTail(1000000).contains(line); }, 10000),
+                     qPrintable(line + QStringLiteral(" is not logged: ") + student.logTail(30)));
+        }
         // For the next seconds the student's window shows the teacher's board and the teacher's
         // name alone; the phishing board never appears.
         QVERIFY2(!student.waitSees(QString::fromLatin1(kForgedTitle), 5000),

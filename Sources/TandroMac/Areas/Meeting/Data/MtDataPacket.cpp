@@ -36,7 +36,9 @@ Decoded decode(const QByteArray &payload)
     return out;
 }
 
-bool isMeetingType(const QString &type)
+namespace {
+
+const QSet<QString> &meetingTypes()
 {
     static const QSet<QString> kTypes = {
         QStringLiteral("chat"),          QStringLiteral("security"),   QStringLiteral("recording"),
@@ -45,17 +47,36 @@ bool isMeetingType(const QString &type)
         QStringLiteral("meeting_ended"), QStringLiteral("ask_unmute"), QStringLiteral("lower_hand"),
         QStringLiteral("suspended"),     QStringLiteral("anno_allow"), QStringLiteral("anno"),
         QStringLiteral("local_rec"),     QStringLiteral("e2ee_refused")};
-    return kTypes.contains(type);
+    return kTypes;
 }
 
-bool isKnownType(const QString &type)
+const QSet<QString> &featureTypes()
 {
     static const QSet<QString> kFeatures = {
         QStringLiteral("cc"),      QStringLiteral("cc_i"),     QStringLiteral("cc_want"),
         QStringLiteral("cc_lang"), QStringLiteral("cc_srv"),   QStringLiteral("mic_soft"),
         QStringLiteral("e2ee"),    QStringLiteral("e2ee_env"), QStringLiteral("wb")};
-    return isMeetingType(type) || kFeatures.contains(type) || type.startsWith(QLatin1String("rc_")) ||
+    return kFeatures;
+}
+
+} // namespace
+
+bool isMeetingType(const QString &type)
+{
+    return meetingTypes().contains(type);
+}
+
+bool isKnownType(const QString &type)
+{
+    return isMeetingType(type) || featureTypes().contains(type) || type.startsWith(QLatin1String("rc_")) ||
            type.startsWith(QLatin1String("wb_"));
+}
+
+QStringList knownTypes()
+{
+    QStringList out = (meetingTypes() | featureTypes()).values();
+    out.sort();
+    return out;
 }
 
 bool isSeatMoved(const QJsonObject &packet)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <array>
@@ -42,6 +43,8 @@ bool isWhiteboard(const QJsonObject &packet);
 // Types read by the meeting or by a feature that registered a data handler.
 namespace MtDataPacket {
 bool isKnownType(const QString &type);
+// The named types isKnownType takes, without the families it takes by prefix.
+QStringList knownTypes();
 }
 
 // Counts the packets dropped, by reason. A bad packet writes one short line per reason, the
