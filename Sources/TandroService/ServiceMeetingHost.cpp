@@ -64,6 +64,13 @@ QHash<const TandroService *, QList<Unsaved>> &unsavedRemovals()
     return all;
 }
 
+// Waiting places turned away likewise, by place.
+QHash<const TandroService *, QHash<QString, QString>> &unsavedTurnedAway()
+{
+    static QHash<const TandroService *, QHash<QString, QString>> all;
+    return all;
+}
+
 bool removedUnsaved(TandroService &s, const QString &meetingId, const QString &identity)
 {
     QMutexLocker locked(&g_unsavedLock);
@@ -216,10 +223,13 @@ ServiceReply listWaiting(TandroService &s, const ServiceRequest &req)
                 "AND COALESCE((SELECT seenAt FROM meeting_waiter_seen WHERE meeting_waiter_seen.waitId = "
                 "meeting_waiters.waitId), createdAt) > ? ORDER BY createdAt, rowid"),
             {meetingId, s.now().toMSecsSinceEpoch() - kWaiterGoneMs});
-        while (q.next())
+        while (q.next()) {
+            if (unsavedWaiterStatus(s, q.value(0).toString()))
+                continue;
             out.append(QJsonObject{{QStringLiteral("waitId"), q.value(0).toString()},
                                    {QStringLiteral("name"), q.value(1).toString()},
                                    {QStringLiteral("status"), q.value(2).toString()}});
+        }
         return ServiceReply::json(out);
     });
 }
@@ -516,6 +526,22 @@ std::optional<Seat> seat(TandroService &s, const QString &meetingId, const QStri
     return Seat{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toBool()};
 }
 
+void turnAwayUnsaved(TandroService &s, const QHash<QString, QString> &statusByWaitId)
+{
+    QMutexLocker locked(&g_unsavedLock);
+    unsavedTurnedAway()[&s].insert(statusByWaitId);
+}
+
+std::optional<QString> unsavedWaiterStatus(TandroService &s, const QString &waitId)
+{
+    QMutexLocker locked(&g_unsavedLock);
+    const auto all = unsavedTurnedAway().constFind(&s);
+    if (all == unsavedTurnedAway().cend())
+        return std::nullopt;
+    const auto it = all->constFind(waitId);
+    return it == all->cend() ? std::nullopt : std::optional<QString>(*it);
+}
+
 bool waiterSeen(TandroService &s, const QString &meetingId, const QString &waitId)
 {
     return s.db().exec(
@@ -589,6 +615,7 @@ bool ensureSchema(TandroService &service)
     QObject::connect(s, &QObject::destroyed, [s] {
         QMutexLocker locked(&g_unsavedLock);
         unsavedRemovals().remove(s);
+        unsavedTurnedAway().remove(s);
     });
     return true;
 }

@@ -4,6 +4,7 @@
 // removing, renaming, muting and co-hosts (POST /v1/meetings/:id/host/...). Only the meeting's
 // host or a co-host may call them; every change is kept here and announced in the room.
 
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 
@@ -46,6 +47,12 @@ struct Seat
     bool removed = false;
 };
 std::optional<Seat> seat(TandroService &service, const QString &meetingId, const QString &identity);
+
+// Waiting places the host turned away when the disk had no room to say so: `status` ("denied" or
+// "cleared") holds for each while the service runs.
+void turnAwayUnsaved(TandroService &service, const QHash<QString, QString> &statusByWaitId);
+// What the host decided for this place without storing it, if anything.
+std::optional<QString> unsavedWaiterStatus(TandroService &service, const QString &waitId);
 
 // A waiting place was polled now; one nobody polls any more leaves the host's waiting list.
 bool waiterSeen(TandroService &service, const QString &meetingId, const QString &waitId);

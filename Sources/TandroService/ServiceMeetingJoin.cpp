@@ -618,6 +618,10 @@ ServiceReply waitPoll(TandroService &s, const ServiceRequest &req)
     if (!q.next())
         return ServiceReply::error(404, QStringLiteral("No such place in the waiting room"));
     QString status = q.value(0).toString();
+    if (status == QLatin1String("waiting")) {
+        if (const auto away = ServiceMeetingHost::unsavedWaiterStatus(s, req.params.value(QStringLiteral("waitId"))))
+            status = *away;
+    }
     if (status == QLatin1String("waiting") &&
         !ServiceMeetingHost::waiterSeen(s, m->id, req.params.value(QStringLiteral("waitId"))))
         return s.storageFailure();
@@ -683,6 +687,15 @@ std::variant<Meeting, ServiceReply> hostOnly(TandroService &s, const ServiceRequ
     return *m;
 }
 
+// Places turned away that the disk had no room to record: they leave for as long as the service
+// runs, and the host hears so.
+ServiceReply turnedAwayUnsaved(TandroService &s, const QHash<QString, QString> &away)
+{
+    ServiceMeetingHost::turnAwayUnsaved(s, away);
+    return ServiceReply::error(507, QStringLiteral("They were turned away, but the service's disk is full, so this "
+                                                   "was not saved: it holds until the service restarts."));
+}
+
 ServiceReply decide(TandroService &s, const ServiceRequest &req, const QString &status)
 {
     auto checked = hostOnly(s, req, true);
@@ -694,8 +707,10 @@ ServiceReply decide(TandroService &s, const ServiceRequest &req, const QString &
         QStringLiteral("SELECT status FROM meeting_waiters WHERE waitId = ? AND meetingId = ?"), {waitId, m.id});
     if (!now)
         return ServiceReply::error(404, QStringLiteral("No such participant in the waiting room"));
-    if (now->toString() != QLatin1String("waiting"))
+    if (now->toString() != QLatin1String("waiting") || ServiceMeetingHost::unsavedWaiterStatus(s, waitId))
         return ServiceReply::error(409, QStringLiteral("This participant is no longer waiting"));
+    if (status == QLatin1String("denied"))
+        s.ifNotStored([&s, waitId] { return turnedAwayUnsaved(s, {{waitId, QStringLiteral("denied")}}); });
     if (!s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = ? WHERE waitId = ?"), {status, waitId}))
         return s.storageFailure();
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}});
@@ -713,12 +728,25 @@ ServiceReply denyAll(TandroService &s, const ServiceRequest &req)
     // Members of the host's academy (their places carry no address) and guests whose app the
     // host let in before leave the waiting room too, but may ask again: a flood's clearing is no
     // verdict on them.
-    if (!waiting ||
-        !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = CASE WHEN (userId != '' AND peer = '') OR "
-                                    "(device != '' AND device IN (SELECT device FROM meeting_room_seats WHERE "
-                                    "meetingId = ? AND removed = 0 AND userId = '')) THEN 'cleared' ELSE 'denied' "
-                                    "END WHERE meetingId = ? AND status = 'waiting'"),
-                     {m.id, m.id}))
+    const QString verdict =
+        QStringLiteral("CASE WHEN (userId != '' AND peer = '') OR (device != '' AND device IN (SELECT device FROM "
+                       "meeting_room_seats WHERE meetingId = ? AND removed = 0 AND userId = '')) THEN 'cleared' ELSE "
+                       "'denied' END");
+    // With no room on the disk they leave all the same, and the host hears it was not saved.
+    s.ifNotStored([&s, verdict, id = m.id] {
+        QHash<QString, QString> away;
+        QSqlQuery q = s.db().query(QStringLiteral("SELECT waitId, %1 FROM meeting_waiters WHERE meetingId = ? AND "
+                                                  "status = 'waiting'")
+                                       .arg(verdict),
+                                   {id, id});
+        while (q.next())
+            away.insert(q.value(0).toString(), q.value(1).toString());
+        return turnedAwayUnsaved(s, away);
+    });
+    if (!waiting || !s.db().exec(QStringLiteral("UPDATE meeting_waiters SET status = %1 WHERE meetingId = ? AND "
+                                                "status = 'waiting'")
+                                     .arg(verdict),
+                                 {m.id, m.id}))
         return s.storageFailure();
     return ServiceReply::json(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("denied"), waiting->toInt()}});
 }

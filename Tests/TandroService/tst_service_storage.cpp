@@ -209,6 +209,16 @@ private slots:
         const QString ada = seat(QStringLiteral("Ada"));
         const QString bo = seat(QStringLiteral("Bo"));
         QVERIFY(!ada.isEmpty() && !bo.isEmpty());
+        // Three more wait to be let in.
+        QCOMPARE(RawHttp::json(port, "POST", host + "security", {{"waitingRoom", true}}, teacher).status, 200);
+        QStringList places;
+        for (const char *name : {"Cy", "Di", "Ed"}) {
+            places << RawHttp::json(port, "POST", join, {{"name", name}, {"deviceId", QLatin1String(name) + QStringLiteral("-laptop")}})
+                          .json()
+                          .value("waitId")
+                          .toString();
+        }
+        QVERIFY(!places.contains(QString()));
 
         // The host's files fill the disk, each size until one no longer fits.
         RawHttp::Answer refused;
@@ -246,6 +256,30 @@ private slots:
         QCOMPARE(back.message(), QStringLiteral("You were removed from this meeting"));
         QCOMPARE(RawHttp::json(port, "POST", host + "participants/" + ada.toUtf8() + "/remove", {}, teacher).status,
                  404);
+
+        // Turning people away takes effect likewise: one, then all who still wait.
+        const QString unsaved = QStringLiteral("They were turned away, but the service's disk is full, so this was "
+                                               "not saved: it holds until the service restarts.");
+        const auto waiting = [&] { return RawHttp::request(port, "GET", host + "waiting", bearer).body; };
+        const auto poll = [&](const QString &place) {
+            return RawHttp::request(port, "GET", "/v1/meetings/" + meeting.toUtf8() + "/wait/" + place.toUtf8(), {})
+                .json()
+                .value("status")
+                .toString();
+        };
+        QVERIFY2(waiting().contains(places[0].toUtf8()), waiting().constData());
+        const RawHttp::Answer one = RawHttp::json(port, "POST", host + "waiting/" + places[0].toUtf8() + "/deny", {}, teacher);
+        QCOMPARE(one.status, 507);
+        QCOMPARE(one.message(), unsaved);
+        QCOMPARE(poll(places[0]), QStringLiteral("denied"));
+        QVERIFY2(!waiting().contains(places[0].toUtf8()) && waiting().contains(places[1].toUtf8()), waiting().constData());
+        QCOMPARE(RawHttp::json(port, "POST", host + "waiting/" + places[0].toUtf8() + "/admit", {}, teacher).status, 409);
+        const RawHttp::Answer all = RawHttp::json(port, "POST", host + "waiting/deny-all", {}, teacher);
+        QCOMPARE(all.status, 507);
+        QCOMPARE(all.message(), unsaved);
+        for (const QString &place : places)
+            QCOMPARE(poll(place), QStringLiteral("denied"));
+        QVERIFY2(!waiting().contains("waitId"), waiting().constData());
     }
 
     // A class in the waiting room: thirty guests from a school's three addresses ask for their

@@ -371,8 +371,9 @@ private slots:
         SEAT_DO(teacher, waitSeesNot(QStringLiteral("D\u0430niel Okafor (Guest)"), 20000));
     }
 
-    // With the service's disk full, Remove all changes nothing and the teacher reads why; the
-    // guest still waits.
+    // With the service's disk full, Remove all still turns the guest away: the guest reads that
+    // the host removed them, their row leaves the teacher's list, and the teacher reads that it
+    // was not saved.
     void aFullDiskIsToldToTheHost()
     {
         SeatWorld world;
@@ -390,10 +391,9 @@ private slots:
         QVERIFY(fillServiceDisk(world));
 
         SEAT_DO(teacher, click(QStringLiteral("removeAllWaiting")));
-        SEAT_DO(teacher, waitSeesPart(QStringLiteral("The service's disk is full, so nothing was changed."), 20000));
-        SEAT_DO(teacher, waitSees(QStringLiteral("Ann Guest"), 20000));
-        SEAT_DO(ann, waitShown(QStringLiteral("waitCard")));
-        SEAT_DO(ann, waitSeesNot(QStringLiteral("The host has removed you from the waiting room.")));
+        SEAT_DO(teacher, waitSeesPart(QStringLiteral("so this was not saved"), 20000));
+        SEAT_DO(ann, waitSees(QStringLiteral("The host has removed you from the waiting room."), 20000));
+        SEAT_DO(teacher, waitSeesNot(QStringLiteral("Ann Guest"), 20000));
     }
     // The teacher removes a troll from the class, with room on the service's disk and with none:
     // the troll's meeting window says the host removed them, and the troll, joining again under
