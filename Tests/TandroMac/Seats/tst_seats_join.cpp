@@ -398,17 +398,21 @@ private slots:
     // The teacher removes a troll from the class, with room on the service's disk and with none:
     // the troll's meeting window says the host removed them, and the troll, joining again under
     // another name, is kept out; the student who was in stays. On a full disk the teacher reads
-    // that the removal was not saved.
+    // that the removal was not saved. With the waiting room off the troll comes straight in, and
+    // is kept out all the same.
     void aRemovedTrollStaysOut_data()
     {
         QTest::addColumn<bool>("fullDisk");
-        QTest::newRow("room on the disk") << false;
-        QTest::newRow("full disk") << true;
+        QTest::addColumn<bool>("waitingRoom");
+        QTest::newRow("room on the disk") << false << true;
+        QTest::newRow("full disk") << true << true;
+        QTest::newRow("waiting room off") << false << false;
     }
 
     void aRemovedTrollStaysOut()
     {
         QFETCH(bool, fullDisk);
+        QFETCH(bool, waitingRoom);
         SeatWorld world;
         world.setServiceDisk(8 << 20);
         QVERIFY2(world.start(), qPrintable(world.error()));
@@ -416,13 +420,23 @@ private slots:
         Seat student(QStringLiteral("student"));
         QString why;
         QVERIFY2(SeatClass::openClass(teacher, student, world, QStringLiteral("Sam Student"), &why), qPrintable(why));
+        if (!waitingRoom) {
+            // From the More menu under the participants list the student was let in from.
+            SEAT_DO(teacher, click(QStringLiteral("partMoreMenu")));
+            SEAT_DO(teacher, click(QStringLiteral("menuRow:Enable waiting room"), 15000));
+            SEAT_DO(teacher, waitValue(QStringLiteral("menuRow:Enable waiting room"), QStringLiteral("checked"),
+                                       [](const QJsonValue &v) { return !v.toBool(); }));
+            SEAT_DO(teacher, key(QStringLiteral("Escape")));
+        }
         const QStringList before = teacher.names(QStringLiteral("part:"));
         Seat troll(QStringLiteral("troll"));
         QVERIFY2(SeatClass::joinByLink(troll, world, QStringLiteral("Troll Guest")), qPrintable(troll.error()));
-        QStringList rows;
-        QVERIFY2(TestEnv::waitFor([&] { return !(rows = teacher.names(QStringLiteral("waiter:"))).isEmpty(); }, 20000),
-                 qPrintable(teacher.grab(QStringLiteral("waiting"))));
-        SEAT_DO(teacher, click(QStringLiteral("admit"), 15000, rows.first()));
+        if (waitingRoom) {
+            QStringList rows;
+            QVERIFY2(TestEnv::waitFor([&] { return !(rows = teacher.names(QStringLiteral("waiter:"))).isEmpty(); }, 20000),
+                     qPrintable(teacher.grab(QStringLiteral("waiting"))));
+            SEAT_DO(teacher, click(QStringLiteral("admit"), 15000, rows.first()));
+        }
         SEAT_DO(troll, waitReachable(QStringLiteral("tool:audio"), 30000));
         SEAT_DO(teacher, waitSees(QStringLiteral("Troll Guest"), 20000));
         QString row;
