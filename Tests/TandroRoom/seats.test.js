@@ -638,6 +638,11 @@ test('a room seats at most its cap, the server\'s or its grant\'s; the refused a
     const small = (who) => token(who, { room: 'tutorial', claims: { roomConfig: { maxParticipants: 2 } } });
     for (const who of ['erin', 'frank']) assert.equal((await tryJoin(server, small(who))).refused, undefined, who);
     assert.deepEqual((await tryJoin(server, small('gus'))).refused, full(2));
+    // The room the small grants call full still seats one whose grant names no cap (a member).
+    const sam = await tryJoin(server, token('sam', { room: 'tutorial' }));
+    assert.equal(sam.refused, undefined);
+    assert.ok(sam.join.participant.sid);
+    assert.deepEqual((await api.listParticipants('tutorial')).map((p) => p.identity).sort(), ['erin', 'frank', 'sam']);
 });
 
 test('a crowd arriving at once at a room with few seats: the cap holds, the rest are refused', async (t) => {

@@ -11,6 +11,7 @@
 #include "TestEnv.h"
 #include "ThrottleSteps.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -339,6 +340,65 @@ private slots:
             QCOMPARE(g.status, 200);
             QVERIFY2(roomCap(g).isUndefined(), g.body.constData());
         }
+    }
+
+    // The meeting's thousand waiting places taken by bots from twenty-five addresses: the next
+    // bot hears the waiting room is full, while the school's own are served all the same - the
+    // guest the host let in before and the signed-in student get a place, the host's list shows
+    // them among the bots, and the student let in gets a seat. The bots' and the honest calls'
+    // times are printed side by side.
+    void aFullWaitingRoomStillTakesTheSchoolsPeople()
+    {
+        turnWaitingRoom(true);
+        auto waitFrom = [&](const QHostAddress &from, const QString &device, const QString &token = {}) {
+            return join(kMeeting, {{QStringLiteral("name"), QStringLiteral("Guest")}, {QStringLiteral("deviceId"), device}},
+                        token, from);
+        };
+        auto waitId = [](const RawHttp::Answer &a) { return a.json().value(QStringLiteral("waitId")).toString(); };
+        const QHostAddress school(QStringLiteral("127.0.7.1"));
+        const RawHttp::Answer ann = waitFrom(school, QStringLiteral("ann-laptop"));
+        QVERIFY(!waitId(ann).isEmpty());
+        QCOMPARE(host(QStringLiteral("waiting/%1/admit").arg(waitId(ann))).status, 200);
+        const auto seatOf = [&](const RawHttp::Answer &placed) {
+            return RawHttp::request(port(), "GET",
+                                    QStringLiteral("/v1/meetings/%1/wait/%2").arg(kMeeting, waitId(placed)).toUtf8());
+        };
+        QVERIFY(seatOf(ann).json().contains(QStringLiteral("token")));
+
+        QElapsedTimer clock;
+        clock.start();
+        int bots = 0;
+        for (int a = 1; a <= 25; ++a) {
+            for (int i = 0; i < 40; ++i)
+                bots += !waitId(waitFrom(QHostAddress(QStringLiteral("127.0.10.%1").arg(a)), QStringLiteral("b%1-%2").arg(a).arg(i))).isEmpty();
+        }
+        const double botMs = double(clock.elapsed()) / 1000;
+        QCOMPARE(bots, 1000);
+        const RawHttp::Answer more = waitFrom(QHostAddress(QStringLiteral("127.0.10.99")), QStringLiteral("b-more"));
+        QCOMPARE(more.status, 429);
+        QCOMPARE(more.message(), QStringLiteral("The waiting room is full. Try again later."));
+
+        clock.restart();
+        const RawHttp::Answer annBack = waitFrom(school, QStringLiteral("ann-laptop"));
+        const qint64 annMs = clock.restart();
+        const RawHttp::Answer sam = waitFrom(school, QStringLiteral("student-laptop"), student);
+        const qint64 samMs = clock.restart();
+        QVERIFY2(!waitId(annBack).isEmpty(), annBack.body.constData());
+        QVERIFY2(!waitId(sam).isEmpty(), sam.body.constData());
+        const RawHttp::Answer list =
+            call("GET", QStringLiteral("/v1/meetings/%1/host/waiting").arg(kMeeting), {}, teacher);
+        const qint64 listMs = clock.restart();
+        QCOMPARE(list.status, 200);
+        const QJsonArray rows = QJsonDocument::fromJson(list.body).array();
+        QCOMPARE(rows.size(), 1002);
+        QVERIFY(list.body.contains(waitId(sam).toUtf8()) && list.body.contains(waitId(annBack).toUtf8()));
+        QCOMPARE(host(QStringLiteral("waiting/%1/admit").arg(waitId(sam))).status, 200);
+        const RawHttp::Answer seat = seatOf(sam);
+        const qint64 seatMs = clock.elapsed();
+        QVERIFY2(seat.json().contains(QStringLiteral("token")), seat.body.constData());
+        qInfo("a bot's place took %.2f ms on average; with 1,000 waiting: Ann's place %lld ms, the student's %lld ms, "
+              "the host's list %lld ms, the student's seat %lld ms",
+              botMs, annMs, samMs, listMs, seatMs);
     }
 
     // One passcode from one address seats a class, not a crowd of bots; one account joins a few
