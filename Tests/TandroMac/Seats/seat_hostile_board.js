@@ -3,9 +3,9 @@
 // it asks for the shared board as any guest may, then
 //   forge: forges the host's board messages - a phishing board "shared by" the teacher, an end
 //          and a new permission for the teacher's board;
-//   flood: edits the board in bulk as a participant allowed to draw - texts of a million
-//          characters, thousands of long texts, elements at the ends of the doubles and a stroke
-//          of 400,000 points, in parts.
+//   flood: edits the board in bulk as a participant allowed to draw - a hundred thousand
+//          elements: texts of a million characters, thousands of long texts, elements at the ends
+//          of the doubles, a stroke of 400,000 points and small marks, in parts.
 //   node seat_hostile_board.js <forge|flood> <room url> <token>
 // It prints one JSON line per step and ends when it is done or its stdin closes.
 const rtc = require('@livekit/rtc-node');
@@ -44,8 +44,11 @@ async function flood(send, boardId) {
     // Texts of a million characters each, far up and left of the view.
     const huge = [];
     for (let i = 0; i < 2; i++) huge.push(element(`fh${i}`, 'text', -1e308, -1e308, 0, 0, 'w '.repeat(500000)));
+    // And the rest of a hundred thousand elements, small marks away from the teacher's squares.
+    const many = [];
+    for (let i = 0; i < 89998; i++) many.push(element(`fm${i}`, 'rect', 100000 + (i % 300) * 10, (i / 300 | 0) * 10, 4, 4, ''));
     let seq = 0;
-    for (const els of [huge, texts, farOnes, [pen]]) {
+    for (const els of [huge, texts, farOnes, [pen], many]) {
         const op = JSON.stringify({ t: 'wb', k: 'op', id: boardId, op: { op: 'add', els } });
         const list = parts(op, ++seq);
         // At the pace the room forwards one sender's reliable data, so that none of it is lost.
@@ -60,10 +63,23 @@ async function flood(send, boardId) {
 async function main(mode, url, token) {
     const room = new rtc.Room();
     let boardId = '';
+    // A big board's opening comes in parts, joined here by their number.
+    const partsOf = new Map();
+    const heard = (m) => {
+        if (!m || m.t !== 'wb') return;
+        if (m.k === 'open' && typeof m.id === 'string' && m.id !== 'b-forged') boardId = m.id;
+        if (m.k !== 'part' || typeof m.d !== 'string') return;
+        const got = partsOf.get(m.seq) ?? [];
+        got[m.n] = m.d;
+        partsOf.set(m.seq, got);
+        if (got.filter((d) => d !== undefined).length === m.of) {
+            partsOf.delete(m.seq);
+            heard(JSON.parse(got.join('')));
+        }
+    };
     room.on(rtc.RoomEvent.DataReceived, (payload) => {
         try {
-            const m = JSON.parse(Buffer.from(payload).toString('utf8'));
-            if (m && m.t === 'wb' && m.k === 'open' && typeof m.id === 'string' && m.id !== 'b-forged') boardId = m.id;
+            heard(JSON.parse(Buffer.from(payload).toString('utf8')));
         } catch {
             // Not a whiteboard message.
         }

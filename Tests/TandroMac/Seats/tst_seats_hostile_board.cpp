@@ -7,6 +7,7 @@
 #include "SeatApi.h"
 #include "SeatClass.h"
 #include "SeatClassTest.h"
+#include "SeatPixels.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
 
@@ -24,9 +25,31 @@ namespace {
 constexpr auto kBoardTitle = "Lab rules";
 constexpr auto kForgedTitle = "Homework - due tomorrow";
 
+// The teacher's board is a big honest one: twenty thousand squares, four over each other in each
+// cell of a 100 x 50 grid.
+constexpr int kHonestMarks = 20000;
+constexpr QRgb kInk = 0x7A1FA2;
+// The tool strip stands over the canvas's left side.
+constexpr int kToolStrip = 100;
+
 QJsonObject board(const QString &title)
 {
-    return {{"v", 1}, {"title", title}, {"bg", "#F2F2F2"}, {"els", QJsonArray{}}};
+    QJsonArray els;
+    for (int i = 0; i < kHonestMarks; ++i) {
+        const int cell = i % 5000;
+        els.append(QJsonObject{{"id", QStringLiteral("q%1").arg(i)}, {"k", "rect"}, {"x", (cell % 100) * 48},
+                               {"y", (cell / 100) * 48}, {"w", 24}, {"h", 24}, {"s", "#7A1FA2"}, {"f", "#7A1FA2"},
+                               {"hf", true}, {"sw", 1}, {"z", i + 1}, {"a", "u-teacher1"}});
+    }
+    return {{"v", 1}, {"title", title}, {"bg", "#F2F2F2"}, {"els", els}};
+}
+
+// The share of the seat's drawn canvas in the squares' colour.
+double inked(Seat &seat)
+{
+    const QRect canvas = seat.screenRect(QStringLiteral("wbCanvas")).adjusted(kToolStrip, 0, 0, 0);
+    const QImage shot = seat.screen();
+    return canvas.isEmpty() || shot.isNull() ? -1 : nearColour(shot, canvas, kInk, 40);
 }
 
 // The JSON lines the hostile client has printed so far.
@@ -145,16 +168,22 @@ private slots:
         SEAT_DO(teacher, waitSees(title, 1000));
     }
 
-    // Another guest, allowed to draw as the class's participants are, floods the shared board:
-    // texts of a million characters, two thousand long texts and eight thousand rectangles at the
-    // ends of the doubles, and a stroke of 400,000 points. All the while the student's window answers a click within a
-    // second (its chat panel opens or closes), and the board goes on showing.
+    // Another guest, allowed to draw as the class's participants are, floods the teacher's board
+    // of twenty thousand squares with a hundred thousand elements: texts of a million characters,
+    // two thousand long texts, eight thousand rectangles at the ends of the doubles, a stroke of
+    // 400,000 points and small marks away from the squares. All the while the student's window
+    // answers a click within a second (its chat panel opens or closes), and it draws the
+    // teacher's squares as before.
     void aGuestsFloodLeavesTheStudentAnswering()
     {
         QVERIFY2(inClass(), "the class of the test before is over");
         Seat &student = *m_student;
         const QString title = QString::fromLatin1(kBoardTitle);
         SEAT_DO(student, waitSees(title, 10000));
+        // The teacher's squares, drawn on the student's canvas before the flood.
+        double before = -1;
+        QVERIFY2(TestEnv::waitFor([&] { return (before = inked(student)) > 0.05; }, 60000),
+                 qPrintable(QStringLiteral("the board is %1 inked").arg(before) + student.grab(QStringLiteral("honest"))));
         const QJsonObject grant = admitGuest(QStringLiteral("Mallory"), QStringLiteral("hostile-device-2"));
         QVERIFY(!grant.isEmpty());
         QProcess client;
@@ -189,7 +218,7 @@ private slots:
         }
         QVERIFY2(hasEvent(said, "sent"), out.constData());
         QVERIFY2(std::count_if(said.begin(), said.end(),
-                               [](const QJsonObject &o) { return o.value(QStringLiteral("event")) == QStringLiteral("op"); }) == 4,
+                               [](const QJsonObject &o) { return o.value(QStringLiteral("event")) == QStringLiteral("op"); }) == 5,
                  out.constData());
         const qint64 slowest = *std::max_element(answers.begin(), answers.end());
         QString list;
@@ -205,6 +234,11 @@ private slots:
             SEAT_DO(student, waitSeesNot(QStringLiteral("Everyone"), 20000));
         }
         SEAT_DO(student, waitSees(title, 10000));
+        // The teacher's squares are still all drawn, and nothing of the flood over them.
+        double after = -1;
+        QVERIFY2(TestEnv::waitFor([&] { return std::abs((after = inked(student)) - before) < before * 0.03; }, 10000),
+                 qPrintable(QStringLiteral("the board was %1 inked, now %2").arg(before).arg(after) +
+                            student.grab(QStringLiteral("after-flood"))));
     }
 };
 
