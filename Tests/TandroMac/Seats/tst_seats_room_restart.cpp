@@ -1,7 +1,7 @@
 // A class whose room server is restarted the ordinary way (SIGTERM, back after a while on the
 // same port): teacher and student rejoin on their own, each shows the other's video again, the
-// teacher's recording goes on and the student's raised hand is still in the teacher's list. What
-// each seat shows is read from the text and the pixels its windows draw.
+// teacher's recording goes on and the student's raised hand is still in the teacher's list, not
+// told as news again. What each seat shows is read from the text and the pixels its windows draw.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -192,8 +192,25 @@ private slots:
                                    m_student->grab(QStringLiteral("host-muted"))));
         SEAT_DO(*m_teacher, waitSeesNot(kAwayCard, 45000));
         QVERIFY2(showsVideo(*m_teacher, kStudent, kStudentCamera, 30000, &why), qPrintable(why + m_world->logs()));
-        // The raised hand is in the teacher's list again, and the recording goes on for all.
-        SEAT_DO(*m_teacher, waitSees(hand));
+        // The raised hand is in the teacher's list again, and no news: the teacher is not told
+        // again that the student raised it, through the seconds a new hand's bubble would show.
+        const QString bubble = kStudent + QStringLiteral(" raised a hand");
+        bool retold = false;
+        QVERIFY2(TestEnv::waitFor(
+                     [&] {
+                         retold = retold || m_teacher->drawnTexts().contains(bubble);
+                         return m_teacher->drawnTexts().contains(hand);
+                     },
+                     15000),
+                 qPrintable(m_teacher->grab(QStringLiteral("no-hand"))));
+        TestEnv::waitFor(
+            [&] {
+                retold = retold || m_teacher->drawnTexts().contains(bubble);
+                return retold;
+            },
+            5000);
+        QVERIFY2(!retold, qPrintable(QStringLiteral("the teacher was told again of the student's hand") +
+                                     m_teacher->grab(QStringLiteral("hand-retold"))));
         SEAT_DO(*m_student, waitSees(QStringLiteral("REC")));
         QVERIFY2(teacherRecording(QStringLiteral("Pause recording")), qPrintable(m_teacher->error()));
     }
