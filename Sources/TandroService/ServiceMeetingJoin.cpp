@@ -1,4 +1,6 @@
 #include "ServiceMeetingJoin.h"
+
+#include "ServiceLinks.h"
 #include "ServiceMeetingE2ee.h"
 
 #include "ServiceFields.h"
@@ -209,9 +211,7 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
         userId.isEmpty() ? QString()
                          : QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("accountId"), userId}})
                                                  .toJson(QJsonDocument::Compact));
-    QString joinUrl = s.webBase() + QStringLiteral("/j/") + m.id;
-    if (host && !m.passcode.isEmpty())
-        joinUrl += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(m.passcode));
+    const QString joinUrl = ServiceLinks::joinUrl(s, m.id, host ? m.passcode : QString());
     return QJsonObject{
         {QStringLiteral("url"), roomLink(s).url},
         {QStringLiteral("token"), keys->mint(identity, name, media, metadata, kTokenTtl, s.now(), roomCap)},
@@ -497,9 +497,11 @@ ServiceReply join(TandroService &s, const ServiceRequest &req)
     if (!m->passcode.isEmpty()) {
         if (given.isEmpty())
             return ServiceReply::error(401, QStringLiteral("This meeting needs a passcode"));
-        bool right = false;
+        // The link's own key cannot be guessed: whoever follows the link is not held back by
+        // those who guess the passcode.
+        bool right = !pwd->isEmpty() && ServiceLinks::isLinkKey(s, m->id, m->passcode, *pwd);
         // Guessers spread over many addresses do not lock the host's own academy out.
-        const qint64 wait = s.passcodeThrottle().tryNow(
+        const qint64 wait = right ? 0 : s.passcodeThrottle().tryNow(
             m->id, req.peer,
             [&] {
                 right = samePasscode(given, m->passcode);
@@ -862,7 +864,7 @@ bool ensureSchema(TandroService &service)
 {
     // Older databases learn where a waiter came from.
     ServiceDb &db = service.db();
-    return db.ensureSchema(kSchema) && ServiceRoomOutbox::ensureSchema(service) &&
+    return db.ensureSchema(kSchema) && ServiceRoomOutbox::ensureSchema(service) && ServiceLinks::ensureSecret(service) &&
            (db.hasColumn(QStringLiteral("meeting_waiters"), QStringLiteral("peer")) ||
             db.exec(QStringLiteral("ALTER TABLE meeting_waiters ADD COLUMN peer TEXT NOT NULL DEFAULT ''"))) &&
            (db.hasColumn(QStringLiteral("meeting_waiters"), QStringLiteral("device")) ||

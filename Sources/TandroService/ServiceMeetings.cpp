@@ -1,5 +1,7 @@
 #include "ServiceMeetings.h"
 
+#include "ServiceLinks.h"
+
 #include "ServiceMeetingJoin.h"
 #include "ServiceSchedule.h"
 #include "ServiceSeed.h"
@@ -52,12 +54,10 @@ struct Listed
     QString status;
 };
 
-QJsonObject common(const QString &webBase, const Listed &m, const QString &viewerId)
+QJsonObject common(TandroService &s, const Listed &m, const QString &viewerId)
 {
     const bool host = m.hostId == viewerId;
-    QString joinUrl = webBase + QStringLiteral("/j/") + m.id;
-    if (host && !m.passcode.isEmpty())
-        joinUrl += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(m.passcode));
+    const QString joinUrl = ServiceLinks::joinUrl(s, m.id, host ? m.passcode : QString());
     return {{QStringLiteral("meetingId"), m.id},
             {QStringLiteral("meetingIdFormatted"), ServiceTimes::formatMeetingId(m.id)},
             {QStringLiteral("topic"), m.topic},
@@ -137,7 +137,7 @@ ServiceReply agenda(TandroService &s, const ServiceRequest &req)
         inWindow.resize(kMaxAgendaItems);
     QJsonArray items;
     for (const auto &[m, o] : std::as_const(inWindow)) {
-        QJsonObject item = common(s.webBase(), m, req.userId);
+        QJsonObject item = common(s, m, req.userId);
         item.insert(QStringLiteral("kind"), QStringLiteral("schedule"));
         item.insert(QStringLiteral("type"), m.type);
         item.insert(QStringLiteral("hostId"), m.hostId);
@@ -158,7 +158,7 @@ ServiceReply mine(TandroService &s, const ServiceRequest &req)
     QJsonArray list;
     for (Listed m : listed(s, QStringLiteral("m.hostId = ?"), req.userId)) {
         m.topic = ServiceSchedule::topicNow(s, m.id, m.topic);
-        QJsonObject item = common(s.webBase(), m, req.userId);
+        QJsonObject item = common(s, m, req.userId);
         item.insert(QStringLiteral("type"), m.type);
         if (m.start)
             item.insert(QStringLiteral("scheduledAt"), ServiceTimes::iso(*m.start));

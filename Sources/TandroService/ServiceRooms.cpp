@@ -1,5 +1,7 @@
 #include "ServiceRooms.h"
 
+#include "ServiceLinks.h"
+
 #include "ServiceFields.h"
 #include "ServiceMeetings.h"
 #include "ServiceTimes.h"
@@ -32,31 +34,23 @@ QString userName(TandroService &s, const QString &userId)
     return name ? name->toString() : QString();
 }
 
-QString joinUrl(const QString &webBase, const Room &room)
-{
-    QString url = webBase + QStringLiteral("/j/") + room.id;
-    if (!room.passcode.isEmpty())
-        url += QStringLiteral("?pwd=") + QString::fromLatin1(QUrl::toPercentEncoding(room.passcode));
-    return url;
-}
-
-QString invite(const QString &webBase, const QString &host, const Room &room)
+QString invite(TandroService &s, const QString &host, const Room &room)
 {
     QString text = (host.isEmpty() ? QStringLiteral("You are") : host + QStringLiteral(" is")) +
                    QStringLiteral(" inviting you to a Tandro meeting.") + kCrlf + kCrlf + QStringLiteral("Topic: ") +
-                   room.topic + kCrlf + kCrlf + QStringLiteral("Join Tandro meeting") + kCrlf + joinUrl(webBase, room) + kCrlf +
+                   room.topic + kCrlf + kCrlf + QStringLiteral("Join Tandro meeting") + kCrlf + ServiceLinks::joinUrl(s, room.id, room.passcode) + kCrlf +
                    kCrlf + QStringLiteral("Meeting ID: ") + ServiceTimes::formatMeetingId(room.id);
     if (!room.passcode.isEmpty())
         text += kCrlf + QStringLiteral("Passcode: ") + room.passcode;
     return text;
 }
 
-QJsonObject roomJson(const QString &webBase, const Room &room)
+QJsonObject roomJson(TandroService &s, const Room &room)
 {
     return {{QStringLiteral("meetingId"), room.id},
             {QStringLiteral("meetingIdFormatted"), ServiceTimes::formatMeetingId(room.id)},
             {QStringLiteral("topic"), room.topic},
-            {QStringLiteral("joinUrl"), joinUrl(webBase, room)},
+            {QStringLiteral("joinUrl"), ServiceLinks::joinUrl(s, room.id, room.passcode)},
             {QStringLiteral("passcode"), room.passcode}};
 }
 
@@ -89,8 +83,8 @@ ServiceReply personal(TandroService &s, const ServiceRequest &req)
             return ServiceReply::error(500, QStringLiteral("The personal meeting room could not be made"));
         room = Room{made.id, made.topic, made.passcode};
     }
-    QJsonObject body = roomJson(s.webBase(), *room);
-    body.insert(QStringLiteral("invite"), invite(s.webBase(), host, *room));
+    QJsonObject body = roomJson(s, *room);
+    body.insert(QStringLiteral("invite"), invite(s, host, *room));
     return ServiceReply::json(body);
 }
 
@@ -135,7 +129,7 @@ ServiceReply create(TandroService &s, const ServiceRequest &req)
     if (!ServiceMeetings::addScheduled(s, made))
         return ServiceReply::error(500, QStringLiteral("The meeting could not be created"));
 
-    QJsonObject body = roomJson(s.webBase(), Room{made.id, made.topic, made.passcode});
+    QJsonObject body = roomJson(s, Room{made.id, made.topic, made.passcode});
     body.insert(QStringLiteral("start"), ServiceTimes::iso(*made.start));
     return ServiceReply::json(body, 201);
 }

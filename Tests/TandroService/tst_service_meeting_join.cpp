@@ -198,6 +198,25 @@ private slots:
         QCOMPARE(rightFrom(QStringLiteral("127.0.9.3"), student), 200);
         // The guest who came in from 127.0.9.1 before is not held by guessers on new addresses.
         QCOMPARE(rightFrom(QStringLiteral("127.0.9.1")), 200);
+
+        // Whoever follows the meeting's link comes in from an address new to it all the same:
+        // the link carries a key of its own, not the passcode.
+        const QString owner = login(QStringLiteral("owner@northfield.test"), QStringLiteral("owner-demo-2026"));
+        const QString link = call("POST", QStringLiteral("/v1/meetings/%1/host-token").arg(kWithPasscode), {}, owner)
+                                 .json()
+                                 .value(QStringLiteral("joinUrl"))
+                                 .toString();
+        const QString key = QUrlQuery(QUrl(link).query()).queryItemValue(QStringLiteral("pwd"));
+        QVERIFY2(key.size() >= 13 && !key.contains(kPasscode), qPrintable(link));
+        const auto following = [&](const QString &address, const QString &pwd) {
+            return join(kWithPasscode, {{QStringLiteral("pwd"), pwd}}, {}, QHostAddress(address)).status;
+        };
+        for (int i = 10; i < 20; ++i)
+            QCOMPARE(following(QStringLiteral("127.0.9.%1").arg(i), key), 200);
+        // Even from a guesser's address; a made-up key of that length is a guess like another.
+        QCOMPARE(following(QStringLiteral("127.0.1.1"), key), 200);
+        QCOMPARE(following(QStringLiteral("127.0.9.30"), QString(key.size(), u'A')), 429);
+        QCOMPARE(following(QStringLiteral("127.0.9.31"), QString(key.size(), u'A')), 429);
     }
 
     // A flood of guests from a hundred addresses leaves room for an honest guest and never keeps

@@ -71,7 +71,9 @@ private slots:
         QCOMPARE(pmi.idFormatted, QStringLiteral("880 274 6153"));
         QCOMPARE(pmi.topic, QStringLiteral("Alex Morgan's personal meeting room"));
         QCOMPARE(pmi.passcode, QStringLiteral("pmr.2026"));
-        QVERIFY(pmi.joinUrl.endsWith(QLatin1String("/j/8802746153?pwd=pmr.2026")));
+        // The link carries a key of its own, not the passcode.
+        QVERIFY2(pmi.joinUrl.contains(QLatin1String("/j/8802746153?pwd=")) && !pmi.joinUrl.contains(pmi.passcode),
+                 qPrintable(pmi.joinUrl));
         QVERIFY(pmi.invite.contains(pmi.idFormatted));
     }
 

@@ -5,6 +5,7 @@
 // away at once, and they stay out; a teacher who types their own class's ID starts it; a guest
 // whose name reads as the teacher's is shown as a guest or refused.
 
+#include "RawHttp.h"
 #include "Seat.h"
 #include "SeatClass.h"
 #include "SeatWorld.h"
@@ -12,13 +13,20 @@
 
 #include <QColor>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 
+#include <QScopeGuard>
+#include <QThread>
+
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -200,6 +208,64 @@ private slots:
             QString why;
             QVERIFY2(pictureCornersRounded(student, QStringLiteral("waitVideoSlot"), 16, &why), qPrintable(why));
         }
+    }
+
+    // Guessers spread over many addresses try the staff briefing's passcode all the while, so
+    // the service holds back addresses new to the meeting. A guest whose app is new to it follows
+    // the meeting's link, which carries a key of its own, and goes on to the waiting room.
+    void aLinkLetsAGuestInWhileGuessersSpread()
+    {
+        SeatWorld world;
+        QVERIFY2(world.start(), qPrintable(world.error()));
+        const quint16 port = quint16(world.servicePort());
+        const QString owner = RawHttp::json(port, "POST", "/v1/auth/login",
+                                            {{"email", "owner@northfield.test"}, {"password", "owner-demo-2026"}})
+                                  .json()
+                                  .value("accessToken")
+                                  .toString();
+        // The link as the host's meeting list gives it.
+        const RawHttp::Answer mine =
+            RawHttp::request(port, "GET", "/v1/meetings/mine", "Authorization: Bearer " + owner.toUtf8() + "\r\n");
+        QString link;
+        for (const QJsonValue &m : QJsonDocument::fromJson(mine.body).array()) {
+            if (m.toObject().value("meetingId").toString() == QLatin1String("7290461385"))
+                link = m.toObject().value("joinUrl").toString();
+        }
+        const QString key = QUrlQuery(QUrl(link).query()).queryItemValue(QStringLiteral("pwd"));
+        QVERIFY2(!key.isEmpty() && key != QLatin1String("brief.2026"), qPrintable(link));
+
+        // The guessers, each address trying twice, until the guest is in.
+        std::atomic<bool> stop = false;
+        std::atomic<int> tries = 0;
+        std::atomic<int> held = 0;
+        // A thread of Qt's own: the client's sockets wait in its event loop.
+        std::unique_ptr<QThread> guessers(QThread::create([&] {
+            for (int a = 0; !stop; ++a) {
+                const QHostAddress from(QStringLiteral("127.0.%1.%2").arg(20 + (a / 250) % 200).arg(1 + a % 250));
+                for (int i = 0; i < 2 && !stop; ++i) {
+                    held += RawHttp::json(port, "POST", "/v1/meetings/7290461385/join", {{"passcode", "wrong"}}, {}, from)
+                                .status == 429;
+                    ++tries;
+                }
+            }
+        }));
+        guessers->start();
+        const auto joined = qScopeGuard([&] {
+            stop = true;
+            guessers->wait();
+        });
+        QVERIFY2(TestEnv::waitFor([&] { return held > 0; }, 30000), qPrintable(QStringLiteral("%1 guesses, none held").arg(int(tries))));
+
+        Seat guest(QStringLiteral("guest"));
+        // A link with its key joins at once.
+        SEAT_DO(guest, start(world, {QStringLiteral("tandro://join?id=7290461385&pwd=%1&name=Bo%20Guest").arg(key)}));
+        QVERIFY2(SeatClass::passPrejoin(guest), qPrintable(guest.error()));
+        const int heldBefore = held;
+        SEAT_DO(guest, waitSees(QStringLiteral("Waiting for the host to start this meeting."), 30000));
+        SEAT_DO(guest, waitHidden(QStringLiteral("passField")));
+        // The guessers were held back while the guest came in.
+        QVERIFY2(held > heldBefore, qPrintable(QStringLiteral("%1 of %2 guesses held").arg(int(held)).arg(int(tries))));
+        qInfo("%d of %d guesses were held back", int(held), int(tries));
     }
 
     // The signed-out rail, built just after the window's first frame: a page entry leads to the

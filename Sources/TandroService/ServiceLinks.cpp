@@ -1,0 +1,71 @@
+#include "ServiceLinks.h"
+
+#include "TandroService.h"
+
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QUrl>
+
+namespace ServiceLinks {
+
+namespace {
+
+// 32 characters of base64url: 192 bits.
+constexpr qsizetype kKeyChars = 32;
+
+// Read on each use: a request only reads it (a write there would wait on another's lock).
+QByteArray secret(TandroService &s)
+{
+    const auto stored = s.db().scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'linkSecret'"));
+    return stored ? QByteArray::fromHex(stored->toString().toLatin1()) : QByteArray();
+}
+
+// Empty without the secret.
+QString keyOf(TandroService &s, const QString &meetingId, const QString &passcode)
+{
+    const QByteArray key = secret(s);
+    if (key.size() < 32)
+        return {};
+    const QByteArray mac = QMessageAuthenticationCode::hash((meetingId + u'\n' + passcode).toUtf8(), key,
+                                                            QCryptographicHash::Sha256);
+    return QString::fromLatin1(mac.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).left(kKeyChars));
+}
+
+} // namespace
+
+bool ensureSecret(TandroService &s)
+{
+    if (secret(s).size() >= 32)
+        return true;
+    QByteArray made(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(made.data()), made.size() / 4);
+    return s.db().exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('linkSecret', ?)"),
+                       {QString::fromLatin1(made.toHex())});
+}
+
+QString joinUrl(TandroService &s, const QString &meetingId, const QString &passcode)
+{
+    QString url = s.webBase() + QStringLiteral("/j/") + meetingId;
+    if (passcode.isEmpty())
+        return url;
+    // Without the secret (it could not be read), the link carries the passcode as it did before.
+    const QString key = keyOf(s, meetingId, passcode);
+    return url + QStringLiteral("?pwd=") +
+           (key.isEmpty() ? QString::fromLatin1(QUrl::toPercentEncoding(passcode)) : key);
+}
+
+bool isLinkKey(TandroService &s, const QString &meetingId, const QString &passcode, const QString &given)
+{
+    if (passcode.isEmpty() || given.size() != kKeyChars)
+        return false;
+    const QByteArray a = keyOf(s, meetingId, passcode).toLatin1();
+    if (a.size() != kKeyChars)
+        return false;
+    const QByteArray b = given.toLatin1();
+    char diff = 0;
+    for (qsizetype i = 0; i < kKeyChars; ++i)
+        diff |= char(a.at(i) ^ b.at(i));
+    return diff == 0;
+}
+
+} // namespace ServiceLinks
