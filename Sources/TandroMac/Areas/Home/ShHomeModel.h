@@ -123,6 +123,8 @@ class ShHomeModel : public QObject,
     // coordinates; empty for none. Home keeps its controls out from under it.
     Q_PROPERTY(QRectF noticeRect MEMBER m_noticeRect NOTIFY noticeRectChanged)
     Q_PROPERTY(int hintSeverity READ hintSeverity NOTIFY hintChanged)
+    // A lasting hint is the Home page's own: other pages do not carry it over their content.
+    Q_PROPERTY(bool hintLasts READ hintLasts NOTIFY hintChanged)
     Q_PROPERTY(bool joinOpen READ joinOpen WRITE setJoinOpen NOTIFY joinOpenChanged)
     Q_PROPERTY(bool passOpen READ passOpen NOTIFY passOpenChanged)
     Q_PROPERTY(QString joinPrefillId READ joinPrefillId NOTIFY joinOpenChanged)
@@ -395,6 +397,7 @@ public:
 
     QString hintText() const { return m_hintText; }
     int hintSeverity() const { return m_hintSeverity; }
+    bool hintLasts() const { return m_hintLasts; }
     // An empty text hides the hint. A shown hint goes when another page is shown, and after
     // kHintMs unless a newer one came, as the Meetings page's status line does; a lasting one
     // (a state of the app, not of an action) stays until closed or replaced.

@@ -166,13 +166,13 @@ Item {
             }
 
             // The home model's short notices: copied, switched, refused. The Home page shows
-            // them in its own bar, so not twice there.
+            // them in its own bar, so not twice there, and it alone shows a lasting one.
             // Only a signed-in shell has the bar: the sign-in window does not build it.
             Loader {
                 id: hintBar
                 objectName: "hintBar"
                 active: shell.signedIn
-                visible: shell.signedIn && ShHomeModel.hintText.length > 0 && ShHomeModel.page !== 0
+                visible: shell.signedIn && ShHomeModel.hintText.length > 0 && ShHomeModel.page !== 0 && !ShHomeModel.hintLasts
                 anchors.horizontalCenter: pageArea.horizontalCenter
                 y: 12
                 z: 5
