@@ -1,5 +1,7 @@
 #include "ServiceAuth.h"
 
+#include "ServiceDeviceKeys.h"
+
 #include "ServiceAuthDesktop.h"
 #include "ServiceFields.h"
 #include "ServiceSeed.h"
@@ -30,12 +32,12 @@ ServiceReply tooMany(qint64 waitSec)
 // The account is read on a worker, the password checked on the hash pool and the session
 // stored on a worker: the event loop only passes the steps on.
 void checkPassword(TandroService &s, const QString &account, const QString &password, const QHostAddress &peer,
-                   const QJsonObject &body, const ServiceRespond &respond)
+                   const QJsonObject &body, const QString &deviceKey, const ServiceRespond &respond)
 {
     TandroService *service = &s;
     auto userId = std::make_shared<QString>();
     ServiceSignIn::checkPassword(
-        s, account, peer, password,
+        s, account, peer, password, deviceKey,
         [service, account, userId](ServiceSignIn::Secret &secret) {
             QSqlQuery q = service->db().query(
                 QStringLiteral("SELECT id, passwordSalt, passwordHash FROM users WHERE email = ?"), {account});
@@ -48,12 +50,16 @@ void checkPassword(TandroService &s, const QString &account, const QString &pass
             return ServiceReply();
         },
         [] { return ServiceReply::error(401, QStringLiteral("Invalid email or password.")); },
-        [service, userId, body] {
+        [service, userId, body, account, deviceKey] {
             const QString token = service->createSession(*userId, body);
             if (token.isEmpty())
                 return service->storageFailure();
-            return ServiceReply::json(QJsonObject{{QStringLiteral("accessToken"), token},
-                                                  {QStringLiteral("tokenType"), QStringLiteral("Bearer")}});
+            // The device keeps its key; one that brought none gets one for its next sign-ins.
+            const QString key = deviceKey.isEmpty() ? ServiceDeviceKeys::issue(*service, account) : deviceKey;
+            QJsonObject answer{{QStringLiteral("accessToken"), token}, {QStringLiteral("tokenType"), QStringLiteral("Bearer")}};
+            if (!key.isEmpty())
+                answer.insert(QStringLiteral("deviceKey"), key);
+            return ServiceReply::json(answer);
         },
         respond);
 }
@@ -74,21 +80,25 @@ void login(TandroService &s, const ServiceRequest &req, const ServiceRespond &re
     const auto password = fields.text(QStringLiteral("password"), ServiceFields::Need::Required);
     for (const QString &name : {QStringLiteral("deviceName"), QStringLiteral("os"), QStringLiteral("client")})
         fields.text(name, ServiceFields::Need::Optional);
+    const auto device = fields.text(QStringLiteral("deviceKey"), ServiceFields::Need::Optional);
     if (!fields.ok()) {
         respond(fields.refusal());
         return;
     }
 
     const QString account = email->trimmed();
+    // A key this account gave the device before: the account's own bounds do not hold it back.
+    const QString deviceKey = ServiceDeviceKeys::vouches(s, account, *device) ? *device : QString();
     TandroService *service = &s;
     s.signInThrottle().admit(
         account, req.peer,
-        [service, account, password = *password, peer = req.peer, body = *body, respond](qint64 wait) {
+        [service, account, password = *password, peer = req.peer, body = *body, deviceKey, respond](qint64 wait) {
             if (wait > 0)
                 respond(tooMany(wait));
             else
-                checkPassword(*service, account, password, peer, body, respond);
-        });
+                checkPassword(*service, account, password, peer, body, deviceKey, respond);
+        },
+        !deviceKey.isEmpty());
 }
 
 ServiceReply me(TandroService &s, const ServiceRequest &req)
@@ -206,7 +216,7 @@ bool ensureSchema(TandroService &service)
 {
     // users, orgs and sessions are core tables; older databases learn where a sign-in started.
     ServiceDb &db = service.db();
-    return db.ensureSchema(ServiceAuthDesktop::schema()) &&
+    return db.ensureSchema(ServiceAuthDesktop::schema()) && ServiceDeviceKeys::ensureSecret(service) &&
            (db.hasColumn(QStringLiteral("auth_desktop_flows"), QStringLiteral("peer")) ||
             db.exec(QStringLiteral("ALTER TABLE auth_desktop_flows ADD COLUMN peer TEXT NOT NULL DEFAULT ''")));
 }

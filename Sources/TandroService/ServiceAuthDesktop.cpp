@@ -261,7 +261,7 @@ void checkPassword(TandroService &s, const Attempt &a, const QString &account, c
     TandroService *service = &s;
     auto row = std::make_shared<ProviderAccount>();
     ServiceSignIn::checkPassword(
-        s, account, peer, a.password,
+        s, account, peer, a.password, QString(),
         [service, a, row](ServiceSignIn::Secret &secret) {
             QSqlQuery q = service->db().query(QStringLiteral("SELECT passwordSalt, passwordHash, email, emailVerified "
                                                              "FROM auth_provider_accounts WHERE provider = ? AND login = ?"),

@@ -1,5 +1,7 @@
 #include "ServiceSignIn.h"
 
+#include "ServiceDeviceKeys.h"
+
 #include "ServicePasswords.h"
 #include "ServiceThrottle.h"
 #include "TandroService.h"
@@ -11,32 +13,38 @@
 namespace ServiceSignIn {
 
 void checkPassword(TandroService &s, const QString &account, const QHostAddress &peer, const QString &password,
-                   std::function<ServiceReply(Secret &)> read, std::function<ServiceReply()> refuse,
-                   std::function<ServiceReply()> finish, const ServiceRespond &respond)
+                   const QString &deviceKey, std::function<ServiceReply(Secret &)> read,
+                   std::function<ServiceReply()> refuse, std::function<ServiceReply()> finish,
+                   const ServiceRespond &respond)
 {
     TandroService *service = &s;
     QPointer<TandroService> alive(service);
     auto secret = std::make_shared<Secret>();
+    const bool trusted = !deviceKey.isEmpty();
     s.offLoop(
         TandroService::Lane::Reads, [read, secret] { return read(*secret); },
-        [alive, service, account, peer, password, refuse, finish, respond, secret](const ServiceReply &found) {
+        [alive, service, account, peer, password, deviceKey, trusted, refuse, finish, respond,
+         secret](const ServiceReply &found) {
             if (!alive)
                 return;
             if (found.status != 200) {
-                service->signInThrottle().settle(account, peer, ServiceThrottle::Outcome::Unknown);
+                service->signInThrottle().settle(account, peer, ServiceThrottle::Outcome::Unknown, trusted);
                 respond(found);
                 return;
             }
             ServicePasswords::verifyLater(
                 service->hashPool(), service, password, secret->salt, secret->hash,
-                [service, account, peer, refuse, finish, respond, secret](bool ok) {
+                [service, account, peer, deviceKey, trusted, refuse, finish, respond, secret](bool ok) {
                     ServiceThrottle &throttle = service->signInThrottle();
                     if (!ok || !secret->known) {
-                        throttle.settle(account, peer, ServiceThrottle::Outcome::Failed);
+                        throttle.settle(account, peer, ServiceThrottle::Outcome::Failed, trusted);
+                        // A key that brings wrong passwords soon opens nothing.
+                        if (trusted)
+                            ServiceDeviceKeys::failed(*service, deviceKey);
                         respond(refuse());
                         return;
                     }
-                    throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded);
+                    throttle.settle(account, peer, ServiceThrottle::Outcome::Succeeded, trusted);
                     service->offLoop(TandroService::Lane::Changes, finish, respond);
                 });
         });

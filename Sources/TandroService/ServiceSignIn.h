@@ -26,8 +26,9 @@ struct Secret
 
 // `read` runs on a worker and fills the secret; a reply other than 200 is sent as it is.
 // `refuse` answers a wrong password or an unknown account; `finish` runs on a worker after a match.
+// `deviceKey`: a key the service gave this account's device, which the account's bounds do not hold.
 void checkPassword(TandroService &s, const QString &account, const QHostAddress &peer, const QString &password,
-                   std::function<ServiceReply(Secret &)> read, std::function<ServiceReply()> refuse,
+                   const QString &deviceKey, std::function<ServiceReply(Secret &)> read, std::function<ServiceReply()> refuse,
                    std::function<ServiceReply()> finish, const ServiceRespond &respond);
 
 } // namespace ServiceSignIn

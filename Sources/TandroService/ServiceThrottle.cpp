@@ -91,7 +91,7 @@ QList<ServiceThrottle::Scope> ServiceThrottle::rulesFor(const QString &account, 
     return out;
 }
 
-void ServiceThrottle::admit(const QString &account, const QHostAddress &peer, Go go)
+void ServiceThrottle::admit(const QString &account, const QHostAddress &peer, Go go, bool trusted)
 {
     const QString key = accountKey(account);
     const QString address = peer.toString();
@@ -99,7 +99,7 @@ void ServiceThrottle::admit(const QString &account, const QHostAddress &peer, Go
     qint64 wait = 0;
     {
         QMutexLocker locked(&m_lock);
-        switch (judge(key, address, now, &wait)) {
+        switch (judge(key, address, now, &wait, trusted)) {
         case Verdict::Go:
             break;
         case Verdict::Refuse:
@@ -109,7 +109,7 @@ void ServiceThrottle::admit(const QString &account, const QHostAddress &peer, Go
                 wait = 1;
                 break;
             }
-            m_waiting.push_back({key, address, std::move(go)});
+            m_waiting.push_back({key, address, std::move(go), trusted});
             return;
         }
     }
@@ -248,7 +248,7 @@ std::vector<std::pair<ServiceThrottle::Go, qint64>> ServiceThrottle::wakeWaiting
         Waiting w = std::move(m_waiting.front());
         m_waiting.pop_front();
         qint64 wait = 0;
-        const Verdict verdict = judge(w.account, w.address, now, &wait);
+        const Verdict verdict = judge(w.account, w.address, now, &wait, w.trusted);
         if (verdict == Verdict::Wait)
             still.push_back(std::move(w));
         else

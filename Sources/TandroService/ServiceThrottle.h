@@ -60,7 +60,7 @@ public:
     }
 
     // Calls `go` now, or once the tries it waits for have settled.
-    void admit(const QString &account, const QHostAddress &peer, Go go);
+    void admit(const QString &account, const QHostAddress &peer, Go go, bool trusted = false);
     void settle(const QString &account, const QHostAddress &peer, Outcome outcome, bool trusted = false);
     // For checks that finish at once: the seconds to wait (nothing counted then), or 0 after
     // the outcome `check` gives has been counted.
@@ -82,6 +82,7 @@ private:
         QString account;
         QString address;
         Go go;
+        bool trusted = false;
     };
     struct Scope
     {

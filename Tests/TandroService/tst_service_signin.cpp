@@ -123,6 +123,35 @@ private slots:
         QCOMPARE(from(3, right), 429);
         // A one-try address is no address the owner came from: the owner's own still signs in.
         QCOMPARE(from(2, right), 200);
+
+        // The owner's laptop signed in before, and got its key then: from any new address it
+        // signs in all the same. A made-up key is no key, and a key that brings wrong passwords
+        // soon opens nothing.
+        const auto withKey = [&](int n, const QString &password, const QString &key) {
+            return RawHttp::json(m_service->port(), "POST", "/v1/auth/login",
+                                 QJsonObject{{"email", owner}, {"password", password}, {"deviceKey", key}}, {},
+                                 QHostAddress(QStringLiteral("127.0.0.%1").arg(n)));
+        };
+        const QString key = withKey(2, right, {}).json().value(QStringLiteral("deviceKey")).toString();
+        QVERIFY(key.size() >= 32);
+        QCOMPARE(withKey(50, right, {}).status, 429);
+        const RawHttp::Answer laptop = withKey(51, right, key);
+        QCOMPARE(laptop.status, 200);
+        QCOMPARE(laptop.json().value(QStringLiteral("deviceKey")).toString(), key);
+        QString forged = key;
+        forged[5] = forged[5] == u'A' ? u'B' : u'A';
+        QCOMPARE(withKey(52, right, forged).status, 429);
+        // Another account's key does not vouch for this one.
+        const QString other = RawHttp::json(m_service->port(), "POST", "/v1/auth/login",
+                                            QJsonObject{{"email", "teacher@northfield.test"}, {"password", "teacher-demo-2026"}})
+                                  .json()
+                                  .value(QStringLiteral("deviceKey"))
+                                  .toString();
+        QVERIFY(!other.isEmpty());
+        QCOMPARE(withKey(53, right, other).status, 429);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(withKey(60 + i, QStringLiteral("wrong"), key).status, 401);
+        QCOMPARE(withKey(70, right, key).status, 429);
     }
 
     // The service's own derivation gives what OpenSSL's PBKDF2 gives, so stored hashes stay good.

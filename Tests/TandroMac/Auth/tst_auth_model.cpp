@@ -197,6 +197,28 @@ private slots:
         QCOMPARE(me->header("Authorization"), "Bearer " + m_service.redacted(sessionToken().toUtf8()));
     }
 
+    // The service gives this computer a key with its first sign-in; the keychain keeps it (in no
+    // file), and the next sign-in of that address brings it back, after a sign-out too.
+    void theDeviceKeyComesBackWithTheNextSignIn()
+    {
+        passwordSignIn(kOwner, kOwnerPassword);
+        const auto first = m_service.lastRequest(QStringLiteral("POST"), kLogin);
+        QVERIFY(first);
+        QVERIFY(!QJsonDocument::fromJson(first->body).object().contains(QStringLiteral("deviceKey")));
+        const QJsonObject kept =
+            QJsonDocument::fromJson(m_keychain->value(ShTokenStore::kService, ShTokenStore::kDeviceKeysItem)).object();
+        const QString key = kept.value(kOwner.toLower()).toString();
+        QVERIFY2(key.size() >= 32, qPrintable(QJsonDocument(kept).toJson()));
+        m_auth->signOut();
+        settle();
+        passwordSignIn(kOwner, kOwnerPassword);
+        const auto second = m_service.lastRequest(QStringLiteral("POST"), kLogin);
+        QVERIFY(second);
+        QCOMPARE(QJsonDocument::fromJson(second->body).object().value(QStringLiteral("deviceKey")).toString(), key);
+        TdxLog::flush();
+        QCOMPARE(AuthTest::filesHolding(TestEnv::isolateHome().path(), key.toUtf8()), QStringList());
+    }
+
     void passwordRefused_data()
     {
         QTest::addColumn<int>("status"); // -1: no answer at all

@@ -453,6 +453,12 @@ QCoro::Task<> ShAuthModel::runPasswordSignIn(QString address, QString password)
     QPointer<ShAuthModel> self(this);
     QJsonObject body{{QStringLiteral("email"), address}, {QStringLiteral("password"), password}};
     ShApi::addLoginDevice(body, m_system);
+    // The service's key for this computer: guessers elsewhere do not hold back its own sign-in.
+    const QString deviceKey = co_await m_tokens.loadDeviceKey(address);
+    if (!self)
+        co_return;
+    if (!deviceKey.isEmpty())
+        body.insert(QStringLiteral("deviceKey"), deviceKey);
     // No token: a refused login must not look like an ended session.
     const ApiReply login = co_await ShApi::send(kPost, kLoginPath, QJsonValue(body), QString());
     if (!self)
@@ -469,6 +475,9 @@ QCoro::Task<> ShAuthModel::runPasswordSignIn(QString address, QString password)
         co_return;
     }
     co_await m_tokens.saveToken(accessToken);
+    // Not asked of a keyring that just refused the token: that would be a second prompt.
+    if (m_keychain.remembered())
+        co_await m_tokens.saveDeviceKey(address, stringMember(objectOf(login.body), QStringLiteral("deviceKey")));
     ShTokenStore::saveLastEmail(address);
 
     const ApiReply me = co_await ShApi::send(kGet, kMePath, std::nullopt, accessToken);

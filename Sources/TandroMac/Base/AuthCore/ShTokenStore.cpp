@@ -1,5 +1,8 @@
 #include "ShTokenStore.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "Keychain.h"
 #include "ShKeychainState.h"
 #include "TdxLog.h"
@@ -251,6 +254,29 @@ QCoro::Task<> ShTokenStore::removeAccount(QString email)
     QList<ShSavedAccount> list = co_await readAccounts();
     if (list.removeIf([&](const ShSavedAccount &a) { return sameEmail(a.email, email); }) > 0)
         co_await writeAccounts(list);
+}
+
+QCoro::Task<QString> ShTokenStore::loadDeviceKey(QString email)
+{
+    const auto pass = co_await m_turnstile->enter();
+    const Keychain::Answer answer = co_await readItem(kDeviceKeysItem);
+    if (!answer.ok())
+        co_return QString();
+    const QJsonValue key = QJsonDocument::fromJson(answer.data).object().value(email.toLower());
+    co_return key.isString() ? key.toString() : QString();
+}
+
+QCoro::Task<> ShTokenStore::saveDeviceKey(QString email, QString key)
+{
+    if (email.isEmpty() || key.isEmpty())
+        co_return;
+    const auto pass = co_await m_turnstile->enter();
+    const Keychain::Answer answer = co_await readItem(kDeviceKeysItem);
+    QJsonObject keys = answer.ok() ? QJsonDocument::fromJson(answer.data).object() : QJsonObject();
+    if (keys.value(email.toLower()).toString() == key)
+        co_return;
+    keys.insert(email.toLower(), key);
+    co_await writeItem(kDeviceKeysItem, QJsonDocument(keys).toJson(QJsonDocument::Compact));
 }
 
 void ShTokenStore::saveLastEmail(const QString &email)

@@ -25,6 +25,8 @@ public:
     static inline const QString kService = QStringLiteral("com.tandro.desktop");
     static inline const QString kTokenItem = QStringLiteral("token");
     static inline const QString kAccountsItem = QStringLiteral("accounts");
+    // The keys the service gave this computer for its accounts: {"address": "key", ...}.
+    static inline const QString kDeviceKeysItem = QStringLiteral("device-keys");
     static inline const QString kLastEmailFile = QStringLiteral("lastemail.txt");
     // Which items are in the keychain (names only): one never stored is not looked up.
     static inline const QString kItemsFile = QStringLiteral("keychain-items.txt");
@@ -53,6 +55,11 @@ public:
     QCoro::Task<> saveAccount(QString email, QString name, QString token, QString avatarUrl);
     // Removes every saved account with that address; the token item is not touched.
     QCoro::Task<> removeAccount(QString email);
+
+    // The key the service gave this computer for the address (any letter case); empty when none.
+    QCoro::Task<QString> loadDeviceKey(QString email);
+    // Keeps the key for the address; an empty key changes nothing.
+    QCoro::Task<> saveDeviceKey(QString email, QString key);
 
     // The address exactly as given, replacing the file atomically; errors are ignored.
     static void saveLastEmail(const QString &email);
