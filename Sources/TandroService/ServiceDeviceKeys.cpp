@@ -12,19 +12,19 @@ namespace ServiceDeviceKeys {
 
 namespace {
 
-constexpr qsizetype kRandom = 16;
-constexpr qsizetype kMac = 16;
-// Wrong passwords a key may bring before it opens nothing.
-constexpr int kFailures = 5;
-// Keys counted at once; past this the counts start again (only keys the service gave count).
-constexpr qsizetype kCounted = 10000;
+// A key is its random part and the service's MAC of it, 16 bytes each.
+constexpr qsizetype kRandom = 16, kMac = 16;
 
-QMutex g_lock;
 struct State
 {
     QByteArray secret;
     QHash<QString, int> failures;
+    // Wrong passwords a key may bring before it opens nothing.
+    static constexpr int kFailures = 5;
+    // Keys counted at once; past this the counts start again (only keys the service gave count).
+    static constexpr qsizetype kCounted = 10000;
 };
+QMutex g_lock;
 QHash<const TandroService *, State> &states()
 {
     static QHash<const TandroService *, State> all;
@@ -94,14 +94,14 @@ bool vouches(TandroService &s, const QString &account, const QString &key)
     if (diff != 0)
         return false;
     QMutexLocker locked(&g_lock);
-    return states().value(&s).failures.value(key) < kFailures;
+    return states().value(&s).failures.value(key) < State::kFailures;
 }
 
 void failed(TandroService &s, const QString &key)
 {
     QMutexLocker locked(&g_lock);
     QHash<QString, int> &failures = states()[&s].failures;
-    if (failures.size() >= kCounted && !failures.contains(key))
+    if (failures.size() >= State::kCounted && !failures.contains(key))
         failures.clear();
     ++failures[key];
 }
