@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QSet>
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
 #include <QMutex>
@@ -140,8 +141,34 @@ QJsonObject clientSettings(TandroService &s, const QString &meetingId, bool host
     return client;
 }
 
+// Meetings the host ended when the disk had no room to say so: they stay ended while the
+// service runs, until the host starts them again.
+QMutex g_endedLock;
+QHash<const TandroService *, QSet<QString>> &unsavedEnds()
+{
+    static QHash<const TandroService *, QSet<QString>> all;
+    return all;
+}
+
+bool endedUnsaved(TandroService &s, const QString &meetingId)
+{
+    QMutexLocker locked(&g_endedLock);
+    return unsavedEnds().value(&s).contains(meetingId);
+}
+
+void setEndedUnsaved(TandroService &s, const QString &meetingId, bool ended)
+{
+    QMutexLocker locked(&g_endedLock);
+    if (ended)
+        unsavedEnds()[&s].insert(meetingId);
+    else if (auto it = unsavedEnds().find(&s); it != unsavedEnds().end())
+        it->remove(meetingId);
+}
+
 bool hostStarted(TandroService &s, const QString &meetingId)
 {
+    if (endedUnsaved(s, meetingId))
+        return false;
     const auto v = s.db().scalar(QStringLiteral("SELECT hostStarted FROM meeting_live WHERE meetingId = ? "
                                                 "AND endedAt IS NULL"),
                                  {meetingId});
@@ -231,7 +258,8 @@ std::optional<QJsonObject> grant(TandroService &s, const Meeting &m, const QStri
 
 bool hasEnded(TandroService &s, const QString &meetingId)
 {
-    return s.db()
+    return endedUnsaved(s, meetingId) ||
+           s.db()
         .scalar(QStringLiteral("SELECT 1 FROM meeting_live WHERE meetingId = ? AND endedAt IS NOT NULL"), {meetingId})
         .has_value();
 }
@@ -412,6 +440,7 @@ ServiceReply hostGrant(TandroService &s, const ServiceRequest &req, const Meetin
                      {m->id}) ||
         !ServiceRoomOutbox::roomReopened(s, m->id))
         return s.storageFailure();
+    setEndedUnsaved(s, m->id, false);
     ServiceTeamChatMeeting::started(s, m->id);
     const QJsonObject asked = req.jsonObject().value_or(QJsonObject());
     const QString deviceId = asked.value(QStringLiteral("deviceId")).toString();
@@ -759,6 +788,16 @@ ServiceReply end(TandroService &s, const ServiceRequest &req)
     if (auto *refusal = std::get_if<ServiceReply>(&checked))
         return *refusal;
     const Meeting &m = std::get<Meeting>(checked);
+    // With no room on the disk the meeting ends all the same, and the host hears it was not saved.
+    s.ifNotStored([&s, id = m.id] {
+        setEndedUnsaved(s, id, true);
+        sendToRoom(s, id,
+                   QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("meeting_ended")}})
+                       .toJson(QJsonDocument::Compact));
+        ServiceRoomOutbox::revokeUnsaved(s, id, {});
+        return ServiceReply::error(507, QStringLiteral("The meeting was ended, but the service's disk is full, so "
+                                                       "this was not saved: it holds until the service restarts."));
+    });
     if (!s.db().exec(QStringLiteral("INSERT OR REPLACE INTO meeting_live (meetingId, hostStarted, endedAt, "
                                     "lastEndedAt) VALUES (?, 0, ?, ?)"),
                      {m.id, s.now().toMSecsSinceEpoch(), s.now().toMSecsSinceEpoch()}) ||
@@ -862,6 +901,11 @@ void install(TandroService &service)
 
 bool ensureSchema(TandroService &service)
 {
+    TandroService *s = &service;
+    QObject::connect(s, &QObject::destroyed, [s] {
+        QMutexLocker locked(&g_endedLock);
+        unsavedEnds().remove(s);
+    });
     // Older databases learn where a waiter came from.
     ServiceDb &db = service.db();
     return db.ensureSchema(kSchema) && ServiceRoomOutbox::ensureSchema(service) && ServiceLinks::ensureSecret(service) &&

@@ -177,7 +177,8 @@ private slots:
     // On a disk with no room left the service changes nothing and says why (507): the files that
     // fill it are refused so in the end, and reads still answer meanwhile. The host's removal of
     // a guest takes effect all the same and says it was not saved: the guest leaves the list and
-    // its app is refused when it joins again, while another guest stays.
+    // its app is refused when it joins again, while another guest stays. Turning people away and
+    // ending the meeting take effect likewise.
     void aFullDiskRefusesChangesAndSaysSo()
     {
         QTemporaryDir disk;
@@ -280,6 +281,15 @@ private slots:
         for (const QString &place : places)
             QCOMPARE(poll(place), QStringLiteral("denied"));
         QVERIFY2(!waiting().contains("waitId"), waiting().constData());
+
+        // And so does ending the meeting: nobody joins it again.
+        const RawHttp::Answer ended = RawHttp::json(port, "POST", host + "end", {}, teacher);
+        QCOMPARE(ended.status, 507);
+        QCOMPARE(ended.message(), QStringLiteral("The meeting was ended, but the service's disk is full, so this was "
+                                                 "not saved: it holds until the service restarts."));
+        const RawHttp::Answer after = RawHttp::json(port, "POST", join, {{"name", "Fay"}, {"deviceId", "Fay-laptop"}});
+        QCOMPARE(after.status, 410);
+        QCOMPARE(after.message(), QStringLiteral("This meeting has ended"));
     }
 
     // A class in the waiting room: thirty guests from a school's three addresses ask for their
