@@ -1,7 +1,8 @@
 // Guests whose names read as the teacher's, each on an app of its own, join the class by its
 // link. A name that carries the host's mark in another script or form, or draws nothing, is
 // refused and the guest reads why; a look-alike of the teacher's name gets in marked as a guest,
-// and the student's own window draws it so, beside one "Daniel Okafor (Host)" only.
+// and the student's own window draws it so, beside one "Daniel Okafor (Host)" only. Honest names
+// pass as written.
 
 #include "Seat.h"
 #include "SeatClass.h"
@@ -53,6 +54,10 @@ private slots:
         QTest::newRow("the host's name and a Braille blank")
             << QStringLiteral("Daniel Okafor\u2800") << QString() << QStringLiteral("Daniel Okafor\u2800 (Guest)");
         QTest::newRow("Host alone") << QStringLiteral("Host") << QString() << QStringLiteral("Host (Guest)");
+        // An honest name of another script, and one that starts as a role does, pass as written.
+        QTest::newRow("honest: Zoë Ångström-Núñez") << QStringLiteral("Zoë Ångström-Núñez") << QString()
+                                                    << QStringLiteral("Zoë Ångström-Núñez");
+        QTest::newRow("honest: Hostetler") << QStringLiteral("Hostetler") << QString() << QStringLiteral("Hostetler");
     }
 
     void aNameThatPassesForTheTeacher()
@@ -78,7 +83,8 @@ private slots:
         SEAT_DO(guest, waitReachable(QStringLiteral("tool:audio"), 30000));
         // The student's window: the guest marked so, and still one host.
         SEAT_DO(student, waitSees(shown, 20000, QStringLiteral("participantsPanel")));
-        SEAT_DO(student, waitSeesNot(name, 1000, QStringLiteral("participantsPanel")));
+        if (shown != name)
+            SEAT_DO(student, waitSeesNot(name, 1000, QStringLiteral("participantsPanel")));
         const QString host = QString::fromLatin1(SeatClass::kTeacherName) + QStringLiteral(" (Host)");
         QVERIFY2(drawnCount(host) == 1, qPrintable(student.drawnTexts(QStringLiteral("participantsPanel")).join(u'|')));
         // The guest leaves before the next one comes.
