@@ -465,7 +465,7 @@ private slots:
     // the troll's meeting window says the host removed them, and the troll, joining again under
     // another name, is kept out; the student who was in stays. On a full disk the teacher reads
     // that the removal was not saved. With the waiting room off the troll comes straight in, and
-    // is kept out all the same.
+    // is kept out all the same. Another guest at the troll's address is served when the disk has room.
     void aRemovedTrollStaysOut_data()
     {
         QTest::addColumn<bool>("fullDisk");
@@ -537,6 +537,18 @@ private slots:
         SEAT_DO(troll, click(QStringLiteral("joinButton"), 15000, QStringLiteral("joinDialog")));
         QVERIFY2(SeatClass::passPrejoin(troll), qPrintable(troll.error()));
         SEAT_DO(troll, waitSees(QStringLiteral("You were removed from this meeting"), 30000));
+
+        // Another guest at the troll's address, on an app of its own, is served as ever (while
+        // the disk has room for a waiting place).
+        if (fullDisk)
+            return;
+        Seat kim(QStringLiteral("kim"));
+        QVERIFY2(SeatClass::joinByLink(kim, world, QStringLiteral("Kim Guest")), qPrintable(kim.error()));
+        if (waitingRoom)
+            SEAT_DO(kim, waitShown(QStringLiteral("waitCard"), 30000));
+        else
+            SEAT_DO(kim, waitReachable(QStringLiteral("tool:audio"), 30000));
+        SEAT_DO(kim, waitSeesNot(QStringLiteral("You were removed from this meeting"), 1000));
     }
 
     // The teacher renames the student, then the room server restarts: once both seats are back
