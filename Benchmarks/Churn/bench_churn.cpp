@@ -183,8 +183,12 @@ int main(int argc, char *argv[])
                 line += QStringLiteral("converged %1 s after the last rejoin (the look that found it so began at %2 s)")
                             .arg(double(out.convergedMs) / 1000, 0, 'f', 1)
                             .arg(double(out.lookBeganMs) / 1000, 0, 'f', 1);
-            else
+            else {
                 line += QStringLiteral("NOT converged: ") + out.missing.join(QStringLiteral("; ")).left(3000);
+                // The room client's own lines of the seats that missed something, to stderr.
+                std::fprintf(stderr, "--- %s, run %d\n%s\n", qPrintable(SeatChurn::eventName(e)), run,
+                             qPrintable(churn->roomLogsOf(out.missing)));
+            }
             if (!out.away.isEmpty())
                 line += QStringLiteral(" (read without %1 guests the room let go, whose own process never asked "
                                        "back in: %2)")

@@ -2,8 +2,10 @@
 // each on a display of its own, meeting through the stand-in service and tandro-room. The teacher,
 // signed in, starts the class from the Meetings page and turns the camera on; the students follow
 // the class's link and are let in. Then, every period, the teacher shares the screen until every
-// student's stage shows it and a few seconds of it have arrived, stops, and one student (each in
-// turn) leaves the meeting and joins it again. Each seat's threads and memory (resident and
+// student's stage shows it and a few seconds of it have arrived, stops, shares the lesson's board
+// and draws a stroke on it until every student's canvas holds it, stops that, and one student
+// (each in turn) leaves the meeting and joins it again. The teacher records the lesson on this
+// computer from its start to its end. Each seat's threads and memory (resident and
 // proportional set, from /proc) are printed every few minutes, and once a period at a quiet
 // moment (no share, everyone in); at the end everyone leaves and the figures are read once more.
 // Targets: every quiet moment's threads at the first quiet moment's level, memory within 5 % of it.
@@ -17,6 +19,7 @@
 #include "BenchLoad.h"
 #include "BenchSeatStats.h"
 #include "Seat.h"
+#include "SeatApi.h"
 #include "SeatClass.h"
 #include "SeatWorld.h"
 #include "TestEnv.h"
@@ -25,6 +28,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMap>
 #include <QRegularExpression>
 #include <QThread>
@@ -36,6 +41,8 @@
 #include <vector>
 
 namespace {
+
+const char kBoardTitle[] = "Lesson board";
 
 struct Figures
 {
@@ -195,6 +202,51 @@ struct Lesson
         return true;
     }
 
+    // The lesson's board shared, one stroke more drawn on it with the pen, every student's canvas
+    // holding it, and the share stopped: the board grows a stroke a period.
+    bool board(int period)
+    {
+        const auto count = [](Seat &seat) {
+            return seat.read(QStringLiteral("wbCanvas"), QStringLiteral("elementCount")).toInt(-1);
+        };
+        if (!teacher->click(QStringLiteral("caret:share")) ||
+            !teacher->click(QStringLiteral("menuRow:Share whiteboard"), 15000, QStringLiteral("rowMenu")) ||
+            !teacher->click(QStringLiteral("wbPick:") + QLatin1String(kBoardTitle), 30000) ||
+            !TestEnv::waitFor([&] { return count(*teacher) >= 0; }, 30000) || !teacher->click(QStringLiteral("wbTool:Pen")))
+            return fail(*teacher, "sharing the board");
+        const int before = count(*teacher);
+        const QRect canvas = teacher->screenRect(QStringLiteral("wbCanvas"));
+        QList<QPoint> path;
+        for (int i = 0; i <= 12; ++i)
+            path.append(canvas.topLeft() + QPoint(100 + i * 12, 100 + 30 * (period % 12) + (i % 3) * 8));
+        if (canvas.isEmpty() || !teacher->drag(path) ||
+            !TestEnv::waitFor([&] { return count(*teacher) == before + 1; }, 15000))
+            return fail(*teacher, "drawing on the board");
+        for (const auto &s : students)
+            if (!TestEnv::waitFor([&] { return count(*s) == before + 1; }, 45000))
+                return fail(*s, "the board's stroke");
+        if (!teacher->click(QStringLiteral("wbStop")))
+            return fail(*teacher, "stopping the board's share");
+        for (const auto &s : students)
+            if (!s->waitHidden(QStringLiteral("wbCanvas"), 30000))
+                return fail(*s, "the board leaving the stage");
+        return true;
+    }
+
+    bool record(bool on)
+    {
+        if (!teacher->click(QStringLiteral("tool:more")) ||
+            !teacher->click(on ? QStringLiteral("moreTile:Record") : QStringLiteral("moreTile:Recording")) ||
+            !teacher->click(on ? QStringLiteral("menuRow:Record on this computer") : QStringLiteral("menuRow:Stop recording")))
+            return fail(*teacher, on ? "starting the recording" : "stopping the recording");
+        const QString told = on ? QStringLiteral("Daniel Okafor is recording this meeting.")
+                                : QStringLiteral("Daniel Okafor stopped recording.");
+        for (const auto &s : students)
+            if (!s->waitSees(told, 30000))
+                return fail(*s, "the recording's notice");
+        return true;
+    }
+
     bool stopShare()
     {
         if (!teacher->click(QStringLiteral("barStop")) || !teacher->waitHidden(QStringLiteral("barStop")))
@@ -249,6 +301,14 @@ void printSummary(const Lesson &lesson)
 bool run(Lesson &lesson, double lengthMs, double periodMs)
 {
     Seat &teacher = *lesson.teacher;
+    SeatApi api(lesson.world.apiBase());
+    if (!api.signInAsTeacher() ||
+        api.call("POST", QStringLiteral("/whiteboards"),
+                 {{"title", kBoardTitle}, {"data", QJsonObject{{"v", 1}, {"title", kBoardTitle}, {"bg", "#F2F2F2"}, {"els", QJsonArray()}}}})
+                    .first / 100 != 2) {
+        std::printf("lesson: the lesson's board could not be made\n");
+        return false;
+    }
     if (!SeatClass::startAsTeacher(teacher, lesson.world) || !SeatClass::startClass(teacher))
         return lesson.fail(teacher, "starting the class");
     if (!cameraOn(teacher))
@@ -258,6 +318,9 @@ bool run(Lesson &lesson, double lengthMs, double periodMs)
         if (!SeatClass::joinByLink(s, lesson.world, studentName(i)) || !admit(teacher, s))
             return lesson.fail(s, "joining");
     }
+    // The lesson is recorded from its start to its end, so that every quiet moment holds it.
+    if (!lesson.record(true))
+        return false;
     lesson.quiet.resize(lesson.seats().size());
     lesson.clock.start();
     lesson.print("all in");
@@ -272,6 +335,10 @@ bool run(Lesson &lesson, double lengthMs, double periodMs)
         if (!lesson.stopShare())
             return false;
         lesson.print("share ended");
+        lesson.until(at + 0.45 * periodMs);
+        if (!lesson.board(k))
+            return false;
+        lesson.print("board shared");
         lesson.until(at + 0.6 * periodMs);
         const size_t who = size_t(k) % lesson.students.size();
         Seat &s = *lesson.students[who];
@@ -285,6 +352,8 @@ bool run(Lesson &lesson, double lengthMs, double periodMs)
             lesson.quiet[i].push_back(figuresOf(*seats[i]));
     }
     printSummary(lesson);
+    if (!lesson.record(false))
+        return false;
     for (const auto &s : lesson.students)
         if (!leaves(*s))
             return lesson.fail(*s, "leaving");

@@ -1,5 +1,6 @@
 #include "ServiceDeviceKeys.h"
 
+#include "ServiceSecret.h"
 #include "TandroService.h"
 
 #include <QHash>
@@ -15,9 +16,10 @@ namespace {
 // A key is its random part and the service's MAC of it, 16 bytes each.
 constexpr qsizetype kRandom = 16, kMac = 16;
 
+const QString kSecret = QStringLiteral("deviceSecret");
+
 struct State
 {
-    QByteArray secret;
     QHash<QString, int> failures;
     // Wrong passwords a key may bring before it opens nothing.
     static constexpr int kFailures = 5;
@@ -40,27 +42,18 @@ QByteArray macOf(const QByteArray &secret, const QString &account, const QByteAr
 
 QByteArray secretOf(TandroService &s)
 {
-    QMutexLocker locked(&g_lock);
-    return states().value(&s).secret;
+    return ServiceSecret::of(s, kSecret);
 }
 
 } // namespace
 
 bool ensureSecret(TandroService &s)
 {
-    const auto stored = s.db().scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'deviceSecret'"));
-    QByteArray secret = stored ? QByteArray::fromHex(stored->toString().toLatin1()) : QByteArray();
-    if (secret.size() < 32) {
-        secret = QByteArray(32, Qt::Uninitialized);
-        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(secret.data()), secret.size() / 4);
-        if (!s.db().exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('deviceSecret', ?)"),
-                         {QString::fromLatin1(secret.toHex())}))
-            return false;
-    }
+    if (ServiceSecret::ensure(s, kSecret).isEmpty())
+        return false;
     QMutexLocker locked(&g_lock);
-    const bool first = !states().contains(&s);
-    states()[&s].secret = secret;
-    if (first) {
+    if (!states().contains(&s)) {
+        states().insert(&s, {});
         TandroService *service = &s;
         QObject::connect(service, &QObject::destroyed, [service] {
             QMutexLocker gone(&g_lock);

@@ -1,9 +1,9 @@
 #include "ServiceLinks.h"
 
+#include "ServiceSecret.h"
 #include "TandroService.h"
 
 #include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
 #include <QUrl>
 
 namespace ServiceLinks {
@@ -13,17 +13,12 @@ namespace {
 // 32 characters of base64url: 192 bits.
 constexpr qsizetype kKeyChars = 32;
 
-// Read on each use: a request only reads it (a write there would wait on another's lock).
-QByteArray secret(TandroService &s)
-{
-    const auto stored = s.db().scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'linkSecret'"));
-    return stored ? QByteArray::fromHex(stored->toString().toLatin1()) : QByteArray();
-}
+const QString kSecret = QStringLiteral("linkSecret");
 
 // Empty without the secret.
 QString keyOf(TandroService &s, const QString &meetingId, const QString &passcode)
 {
-    const QByteArray key = secret(s);
+    const QByteArray key = ServiceSecret::of(s, kSecret);
     if (key.size() < 32)
         return {};
     const QByteArray mac = QMessageAuthenticationCode::hash((meetingId + u'\n' + passcode).toUtf8(), key,
@@ -35,12 +30,7 @@ QString keyOf(TandroService &s, const QString &meetingId, const QString &passcod
 
 bool ensureSecret(TandroService &s)
 {
-    if (secret(s).size() >= 32)
-        return true;
-    QByteArray made(32, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(made.data()), made.size() / 4);
-    return s.db().exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('linkSecret', ?)"),
-                       {QString::fromLatin1(made.toHex())});
+    return !ServiceSecret::ensure(s, kSecret).isEmpty();
 }
 
 QString joinUrl(TandroService &s, const QString &meetingId, const QString &passcode)

@@ -996,12 +996,24 @@ QString Seat::logLines(const QString &word, int lines) const
 
 QJsonObject Seat::ask(const QJsonObject &question, int timeoutMs)
 {
+    post(question);
+    return answer(timeoutMs);
+}
+
+void Seat::post(const QJsonObject &question)
+{
+    if (!m_probe || m_probe->state() != QLocalSocket::ConnectedState)
+        return;
+    m_probe->write(QJsonDocument(question).toJson(QJsonDocument::Compact) + '\n');
+    m_probe->flush();
+}
+
+QJsonObject Seat::answer(int timeoutMs)
+{
     if (!m_probe || m_probe->state() != QLocalSocket::ConnectedState) {
         m_error = QStringLiteral("the app's probe is gone");
         return {};
     }
-    m_probe->write(QJsonDocument(question).toJson(QJsonDocument::Compact) + '\n');
-    m_probe->flush();
     const bool answered = TestEnv::waitFor(
         [this] { return m_probe->canReadLine() || m_probe->state() != QLocalSocket::ConnectedState; }, timeoutMs);
     if (!answered || !m_probe->canReadLine()) {
@@ -1254,8 +1266,16 @@ QRect Seat::screenRect(const QString &name, const QString &under)
 
 QList<std::pair<QString, QRect>> Seat::placed(const QString &prefix)
 {
-    const QJsonObject answer = ask(
-        {{QStringLiteral("op"), QStringLiteral("names")}, {QStringLiteral("prefix"), prefix}, {QStringLiteral("reach"), true}});
+    return placedIn(ask(placedQuestion(prefix)));
+}
+
+QJsonObject Seat::placedQuestion(const QString &prefix)
+{
+    return {{QStringLiteral("op"), QStringLiteral("names")}, {QStringLiteral("prefix"), prefix}, {QStringLiteral("reach"), true}};
+}
+
+QList<std::pair<QString, QRect>> Seat::placedIn(const QJsonObject &answer)
+{
     const QJsonArray names = answer.value(QStringLiteral("names")).toArray();
     const QJsonArray reach = answer.value(QStringLiteral("reach")).toArray();
     QList<std::pair<QString, QRect>> out;
@@ -1386,11 +1406,20 @@ QList<QJsonObject> Seat::list(const QString &name, const QStringList &props)
 
 QList<Seat::Drawn> Seat::drawn(const QString &under)
 {
+    return drawnIn(ask(drawnQuestion(under)));
+}
+
+QJsonObject Seat::drawnQuestion(const QString &under)
+{
     QJsonObject q{{QStringLiteral("op"), QStringLiteral("texts")}};
     if (!under.isEmpty())
         q.insert(QStringLiteral("under"), under);
+    return q;
+}
+
+QList<Seat::Drawn> Seat::drawnIn(const QJsonObject &answer)
+{
     QList<Drawn> out;
-    const QJsonObject answer = ask(q);
     m_textsRead = answer.value(QStringLiteral("texts")).isArray();
     m_underWindows.clear();
     for (const QJsonValue &v : answer.value(QStringLiteral("covered")).toArray())

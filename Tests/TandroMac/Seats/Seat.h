@@ -182,6 +182,15 @@ public:
 
     // One question to the probe; an empty object when it did not answer.
     QJsonObject ask(const QJsonObject &question, int timeoutMs = 5000);
+    // The same in two halves, so that many seats are asked at once and each answers while the
+    // others are still working: every post is followed by one answer, in order.
+    void post(const QJsonObject &question);
+    QJsonObject answer(int timeoutMs = 5000);
+    // The questions placed() and drawn() ask, and what their answers hold.
+    static QJsonObject placedQuestion(const QString &prefix);
+    static QList<std::pair<QString, QRect>> placedIn(const QJsonObject &answer);
+    static QJsonObject drawnQuestion(const QString &under = {});
+    QList<Drawn> drawnIn(const QJsonObject &answer);
 
     QString name() const { return m_name; }
     QString display() const;

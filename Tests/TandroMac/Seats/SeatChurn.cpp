@@ -53,23 +53,8 @@ std::pair<int, int> galleryPage(Seat &seat)
     return {1, 1};
 }
 
-// One page on or back with the gallery's own arrows, as a person turns them.
-bool stepPage(Seat &seat, bool next)
-{
-    const bool ok = seat.click(next ? QStringLiteral("galleryNext") : QStringLiteral("galleryPrevious"), 4000);
-    idle(600);
-    return ok;
-}
-
-// The seat's gallery back on its first page; how many pages it has.
-int toFirstPage(Seat &seat)
-{
-    const auto [at, pages] = galleryPage(seat);
-    for (int i = at; i > 1; --i)
-        if (!stepPage(seat, false))
-            break;
-    return pages;
-}
+// A turned gallery page settles before it is read.
+constexpr int kPageTurnMs = 600;
 
 // The seat's camera on, where it joined with it off, so that every peer's tile is to show moving
 // video; and the gallery, where every peer has a tile of its own (pages of them in a big class).
@@ -336,11 +321,18 @@ Look Class::look(bool reaction)
         int pages = 0; // 0: the app has ended
         QHash<QString, QRect> tiles; // this page's, by the peer's name they draw
         QHash<QString, QList<QRect>> over; // what each tile draws over its picture
+        int at = 1; // the page it showed
         QImage before;
+        QImage after;
+        QImage later;
+        qint64 apart = 0;
         QElapsedTimer taken;
     };
     std::vector<Reading> reading(static_cast<size_t>(seats));
     m_away = awayGuests();
+    // Every seat is asked at once and each step that waits (a page turned, the second of two
+    // screens) waits once for all: one seat after another, a class of 28 took longer to read
+    // than it is given to converge.
     int pages = 1;
     for (int s = 0; s < seats; ++s) {
         Seat &seat = *m_seats[size_t(s)];
@@ -350,20 +342,42 @@ Look Class::look(bool reaction)
             continue;
         }
         r.expected = expectedNames(s);
-        r.pages = toFirstPage(seat);
+        const auto [at, count] = galleryPage(seat);
+        r.pages = count;
+        r.at = at;
         pages = std::max(pages, r.pages);
+    }
+    // Each seat's gallery back on its first page.
+    for (bool turning = true; turning;) {
+        turning = false;
+        for (int s = 0; s < seats; ++s) {
+            Reading &r = reading[size_t(s)];
+            if (r.at <= 1)
+                continue;
+            r.at = m_seats[size_t(s)]->click(QStringLiteral("galleryPrevious"), 4000) ? r.at - 1 : 1;
+            turning = true;
+        }
+        if (turning)
+            idle(kPageTurnMs);
     }
     for (int p = 1; p <= pages; ++p) {
         for (int s = 0; s < seats; ++s) {
-            Seat &seat = *m_seats[size_t(s)];
             Reading &r = reading[size_t(s)];
             r.tiles.clear();
             r.over.clear();
+            if (r.pages >= p) {
+                m_seats[size_t(s)]->post(Seat::placedQuestion(QStringLiteral("tile:")));
+                m_seats[size_t(s)]->post(Seat::drawnQuestion());
+            }
+        }
+        for (int s = 0; s < seats; ++s) {
+            Seat &seat = *m_seats[size_t(s)];
+            Reading &r = reading[size_t(s)];
             if (r.pages < p)
                 continue;
             // Each peer's tile, by the name drawn inside it.
-            const QList<std::pair<QString, QRect>> tiles = seat.placed(QStringLiteral("tile:"));
-            const QList<Seat::Drawn> drawn = seat.drawn();
+            const QList<std::pair<QString, QRect>> tiles = Seat::placedIn(seat.answer());
+            const QList<Seat::Drawn> drawn = seat.drawnIn(seat.answer());
             for (const auto &[tileName, rect] : tiles) {
                 QStringList texts;
                 QList<QRect> over;
@@ -389,61 +403,89 @@ Look Class::look(bool reaction)
             r.before = seat.screen();
             r.taken.start();
         }
+        // The picture alone: not the speaking ring at the edge, nor what the tile draws over it
+        // (the name chip, a raised hand), which change on a tile without video. Those are left
+        // out where they are drawn, not by a share of the tile: a class's small tiles keep most
+        // of their picture, and the test camera's ball, a few pixels there, is seen wherever it is.
+        const auto movedIn = [](const Reading &r, const QString &name, const QImage &from, const QImage &to) {
+            const QRect tile = r.tiles.value(name).adjusted(6, 6, -6, -6) & from.rect();
+            if (to.size() != from.size() || !tile.isValid() || tile.isEmpty())
+                return 0;
+            QImage a = from.copy(tile), b = to.copy(tile);
+            for (QImage *image : {&a, &b}) {
+                QPainter blank(image);
+                for (const QRect &o : r.over.value(name))
+                    blank.fillRect(o.translated(-tile.topLeft()), Qt::black);
+            }
+            return Seat::pixelsApart(a, b, 24);
+        };
+        // Live video: the tile's picture moves between two screens a second apart.
+        for (int s = 0; s < seats; ++s) {
+            Reading &r = reading[size_t(s)];
+            if (r.pages < p)
+                continue;
+            idle(int(std::max<qint64>(0, 1000 - r.taken.elapsed())));
+            r.after = m_seats[size_t(s)]->screen();
+            r.apart = r.taken.elapsed();
+            r.later = QImage();
+        }
+        // A tile whose picture changed a little (the ball gone under its name chip, only the frame
+        // counter's few pixels moving) is read once more a second later.
+        QList<int> again;
+        for (int s = 0; s < seats; ++s) {
+            const Reading &r = reading[size_t(s)];
+            if (r.pages < p)
+                continue;
+            for (auto at = r.tiles.cbegin(); at != r.tiles.cend(); ++at)
+                if (const int moved = movedIn(r, at.key(), r.before, r.after); moved > 0 && moved < kMovedPixels) {
+                    again << s;
+                    break;
+                }
+        }
+        if (!again.isEmpty())
+            idle(1000);
+        for (int s : std::as_const(again))
+            reading[size_t(s)].later = m_seats[size_t(s)]->screen();
         for (int s = 0; s < seats; ++s) {
             Seat &seat = *m_seats[size_t(s)];
             Reading &r = reading[size_t(s)];
             if (r.pages < p)
                 continue;
-            // Live video: the tile's picture moves between two looks a second apart.
-            idle(int(std::max<qint64>(0, 1000 - r.taken.elapsed())));
-            const QImage after = seat.screen();
-            const qint64 apart = r.taken.elapsed();
-            const QImage &before = r.before;
-            // The picture alone: not the speaking ring at the edge, nor what the tile draws over it
-            // (the name chip, a raised hand), which change on a tile without video. Those are left
-            // out where they are drawn, not by a share of the tile: a class's small tiles keep most
-            // of their picture, and the test camera's ball, a few pixels there, is seen wherever
-            // it is.
-            const auto movedIn = [&](const QString &name, const QImage &from, const QImage &to) {
-                const QRect tile = r.tiles.value(name).adjusted(6, 6, -6, -6) & from.rect();
-                if (to.size() != from.size() || !tile.isValid() || tile.isEmpty())
-                    return 0;
-                QImage a = from.copy(tile), b = to.copy(tile);
-                for (QImage *image : {&a, &b}) {
-                    QPainter blank(image);
-                    for (const QRect &o : r.over.value(name))
-                        blank.fillRect(o.translated(-tile.topLeft()), Qt::black);
-                }
-                return Seat::pixelsApart(a, b, 24);
-            };
-            // A tile whose picture changed a little (the ball gone under its name chip, only the
-            // frame counter's few pixels moving) is read once more a second later.
-            QImage later;
-            for (auto at = r.tiles.cbegin(); at != r.tiles.cend() && later.isNull(); ++at)
-                if (const int moved = movedIn(at.key(), before, after); moved > 0 && moved < kMovedPixels) {
-                    idle(1000);
-                    later = seat.screen();
-                }
             for (auto at = r.tiles.cbegin(); at != r.tiles.cend(); ++at) {
-                int moved = movedIn(at.key(), before, after);
-                if (moved > 0 && moved < kMovedPixels && !later.isNull())
-                    moved = std::max(movedIn(at.key(), before, later), movedIn(at.key(), after, later));
+                int moved = movedIn(r, at.key(), r.before, r.after);
+                if (moved > 0 && moved < kMovedPixels && !r.later.isNull())
+                    moved = std::max(movedIn(r, at.key(), r.before, r.later), movedIn(r, at.key(), r.after, r.later));
                 if (moved >= kMovedPixels) {
                     r.found << at.key();
                     continue;
                 }
-                r.still << QStringLiteral("%1 (%2 pixels changed in %3 ms)").arg(at.key()).arg(moved).arg(apart);
+                r.still << QStringLiteral("%1 (%2 pixels changed in %3 ms)").arg(at.key()).arg(moved).arg(r.apart);
                 // TANDRO_CHURN_SHOTS=DIR: the screen of a seat whose tile did not move, for a look.
                 const QString shots = qEnvironmentVariable("TANDRO_CHURN_SHOTS");
                 if (!shots.isEmpty())
-                    after.save(QStringLiteral("%1/%2-%3.png")
-                                   .arg(shots, seat.name())
-                                   .arg(QDateTime::currentMSecsSinceEpoch()));
+                    r.after.save(QStringLiteral("%1/%2-%3.png")
+                                     .arg(shots, seat.name())
+                                     .arg(QDateTime::currentMSecsSinceEpoch()));
             }
-            if (p < r.pages && !stepPage(seat, true))
+        }
+        // The next page, on every seat that has one.
+        bool turned = false;
+        for (int s = 0; s < seats; ++s) {
+            Reading &r = reading[size_t(s)];
+            if (p >= r.pages)
+                continue;
+            if (m_seats[size_t(s)]->click(QStringLiteral("galleryNext"), 4000))
+                turned = true;
+            else
                 r.pages = p;
         }
+        if (turned)
+            idle(kPageTurnMs);
     }
+    // The tracks each seat's statistics count, asked of every seat at once.
+    for (int s = 0; s < seats; ++s)
+        if (reading[size_t(s)].pages > 0)
+            m_seats[size_t(s)]->post({{QStringLiteral("op"), QStringLiteral("stats")}});
     for (int s = 0; s < seats; ++s) {
         Seat &seat = *m_seats[size_t(s)];
         const Reading &r = reading[size_t(s)];
@@ -465,7 +507,7 @@ Look Class::look(bool reaction)
                     << who + QStringLiteral("no tile of %1 (its tiles draw: %2)").arg(name, r.drawnNames.join(u','));
         }
         // The tracks the seat's statistics count: every other seat's camera and each guest's.
-        const QJsonObject stats = seat.stats();
+        const QJsonObject stats = seat.answer();
         const int video = stats.value(QStringLiteral("videoRecv")).toObject().value(QStringLiteral("tracks")).toInt();
         const int audio = stats.value(QStringLiteral("audioRecv")).toObject().value(QStringLiteral("tracks")).toInt();
         const int peers = int(expected.size());
@@ -740,9 +782,11 @@ Outcome Class::run(Event event)
         }
         const qint64 lookAt = since.elapsed();
         last = look(reacted);
-        if (laterJoins() && !m_reactionSeen)
+        // A look that a join overtook judged a class that was not yet whole: the next one counts.
+        const bool overtaken = laterJoins();
+        if (overtaken && !m_reactionSeen)
             reacted = false;
-        if (last.converged() && failed.isEmpty() && reacted) {
+        if (!overtaken && last.converged() && failed.isEmpty() && reacted) {
             out.converged = true;
             out.convergedMs = std::max<qint64>(0, since.elapsed() - lastJoin);
             out.lookBeganMs = std::max<qint64>(0, lookAt - lastJoin);
