@@ -113,6 +113,6 @@ uint64_t LkReceiver::decoded() const
     return 0;
 }
 void LkReceiver::setSenderEncryption(EncryptionType) {}
-void LkReceiver::watchPicture() {}
+void LkReceiver::watchPicture(bool) {}
 
 } // namespace tandro::room

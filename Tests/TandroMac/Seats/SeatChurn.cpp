@@ -55,6 +55,8 @@ std::pair<int, int> galleryPage(Seat &seat)
 
 // A turned gallery page settles before it is read.
 constexpr int kPageTurnMs = 600;
+// More than a class's list scrolls.
+constexpr int kListTopNotches = 40;
 
 // The seat's camera on, where it joined with it off, so that every peer's tile is to show moving
 // video; and the gallery, where every peer has a tile of its own (pages of them in a big class).
@@ -546,9 +548,9 @@ Look Class::look(bool reaction)
     return out;
 }
 
-// What the teacher's list draws, read further down while `whole` finds something missing: a class
-// longer than the panel shows the rest of its people once scrolled, as its teacher would scroll
-// it. The list is then put back where it was.
+// What the teacher's list draws, read from its top and further down while `whole` finds
+// something missing: a class longer than the panel shows the rest of its people once scrolled, as
+// its teacher would scroll it. The list is then put back at its top.
 QStringList Class::teacherList(const std::function<bool(const QStringList &)> &whole)
 {
     Seat &teacher = *m_seats.front();
@@ -558,8 +560,13 @@ QStringList Class::teacherList(const std::function<bool(const QStringList &)> &w
     const QPoint list = teacher.screenRect(QStringLiteral("participantsPanel")).center();
     if (list.isNull())
         return texts;
+    // From the list's top: a look before may have left it further down, and a list that moved
+    // its rows (a hand raised goes up) keeps where it was scrolled to.
+    teacher.wheel(list, -kListTopNotches);
+    idle(150);
+    QStringList screenful = teacher.drawnTexts();
+    texts += screenful;
     int turned = 0;
-    QStringList screenful = texts;
     for (int turn = 0; turn < 10 && !whole(texts); ++turn) {
         if (!teacher.wheel(list, 3))
             break;

@@ -144,7 +144,7 @@ struct Sender
         return TestEnv::waitFor(
             [&] {
                 if (since.elapsed() >= LkReceiver::kPictureWatchMs) {
-                    receiver->watchPicture();
+                    receiver->watchPicture(true);
                     since.restart();
                 }
                 return done();
@@ -197,7 +197,7 @@ void TstLiveKitReceiver::aTrackTakingTheStreamAndAStalledPictureAskAgain()
     QVERIFY(s.start(300));
     QVERIFY(TestEnv::waitFor([&] { return s.receiver->decoded() > 0; }, 5000));
     // No track holds the stream: the watch leaves it alone.
-    s.receiver->watchPicture();
+    s.receiver->watchPicture(true);
     QCOMPARE(s.wire.requests.load(), 0);
 
     auto track = std::make_shared<RemoteVideoTrack>(QStringLiteral("camera"), TrackSource::Camera);
@@ -207,7 +207,7 @@ void TstLiveKitReceiver::aTrackTakingTheStreamAndAStalledPictureAskAgain()
     for (int i = 0; i < 3; ++i) {
         const uint64_t before = s.receiver->decoded();
         QVERIFY(TestEnv::waitFor([&] { return s.receiver->decoded() > before; }, 2000));
-        s.receiver->watchPicture();
+        s.receiver->watchPicture(true);
     }
     QCOMPARE(s.wire.requests.load(), 1);
 

@@ -558,8 +558,13 @@ void LiveKitRoom::watchPictures()
         for (const auto &[sid, rx] : m_receivers)
             all.push_back(rx);
     }
-    for (const auto &rx : all)
-        rx->watchPicture();
+    for (const auto &rx : all) {
+        bool expected = false;
+        for (const auto &remote : m_remotes)
+            if (const auto pub = std::dynamic_pointer_cast<RemoteTrackPublication>(remote->publication(rx->trackId())))
+                expected = !pub->isMuted() && pub->isEnabled();
+        rx->watchPicture(expected);
+    }
 }
 
 uint64_t LiveKitRoom::keyFrameRequests(const QString &trackSid) const

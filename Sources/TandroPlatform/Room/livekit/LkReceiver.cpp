@@ -457,17 +457,33 @@ int LkReceiver::onRequest(void *opaqueInfo, void *user)
     return GST_PAD_PROBE_OK;
 }
 
-void LkReceiver::watchPicture()
+void LkReceiver::watchPicture(bool expected)
 {
     if (m_kind != TrackKind::Video || !isBound())
         return;
     const uint64_t packets = m_packets.load(std::memory_order_relaxed);
     const uint64_t pictures = decoded();
-    const bool stalled = packets > m_seenPackets && pictures == m_seenDecoded;
+    const bool arriving = packets > m_seenPackets;
+    const bool stalled = arriving && pictures == m_seenDecoded;
+    const bool still = pictures == m_seenDecoded;
     m_seenPackets = packets;
     m_seenDecoded = pictures;
     if (stalled)
         requestKeyFrame();
+    // A picture that stops while its track is meant to come is what a seat missing a peer's video
+    // looks like in the log: whether its packets still arrive tells the sender from this side.
+    m_stillWatches = still && expected ? m_stillWatches + 1 : 0;
+    if (!still && m_stillTold) {
+        m_stillTold = false;
+        qInfo("livekit: track %s shows pictures again", qUtf8Printable(m_trackId));
+    } else if (m_stillWatches == kStillWatchesTold && !m_stillTold) {
+        m_stillTold = true;
+        qInfo("livekit: track %s has shown no new picture in %d ms: %s (%llu packets, %llu pictures, %llu key "
+              "frame requests so far)",
+              qUtf8Printable(m_trackId), kStillWatchesTold * kPictureWatchMs,
+              arriving ? "its packets arrive" : "no packet arrives", static_cast<unsigned long long>(packets),
+              static_cast<unsigned long long>(pictures), static_cast<unsigned long long>(keyFrameRequests()));
+    }
 }
 
 uint64_t LkReceiver::decoded() const

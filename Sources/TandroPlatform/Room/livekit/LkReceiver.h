@@ -55,8 +55,11 @@ public:
     uint64_t keyFrameRequests() const { return m_requests.load(); }
     // Main thread, every kPictureWatchMs: packets came since the last look but no picture did
     // (its key frame was lost, or came before this branch was linked), so a key frame is asked for.
-    void watchPicture();
+    // `expected`: its publication is neither muted nor paused by this side, so pictures are due.
+    void watchPicture(bool expected);
     static constexpr int kPictureWatchMs = 500;
+    // A camera sends at least a few pictures a second; this long without one is worth a log line.
+    static constexpr int kStillWatchesTold = 10;
 
 private:
     LkReceiver(QString trackId, TrackKind kind);
@@ -84,6 +87,10 @@ private:
     std::atomic<uint64_t> m_requests{0};
     uint64_t m_seenPackets = 0;
     uint64_t m_seenDecoded = 0;
+    // Watches in a row without a picture, and what the log said of it: a picture that stops is
+    // told once, and once more when it comes back.
+    int m_stillWatches = 0;
+    bool m_stillTold = false;
     mutable std::mutex m_lock;
     std::shared_ptr<RemoteAudioTrack> m_audio;
     std::shared_ptr<RemoteVideoTrack> m_video;
