@@ -212,9 +212,15 @@ struct Lesson
         if (!teacher->click(QStringLiteral("caret:share")) ||
             !teacher->click(QStringLiteral("menuRow:Share whiteboard"), 15000, QStringLiteral("rowMenu")) ||
             !teacher->click(QStringLiteral("wbPick:") + QLatin1String(kBoardTitle), 30000) ||
-            !TestEnv::waitFor([&] { return count(*teacher) >= 0; }, 30000) || !teacher->click(QStringLiteral("wbTool:Pen")))
+            !teacher->click(QStringLiteral("wbTool:Pen")))
             return fail(*teacher, "sharing the board");
-        const int before = count(*teacher);
+        // The board opens with every stroke of the periods before: a stroke drawn while it is
+        // still loading would be counted against a board not yet whole.
+        const int before = period;
+        if (!TestEnv::waitFor([&] { return count(*teacher) == before; }, 30000)) {
+            std::printf("lesson: the board opened with %d strokes of %d\n", count(*teacher), before);
+            return false;
+        }
         const QRect canvas = teacher->screenRect(QStringLiteral("wbCanvas"));
         QList<QPoint> path;
         for (int i = 0; i <= 12; ++i)
